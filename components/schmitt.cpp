@@ -38,7 +38,7 @@ void CSchmitt::ResetSimulation()
     m_model.SetRamp(t, design->GetLogicHighCurrent(), t + 0.01, 0.0);
 }
 
-double CSchmitt::Offset() const
+double CSchmitt::HysteresisShift() const
 {
     CCircuit* design = GetDesign();
     return m_bOutputHigh && design ? design->GetSchmittHysteresis() : 0.0;
@@ -53,14 +53,14 @@ void CSchmitt::Stamp(CMatrix* matrix)
     CTerminal* in = GetTerminal(0);
     CTerminal* out = GetTerminal(1);
     const double g = m_model.GetSlope();
-    matrix->StampTransfer(g, m_model.GetIntercept() - g * Offset(), in, nullptr, out, nullptr);
+    matrix->StampTransfer(g, m_model.GetIntercept() - g * HysteresisShift(), in, nullptr, out, nullptr);
     StampLogicLoad(matrix, out, *design);
 }
 
 void CSchmitt::LimitStep(CState** out, double* fraction, const double* nodeValues)
 {
     if (GetTerminalCount() < 2) return;
-    m_model.LimitStep(out, fraction, nodeValues[GetTerminal(0)->GetNode()] - Offset());
+    m_model.LimitStep(out, fraction, nodeValues[GetTerminal(0)->GetNode()] - HysteresisShift());
 }
 
 int CSchmitt::AfterStep()

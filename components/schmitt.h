@@ -27,7 +27,7 @@ public:
 
 private:
     // The ramp's shift: the hysteresis while the output is high.
-    double Offset() const;
+    double HysteresisShift() const;
 
     CTriState m_model;
     int m_bOutputHigh = 1;

@@ -298,7 +298,7 @@ void CFlowObject::SetLook(int code)
     m_wStateWord = static_cast<WORD>(code);
 }
 
-void CFlowObject::Redraw()
+void CFlowObject::RedrawWithOwnFlags()
 {
     const DWORD flags = GetDrawFlags();
     CPart::Redraw(flags);
@@ -308,7 +308,7 @@ void CFlowObject::SetError(int code)
 {
     m_nErrorCode = code;
     SetLook(FLOW_LOOK_ERROR);
-    Redraw();
+    RedrawWithOwnFlags();
     RefreshMessage();
 }
 
@@ -463,7 +463,7 @@ int CFlowObject::AfterStep()
         m_bErrorShown = 0;
     }
     if (newState != m_nShownState) {
-        Redraw();
+        RedrawWithOwnFlags();
         m_nShownState = newState;
         design->SetChanged();
     }

@@ -169,5 +169,5 @@ protected:
 private:
     // The element stands where the design's owner of the token is alive.
     bool IsOwnerAlive(const CFlowObject* owner) const;
-    void Redraw();
+    void RedrawWithOwnFlags();
 };

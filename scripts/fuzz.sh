@@ -11,6 +11,9 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DWB_SANITIZE=ON -DWB_LIBFUZZER=ON -DWB_BENCH=OFF >/dev/null
 cmake --build "$build" -j 4 --target "fuzz_$name"
 mkdir -p "$build/new-$name"
+# A target that shares another's corpus names it on a "fuzz-corpus" line.
+corpus=$(sed -n 's|^// fuzz-corpus: *||p' "tests/fuzz/fuzz_$name.cpp")
+corpus=${corpus:-$name}
 export QT_QPA_PLATFORM=offscreen
 # AddressSanitizer's defaults cost the readers half their speed (parttree:
 # 56 -> 105 runs/s on the same 6000 inputs): filling every new block up to
@@ -27,4 +30,4 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-max_malloc_fill_size=0:quarantine_size_mb=8:
 # 24 KB regression input), and mutants of that size run at a third of the
 # speed without finding more.
 "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len="${MAX_LEN:-4096}" \
-  "$build/new-$name" "tests/fuzz/corpus/$name"
+  "$build/new-$name" "tests/fuzz/corpus/$corpus"

@@ -1,6 +1,7 @@
 // Mouse input: button tracking, text-field selection, dragging and the
 // pan of a zoomed view.  Keys and focus are in focus.cpp.
 #include <algorithm>
+#include <cstdint>
 
 #include "movieplayer/player/player.h"
 
@@ -117,8 +118,9 @@ void SPlayer::ShowFocus(Instance* inst)
             display_.Invalidate(r);
             r.xmin >>= shift;
             r.ymin >>= shift;
-            r.xmax = (r.xmax + (1 << shift) - 1) >> shift;
-            r.ymax = (r.ymax + (1 << shift) - 1) >> shift;
+            // Rounded up in 64 bits: bounds from a file can reach INT_MAX.
+            r.xmax = int((int64_t(r.xmax) + (1 << shift) - 1) >> shift);
+            r.ymax = int((int64_t(r.ymax) + (1 << shift) - 1) >> shift);
         }
     }
     display_.SetFocusRect(r);

@@ -53,8 +53,10 @@ Bytes Movie(const uint8_t* data, size_t size)
 // A script that loops (a jump back, a seek back and forth) runs to the
 // player's limit of 200 000 records: 17 ms a run under the sanitizers, a
 // hundred times the rest of the input.  The limit's path is the same at
-// 4000, and loops of that length still reach every frame and sprite.
-constexpr int kInstructionLimit = 4000;
+// 1000, and loops of that length still reach every frame and sprite: over
+// the corpus 1000 reaches 0.1 % fewer features than 4000 did, and the runs
+// per processor second went from 1 170 to 2 700.
+constexpr int kInstructionLimit = 1000;
 
 }  // namespace
 

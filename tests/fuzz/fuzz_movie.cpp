@@ -1,9 +1,10 @@
 // fuzz-links: wb_movieplayer
 // Feeds arbitrary bytes to the movie engine as a file arriving in pieces,
 // plays and draws its frames at every screen depth, seeks by label and
-// back, plays on, decodes every bitmap, hit-tests
-// and drives the buttons; then plays the file through the player, running
-// its scripts for several frames and serving the URLs they ask for.
+// back, plays on, decodes every bitmap, hit-tests and drives the buttons.
+// What the player adds on top (scripts, URLs, the mouse and the keys) has
+// a target of its own, fuzz_player, fed with the same kind of file: each
+// half runs at twice the speed of the two together.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +12,6 @@
 #include "movieplayer/character/bitmap_decode.h"
 #include "movieplayer/character/timeline.h"
 #include "movieplayer/display/display_list.h"
-#include "movieplayer/player/headless_player.h"
 
 namespace {
 
@@ -35,12 +35,10 @@ namespace {
 
 // Sprites that place sprites multiply up to the display list's limit on
 // live instances.  At the default (32768) one input of 420 bytes took 18 s
-// under the sanitizers, rebuilding all of them at every seek; the limit's
-// path is the same at 2000.
-constexpr int kInstanceLimit = 2000;
-// Scripts that loop run to the player's limit of 200 000 records, 17 ms
-// under the sanitizers; the limit's path is the same at 4000.
-constexpr int kInstructionLimit = 4000;
+// under the sanitizers, rebuilding all of them at every seek.  The limit's
+// path is the same at 500: the corpus reaches the same coverage at start
+// as at 2000 (3066 edges, 14690 features), and the runs are cheaper.
+constexpr int kInstanceLimit = 500;
 
 }  // namespace
 
@@ -114,30 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (display.Actions().Take(&a)) {
     }
     root.reset();
-
-    movie::HeadlessPlayer player(width, height);
-    player.Display().SetInstanceLimit(kInstanceLimit);
-    player.instructionLimit = kInstructionLimit;
-    player.autoQuality = pick & 2;
-    player.OpenMovie("fuzz.swf");
-    player.ServeBytes(data, size, piece);
-    for (int i = 0; i < 6; ++i) player.Tick(40 + 30 * uint32_t(i));
-    for (int i = 0; i < 3 && !player.requests.empty(); ++i) player.ServeBytes(data, size, piece);
-    // Input: a click and a drag across the screen, Tab through the focus
-    // list, then typing and editing keys into whatever took the focus.
-    const int w = width > 0 ? width : 100, h = height > 0 ? height : 100;
-    for (int i = 0; i < 4; ++i) {
-        const int x = int((pick >> (2 * i)) % unsigned(w)), y = int((pick >> (2 * i + 1)) % unsigned(h));
-        player.MouseMove(x, y, false);
-        player.MouseDown(x, y);
-        player.MouseMove(w - 1 - x, h - 1 - y, true);
-        player.MouseUp(w - 1 - x, h - 1 - y);
-        player.HandleKey(movie::kKeyTab, i & 1);
-        for (int code : {int('a'), int(movie::kKeyLeft), int(movie::kKeySelectAll), int(movie::kKeyPaste),
-                         int(movie::kKeyEnter), int(movie::kKeyDown), int(movie::kKeyBackspace)})
-            player.HandleKey(code, i >> 1);
-        player.BlinkCaret();
-    }
-    player.Tick(1000);
     return 0;
 }
