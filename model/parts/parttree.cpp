@@ -302,6 +302,12 @@ void CPartTree::ConvertOldChain(WORD storedVersion, CArchive* ar)
     if (chain.size() < i + 2) throw CArchiveException(CArchiveException::badClass);
     CPart* wires = chain[i];
     CPart* probes = chain[i + 1];
+    // The groups of an old chain are plain parts.  A component in a group's
+    // place (a damaged file) would be joined to wires by the after-load
+    // fix-ups, and the next save would write the group it is joined to
+    // inside its own record, where no reader of the chain takes it.
+    for (CPart* g : {others, components, wires, probes})
+        if (g && g->GetRuntimeClass() != RUNTIME_CLASS(CPart)) throw CArchiveException(CArchiveException::badClass);
     // Whatever follows PROBES is dropped, however many parts that is.
     std::vector<CPart*> extras;
     while (CPart* extra = probes->GetNextSibling()) {
