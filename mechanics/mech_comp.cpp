@@ -94,7 +94,7 @@ void CMechComp::DrawMoving(int flag, DWORD flags)
     const CRect area = m_rect;
     const bool buffered = !flag && CDisplay::BeginBuffer(area);
     CDC* dc = CDisplay::GetCurrentDC();
-    const CPoint old = buffered ? dc->SetWindowOrg(area.TopLeft()) : CPoint();
+    const CPoint old = buffered ? dc->SetWindowOrg(CDisplay::BufferOrigin()) : CPoint();
     DrawMovingBody(flags);
     for (CTerminal* t : m_terminals)
         if (auto* m = dynamic_cast<CMechTerm*>(t)) {

@@ -270,7 +270,7 @@ int CSpring::Draw(DWORD flags)
     const CRect area = m_rect;
     const bool buffered = CDisplay::BeginBuffer(area);
     CDC* dc = CDisplay::GetCurrentDC();
-    const CPoint old = buffered ? dc->SetWindowOrg(area.TopLeft()) : CPoint();
+    const CPoint old = buffered ? dc->SetWindowOrg(CDisplay::BufferOrigin()) : CPoint();
     DrawCoil(flags);
     for (CPart* c = GetFirstChild(); c; c = c->GetNextSibling())
         if (auto* g = dynamic_cast<CResize*>(c)) g->DrawHandle(flags);

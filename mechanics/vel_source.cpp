@@ -159,7 +159,7 @@ int CVelSource::Draw(DWORD flags)
     const CRect area = m_rect;
     const bool buffered = CDisplay::BeginBuffer(area);
     CDC* dc = CDisplay::GetCurrentDC();
-    const CPoint old = buffered ? dc->SetWindowOrg(area.TopLeft()) : CPoint();
+    const CPoint old = buffered ? dc->SetWindowOrg(CDisplay::BufferOrigin()) : CPoint();
     DrawBody(flags);
     for (CTerminal* t : m_terminals)
         if (auto* m = dynamic_cast<CMechTerm*>(t)) m->DrawMarks(flags);

@@ -37,6 +37,7 @@ struct Layer {
     std::unique_ptr<CDC> bufferDC;
     CBitmap bufferBitmap;
     CDC* bufferSaved = nullptr;
+    CRect bufferRect;  // the part of the rectangle buffered, logical
     CBrush background{kWhite};
     CBrush selection;
     CPen rubberBand;
@@ -657,21 +658,31 @@ int CDisplay::BeginBuffer(const CRect& rect)
     // buffer then, and the part draws straight onto the canvas.
     if (rect.Width() < 0 || rect.Height() < 0 || rect.Width() > CBitmap::kMaxSide || rect.Height() > CBitmap::kMaxSide)
         return 0;
+    // Only what the canvas shows is buffered: a spring stretched across
+    // the design once took a buffer of 16 000 x 50 pixels, filled and
+    // copied at every frame for the few hundred columns in view (a third
+    // of the design target's time, mostly page faults).  Outside the clip
+    // box nothing reaches the canvas, so the pixels shown are the same.
+    CRect shown;
+    if (!shown.IntersectRect(rect, s.current->GetClipBox())) return 0;
     s.bufferSaved = s.current;
+    s.bufferRect = shown;
     if (!s.bufferDC) {
         s.bufferDC = std::make_unique<CDC>();
         s.bufferDC->CreateCompatibleDC(s.current);
     }
-    if (!s.bufferBitmap.CreateCompatibleBitmap(s.current, rect.Width(), rect.Height())) {
+    if (!s.bufferBitmap.CreateCompatibleBitmap(s.current, shown.Width(), shown.Height())) {
         s.bufferBitmap.DeleteObject();
         DetachDC(true);
         throw CResourceException();
     }
     s.bufferDC->SelectObject(&s.bufferBitmap);
     s.current = s.bufferDC.get();
-    s.current->FillRect(CRect(0, 0, rect.Width(), rect.Height()), &s.background);
+    s.current->FillRect(CRect(0, 0, shown.Width(), shown.Height()), &s.background);
     return 1;
 }
+
+CPoint CDisplay::BufferOrigin() { return L().bufferRect.TopLeft(); }
 
 void CDisplay::EndBuffer(const CRect& rect, bool noInset)
 {
@@ -679,11 +690,12 @@ void CDisplay::EndBuffer(const CRect& rect, bool noInset)
     if (!s.bufferSaved || !s.bufferDC) return;
     s.current = s.bufferSaved;
     s.bufferSaved = nullptr;
-    if (noInset)
-        s.current->BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), s.bufferDC.get(), 0, 0, SRCCOPY);
-    else
-        s.current->BitBlt(rect.left + 1, rect.top + 1, rect.Width() - 2, rect.Height() - 2, s.bufferDC.get(), 1, 1,
-                          SRCCOPY);
+    // The inset keeps the part's own one-pixel edge, not the clip's.
+    CRect dest = s.bufferRect;
+    if (!noInset) dest.IntersectRect(dest, CRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1));
+    if (!dest.IsRectEmpty())
+        s.current->BitBlt(dest.left, dest.top, dest.Width(), dest.Height(), s.bufferDC.get(),
+                          dest.left - s.bufferRect.left, dest.top - s.bufferRect.top, SRCCOPY);
     s.bufferDC->SelectObject(static_cast<CBitmap*>(nullptr));
     s.bufferBitmap.DeleteObject();
 }

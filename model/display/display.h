@@ -64,7 +64,11 @@ public:
     static CSize GetTextExtent(const CString& text);
     static void BlitMemoryBitmap(CBitmap* bitmap, const CRect& rect, CPalette* palette);
     static COLORREF GetBitmapPixel(CBitmap* bitmap, int x, int y);
+    // A part drawn off-screen: the buffer covers only what of the part's
+    // rectangle the canvas shows (its clip box), and the part draws with
+    // its window origin at BufferOrigin().
     static int BeginBuffer(const CRect& rect);
+    static CPoint BufferOrigin();
     static void EndBuffer(const CRect& rect, bool noInset);
     // Loads a picture by bitmap id into a slot of the shared bitmap table;
     // throws CResourceException when there is no such picture.

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "model/display/fonts.h"
@@ -75,6 +76,10 @@ const StylePattern kStyles[] = {
     {{9, 6, 3, 6}, 4},           // dash dot
     {{9, 3, 3, 3, 3, 3}, 6},     // dash dot dot
 };
+
+// Every pattern above repeats within 24 steps, so a pen's place in its
+// pattern is kept modulo 24.
+constexpr long long kStylePeriod = 24;
 
 bool StyleOn(int style, int step)
 {
@@ -350,11 +355,17 @@ void CDC::StrokeLine(int x1, int y1, int x2, int y2)
     const CPoint a = LPtoDP({x1, y1});
     const CPoint b = LPtoDP({x2, y2});
     if (pen.m_width <= 1) {
-        RasterLine(a.x, a.y, b.x, b.y, [&](int x, int y, int) {
-            if (StyleOn(pen.m_style, m_styleStep)) PlotDevice(x, y, pen.m_colour, m_rop2);
+        // Only the steps inside the clip are walked; the pattern of a
+        // styled pen still counts every step of the line.
+        const bool xMajor = std::llabs(static_cast<long long>(b.x) - a.x) >= std::llabs(static_cast<long long>(b.y) - a.y);
+        const long long lo = xMajor ? m_clip.left : m_clip.top, hi = (xMajor ? m_clip.right : m_clip.bottom) - 1;
+        const int base = m_styleStep;
+        const long long steps = RasterLineWithin(a.x, a.y, b.x, b.y, lo, hi, [&](int x, int y, long long i) {
+            const int step = static_cast<int>((base + i) % kStylePeriod);
+            if (StyleOn(pen.m_style, step)) PlotDevice(x, y, pen.m_colour, m_rop2);
             else if (m_bkMode == OPAQUE) PlotDevice(x, y, m_bkColour, m_rop2);
-            ++m_styleStep;
         });
+        m_styleStep = static_cast<int>((base + steps) % kStylePeriod);
         return;
     }
     // A wide pen: a solid stroke with round ends, both ends included.

@@ -508,3 +508,47 @@ TEST(FixedSpringResize, DrawsMoreTurnsOverALongerCoil)
 }
 
 } // namespace
+
+namespace {
+
+// A part buffered off-screen is buffered only where the canvas shows it:
+// drawn on a small or scrolled canvas it gives the same pixels as the same
+// stretch of a canvas that shows all of it.
+TEST(FixedSpringResize, ABufferCutToTheCanvasDrawsTheSamePixels)
+{
+    CDisplay::ResetForTest();
+    Rig r;
+    auto* s = r.Add<CSpringFixed>(10, 10);
+    ASSERT_EQ(s->AttachMechanism(CSpringFixed::kGripX, -80), 1);
+    s->m_bSelected = 0;
+    auto draw = [&](int width, int height, CPoint origin) {
+        CImageView view(width, height);
+        {
+            CDisplay display(&view);
+            CDisplay::GetCurrentDC()->SetWindowOrg(origin);
+            s->Draw(0);
+        }
+        return view.Image().copy();
+    };
+    // The whole canvas shows all of the part, which reaches left of 0.
+    const CPoint corner(s->m_rect.left - 10, s->m_rect.top - 10);
+    ASSERT_LT(corner.x, 0);
+    const QImage whole = draw(s->m_rect.Width() + 200, s->m_rect.Height() + 60, corner);
+    ASSERT_GT(InkRuns(whole, 19, 0, whole.width() - 1), 0);
+    const struct {
+        int width, height;
+        CPoint origin;
+    } cuts[] = {{150, 30, {0, 0}}, {120, 20, {60, 5}}, {40, 40, {s->m_rect.right - 30, corner.y}},
+                {60, 25, {corner.x, corner.y + 3}}};
+    for (const auto& c : cuts) {
+        const QImage cut = draw(c.width, c.height, c.origin);
+        const QImage same = whole.copy(c.origin.x - corner.x, c.origin.y - corner.y, c.width, c.height);
+        int differ = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) differ += cut.pixel(x, y) != same.pixel(x, y);
+        EXPECT_EQ(differ, 0) << c.origin.x << "," << c.origin.y;
+    }
+    CDisplay::ResetForTest();
+}
+
+} // namespace

@@ -19,6 +19,42 @@ TEST(DisplayLineRaster, FastPathMatchesReference)
     }
 }
 
+TEST(DisplayLineRaster, WithinAWindowMatchesTheWholeLineCut)
+{
+    // Random lines, some reaching far past the window, walked only where
+    // their longer axis is inside it: the same pixels and step numbers as
+    // the whole line with the others dropped.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> near(-40, 80), far(-2000000000, 2000000000), pick(0, 3);
+    for (int i = 0; i < 5000; ++i) {
+        auto coord = [&] { return pick(rng) == 0 ? far(rng) : near(rng); };
+        const int x1 = coord(), y1 = coord(), x2 = coord(), y2 = coord();
+        const long long lo = near(rng) / 2, hi = lo + pick(rng) * 15;
+        const bool xMajor = std::llabs(static_cast<long long>(x2) - x1) >= std::llabs(static_cast<long long>(y2) - y1);
+        std::vector<std::pair<CPoint, long long>> within, cut;
+        RasterLineWithin(x1, y1, x2, y2, lo, hi, [&](int x, int y, long long step) { within.push_back({{x, y}, step}); });
+        const long long extent = std::max(std::llabs(static_cast<long long>(x2) - x1), std::llabs(static_cast<long long>(y2) - y1));
+        if (extent > 100000) {
+            // Too long to walk whole: the reference rule at each step shown.
+            for (const auto& [p, step] : within) {
+                const long long major = xMajor ? p.x : p.y;
+                EXPECT_TRUE(major >= lo && major <= hi);
+                const long long m = xMajor ? std::llabs(static_cast<long long>(y2) - y1) : std::llabs(static_cast<long long>(x2) - x1);
+                const long long moved = static_cast<long long>((static_cast<__int128>(2 * m) * step + extent) / (2 * extent));
+                const long long minor0 = xMajor ? y1 : x1, end = xMajor ? y2 : x2;
+                EXPECT_EQ(xMajor ? p.y : p.x, minor0 + (end < minor0 ? -moved : moved));
+            }
+            continue;
+        }
+        const std::vector<CPoint> whole = RasterLineReference(x1, y1, x2, y2);
+        for (size_t s = 0; s < whole.size(); ++s) {
+            const long long major = xMajor ? whole[s].x : whole[s].y;
+            if (major >= lo && major <= hi) cut.push_back({whole[s], static_cast<long long>(s)});
+        }
+        ASSERT_EQ(within, cut) << x1 << "," << y1 << " -> " << x2 << "," << y2 << " in " << lo << ".." << hi;
+    }
+}
+
 TEST(DisplayLineRaster, RuleByHand)
 {
     // Start included, end left out, one pixel per step of the longer axis.
