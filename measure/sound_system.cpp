@@ -112,6 +112,9 @@ int CSoundSystem::PlaySample(CSoundSample* sample)
     // The new buffer waits behind the playing one, whose loop now ends
     // after its pass.
     if (seamless) Stop(false, false);
+    // A recording's own design holds the graph that draws it, whichever
+    // design window is active; a sample of no design (the buzzer) goes to
+    // the active design's graph.
     const CCircuit* shown = sample->GetDesign() ? sample->GetDesign() : design;
     if (CSoundGraph* graph = CSoundGraph::Of(shown)) {
         if (sample->GetProbe()) graph->ShowPlayedRange(first, first + count - 1);
