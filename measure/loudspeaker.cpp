@@ -178,6 +178,7 @@ int CLoudSpeaker::AfterStep()
         if (sound) sound->Stop(false, true);
         design->SetPaused(1);
         design->m_bSoundPlaying = 0;
+        if (CSoundGraph* graph = CSoundGraph::Of(design)) graph->ResetTraceRange(true);
         if (sound) sound->Stop(true, true);
         WbMessageBox(kStrRecordingFinished, MB_ICONINFORMATION);
     }
@@ -197,8 +198,8 @@ void CLoudSpeaker::OnSimulationEvent(int code)
     switch (code) {
     case 0: {
         int first = 0, last = -1;
-        CSimulationHost* host = design ? design->GetHost() : nullptr;
-        if (!host || !host->GetGraph() || !m_sample.GetSelection(&first, &last)) break;
+        const CSoundGraph* graph = CSoundGraph::Of(design);
+        if (!graph || !graph->GetSelectedRange(&first, &last)) break;
         m_sample.SetExactRange(true);
         m_sample.Play(Sound(), first, last - first + 1, true);
         m_sample.SetExactRange(false);

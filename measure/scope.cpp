@@ -22,8 +22,11 @@ constexpr COLORREF kPaper = ColourRGB(255, 255, 0);
 constexpr COLORREF kDivision = ColourRGB(0, 255, 0);
 constexpr COLORREF kCursor = ColourRGB(96, 96, 96);
 constexpr int kSoundChannel = 4;
-// The band over a selection of recorded sound.
+// The band over a selection of recorded sound, and the lighter one over
+// the stretch the sound output plays.
 constexpr COLORREF kSelectionBand = ColourRGB(192, 192, 192);
+constexpr COLORREF kPlayedBand = ColourRGB(214, 230, 255);
+constexpr int kLimitBarWidth = 2;
 // The notice's second line (36543 is the publishing pane's "Icons").
 constexpr uint32_t kSetRateText = 36553;
 
@@ -139,6 +142,7 @@ void CScope::SetDesign(CCircuit* design)
     m_nLeft = m_nOrigin = m_nStart;
     m_nLastCount = design ? design->GetSampleCount() : 0;
     m_reading = CScopeReading();
+    m_bPlayed = false;
     m_bRescale = true;
     PushStartToProbes();
     m_host.Invalidate();
@@ -190,8 +194,25 @@ void CScope::ResetTraceRange(bool invalidate)
 {
     m_bRescale = true;
     m_reading.valid = false;
+    m_bPlayed = false;
     if (CProbe* sound = Probe(kSoundChannel)) sound->SetSelection(CProbe::kNoSelection, CProbe::kNoSelection);
     if (invalidate) m_host.Invalidate();
+}
+
+void CScope::ShowPlayedRange(int start, int end)
+{
+    m_bPlayed = true;
+    m_nPlayedStart = std::min(start, end);
+    m_nPlayedEnd = std::max(start, end);
+    m_host.Invalidate();
+}
+
+bool CScope::GetPlayedRange(int* start, int* end) const
+{
+    if (!m_bPlayed) return false;
+    *start = m_nPlayedStart;
+    *end = m_nPlayedEnd;
+    return true;
 }
 
 CRect CScope::GetGraphRect(int graph) const
@@ -469,6 +490,50 @@ void CScope::ExtendSoundSelection(CPoint point)
     sound->SetSelection(start, end);
 }
 
+bool CScope::GetSelectedRange(int* start, int* end) const
+{
+    int first = 0, last = 0;
+    if (!GetSoundSelection(&first, &last)) return false;
+    *start = first - FirstSoundSample();
+    *end = last - FirstSoundSample();
+    return true;
+}
+
+int CScope::FirstSoundSample() const
+{
+    const CProbe* sound = Probe(kSoundChannel);
+    return sound ? sound->GetFirstSampleNumber() : m_nStart;
+}
+
+bool CScope::SampleBand(int graph, int first, int last, CRect* band) const
+{
+    const CRect r = GetGraphRect(graph);
+    const double x1 = std::clamp(XOfSample(first), double(r.left), double(r.right));
+    const double x2 = std::clamp(XOfSample(last) + 1.0, double(r.left), double(r.right));
+    *band = CRect(static_cast<int>(std::lround(x1)), r.top, static_cast<int>(std::lround(x2)), r.bottom);
+    return band->right > band->left;
+}
+
+bool CScope::GetPlayedBand(int graph, CRect* band) const
+{
+    const int first = FirstSoundSample();
+    return m_bPlayed && SampleBand(graph, first + m_nPlayedStart, first + m_nPlayedEnd, band);
+}
+
+bool CScope::GetSampleLimitBar(int graph, CRect* bar) const
+{
+    if (!m_pDesign) return false;
+    const CRect r = GetGraphRect(graph);
+    // In doubles: a limit read from a damaged file may lie near INT_MAX.
+    const double x = kLeft + (double(FirstSoundSample()) + m_pDesign->m_nSampleLimit - m_nLeft) * PixelsPerSample();
+    if (!(x >= r.left && x <= r.right + 1)) return false;
+    const int column = static_cast<int>(std::lround(x));
+    if (column <= r.left || column > r.right) return false;
+    // The bottom line itself is covered too.
+    *bar = CRect(column - kLimitBarWidth + 1, r.top, column + 1, r.bottom + 1);
+    return true;
+}
+
 bool CScope::GetSoundSelection(int* first, int* last) const
 {
     const CProbe* sound = Probe(kSoundChannel);
@@ -544,10 +609,11 @@ void CScope::DrawGraph(CScopePainter& p, const Frame& f, int graph)
     const COLORREF division = f.printing ? kGrey : kDivision;
     if (!f.printing) p.FillRect(Offset(r, o), kWhite);
     int selFirst = 0, selLast = 0;
-    if (!f.printing && !f.monochrome && GetSoundSelection(&selFirst, &selLast)) {
-        const int x1 = std::clamp(static_cast<int>(std::lround(XOfSample(selFirst))), r.left, r.right);
-        const int x2 = std::clamp(static_cast<int>(std::lround(XOfSample(selLast))) + 1, r.left, r.right);
-        if (x2 > x1) p.FillRect(Offset(CRect(x1, r.top, x2, r.bottom), o), kSelectionBand);
+    CRect band;
+    if (!f.printing && !f.monochrome) {
+        if (GetPlayedBand(graph, &band)) p.FillRect(Offset(band, o), kPlayedBand);
+        if (GetSoundSelection(&selFirst, &selLast) && SampleBand(graph, selFirst, selLast, &band))
+            p.FillRect(Offset(band, o), kSelectionBand);
     }
     if (readable && !f.printing) {
         for (int x = r.left + 4; x < r.right; x += 4) p.Line(x + o.x, r.top + o.y, x + o.x, r.bottom + o.y, kPaper, 1);
@@ -597,6 +663,7 @@ void CScope::DrawGraph(CScopePainter& p, const Frame& f, int graph)
                false, kBlack);
     }
     p.Line(r.left + o.x, r.top + o.y, r.left + o.x, r.bottom + o.y, kBlack, 1);
+    if (CRect bar; GetSampleLimitBar(graph, &bar)) p.FillRect(Offset(bar, o), kBlack);
     if (readable)
         for (const CScopeTrace& t : TracesOf(graph)) DrawTrace(p, f, graph, t);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "measure/scope_limits.h"
+#include "measure/sound_system.h"
 #include "model/circuit/simhost.h"
 #include "model/designfile/scope_toolbar.h"
 #include "model/display/colour.h"
@@ -80,7 +81,7 @@ struct CScopeReading {
     std::vector<Value> values;
 };
 
-class CScope : public CSimulationGraph, public CScopeView {
+class CScope : public CSimulationGraph, public CScopeView, public CSoundGraph {
 public:
     static constexpr int kLeft = 80;
     static constexpr int kTop = 36;
@@ -110,8 +111,9 @@ public:
     // The graph part's advanced options, with the design's probes.
     bool EditAdvanced(CScopeToolbar& settings) override;
     void RedrawAll();
-    // Scale again, forget the reading; repaint when asked.
-    void ResetTraceRange(bool invalidate);
+    // Scale again, forget the reading, the sound selection and the played
+    // range; repaint when asked.
+    void ResetTraceRange(bool invalidate) override;
 
     void Draw(CScopePainter& painter);
     // The graph laid out on a page (pixels) less 90 at the top, no larger
@@ -132,6 +134,12 @@ public:
     // false without a selection.
     bool GetSoundSelection(int* first, int* last) const;
     bool IsSelectingSound() const { return m_bSelecting; }
+    // The selection in frames of the recorded sound (from the first sample).
+    bool GetSelectedRange(int* start, int* end) const override;
+    // The frames the sound output plays, shaded behind the traces until the
+    // trace range is reset.
+    void ShowPlayedRange(int start, int end) override;
+    bool GetPlayedRange(int* start, int* end) const;
     const CScopeReading& GetReading() const { return m_reading; }
     // Moves the left edge by whole samples, within what is stored.
     void ScrollBy(int samples);
@@ -156,6 +164,14 @@ public:
     bool AreTracesReadable() const { return PixelsPerSample() <= kReadableLimit; }
     // The traces of a graph in drawing order.
     std::vector<CScopeTrace> TracesOf(int graph) const;
+    // The played range's band on a graph (cut to it); false when there is
+    // no range or none of it is shown.
+    bool GetPlayedBand(int graph, CRect* band) const;
+    // The 2-pixel bar at the design's sample limit (counted from the first
+    // sample, as the recorded sound is): columns x - 1 and x for the
+    // limit's x, over the graph's height.  False without a design or when
+    // the limit's x lies outside left < x <= right.
+    bool GetSampleLimitBar(int graph, CRect* bar) const;
     // A trace's value at a sample in the graph's unit.
     double TraceValue(int graph, const CScopeTrace& trace, int sample) const;
     // Seconds from the start of the recording to a sample.
@@ -193,6 +209,11 @@ private:
     void DrawReading(CScopePainter& p, const Frame& f);
     void Measure(CPoint point);
     CSoundSample* SoundSample() const;
+    // The sample number of the recorded sound's frame 0.
+    int FirstSoundSample() const;
+    // Columns x(first) to x(last) inclusive, cut to the graph; false when
+    // nothing is left.
+    bool SampleBand(int graph, int first, int last, CRect* band) const;
     void BeginSoundSelection(CPoint point);
     void ExtendSoundSelection(CPoint point);
     int GraphAt(CPoint point) const;
@@ -214,6 +235,9 @@ private:
     bool m_bSelecting = false;
     CScopeReading m_reading;
     int m_nReadingX = -1;
+    bool m_bPlayed = false;
+    int m_nPlayedStart = 0; // frames of the recorded sound
+    int m_nPlayedEnd = 0;
 };
 
 // The colour and width of a channel's trace.

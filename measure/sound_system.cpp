@@ -2,6 +2,7 @@
 
 #include "measure/sound_sample.h"
 #include "model/circuit/circuit.h"
+#include "model/circuit/simhost.h"
 #include "platform/messagebox.h"
 
 #include <algorithm>
@@ -14,6 +15,12 @@ constexpr unsigned kStrRateCannot = 36550;
 constexpr unsigned kStrRateCan = 36551;
 constexpr unsigned kStrBuzzerRetry = 36619;
 } // namespace
+
+CSoundGraph* CSoundGraph::Of(const CCircuit* design)
+{
+    CSimulationHost* host = design ? design->GetHost() : nullptr;
+    return host ? dynamic_cast<CSoundGraph*>(host->GetGraph()) : nullptr;
+}
 
 CSoundSystem::CSoundSystem(std::unique_ptr<CSoundDevice> device) : m_device(std::move(device))
 {
@@ -105,6 +112,14 @@ int CSoundSystem::PlaySample(CSoundSample* sample)
     // The new buffer waits behind the playing one, whose loop now ends
     // after its pass.
     if (seamless) Stop(false, false);
+    // A recording's own design holds the graph that draws it, whichever
+    // design window is active; a sample of no design (the buzzer) goes to
+    // the active design's graph.
+    const CCircuit* shown = sample->GetDesign() ? sample->GetDesign() : design;
+    if (CSoundGraph* graph = CSoundGraph::Of(shown)) {
+        if (sample->GetProbe()) graph->ShowPlayedRange(first, first + count - 1);
+        else graph->ResetTraceRange(true);
+    }
     return 1;
 }
 

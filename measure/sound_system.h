@@ -18,7 +18,28 @@
 #include <memory>
 #include <vector>
 
+class CCircuit;
 class CSoundSample;
+
+// The graph window as the sound output and the loudspeaker see it: the
+// design's graph (its host's CSimulationGraph) offers it when it draws
+// recorded sound.  Ranges count frames of the recording, which starts at
+// the graph's first sample.
+class CSoundGraph {
+public:
+    // The sound output now plays frames start..end of the recording.
+    virtual void ShowPlayedRange(int start, int end) = 0;
+    // The stretch the user selected; false without a selection.
+    virtual bool GetSelectedRange(int* start, int* end) const = 0;
+    // Scales again and forgets the reading, the selection and the played
+    // range; repaints when asked.
+    virtual void ResetTraceRange(bool invalidate) = 0;
+    // The design's open graph window, or null.
+    static CSoundGraph* Of(const CCircuit* design);
+
+protected:
+    ~CSoundGraph() = default;
+};
 
 class CSoundSystem {
 public:
@@ -37,7 +58,9 @@ public:
     // Queues the sample's segment (its exact range or its loop segment);
     // a sound already playing ends its pass first.  1 when queued or when
     // nothing was to be played (muted design, buzzer sounding, empty
-    // segment), 0 on failure.
+    // segment), 0 on failure.  Once queued, an open graph shows the
+    // segment as the played range when the sample has a probe drawing it,
+    // and otherwise resets its trace range.
     int PlaySample(CSoundSample* sample);
     // Tells the user whether the rate can be heard (36551 when it can and
     // sound was unusable, 36550 when it cannot) and keeps the answer as the

@@ -2,11 +2,13 @@
 // per step of the voltage across it at the sound rate, auto-play of each
 // completed stretch, the end of a Record Sound run, and its archive record.
 #include "measure/loudspeaker.h"
+#include "measure/scope.h"
 
 #include "components/battery.h"
 #include "components/resistor.h"
 #include "measure/sound_recording.h"
 #include "measure/sound_system.h"
+#include "model/designfile/scope_toolbar.h"
 #include "model/display/visual.h"
 #include "model/parts/controlitem.h"
 #include "model/parts/part_records.h"
@@ -34,9 +36,16 @@ public:
     Input PeekInput() override { return Input::kNone; }
     void DiscardMouseMove() override {}
     CSoundSystem* GetSoundSystem() override { return sound.get(); }
+    CSimulationGraph* GetGraph() override { return graph; }
 
+    CSimulationGraph* graph = nullptr;
     CSilentSoundDevice* device;
     std::unique_ptr<CSoundSystem> sound;
+};
+
+class NoWindow : public CScopeHost {
+public:
+    void Invalidate() override {}
 };
 
 // A battery driving the loudspeaker through a series resistor.
@@ -206,4 +215,31 @@ TEST(LoudSpeaker, ItsToolbarEndsWithTheSampleRateButton)
     ASSERT_EQ(b.speaker->Sample().Length(), 5);
     EXPECT_NE(b.speaker->OnPropertyCommand(kFirstOrientCmd + 1, CString()), 0);
     EXPECT_EQ(b.speaker->Sample().Length(), 0);
+}
+
+TEST(LoudSpeaker, TheEndOfARecordSoundRunResetsTheGraphsRange)
+{
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    SpeakerBench b(5.0, 24.0);
+    NoWindow window;
+    CScopeToolbar settings;
+    CScope graph(window, settings);
+    b.host.graph = &graph;
+    graph.SetDesign(&b.d);
+    graph.OnSize(800, 392);
+    b.d.m_nSampleLimit = 100;
+    b.speaker->OnSimulationEvent(4);
+    b.StartAtSoundRate();
+    b.d.SetSoundPlaying(1);
+    b.Run(99);
+    graph.ShowPlayedRange(10, 20);
+    int first = 0, last = 0;
+    ASSERT_TRUE(graph.GetPlayedRange(&first, &last));
+    b.Run(1);
+    EXPECT_TRUE(b.d.IsPaused());
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(graph.GetPlayedRange(&first, &last));
+    b.d.SetHost(nullptr);
+    b.host.graph = nullptr;
 }
