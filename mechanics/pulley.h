@@ -70,12 +70,27 @@ public:
     int WeightTop() const;
     bool IsWeightShown() const;
 
+    // The rectangle a value label stands beside: the weight hanging at
+    // rest, whatever the rope's length.
+    CRect WeightRestRect() const;
+    // The wheel's rim on the canvas (a square about the axle).
+    CRect WheelRect() const;
+
     static constexpr int kWidth = 25;
     static constexpr int kMinHeight = 196;
     static constexpr int kPinX = 8;
+    // The wheel: radius 7 about an axle under the terminal, so that the
+    // rope from the terminal meets the wheel's top and leaves its right
+    // edge straight down to the weight's hook.
+    static constexpr int kWheelRadius = 7;
+    static constexpr int kWheelCentreX = kPinX;
+    static constexpr int kWheelCentreY = 9;
+    static constexpr int kRopeX = kWheelCentreX + kWheelRadius;
+    // The weight (16 x 16, its hook at column 7) hangs on the rope just
+    // below the wheel.
+    static constexpr int kWeightSize = 16;
     static constexpr int kWeightTop = 17;
-    static constexpr int kWeightX = 5;
-    static constexpr int kRopeX = 12;
+    static constexpr int kWeightX = kRopeX - 7;
     static constexpr double kRopeKnee = 1000.0;
     static constexpr double kDefaultGravity = 10.0;
 
