@@ -118,9 +118,9 @@ int CPulley::AttachMechanism(int, int movement)
     const bool clipped = newHeight < kMinHeight;
     if (clipped) newHeight = kMinHeight;
     const int change = newHeight - height;
+    m_rect.bottom += change;
     // The label stays beside the weight's resting place, which a longer
     // rope does not move.
-    m_rect.bottom += change;
     // The grip being dragged follows the pointer by itself; the other one
     // moves with the bottom edge.
     ForGrips(this, [&](CResize* g) {

@@ -14,7 +14,8 @@
 //
 // The rope lengthens by dragging the part's bottom (two resize grips); the
 // part is never shorter than 196 pixels.  Moving the part on the canvas
-// puts the weight back at the top; resizing it does not.
+// puts the weight back at the top; resizing it does not.  The mass label
+// stands right of the part beside the resting weight.
 #pragma once
 
 #include "mechanics/mech_comp.h"
@@ -70,8 +71,8 @@ public:
     int WeightTop() const;
     bool IsWeightShown() const;
 
-    // The rectangle a value label stands beside: the weight hanging at
-    // rest, whatever the rope's length.
+    // What the mass label stands beside: the part's width at the height of
+    // the weight hanging at rest, whatever the rope's length.
     CRect WeightRestRect() const;
     // The wheel's rim on the canvas (a square about the axle).
     CRect WheelRect() const;

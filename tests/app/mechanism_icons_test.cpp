@@ -147,7 +147,7 @@ TEST(MechanismIcons, Sheet)
     const QString path = env ? QString::fromLocal8Bit(env) : QString(WB_BUILD_DIR "/mechanism_icon_sheet.png");
     ASSERT_TRUE(sheet.save(path, "PNG")) << path.toStdString();
     std::printf("mechanism icon sheet: %s\n", path.toLocal8Bit().constData());
-    for (std::size_t k = 0; k < ids.size(); ++k) std::printf("  %d strong ink %d\n", ids[k], StrongInk(IconOnWhite(ids[k])));
+    for (int id : ids) std::printf("  %d strong ink %d\n", id, StrongInk(IconOnWhite(id)));
 }
 
 } // namespace
