@@ -51,6 +51,17 @@ QIcon IconFromImage(const QImage& image)
     return QIcon(pixmap);
 }
 
+// Our own picture resources/icons/<name>.pic; null when there is none.
+QIcon IconFromSource(const QString& name)
+{
+    QFile f(QStringLiteral(":/icons/%1.pic").arg(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    PictureSource source;
+    QString error;
+    if (!ParsePictureSource(f.readAll(), source, error)) return {};
+    return IconFromImage(source.image);
+}
+
 } // namespace
 
 QImage RenderPartPicture(int addCommandId)
@@ -87,21 +98,16 @@ QIcon PartIcon(int addCommandId)
     static std::map<int, QIcon> cache;
     auto it = cache.find(addCommandId);
     if (it != cache.end()) return it->second;
-    const QImage image = RenderPartPicture(addCommandId);
-    QIcon icon = image.isNull() || IsBlank(image) ? QIcon() : IconFromImage(image);
+    QIcon icon = IconFromSource(QStringLiteral("part-%1").arg(addCommandId));
+    if (icon.isNull()) {
+        const QImage image = RenderPartPicture(addCommandId);
+        if (!image.isNull() && !IsBlank(image)) icon = IconFromImage(image);
+    }
     cache.emplace(addCommandId, icon);
     return icon;
 }
 
-QIcon FallbackIcon(const QString& themeName)
-{
-    QFile f(QStringLiteral(":/icons/%1.pic").arg(themeName));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    PictureSource source;
-    QString error;
-    if (!ParsePictureSource(f.readAll(), source, error)) return {};
-    return IconFromImage(source.image);
-}
+QIcon FallbackIcon(const QString& themeName) { return IconFromSource(themeName); }
 
 QIcon CommandIcon(int commandId)
 {

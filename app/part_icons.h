@@ -1,15 +1,17 @@
 // Toolbar pictures: a part button shows the part's own picture (the part
 // made by the catalogue, drawn through the drawing layer into a small
-// image); standard actions take the desktop's icon theme and fall back to
-// our own pictures (resources/icons/<theme name>.pic).
+// image) unless the part has a button picture of its own
+// (resources/icons/part-<Add command id>.pic: parts too tall or too long to
+// read when scaled down whole); standard actions take the desktop's icon
+// theme and fall back to our own pictures (resources/icons/<theme name>.pic).
 #pragma once
 
 #include <QIcon>
 #include <QImage>
 #include <QString>
 
-// The icon of an Add command's part; null when the part cannot be made or
-// draws nothing.
+// The icon of an Add command's part: its own button picture, else the part
+// drawn; null when there is neither.
 QIcon PartIcon(int addCommandId);
 // The part's picture as drawn (white background), before scaling.
 QImage RenderPartPicture(int addCommandId);

@@ -6,6 +6,7 @@
 #include "model/display/display.h"
 #include "model/display/gdi.h"
 #include "model/display/visual.h"
+#include "model/text/placement.h"
 #include "platform/archive.h"
 
 #include <algorithm>
@@ -22,12 +23,13 @@ constexpr double kLeastMass = 1e-6;
 // The grips stand 5 pixels above the bottom edge.
 constexpr int kGripFromBottom = 5;
 constexpr int kGripX[2] = {20, 1};
-constexpr CPoint kWheelAt(4, 4);
-constexpr int kRopeTop = 8;
+// The wheel's picture is 17 x 17 with its axle at (8, 8).
+constexpr int kWheelPicture = 17;
+constexpr int kWheelPictureCentre = 8;
 
 CVisual& WheelVisual()
 {
-    static CVisual visual(0, 0, 123, 1, 0, 0, 10, 10);
+    static CVisual visual(0, 0, 123, 1, 0, 0, kWheelPicture, kWheelPicture);
     return visual;
 }
 
@@ -83,7 +85,7 @@ void CPulley::CreateChildren()
         for (int x : kGripX)
             AppendChild(new CResize(x, m_rect.Height() - kGripFromBottom, -corner.x, -corner.y, this, 1,
                                     CResize::kVertical));
-    if (!ValueLabelOf(this)) AddChild(new CValue(1000.0, 1.0, 'k', "g", 1, m_rect, 5));
+    if (!ValueLabelOf(this)) AddChild(new CValue(1000.0, 1.0, 'k', "g", kSideRight, WeightRestRect(), 5));
 }
 
 void CPulley::Serialize(CArchive& ar)
@@ -117,7 +119,8 @@ int CPulley::AttachMechanism(int, int movement)
     if (clipped) newHeight = kMinHeight;
     const int change = newHeight - height;
     m_rect.bottom += change;
-    if (CValue* v = ValueLabelOf(this)) v->Offset(0, change / 2);
+    // The label stays beside the weight's resting place, which a longer
+    // rope does not move.
     // The grip being dragged follows the pointer by itself; the other one
     // moves with the bottom edge.
     ForGrips(this, [&](CResize* g) {
@@ -217,6 +220,18 @@ void CPulley::ResetState()
         if (auto* m = dynamic_cast<CMechTerm*>(t)) m->Rebase();
 }
 
+CRect CPulley::WeightRestRect() const
+{
+    const int top = m_rect.top + kWeightTop;
+    return CRect(m_rect.left, top, m_rect.right, top + kWeightSize);
+}
+
+CRect CPulley::WheelRect() const
+{
+    const CPoint axle = m_rect.TopLeft() + CPoint(kWheelCentreX, kWheelCentreY);
+    return CRect(axle.x - kWheelRadius, axle.y - kWheelRadius, axle.x + kWheelRadius + 1, axle.y + kWheelRadius + 1);
+}
+
 int CPulley::WeightTop() const { return m_rect.top + kWeightTop + MetresToPixels(m_weight.GetPosition()); }
 
 bool CPulley::IsWeightShown() const { return m_weight.GetPosition() < m_rect.Height() / kPixelsPerMetre; }
@@ -227,17 +242,22 @@ void CPulley::DrawMovingBody(DWORD flags)
 {
     const int variant = GetDrawVariant();
     const CPoint corner = m_rect.TopLeft();
+    const CPoint axle = corner + CPoint(kWheelCentreX, kWheelCentreY);
+    const bool weightShown = IsWeightShown();
+    const int ropeEnd = weightShown ? WeightTop() : m_rect.bottom - 1;
+    // The rope comes from the terminal onto the wheel's top, runs over it
+    // and down from its right edge to the weight, or to the bottom once the
+    // weight has fallen past it.  The wheel and the weight go on after it
+    // (their white is transparent), so the rim stays whole where the rope
+    // leaves it.
+    CDisplay::DrawEdgeLine(corner.x + kPinX, corner.y, axle.x, axle.y - kWheelRadius, false);
+    CDisplay::DrawEdgeLine(corner.x + kRopeX, axle.y, corner.x + kRopeX, ropeEnd, false);
     CVisual& wheel = WheelVisual();
-    wheel.DrawBitmap(corner.x + kWheelAt.x, corner.y + kWheelAt.y, 0, variant, {0, 0}, wheel.GetSize(), 0, SRCAND);
-    // The rope runs down from the wheel to the weight, or to the bottom
-    // once the weight has fallen past it.
-    int y = WeightTop();
-    if (IsWeightShown()) {
+    wheel.DrawBitmap(axle.x - kWheelPictureCentre, axle.y - kWheelPictureCentre, 0, variant, {0, 0}, wheel.GetSize(),
+                     0, SRCAND);
+    if (weightShown) {
         CVisual& weight = WeightVisual();
-        weight.DrawBitmap(corner.x + kWeightX, y, 0, variant, {0, 0}, weight.GetSize(), 0, SRCAND);
-    } else {
-        y = m_rect.bottom - 1;
+        weight.DrawBitmap(corner.x + kWeightX, ropeEnd, 0, variant, {0, 0}, weight.GetSize(), 0, SRCAND);
     }
-    CDisplay::DrawEdgeLine(corner.x + kRopeX, corner.y + kRopeTop, corner.x + kRopeX, y, false);
     ForGrips(this, [flags](CResize* g) { g->DrawHandle(flags); });
 }

@@ -14,7 +14,8 @@
 //
 // The rope lengthens by dragging the part's bottom (two resize grips); the
 // part is never shorter than 196 pixels.  Moving the part on the canvas
-// puts the weight back at the top; resizing it does not.
+// puts the weight back at the top; resizing it does not.  The mass label
+// stands right of the part beside the resting weight.
 #pragma once
 
 #include "mechanics/mech_comp.h"
@@ -70,12 +71,27 @@ public:
     int WeightTop() const;
     bool IsWeightShown() const;
 
+    // What the mass label stands beside: the part's width at the height of
+    // the weight hanging at rest, whatever the rope's length.
+    CRect WeightRestRect() const;
+    // The wheel's rim on the canvas (a square about the axle).
+    CRect WheelRect() const;
+
     static constexpr int kWidth = 25;
     static constexpr int kMinHeight = 196;
     static constexpr int kPinX = 8;
+    // The wheel: radius 7 about an axle under the terminal, so that the
+    // rope from the terminal meets the wheel's top and leaves its right
+    // edge straight down to the weight's hook.
+    static constexpr int kWheelRadius = 7;
+    static constexpr int kWheelCentreX = kPinX;
+    static constexpr int kWheelCentreY = 9;
+    static constexpr int kRopeX = kWheelCentreX + kWheelRadius;
+    // The weight (16 x 16, its hook at column 7) hangs on the rope just
+    // below the wheel.
+    static constexpr int kWeightSize = 16;
     static constexpr int kWeightTop = 17;
-    static constexpr int kWeightX = 5;
-    static constexpr int kRopeX = 12;
+    static constexpr int kWeightX = kRopeX - 7;
     static constexpr double kRopeKnee = 1000.0;
     static constexpr double kDefaultGravity = 10.0;
 

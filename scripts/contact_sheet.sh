@@ -7,6 +7,8 @@
 #                                    control, in every state
 #   build/cursor_contact_sheet.png   every cursor picture of the shared
 #                                    cursor table, on a light and a dark mat
+#   build/mechanism_icon_sheet.png   every mechanism toolbar button at its
+#                                    size and four times, beside its part
 # scripts/contact_sheet.sh [PICTURES.png [PARTS.png [SYSTEMS.png]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,3 +27,5 @@ QT_QPA_PLATFORM=offscreen WB_SYSTEMS_SHEET="$systems" "$build/tests/test_compone
   --gtest_filter=SystemsContactSheet.*
 QT_QPA_PLATFORM=offscreen WB_CURSOR_SHEET="$(realpath -m build/cursor_contact_sheet.png)" "$build/tests/test_app" \
   --gtest_filter=CursorTable.ContactSheet
+QT_QPA_PLATFORM=offscreen WB_MECH_ICON_SHEET="$(realpath -m build/mechanism_icon_sheet.png)" "$build/tests/test_app" \
+  --gtest_filter=MechanismIcons.Sheet

@@ -140,10 +140,11 @@ TEST(Pulley, RopeLengthensAndMovingThePartRaisesTheWeight)
     CValue* label = ValueLabelOf(p);
     const CRect labelAt = label->m_rect;
     const std::vector<CResize*> grips = Grips(p);
-    // Down by 40: the label half as far, the grips' anchors with the bottom.
+    // Down by 40: the grips' anchors go with the bottom; the label stays
+    // beside the weight, which still hangs from the wheel at the top.
     EXPECT_EQ(p->AttachMechanism(191, 40), 1);
     EXPECT_EQ(p->m_rect.Height(), 236);
-    EXPECT_EQ(label->m_rect.top, labelAt.top + 20);
+    EXPECT_EQ(label->m_rect, labelAt);
     for (CResize* g : grips) {
         EXPECT_EQ(g->m_anchor.y, 231);
         EXPECT_EQ(g->m_rect.top, p->m_rect.top + 231 - 4);
@@ -152,7 +153,7 @@ TEST(Pulley, RopeLengthensAndMovingThePartRaisesTheWeight)
     // Up past the least height: it stops at 196.
     EXPECT_EQ(p->AttachMechanism(231, -100), 0);
     EXPECT_EQ(p->m_rect.Height(), 196);
-    EXPECT_EQ(label->m_rect.top, labelAt.top);
+    EXPECT_EQ(label->m_rect, labelAt);
 
     // The weight falls 5 cm; dropping after the resize keeps it there,
     // moving the part afterwards puts it back at the top at rest.
@@ -249,8 +250,9 @@ TEST(Pulley, DrawsTheWeightWhereItHangs)
     const QImage rest = DrawPulley(p, 0);
     EXPECT_EQ(p->WeightTop(), 10 + 17);
     // The weight's bottom edge 15 pixels below its top, across its middle.
-    EXPECT_TRUE(ink(rest, 10 + 5 + 8, 10 + 17 + 15));
-    EXPECT_FALSE(ink(rest, 10 + 5 + 8, 10 + 17 + 40));
+    const int middle = 10 + CPulley::kWeightX + 8;
+    EXPECT_TRUE(ink(rest, middle, 10 + 17 + 15));
+    EXPECT_FALSE(ink(rest, middle, 10 + 17 + 40));
     y.Load(p, 0.0);
     y.Start(20.0);
     y.Run(1);
@@ -258,15 +260,64 @@ TEST(Pulley, DrawsTheWeightWhereItHangs)
     EXPECT_NEAR(p->GetWeight().GetPosition(), 0.025, 1e-12);
     EXPECT_EQ(p->WeightTop(), 10 + 17 + 100);
     const QImage fallen = DrawPulley(p, 0x4);
-    EXPECT_TRUE(ink(fallen, 10 + 5 + 8, 10 + 117 + 15));
-    EXPECT_FALSE(ink(fallen, 10 + 5 + 8, 10 + 17 + 15));
+    EXPECT_TRUE(ink(fallen, middle, 10 + 117 + 15));
+    EXPECT_FALSE(ink(fallen, middle, 10 + 17 + 15));
     // Past the part's bottom (196 pixels = 0.049 m) the weight is gone and
     // the rope reaches the bottom.
     y.Run(1);
     EXPECT_GT(p->GetWeight().GetPosition(), 0.049);
     EXPECT_FALSE(p->IsWeightShown());
     const QImage gone = DrawPulley(p, 0x4);
-    EXPECT_TRUE(ink(gone, 10 + 12, 10 + 190));
+    EXPECT_TRUE(ink(gone, 10 + CPulley::kRopeX, 10 + 190));
+    CDisplay::ResetForTest();
+}
+
+// A pupil sees a wheel on its axle at the top, the rope from the terminal
+// over it and down its right edge to the weight, and the mass written
+// beside the weight, clear of the wheel and the rope.
+TEST(Pulley, WheelRopeAndLabelStandApart)
+{
+    CDisplay::ResetForTest();
+    Yard y;
+    CPulley* p = y.Add<CPulley>(10, 10);
+    // A wheel 15 pixels across, inside the part, under the terminal.
+    const CRect wheel = p->WheelRect();
+    EXPECT_EQ(CPulley::kWheelRadius, 7);
+    EXPECT_EQ(wheel.Width(), 2 * CPulley::kWheelRadius + 1);
+    EXPECT_EQ(wheel.Height(), 2 * CPulley::kWheelRadius + 1);
+    EXPECT_EQ(wheel.CenterPoint().x, p->GetTerminal(0)->GetPinPoint().x);
+    EXPECT_TRUE(p->m_rect.PtInRect(wheel.TopLeft()));
+    EXPECT_TRUE(p->m_rect.PtInRect(wheel.BottomRight() - CPoint(1, 1)));
+    // The rope hangs from the wheel's right edge to the weight's hook, and
+    // the weight at rest hangs below the wheel.
+    EXPECT_EQ(CPulley::kRopeX, CPulley::kWheelCentreX + CPulley::kWheelRadius);
+    const CRect weight = p->WeightRestRect();
+    EXPECT_GE(weight.top, wheel.bottom);
+    EXPECT_EQ(CPulley::kWeightX + 7, CPulley::kRopeX);
+    EXPECT_LE(CPulley::kWeightX + CPulley::kWeightSize, CPulley::kWidth);
+    // The label: beside the resting weight, right of the part, touching
+    // neither the wheel nor anything drawn inside the part.
+    const CRect label = ValueLabelOf(p)->m_rect;
+    CRect overlap;
+    EXPECT_FALSE(overlap.IntersectRect(label, wheel));
+    EXPECT_FALSE(overlap.IntersectRect(label, p->m_rect));
+    EXPECT_GT(label.left, p->m_rect.right);
+    EXPECT_LT(label.top, weight.bottom);
+    EXPECT_GT(label.bottom, weight.top);
+
+    // Drawn: the rim's ink at the radius on all four sides, the axle's in
+    // the middle, the wheel's inside clear between them, nothing beyond
+    // the rim on the left, and the rope below the wheel's right edge.
+    auto ink = [](const QImage& image, CPoint at) { return (image.pixel(at.x, at.y) & 0xFFFFFF) != 0xFFFFFF; };
+    const QImage image = DrawPulley(p, 0);
+    const CPoint axle = wheel.CenterPoint();
+    const int r = CPulley::kWheelRadius;
+    for (CPoint rim : {CPoint(r, 0), CPoint(-r, 0), CPoint(0, r), CPoint(0, -r)})
+        EXPECT_TRUE(ink(image, axle + rim)) << rim.x << "," << rim.y;
+    EXPECT_TRUE(ink(image, axle));
+    EXPECT_FALSE(ink(image, axle + CPoint(-2, -3)));
+    EXPECT_FALSE(ink(image, axle + CPoint(-r - 1, 0)));
+    EXPECT_TRUE(ink(image, CPoint(axle.x + r, wheel.bottom + 1)));
     CDisplay::ResetForTest();
 }
 
