@@ -85,7 +85,7 @@ void CPulley::CreateChildren()
         for (int x : kGripX)
             AppendChild(new CResize(x, m_rect.Height() - kGripFromBottom, -corner.x, -corner.y, this, 1,
                                     CResize::kVertical));
-    if (!ValueLabelOf(this)) AddChild(new CValue(1000.0, 1.0, 'k', "g", kSideRight, WeightRestRect(), 5));
+    if (!ValueLabelOf(this)) AddChild(new CValue(1000.0, 1.0, 'k', "g", kSideRight, m_rect, 5));
 }
 
 void CPulley::Serialize(CArchive& ar)
@@ -119,8 +119,8 @@ int CPulley::AttachMechanism(int, int movement)
     if (clipped) newHeight = kMinHeight;
     const int change = newHeight - height;
     m_rect.bottom += change;
-    // The label stays beside the weight's resting place, which a longer
-    // rope does not move.
+    // The mass label stays level with the middle of the part.
+    if (CValue* v = ValueLabelOf(this)) v->Offset(0, change / 2);
     // The grip being dragged follows the pointer by itself; the other one
     // moves with the bottom edge.
     ForGrips(this, [&](CResize* g) {

@@ -15,7 +15,7 @@
 // The rope lengthens by dragging the part's bottom (two resize grips); the
 // part is never shorter than 196 pixels.  Moving the part on the canvas
 // puts the weight back at the top; resizing it does not.  The mass label
-// stands right of the part beside the resting weight.
+// stands right of the part, level with its middle.
 #pragma once
 
 #include "mechanics/mech_comp.h"

@@ -140,11 +140,10 @@ TEST(Pulley, RopeLengthensAndMovingThePartRaisesTheWeight)
     CValue* label = ValueLabelOf(p);
     const CRect labelAt = label->m_rect;
     const std::vector<CResize*> grips = Grips(p);
-    // Down by 40: the grips' anchors go with the bottom; the label stays
-    // beside the weight, which still hangs from the wheel at the top.
+    // Down by 40: the label half as far, the grips' anchors with the bottom.
     EXPECT_EQ(p->AttachMechanism(191, 40), 1);
     EXPECT_EQ(p->m_rect.Height(), 236);
-    EXPECT_EQ(label->m_rect, labelAt);
+    EXPECT_EQ(label->m_rect.top, labelAt.top + 20);
     for (CResize* g : grips) {
         EXPECT_EQ(g->m_anchor.y, 231);
         EXPECT_EQ(g->m_rect.top, p->m_rect.top + 231 - 4);
@@ -153,7 +152,7 @@ TEST(Pulley, RopeLengthensAndMovingThePartRaisesTheWeight)
     // Up past the least height: it stops at 196.
     EXPECT_EQ(p->AttachMechanism(231, -100), 0);
     EXPECT_EQ(p->m_rect.Height(), 196);
-    EXPECT_EQ(label->m_rect, labelAt);
+    EXPECT_EQ(label->m_rect.top, labelAt.top);
 
     // The weight falls 5 cm; dropping after the resize keeps it there,
     // moving the part afterwards puts it back at the top at rest.
@@ -274,7 +273,7 @@ TEST(Pulley, DrawsTheWeightWhereItHangs)
 
 // A pupil sees a wheel on its axle at the top, the rope from the terminal
 // over it and down its right edge to the weight, and the mass written
-// beside the weight, clear of the wheel and the rope.
+// beside the part, clear of the wheel and the rope.
 TEST(Pulley, WheelRopeAndLabelStandApart)
 {
     CDisplay::ResetForTest();
@@ -295,15 +294,14 @@ TEST(Pulley, WheelRopeAndLabelStandApart)
     EXPECT_GE(weight.top, wheel.bottom);
     EXPECT_EQ(CPulley::kWeightX + 7, CPulley::kRopeX);
     EXPECT_LE(CPulley::kWeightX + CPulley::kWeightSize, CPulley::kWidth);
-    // The label: beside the resting weight, right of the part, touching
-    // neither the wheel nor anything drawn inside the part.
+    // The label: right of the part, level with its middle, touching
+    // nothing drawn inside the part.
     const CRect label = ValueLabelOf(p)->m_rect;
     CRect overlap;
-    EXPECT_FALSE(overlap.IntersectRect(label, wheel));
     EXPECT_FALSE(overlap.IntersectRect(label, p->m_rect));
     EXPECT_GT(label.left, p->m_rect.right);
-    EXPECT_LT(label.top, weight.bottom);
-    EXPECT_GT(label.bottom, weight.top);
+    EXPECT_LT(label.top, p->m_rect.CenterPoint().y);
+    EXPECT_GT(label.bottom, p->m_rect.CenterPoint().y);
 
     // Drawn: the rim's ink at the radius on all four sides, the axle's in
     // the middle, the wheel's inside clear between them, nothing beyond
