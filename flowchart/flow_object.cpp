@@ -131,11 +131,18 @@ void CFlowObject::LayOutMessage(CFlowMeterMessage* label)
 {
     const LabelPlace p = GetLabelPlace();
     // The table's places are across from the element's middle and down
-    // from the top of its upright picture: the caption stands centred in
-    // the symbol, and stays level and in the middle when the element turns.
-    const int uprightHeight = m_pVisual ? m_pVisual->GetSize().cy : m_rect.Height();
-    const CPoint middle = m_rect.CenterPoint();
-    label->SetUp(CPoint(middle.x, middle.y - uprightHeight / 2), p.x, p.y, m_strCaption, p.width, p.mode, p.value);
+    // from its top: the caption stands centred in the symbol.
+    CPoint place(m_rect.left + m_rect.Width() / 2, m_rect.top);
+    if (IsOddOrientation(m_nOrientation)) {
+        // Stood on end the symbol is too narrow for the caption, which would
+        // cross its outline and the side connectors' stubs: it stands level
+        // beside the upper right of the symbol, where no connector leaves
+        // (the box starts kCaptionInset inside the right edge and
+        // kCaptionDrop below the top; its text is centred in the box).
+        constexpr int kCaptionInset = 8, kCaptionDrop = 12, kBoxLeft = 25, kBoxTop = 5;
+        place = CPoint(m_rect.right - kCaptionInset - p.x + kBoxLeft, m_rect.top + kCaptionDrop - p.y + kBoxTop);
+    }
+    label->SetUp(place, p.x, p.y, m_strCaption, p.width, p.mode, p.value);
     label->SetTag(m_strMessageTag.empty() ? m_strCaption : m_strMessageTag);
 }
 
@@ -145,7 +152,7 @@ int CFlowObject::SetOrientation(int newCode, int oldCode, int flag, const CPoint
     const int result = CComponent::SetOrientation(newCode, oldCode, flag, anchor);
     if (CFlowMeterMessage* label = GetMessageLabel()) {
         // The turn carried the caption round the middle and put it beside
-        // the part; it goes back into the symbol, upright.
+        // the part; it goes back to its place for the turned symbol, level.
         label->SetOrientation(0, label->GetOrientation(), 0, nullptr);
         LayOutMessage(label);
     }

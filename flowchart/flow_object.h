@@ -70,8 +70,8 @@ public:
     // (flow_object_draw.cpp).
     int Draw(DWORD flags) override;
     // Turns the picture and the connectors with it (CComponent), then lays
-    // the caption out again in the middle of the turned element and shows
-    // the idle look.
+    // the caption out again, level (in the symbol, or beside its upper
+    // right when it stands on end), and shows the idle look.
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
 
     // ---- virtual operations of the element, in their order ----

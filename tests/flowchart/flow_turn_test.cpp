@@ -11,6 +11,7 @@
 #include "flowchart/flow_testbit.h"
 #include "flowchart/flow_visuals.h"
 #include "flowchart/flow_wait.h"
+#include "flowchart/meter_message.h"
 #include "model/circuit/circuit_render.h"
 #include "model/display/visual.h"
 #include "tests/model/design_roundtrip.h"
@@ -72,6 +73,15 @@ void CheckTurns()
             EXPECT_EQ(e->IsInputTerminal(t), i == 0) << code << " terminal " << i;
         }
         EXPECT_TRUE(e->HasInputConnector());
+        // The caption stays level and clear of every connector's stub.
+        const CFlowMeterMessage* caption = e->GetMessageLabel();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetOrientation(), 0);
+        for (int i = 0; i < 3; ++i) {
+            CRect overlap;
+            EXPECT_FALSE(overlap.IntersectRect(caption->GetRect(), e->GetTerminal(i)->GetRect()))
+                << code << " terminal " << i;
+        }
     }
 }
 
