@@ -190,6 +190,17 @@ protected:
     void LayOutMessage(CFlowMeterMessage* label);
 
 private:
+    // The places of the "Yes" and "No" labels last worked out, and what
+    // they were worked out for (the turn, the pins and the caption relative
+    // to the element's corner): a draw that finds the same reuses them.
+    // Not stored in the record.
+    struct ExitLabelPlaces {
+        int orientation = -1;
+        std::vector<CPoint> pins;
+        CRect caption;
+        CPoint yes, no;
+    };
+    ExitLabelPlaces m_exitLabels;
     // The element stands where the design's owner of the token is alive.
     bool IsOwnerAlive(const CFlowObject* owner) const;
     void Redraw();

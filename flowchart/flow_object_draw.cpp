@@ -5,6 +5,7 @@
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -20,20 +21,28 @@ public:
         m_sum.assign(static_cast<size_t>((m_size.cx + 1) * (m_size.cy + 1)), 0);
         CBitmap256* bitmap = picture.GetBitmap(orientation);
         if (!bitmap) return;
-        const QImage& img = bitmap->Image();
+        // Read row by row in one pixel format (the frames are 32-bit already,
+        // so this is no copy).
+        const QImage img = bitmap->Image().convertToFormat(QImage::Format_RGB32);
         if (img.isNull()) return;
-        const QRgb background = img.pixel(0, 0);
+        const QRgb background = img.pixel(0, 0) | 0xFF000000u;
         std::vector<CPoint> origins;
         for (int k = 0; k < picture.GetFrameCount(); ++k) origins.push_back(picture.GetFrameOrigin(k, orientation));
-        for (int y = 0; y < m_size.cy; ++y)
-            for (int x = 0; x < m_size.cx; ++x) {
-                int ink = 0;
-                for (const CPoint& o : origins) {
-                    const int px = o.x + x, py = o.y + y;
-                    if (px < img.width() && py < img.height() && img.pixel(px, py) != background) ink = 1;
+        std::vector<char> ink(static_cast<size_t>(m_size.cx), 0);
+        for (int y = 0; y < m_size.cy; ++y) {
+            std::fill(ink.begin(), ink.end(), 0);
+            for (const CPoint& o : origins) {
+                const int py = o.y + y;
+                if (py < 0 || py >= img.height()) continue;
+                const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(py));
+                for (int x = 0; x < m_size.cx; ++x) {
+                    const int px = o.x + x;
+                    if (px >= 0 && px < img.width() && (row[px] | 0xFF000000u) != background) ink[static_cast<size_t>(x)] = 1;
                 }
-                At(x + 1, y + 1) = ink + At(x, y + 1) + At(x + 1, y) - At(x, y);
             }
+            for (int x = 0; x < m_size.cx; ++x)
+                At(x + 1, y + 1) = ink[static_cast<size_t>(x)] + At(x, y + 1) + At(x + 1, y) - At(x, y);
+        }
     }
     // No ink in the rectangle, which lies inside the frame.
     bool IsClear(const CRect& r) const
@@ -105,11 +114,31 @@ int CFlowObject::Draw(DWORD flags)
         int frame = ((flags & 0x4) || m_wStateWord == FLOW_LOOK_ERROR) ? static_cast<int>(m_wStateWord) : static_cast<int>(FLOW_LOOK_IDLE);
         if (frame >= m_pVisual->GetFrameCount()) frame = FLOW_LOOK_IDLE;
         m_pVisual->DrawWhole(m_rect.left, m_rect.top, frame, GetDrawVariant(), m_nOrientation);
-        if (IsBranching())
+        if (IsBranching()) {
+            // The search reads the whole frame (about 0.7 ms a label in the
+            // sanitizer build), so it runs again only when the element turned,
+            // its pins moved against it or its caption changed size.
+            const CPoint corner = m_rect.TopLeft();
+            std::vector<CPoint> pins;
+            for (const CTerminal* t : m_terminals) pins.push_back(t->GetPinPoint() - corner);
+            CRect caption;
+            if (const CFlowMeterMessage* m = GetMessageLabel()) {
+                caption = m->GetRect();
+                caption.OffsetRect(-corner.x, -corner.y);
+            }
+            ExitLabelPlaces& known = m_exitLabels;
+            if (known.orientation != m_nOrientation || known.pins != pins || known.caption != caption) {
+                known.orientation = m_nOrientation;
+                known.pins = pins;
+                known.caption = caption;
+                known.yes = GetExitLabelPlace(ExitForResult(true, m_nOrientation), true);
+                known.no = GetExitLabelPlace(ExitForResult(false, m_nOrientation), false);
+            }
             for (bool yes : {true, false}) {
-                const CPoint at = GetExitLabelPlace(ExitForResult(yes, m_nOrientation), yes);
+                const CPoint at = yes ? known.yes : known.no;
                 if (at.x >= 0) FlowExitLabel(yes)->DrawWhole(m_rect.left + at.x, m_rect.top + at.y, 0, GetDrawVariant(), 0);
             }
+        }
     }
     return CPartCircuit::Draw(flags);
 }
