@@ -8,11 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-// A terminal is an input connector when its orientation code is 0.
-int InputFlag(const CTerminal* t) { return t->GetOrientation() == 0 ? 1 : 0; }
-} // namespace
-
 CFlowChecker::CFlowChecker(const CCircuit& design, CFlowObject* owner, bool mainFlowchart)
     : m_owner(owner), m_main(mainFlowchart)
 {
@@ -56,7 +51,7 @@ int CFlowChecker::Trace(CFlowObject* e, uint16_t node, int flag)
         for (int i = 0; i < e->GetTerminalCount(); ++i)
             if (const CTerminal* t = e->GetTerminal(i); t && t->GetNode() == node) {
                 ++count;
-                s += InputFlag(t);
+                s += e->IsInputTerminal(t) ? 1 : 0;
             }
         if (count >= 2 && s != sum && m_visited.size() < kVisitedRoom) {
             m_visited.emplace_back(node, s);

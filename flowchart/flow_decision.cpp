@@ -103,11 +103,7 @@ CFlowStart* CFlowDecision::GetFlowchart() const
     return nullptr;
 }
 
-int CFlowDecision::ExitFor(bool result, int orientation)
-{
-    const bool straight = orientation == 0 || orientation == 3;
-    return result == straight ? 1 : 2;
-}
+int CFlowDecision::ExitFor(bool result, int orientation) { return ExitForResult(result, orientation); }
 
 int CFlowDecision::Validate()
 {

@@ -260,11 +260,17 @@ void CFlowStart::ExportWalk(CFlowObject* from, uint16_t n, int slot, const std::
             Indent(slot);
             Goto(n, 0, 0, slot);
         } else if (branching && exits.size() == 1) {
+            // One exit wired back to the input: when that is the Yes exit
+            // the test jumps back to itself and the other exit follows
+            // inline; otherwise the Yes exit is jumped to and the loop is
+            // the "goto" after the test.  The Yes exit is the turned one
+            // (exit 1 for codes 0 and 3, exit 2 for codes 1 and 2), as the
+            // run takes it.
             DefineLabel(n, 0, slot);
             AppendToSlot(text, slot);
             Indent(slot);
-            const int o = x->m_nOrientation;
-            if (o != 1 && o != 3) {
+            const CTerminal* yes = x->GetTerminal(ExitForResult(true, x->m_nOrientation));
+            if (!yes || yes->GetNode() != n) {
                 const bool had = Goto(exits[0], 1, 1, slot);
                 SetIndentPending();
                 Indent(slot);

@@ -122,13 +122,42 @@ void CFlowObject::CreateChildren()
 {
     if (!m_terminals.empty()) return;
     CreateTerminals(3);
-    const LabelPlace p = GetLabelPlace();
     auto* label = new CFlowMeterMessage;
+    LayOutMessage(label);
+    AddChild(label);
+}
+
+void CFlowObject::LayOutMessage(CFlowMeterMessage* label)
+{
+    const LabelPlace p = GetLabelPlace();
     // The table's places are across from the element's middle and down
     // from its top: the caption stands centred in the symbol.
-    label->SetUp(CPoint(m_rect.left + m_rect.Width() / 2, m_rect.top), p.x, p.y, m_strCaption, p.width, p.mode, p.value);
+    CPoint place(m_rect.left + m_rect.Width() / 2, m_rect.top);
+    if (IsOddOrientation(m_nOrientation)) {
+        // Stood on end the symbol is too narrow for the caption, which would
+        // cross its outline and the side connectors' stubs: it stands level
+        // beside the upper right of the symbol, where no connector leaves
+        // (the box starts kCaptionInset inside the right edge and
+        // kCaptionDrop below the top; its text is centred in the box).
+        constexpr int kCaptionInset = 8, kCaptionDrop = 12, kBoxLeft = 25, kBoxTop = 5;
+        place = CPoint(m_rect.right - kCaptionInset - p.x + kBoxLeft, m_rect.top + kCaptionDrop - p.y + kBoxTop);
+    }
+    label->SetUp(place, p.x, p.y, m_strCaption, p.width, p.mode, p.value);
     label->SetTag(m_strMessageTag.empty() ? m_strCaption : m_strMessageTag);
-    AddChild(label);
+}
+
+int CFlowObject::SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor)
+{
+    if (newCode == m_nOrientation) return 6;
+    const int result = CComponent::SetOrientation(newCode, oldCode, flag, anchor);
+    if (CFlowMeterMessage* label = GetMessageLabel()) {
+        // The turn carried the caption round the middle and put it beside
+        // the part; it goes back to its place for the turned symbol, level.
+        label->SetOrientation(0, label->GetOrientation(), 0, nullptr);
+        LayOutMessage(label);
+    }
+    SetLook(FLOW_LOOK_IDLE);
+    return result;
 }
 
 CFlowObject::LabelPlace CFlowObject::GetLabelPlace() const
@@ -170,10 +199,25 @@ bool CFlowObject::IsBranching() const
 
 bool CFlowObject::IsEndElement() const { return IsKindOf("CFlowStop") || IsKindOf("CFlowReturn"); }
 
+bool CFlowObject::IsInputTerminal(const CTerminal* t) const
+{
+    if (!t) return false;
+    // The stub's outward direction (side 0 top, 1 right, 2 bottom, 3 left),
+    // turned from the element's orientation back to the upright picture.
+    static const CPoint kOut[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    return TurnPoint(kOut[t->GetOrientation() & 3], CPoint(0, 0), 0, m_nOrientation) == kOut[0];
+}
+
 bool CFlowObject::HasInputConnector() const
 {
     const CTerminal* t = GetTerminal(0);
-    return t && !IsHead() && t->GetOrientation() == 0;
+    return t && !IsHead() && IsInputTerminal(t);
+}
+
+int CFlowObject::ExitForResult(bool result, int orientation)
+{
+    const bool straight = orientation == 0 || orientation == 3;
+    return result == straight ? 1 : 2;
 }
 
 CTerminal* CFlowObject::GetOutputTerminal() const { return GetTerminal(IsHead() ? 0 : 1); }
@@ -186,7 +230,7 @@ std::vector<std::pair<uint16_t, int>> CFlowObject::OtherTerminals(uint16_t node)
     for (int k = 0; k < n; ++k) {
         const CTerminal* t = GetTerminal(downwards ? n - 1 - k : k);
         if (!t || t->GetNode() == node) continue;
-        out.emplace_back(t->GetNode(), t->GetOrientation() == 0 ? 1 : 0);
+        out.emplace_back(t->GetNode(), IsInputTerminal(t) ? 1 : 0);
     }
     return out;
 }
@@ -194,7 +238,7 @@ std::vector<std::pair<uint16_t, int>> CFlowObject::OtherTerminals(uint16_t node)
 int CFlowObject::TerminalOnNode(uint16_t node) const
 {
     for (const CTerminal* t : m_terminals)
-        if (t->GetNode() == node) return 1 + (t->GetOrientation() == 0 ? 1 : 0);
+        if (t->GetNode() == node) return 1 + (IsInputTerminal(t) ? 1 : 0);
     return 0;
 }
 
@@ -203,7 +247,7 @@ int CFlowObject::SharedNodeFlags() const
     for (size_t i = 0; i < m_terminals.size(); ++i)
         for (size_t j = i + 1; j < m_terminals.size(); ++j)
             if (m_terminals[i]->GetNode() == m_terminals[j]->GetNode())
-                return 2 + (m_terminals[i]->GetOrientation() == 0) + (m_terminals[j]->GetOrientation() == 0);
+                return 2 + IsInputTerminal(m_terminals[i]) + IsInputTerminal(m_terminals[j]);
     return 0;
 }
 

@@ -7,9 +7,11 @@
 // output node for exactly one solve, which triggers the element wired to it.
 // Loops and branches are wires; the solver carries the token.
 //
-// Terminals: 0 the input (a top connector, orientation code 0), 1 the output,
-// 2 a branching element's second exit; a head's only connector, 0, is its
-// output.  See README.md for the step-by-step timing.
+// Terminals: 0 the input (a top connector of the upright picture), 1 the
+// output, 2 a branching element's second exit; a head's only connector, 0,
+// is its output.  A two-exit element turns by quarter turns and its
+// connectors move with the picture; a connector is an input by the side it
+// leaves in the upright picture.  See README.md for the step-by-step timing.
 #pragma once
 
 #include "model/components/component.h"
@@ -63,8 +65,14 @@ public:
     int GetKindCode() override { return 7; }
     void DropDeadLinks(const std::unordered_set<const CObject*>& gone) override;
     // The picture in its state: the running look only while the live state
-    // is shown (draw flag 0x4), the error look a check found always.
+    // is shown (draw flag 0x4), the error look a check found always; a
+    // two-exit element adds "Yes" and "No" beside its exits
+    // (flow_object_draw.cpp).
     int Draw(DWORD flags) override;
+    // Turns the picture and the connectors with it (CComponent), then lays
+    // the caption out again, level (in the symbol, or beside its upper
+    // right when it stands on end), and shows the idle look.
+    int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
 
     // ---- virtual operations of the element, in their order ----
     // What the element refers to, checked at activation; stores and returns
@@ -109,17 +117,30 @@ public:
     void ShowErrorInStatusBar();
     bool IsBranching() const;
     bool IsEndElement() const;
+    // The terminal leaves the top of the element's upright picture: its
+    // side turned back by the element's orientation is the top.  For an
+    // element that is not turned this is a terminal of orientation code 0.
+    bool IsInputTerminal(const CTerminal* t) const;
     // Terminal 0 is an input connector: the element is no head and the
-    // terminal has orientation code 0.
+    // terminal is an input terminal.
     bool HasInputConnector() const;
+    // The exit a two-exit element's result leaves by in an orientation:
+    // for codes 0 and 3 a true result leaves by exit 1, else by exit 2.
+    static int ExitForResult(bool result, int orientation);
+    // Where the "Yes" or "No" label of an exit stands, relative to the
+    // element's top-left corner, for the element as it is turned now:
+    // the place nearest the exit's pin on the plain background of every
+    // look, clear of the caption and nearer that pin than any other.
+    // (-1, -1) when the element has no such exit or no place fits.
+    CPoint GetExitLabelPlace(int exit, bool yes);
     // The output connector: terminal 0 of a head, else terminal 1 (null when
     // the element has none).
     CTerminal* GetOutputTerminal() const;
-    // The element's other terminals and whether each has orientation code 0:
+    // The element's other terminals and whether each is an input terminal:
     // from the last down to the first for a branching element turned by
     // code 0 or 3, else from the first up; the terminal on `node` is left out.
     std::vector<std::pair<uint16_t, int>> OtherTerminals(uint16_t node) const;
-    // A terminal sits on the node: 1 + its flag (orientation code 0), else 0.
+    // A terminal sits on the node: 1 + its flag (an input terminal), else 0.
     int TerminalOnNode(uint16_t node) const;
     // Two distinct terminals share a node: the sum of their flags (+1 each
     // so that the answer is non-zero), else 0.
@@ -165,8 +186,21 @@ protected:
     };
     // Base: by the element's group (flow_object.cpp's table).
     virtual LabelPlace GetLabelPlace() const;
+    // Lays the caption's label out at the element's place for it.
+    void LayOutMessage(CFlowMeterMessage* label);
 
 private:
+    // The places of the "Yes" and "No" labels last worked out, and what
+    // they were worked out for (the turn, the pins and the caption relative
+    // to the element's corner): a draw that finds the same reuses them.
+    // Not stored in the record.
+    struct ExitLabelPlaces {
+        int orientation = -1;
+        std::vector<CPoint> pins;
+        CRect caption;
+        CPoint yes, no;
+    };
+    ExitLabelPlaces m_exitLabels;
     // The element stands where the design's owner of the token is alive.
     bool IsOwnerAlive(const CFlowObject* owner) const;
     void RedrawWithOwnFlags();

@@ -255,8 +255,8 @@ TEST(FlowExport, ATurnedDecisionSendsYesOutOfItsSecondExit)
     // exit and its label follows " then ".
     ExportBench b;
     auto* dec = b.Add<CFlowDecision>(60, 120);
-    // The picture is not turned yet; the code alone chooses the exits.
-    dec->m_nOrientation = 1;
+    dec->ApplySettingsText("Orient:1", 1);
+    ASSERT_EQ(dec->GetOrientation(), 1);
     auto* first = b.AddWait(400, 300, 1.0);
     auto* second = b.AddWait(60, 400, 2.0);
     b.Link(b.start, dec);
