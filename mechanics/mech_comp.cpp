@@ -88,6 +88,17 @@ void CMechComp::DropKnobs(CArchive* ar)
     }
 }
 
+void CMechComp::Serialize(CArchive& ar)
+{
+    CComponent::Serialize(ar);
+    if (ar.IsStoring()) return;
+    // A grip naming another part (a damaged file) would be placed from that
+    // part's corner, and saved naming a part the next reader may not have
+    // read yet: the same design would save differently twice.
+    for (CPart* c = GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* g = dynamic_cast<CResize*>(c)) g->Operate(this);
+}
+
 void CMechComp::DrawMoving(int flag, DWORD flags)
 {
     if (!CDisplay::GetCurrentDC()) return;

@@ -29,6 +29,9 @@ public:
     CMechComp() = default;
 
     int GetPartKind() override { return 2; }
+    // The component's record; on reading, every grip among the children
+    // operates this part, whatever part its record names.
+    void Serialize(CArchive& ar) override;
     // Plain electrical terminals (kind 0) only.
     bool IsRatedTerminal(const CTerminal* t) const override;
     // The first plain electrical terminal, or none: the design's reference
