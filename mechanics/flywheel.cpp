@@ -169,7 +169,7 @@ void CFlywheel::Stamp(CMatrix* m)
 
 int CFlywheel::AfterStep()
 {
-    if (CMechComp::AfterStep() || m_terminals.size() < 2) return IsBroken();
+    if (CMechComp::AfterStep() || !HasMechTerminals(2)) return IsBroken();
     const double r = Rate();
     m_inertia.Update(GetMechTerminal(0)->GetPosition(), r, m_nTrapezoid);
     m_cog.Animate(m_inertia.GetPosition(), 0.0, m_inertia.GetVelocity(), r);

@@ -251,7 +251,7 @@ void CMassComp::LimitStep(CState** out, double* fraction, const double* nodeValu
 
 int CMassComp::AfterStep()
 {
-    if (CMechComp::AfterStep() || m_terminals.size() < 2) return IsBroken();
+    if (CMechComp::AfterStep() || !HasMechTerminals(2)) return IsBroken();
     const double x = GetMechTerminal(1)->GetPosition();
     m_mass.Update(x, Rate(), m_nStepRule);
     m_lower.SetDelta(x);

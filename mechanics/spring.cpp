@@ -133,7 +133,7 @@ void CSpring::Stamp(CMatrix* m)
 
 int CSpring::AfterStep()
 {
-    if (CMechComp::AfterStep() || m_terminals.size() < 2) return IsBroken();
+    if (CMechComp::AfterStep() || !HasMechTerminals(2)) return IsBroken();
     const double a = GetMechTerminal(0)->GetPosition();
     const double b = GetMechTerminal(1)->GetPosition();
     m_lower.SetDelta(a);

@@ -251,7 +251,7 @@ void CTwoWheels::Stamp(CMatrix* m)
 
 int CTwoWheels::AfterStep()
 {
-    if (CMechComp::AfterStep() || m_terminals.size() < 4) return IsBroken();
+    if (CMechComp::AfterStep() || !HasMechTerminals(4)) return IsBroken();
     const double r = Rate();
     const double x1 = GetMechTerminal(2)->GetPosition();
     const double x2 = GetMechTerminal(3)->GetPosition();
