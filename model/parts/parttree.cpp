@@ -368,14 +368,17 @@ void CPartTree::ReadGroups(CArchive& ar)
             CPart* g = ReadPart(ar);
             ar.TakeTreeFlag();
             if (!g) break;
-            // A second group of one name replaces the first.
+            // A second group of one name replaces the first.  The new group
+            // joins the tree first, so that its parts' links into the old
+            // one are dropped with it.
             auto old = m_mapGroups.find(name);
-            if (old != m_mapGroups.end()) {
-                CPart::RemoveChild(old->second);
-                DeleteDetached({old->second}, &ar);
-            }
+            CPart* replaced = old != m_mapGroups.end() ? old->second : nullptr;
             AppendChild(g);
             m_mapGroups[name] = g;
+            if (replaced) {
+                CPart::RemoveChild(replaced);
+                DeleteDetached({replaced}, &ar);
+            }
             char sep[8];
             ar.ReadExact(sep, 8);
         } catch (const CException&) {
