@@ -12,6 +12,7 @@
 #include "platform/archive.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 WB_IMPLEMENT_SERIAL(CSpring, "CMechComp", 4)
@@ -250,10 +251,13 @@ void CSpring::DrawCoil(DWORD)
     CDisplay::DrawLine(a, y - 6, a, y + 7, ink, PS_SOLID, 1);
     // The coil from end A to end B.
     const int rest = MetresToPixels(m_spring.GetRestLength());
-    const int segments = std::max(kCoilSegments, (rest * kCoilSegments + kCoilRestPixels / 2) / kCoilRestPixels);
+    // No more turns than the coil has pixels: a rest length from a damaged
+    // file asked for hundreds of thousands.
+    const long long turns = (static_cast<long long>(rest) * kCoilSegments + kCoilRestPixels / 2) / kCoilRestPixels;
+    const int segments = static_cast<int>(std::max<long long>(kCoilSegments, std::min<long long>(turns, std::abs(b - a))));
     int px = a, py = y;
     for (int i = 1; i <= segments; ++i) {
-        const int x = a + (b - a) * i / segments;
+        const int x = a + static_cast<int>(static_cast<long long>(b - a) * i / segments);
         const int yy = i == segments ? y : y + (i % 2 ? -kCoilAmplitude : kCoilAmplitude);
         CDisplay::DrawLine(px, py, x, yy, ink, PS_SOLID, 1);
         px = x;
