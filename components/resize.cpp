@@ -117,8 +117,16 @@ int CResize::OnRelease(CPartTree* design, int x, int y)
         m_pOperated->UpdateAttachments(design);
         return 1;
     }
+    if (design && (design->IsAboveView(CPoint(x, y)) || design->IsDropBlocked() || design->IsInProgress())) {
+        // The drag ends here without a drop, yet the part only changed size:
+        // it goes back into the design as it now stands rather than be left
+        // out of it (the view discards what it carries on this result, and
+        // the part is not among it).
+        m_pOperated->Drop(design);
+        m_pOperated->UpdateAttachments(design);
+        return 2;
+    }
     m_pOperated->UpdateAttachments(design);
-    if (design && (design->IsAboveView(CPoint(x, y)) || design->IsDropBlocked() || design->IsInProgress())) return 2;
     return 3;
 }
 

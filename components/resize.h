@@ -3,7 +3,8 @@
 // design editable) it moves in whole multiples of the grid step times its
 // grid multiple, along x (mode 1) or y (mode 0), and asks the operated part
 // to follow (TrackHandle); the part is taken out of the design for the drag
-// and dropped back on release.  The owner draws it (DrawHandle).
+// and dropped back on release, also when the design ends the drag without
+// taking the drop (result 2).  The owner draws it (DrawHandle).
 #pragma once
 
 #include "components/toggle.h"

@@ -11,7 +11,7 @@ WB_IMPLEMENT_SERIAL(CSpringFixed, "CSpring", 4)
 void CSpringFixed::AddHandle()
 {
     for (CPart* c = GetFirstChild(); c; c = c->GetNextSibling())
-        if (dynamic_cast<CResize*>(c)) return;
+        if (auto* g = dynamic_cast<CResize*>(c); g && g->GetOperated() == this) return;
     const CPoint corner = m_rect.TopLeft();
     AppendChild(new CResize(kGripX, kGripY, -corner.x, -corner.y, this, 1, CResize::kHorizontal));
 }
@@ -36,6 +36,23 @@ void CSpringFixed::RestoreOldLayout(CArchive& ar)
         CPart* next = c->GetNextSibling();
         if (auto* g = dynamic_cast<CResize*>(c)) {
             ForgetTree(ar, g);
+            RemoveChild(g);
+            delete g;
+        }
+        c = next;
+    }
+    AddHandle();
+}
+
+void CSpringFixed::AfterLoad(CPartTree* design, DWORD flags, WORD version)
+{
+    CSpring::AfterLoad(design, flags, version);
+    // Whatever record it came from, the spring leaves the load with one grip
+    // that works it: a record without one, or with one that names no part
+    // or another, gets a new one at the left edge.
+    for (CPart* c = GetFirstChild(); c;) {
+        CPart* next = c->GetNextSibling();
+        if (auto* g = dynamic_cast<CResize*>(c); g && g->GetOperated() != this) {
             RemoveChild(g);
             delete g;
         }

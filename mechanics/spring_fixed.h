@@ -31,6 +31,8 @@ public:
     // travel of its width.
     void ResetSimulation() override;
     void ResetState() override;
+    // A loaded spring always has its working grip.
+    void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
 
     // The resize handle's anchor from the part's top-left.
     static constexpr int kGripX = 16;

@@ -7,6 +7,7 @@
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/components/wire_route.h"
+#include "model/display/animate.h"
 #include "model/display/display.h"
 
 #include <vector>
@@ -65,6 +66,19 @@ void CCanvasController::DiscardFloating(bool refresh)
     if (m_heldInDesign) Ops().HoldOnlyPart(*m_floating, nullptr);
     m_heldInDesign = false;
     if (m_design && m_design->GetLinkedDesign() == m_floating.get()) m_design->SetLinkedDesign(nullptr);
+    // A carried add ended here (Deselect All, the pointer leaving) ends as a
+    // release would: it armed the press, made a drag image and took the
+    // mouse, and the next press would otherwise find all three its own.
+    if (m_addPending) {
+        CPressState& press = SharedPressState();
+        if (press.pendingOp == m_floating.get() || m_floating->HoldsTopLevel(press.pendingOp))
+            press.pendingOp = nullptr;
+        press.pressed = false;
+        EndDragAnimation();
+        m_pressed = false;
+        m_scrollLock = false;
+        m_host.SetCapture(false);
+    }
     m_floating.reset();
     m_dragging = false;
     m_addPending = false;

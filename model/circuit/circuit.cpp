@@ -340,7 +340,9 @@ void CCircuit::OnSimulationStopped()
 
 void CCircuit::ResetRun(int markChanged)
 {
-    m_dwOptions ^= OPT_STOPPED_FOR_EDIT;
+    // A reset ends any stop for an edit; many resets follow no stop (a load,
+    // a text edit, a redraw), so the bit is cleared, never toggled.
+    m_dwOptions &= ~OPT_STOPPED_FOR_EDIT;
     if (IsTemporary()) {
         if (m_pComponents)
             for (CPart* p = m_pComponents->GetFirstChild(); p; p = p->GetNextSibling()) p->OnSimulationReset();

@@ -459,6 +459,29 @@ TEST_F(CanvasController, AddingAPartCarriesItUntilTheNextRelease)
     EXPECT_FALSE(view.GetFloating());
 }
 
+// A carried add ended by Deselect All leaves no press armed: the next
+// press and drag move the part pressed, not the discarded one.
+TEST_F(CanvasController, DeselectAllEndsACarriedAddAndDisarmsThePress)
+{
+    CCanvasTestBox* kept = AddBox(40, 40, 60, 60);
+    design.ResetRun(0);
+    view.SetToolbarDropPoint({300, 400});
+    ASSERT_TRUE(view.AddPart(new CCanvasTestBox(CRect(0, 0, 20, 20))));
+    ASSERT_TRUE(view.GetFloating());
+    view.DeselectAll(true, true);
+    EXPECT_FALSE(view.GetFloating());
+    const CPressState& s = SharedPressState();
+    EXPECT_EQ(s.pendingOp, nullptr);
+    EXPECT_FALSE(s.pressed);
+    EXPECT_FALSE(s.dragImage);
+    view.OnPress({50, 50}, MK_LBUTTON);
+    view.OnMove({88, 48}, MK_LBUTTON);
+    view.OnRelease({88, 48}, 0);
+    EXPECT_TRUE(Holds(design, kept));
+    EXPECT_EQ(kept->GetRect().TopLeft(), CPoint(80, 40));
+    EXPECT_EQ(PartsOf(design).size(), 1u);
+}
+
 TEST_F(CanvasController, AFailingAddDeletesThePartOnce)
 {
     // Under the address sanitizer a second delete would fail the test.

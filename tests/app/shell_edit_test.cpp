@@ -139,9 +139,9 @@ TEST_F(ShellEdit, UndoAndRedoGiveBackTheSameBytes)
     const QByteArray data = f.readAll();
     ASSERT_EQ(item.Load(std::vector<uint8_t>(data.begin(), data.end())), CTeskItem::ReadResult::kOk);
     CCircuit* d = item.GetDesign();
-    // The file was saved while stopped for an edit; no snapshot keeps that.
-    ASSERT_TRUE(d->m_dwOptions & OPT_STOPPED_FOR_EDIT);
-    d->SetOptionBits(OPT_STOPPED_FOR_EDIT, false);
+    // The file was saved while stopped for an edit; the load's reset ends
+    // that stop, and no snapshot keeps it.
+    ASSERT_FALSE(d->m_dwOptions & OPT_STOPPED_FOR_EDIT);
     const std::vector<uint8_t> before = item.Store(false);
 
     // The change, then its snapshot.

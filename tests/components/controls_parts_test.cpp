@@ -251,6 +251,48 @@ TEST(ControlsParts, AResizeHandleMovesInWholeGridMultiples)
     EXPECT_FALSE(part->IsSelected());
 }
 
+// A design that refuses drops while it is busy.
+class CBusyDesign : public CCircuit {
+public:
+    bool IsInProgress() const override { return true; }
+};
+
+// A part that never fits where it stands.
+class CMisfit : public CRecorder {
+public:
+    int CanDrop(CPartTree*) override { return 0; }
+};
+
+// A resize drag the design cannot take ends (result 2) with the resized
+// part back in the design; one it refuses for now (3) keeps the drag going.
+TEST(ControlsParts, AResizeTheDesignRefusesKeepsThePartInIt)
+{
+    EnsureTextGuiApp();
+    struct Case {
+        bool busy;
+        int result;
+        bool inDesign;
+    };
+    const Case cases[] = {{true, 2, true}, {false, 3, false}};
+    for (const Case& c : cases) {
+        CBusyDesign busy;
+        CCircuit plain;
+        CCircuit& d = c.busy ? static_cast<CCircuit&>(busy) : plain;
+        d.SetOptionBits(OPT_SIMULATE, true);
+        auto* part = new CMisfit;
+        d.AddChild(part);
+        CResize handle(40, 20, 0, 0, part, 1, CResize::kHorizontal);
+        handle.Place();
+        handle.OnPress(&d, 140, 120);
+        handle.OnDrag(&d, CPoint(148, 120));
+        ASSERT_TRUE(handle.IsDragging());
+        EXPECT_EQ(handle.OnRelease(&d, 148, 120), c.result);
+        const bool inDesign = CPart::FindParentOf(d.GetFirstChild(), part) != nullptr;
+        EXPECT_EQ(inDesign, c.inDesign) << c.result;
+        if (!inDesign) delete part;
+    }
+}
+
 // ---- records ----
 
 using Bytes = std::vector<uint8_t>;

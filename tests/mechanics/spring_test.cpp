@@ -471,6 +471,52 @@ TEST(FixedSpringResize, RecordsKeepTheLengthAndTheHandle)
 
 namespace {
 
+// After a load the spring has exactly one grip, and it works this spring:
+// whether the record held a grip, held none, or held one naming no part.
+TEST(FixedSpringResize, ALoadedSpringHasItsWorkingGrip)
+{
+    enum Held { kOwnGrip, kNoGrip, kOrphanGrip };
+    struct Case {
+        WORD version;
+        Held held;
+    };
+    const Case cases[] = {{kCurrentVersion, kOwnGrip}, {kCurrentVersion, kNoGrip}, {kCurrentVersion, kOrphanGrip},
+                          {3, kOwnGrip},               {3, kNoGrip}};
+    for (const Case& c : cases) {
+        Rig r;
+        auto* s = r.Add<CSpringFixed>(200, 100);
+        if (c.version <= 3) {
+            CValue* label = ValueLabelOf(s);
+            ASSERT_NE(label, nullptr);
+            s->RemoveChild(label);
+            delete label;
+        }
+        for (CPart* ch = s->GetFirstChild(); ch; ch = ch->GetNextSibling())
+            if (auto* g = dynamic_cast<CResize*>(ch); g && c.held != kOwnGrip) {
+                s->RemoveChild(g);
+                delete g;
+                break;
+            }
+        if (c.held == kOrphanGrip) s->AppendChild(new CResize(5, 5, 0, 0, nullptr, 1, CResize::kVertical));
+        auto back = RoundTrip(s, c.version);
+        ASSERT_NE(back, nullptr);
+        back->AfterLoad(&r.d, 0, c.version);
+        ASSERT_EQ(GripCount(back.get()), 1) << c.version << " " << c.held;
+        CResize* grip = nullptr;
+        for (CPart* ch = back->GetFirstChild(); ch; ch = ch->GetNextSibling())
+            if (auto* g = dynamic_cast<CResize*>(ch)) grip = g;
+        ASSERT_NE(grip, nullptr);
+        EXPECT_EQ(grip->GetOperated(), back.get()) << c.version << " " << c.held;
+        EXPECT_EQ(grip->m_nMode, CResize::kHorizontal);
+        grip->Place();
+        EXPECT_EQ(grip->m_rect.TopLeft(),
+                  back->m_rect.TopLeft() + CPoint(CSpringFixed::kGripX - 4, CSpringFixed::kGripY - 4));
+        // Worked by its grip, the loaded spring lengthens like a new one.
+        ASSERT_EQ(back->AttachMechanism(CSpringFixed::kGripX, -kWidened[1].e), 1);
+        ExpectWidened(back.get(), kWidened[1]);
+    }
+}
+
 // Runs of ink along one row of the picture, from x0 to x1.
 int InkRuns(const QImage& image, int y, int x0, int x1)
 {

@@ -204,6 +204,29 @@ TEST(CircuitController, StoppedForEditWantsNoIdle)
     EXPECT_FALSE(g.d.GetOptions() & OPT_STOPPED_FOR_EDIT);
 }
 
+// A reset that follows no stop (after a load, a text edit, a redraw of the
+// picture) must leave the design running its idle work, and however many
+// resets come in a row the bit stays clear.
+TEST(CircuitController, ResetWithoutAStopKeepsIdleWork)
+{
+    for (int resets = 1; resets <= 3; ++resets) {
+        Rig g;
+        for (int i = 0; i < resets; ++i) g.d.ResetRun(0);
+        EXPECT_FALSE(g.d.GetOptions() & OPT_STOPPED_FOR_EDIT) << resets;
+        // The reset sets the rate from the parts; above 20 per second the
+        // passes run in idle time.
+        g.d.SetUpdateRate(50.0);
+        g.d.ControlSimulation(SIM_ACTIVATE);
+        EXPECT_EQ(g.d.WantsIdle(), 1) << resets;
+        EXPECT_EQ(g.d.ControlSimulation(SIM_IDLE), 1) << resets;
+        // A stop then a reset ends clear as well.
+        g.d.OnSimulationStopped();
+        g.d.ResetRun(0);
+        g.d.ResetRun(0);
+        EXPECT_FALSE(g.d.GetOptions() & OPT_STOPPED_FOR_EDIT) << resets;
+    }
+}
+
 TEST(CircuitController, QueuedTickIsDroppedDuringALongPass)
 {
     Rig g;
