@@ -49,10 +49,12 @@ void CSpringFixed::AfterLoad(CPartTree* design, DWORD flags, WORD version)
     CSpring::AfterLoad(design, flags, version);
     // Whatever record it came from, the spring leaves the load with one grip
     // that works it: a record without one, or with one that names no part
-    // or another, gets a new one at the left edge.
+    // or another or stands anywhere but the left edge's grip place, gets a
+    // new one there.
     for (CPart* c = GetFirstChild(); c;) {
         CPart* next = c->GetNextSibling();
-        if (auto* g = dynamic_cast<CResize*>(c); g && g->GetOperated() != this) {
+        if (auto* g = dynamic_cast<CResize*>(c);
+            g && (g->GetOperated() != this || g->m_anchor != CPoint(kGripX, kGripY) || g->m_nMode != CResize::kHorizontal)) {
             RemoveChild(g);
             delete g;
         }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "app/canvas/tesk_view.h"
+#include "app/control_toolbar.h"
 #include "app/main_frame.h"
 #include "app/tesk_app.h"
 #include "app/tesk_doc.h"
 #include "model/circuit/circuit.h"
+#include "model/parts/catalogue.h"
 #include "platform/messagebox.h"
 
 #include "shell_support.h"
@@ -41,6 +43,21 @@ protected:
         m_app.reset();
     }
     CCircuit* Design() const { return m_view->GetDesign(); }
+    // A part of a catalogue command added to the design at once, its
+    // properties on the property toolbar.
+    template <class T>
+    T* PlaceShowingProperties(int command)
+    {
+        int extra = 0;
+        auto* part = dynamic_cast<T*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
+        EXPECT_NE(part, nullptr);
+        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
+        static_cast<CCanvasHost*>(m_view)->ShowPartProperties(part);
+        m_app->GetMainFrame()->show();
+        QCoreApplication::processEvents();
+        return part;
+    }
+    CControlToolBar* Bar() { return m_app->GetMainFrame()->ControlBar(); }
     QWidget* Port() const { return m_view->viewport(); }
     QPoint Client(CPoint logical) const
     {

@@ -18,19 +18,6 @@ namespace {
 
 class FlowReadToolbar : public CanvasWindowTest {
 protected:
-    template <class T>
-    T* Place(int command)
-    {
-        int extra = 0;
-        auto* part = dynamic_cast<T*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
-        EXPECT_NE(part, nullptr);
-        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
-        static_cast<CCanvasHost*>(m_view)->ShowPartProperties(part);
-        m_app->GetMainFrame()->show();
-        QCoreApplication::processEvents();
-        return part;
-    }
-    CControlToolBar* Bar() { return m_app->GetMainFrame()->ControlBar(); }
     // Picks an entry of a drop list as the user does.
     void Choose(int id, const QString& text)
     {
@@ -56,7 +43,7 @@ protected:
 
 TEST_F(FlowReadToolbar, BitTestChoicesReachTheElement)
 {
-    auto* test = Place<CFlowTestBit>(33894);
+    auto* test = PlaceShowingProperties<CFlowTestBit>(33894);
     ASSERT_NE(test, nullptr);
     ASSERT_EQ(Bar()->Part(), test);
     auto* bits = qobject_cast<QComboBox*>(Bar()->Control(36059));
@@ -73,7 +60,7 @@ TEST_F(FlowReadToolbar, BitTestChoicesReachTheElement)
 
 TEST_F(FlowReadToolbar, DisplayTextBoxDoesNotApplyToALineBreak)
 {
-    auto* write = Place<CFlowWrite>(33869);
+    auto* write = PlaceShowingProperties<CFlowWrite>(33869);
     ASSERT_NE(write, nullptr);
     ASSERT_EQ(Bar()->Part(), write);
     Choose(36059, "new line");

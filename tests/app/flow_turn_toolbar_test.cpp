@@ -19,18 +19,7 @@ namespace {
 
 class FlowTurnToolbar : public CanvasWindowTest {
 protected:
-    CFlowDecision* PlaceDecision()
-    {
-        int extra = 0;
-        auto* part = dynamic_cast<CFlowDecision*>(PartCatalogue::Get().CreateById(33856, nullptr, &extra));
-        EXPECT_NE(part, nullptr);
-        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
-        static_cast<CCanvasHost*>(m_view)->ShowPartProperties(part);
-        m_app->GetMainFrame()->show();
-        QCoreApplication::processEvents();
-        return part;
-    }
-    CControlToolBar* Bar() { return m_app->GetMainFrame()->ControlBar(); }
+    CFlowDecision* PlaceDecision() { return PlaceShowingProperties<CFlowDecision>(33856); }
 };
 
 } // namespace
