@@ -234,7 +234,14 @@ CPart* CProbe::FindProbedPart(bool place)
         const CPoint corner = m_rect.TopLeft();
         CPoint grid = m_pDesign->SnapToGrid(CPoint(corner.x - 1, corner.y - 1));
         if (grid.x + 1 != corner.x || grid.y + 1 != corner.y) grid = m_pDesign->SnapToGrid(corner);
-        m_rect = PlainRect(CPoint(grid.x + 1, grid.y + 1));
+        const CRect placed = PlainRect(CPoint(grid.x + 1, grid.y + 1));
+        // Moved, it probes what stands under its new place: the part under
+        // the old one would be saved with a probe that is no longer on it,
+        // and the next load would find nothing there.
+        if (!(placed == m_rect)) {
+            m_rect = placed;
+            hit = FindProbedPart(false);
+        }
     }
     return hit;
 }
