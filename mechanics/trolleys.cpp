@@ -197,6 +197,17 @@ void CTrolleys::Serialize(CArchive& ar)
     MirrorNumbers();
 }
 
+void CTrolleys::AfterLoad(CPartTree* design, DWORD flags, WORD version)
+{
+    CMechComp::AfterLoad(design, flags, version);
+    // A file whose orientation the track has no picture for is turned back
+    // upright here, which can shorten the track the record measured the
+    // trolleys on: they stay on what is left of it, so that the next save
+    // reads back to the same places.
+    ClampToTrack();
+    PlaceHandles();
+}
+
 void CTrolleys::SerializeLinks(CArchive& ar)
 {
     CMechComp::SerializeLinks(ar);
@@ -294,12 +305,7 @@ int CTrolleys::AttachMechanism(int handle, int movement)
     // The labels stay at a quarter and three quarters of the track.
     if (CValue* v = GetMassLabel(0)) v->Offset(m_rect.left + newWidth / 4 - quarter, 0);
     if (CValue* v = GetMassLabel(1)) v->Offset(m_rect.left + 3 * newWidth / 4 - threeQuarters, 0);
-    const double L = GetTrackLength();
-    m_x1 = std::clamp(m_x1, 0.0, L);
-    m_x2 = std::clamp(m_x2, 0.0, L);
-    m_hold1.target = std::clamp(m_hold1.target, 0.0, L);
-    m_hold2.target = std::clamp(m_hold2.target, 0.0, L);
-    MirrorNumbers();
+    ClampToTrack();
     PlaceHandles();
     return clipped ? 0 : 1;
 }
@@ -419,6 +425,16 @@ void CTrolleys::ResetState()
     for (int axis : {0, 1})
         if (CKnob* k = FindKnob(axis)) k->m_wState = 0;
     PlaceHandles();
+}
+
+void CTrolleys::ClampToTrack()
+{
+    const double L = GetTrackLength();
+    m_x1 = std::clamp(m_x1, 0.0, L);
+    m_x2 = std::clamp(m_x2, 0.0, L);
+    m_hold1.target = std::clamp(m_hold1.target, 0.0, L);
+    m_hold2.target = std::clamp(m_hold2.target, 0.0, L);
+    MirrorNumbers();
 }
 
 void CTrolleys::MirrorNumbers()

@@ -37,6 +37,7 @@ public:
     // shown trolley.  Numbers that are not finite, or a type or trolley out
     // of range, start the trolleys again.
     void Serialize(CArchive& ar) override;
+    void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
     // After the children's links: the left and the right trolley's probes.
     void SerializeLinks(CArchive& ar) override;
     void DropDeadLinks(const std::unordered_set<const CObject*>& gone) override;
@@ -139,6 +140,8 @@ private:
     void AddHandles();
     void PlaceHandles();
     // The numbers shown take the trolleys' positions and velocities.
+    // Keeps both trolleys and their drag targets on the track.
+    void ClampToTrack();
     void MirrorNumbers();
     // Refreshes the probe links (a linked probe still on this part stays
     // linked; otherwise one standing on the trolley is taken).

@@ -14,6 +14,7 @@
 #include "platform/strings.h"
 
 #include "tests/mechanics/mech_rig.h"
+#include "tests/model/design_roundtrip.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,35 @@ TEST(Trolleys, MalformedRecordIsMended)
     EXPECT_EQ(back->GetU(0), 0.0);
     EXPECT_EQ(back->GetCollisionType(), 0);
     EXPECT_EQ(back->GetShownTrolley(), 0);
+}
+
+TEST(Trolleys, TrackTurnedUprightOnLoadKeepsTheTrolleysOnIt)
+{
+    // A file naming an orientation the track has no picture for: the load
+    // turns it upright, which swaps its width and height and so shortens a
+    // lengthened track.  A trolley far along stays on what is left, and the
+    // saved design reads back to the same bytes (it moved the trolley once
+    // more on the second load).
+    Track r;
+    r.t->AttachMechanism(r.t->m_rect.Width() - 5, 2000);
+    const double far = 0.9 * r.t->GetTrackLength();
+    r.t->SetMotion(0, far, 0.0);
+    r.t->SetMotion(1, far, 0.0);
+    r.t->m_nOrientation = 1;
+    std::unique_ptr<CCircuit> back = LoadDesign(SaveDesign(r.d));
+    ASSERT_NE(back, nullptr);
+    CTrolleys* t = nullptr;
+    for (CPartIterator it(back.get(), 0); it.GetCurrent(); it.Next())
+        if (auto* p = dynamic_cast<CTrolleys*>(it.GetCurrent())) t = p;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetOrientation(), 0);
+    EXPECT_LT(t->GetTrackLength(), far);
+    EXPECT_EQ(t->GetX(0), t->GetTrackLength());
+    EXPECT_EQ(t->GetX(1), t->GetTrackLength());
+    const std::vector<uint8_t> saved = SaveDesign(*back);
+    std::unique_ptr<CCircuit> again = LoadDesign(saved);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(SaveDesign(*again), saved);
 }
 
 } // namespace
