@@ -92,6 +92,12 @@ void CMechComp::Serialize(CArchive& ar)
 {
     CComponent::Serialize(ar);
     if (ar.IsStoring()) return;
+    // A mechanism that only stands upright was never turned: a turn code in
+    // its record is damage, and the rectangle is the upright one.  Turned
+    // back after loading, its width and height would swap under the lengths
+    // and places its record measured on them (a long rack refused by the
+    // next reader, trolleys moved on a shortened track).
+    if (GetAllowedOrientations() == 1) m_nOrientation = 0;
     // A grip naming another part (a damaged file) would be placed from that
     // part's corner, and saved naming a part the next reader may not have
     // read yet: the same design would save differently twice.

@@ -30,7 +30,8 @@ public:
 
     int GetPartKind() override { return 2; }
     // The component's record; on reading, every grip among the children
-    // operates this part, whatever part its record names.
+    // operates this part, whatever part its record names, and a part that
+    // only stands upright stands upright.
     void Serialize(CArchive& ar) override;
     // Plain electrical terminals (kind 0) only.
     bool IsRatedTerminal(const CTerminal* t) const override;

@@ -197,17 +197,6 @@ void CTrolleys::Serialize(CArchive& ar)
     MirrorNumbers();
 }
 
-void CTrolleys::AfterLoad(CPartTree* design, DWORD flags, WORD version)
-{
-    CMechComp::AfterLoad(design, flags, version);
-    // A file whose orientation the track has no picture for is turned back
-    // upright here, which can shorten the track the record measured the
-    // trolleys on: they stay on what is left of it, so that the next save
-    // reads back to the same places.
-    ClampToTrack();
-    PlaceHandles();
-}
-
 void CTrolleys::SerializeLinks(CArchive& ar)
 {
     CMechComp::SerializeLinks(ar);

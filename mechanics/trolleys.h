@@ -37,7 +37,6 @@ public:
     // shown trolley.  Numbers that are not finite, or a type or trolley out
     // of range, start the trolleys again.
     void Serialize(CArchive& ar) override;
-    void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
     // After the children's links: the left and the right trolley's probes.
     void SerializeLinks(CArchive& ar) override;
     void DropDeadLinks(const std::unordered_set<const CObject*>& gone) override;

@@ -8,6 +8,7 @@
 #include "model/parts/part_records.h"
 #include "tests/components/corpus_files.h"
 #include "tests/components/part_by_name.h"
+#include "tests/model/design_roundtrip.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,35 @@ TEST(MechClassesCorpus, SeedsLoadWithTheirClasses)
     }
     // The gear pair, the motor, the mass and the trolleys at least.
     EXPECT_GE(seeds, 4) << "write the seeds (see the top of this file)";
+}
+
+TEST(MechClasses, ATurnCodeOnAnUprightMechanismIsDamage)
+{
+    // A record naming a turn for a part that only stands upright: the part
+    // loads upright where it stood, and saves to bytes that load and save
+    // again to themselves.  Turned back on loading, its width and height
+    // swapped under the lengths its record measured on them (a rack read
+    // that way was refused by the next reader).
+    int upright = 0;
+    for (const std::string& cls : MechanismClasses()) {
+        CCircuit d;
+        CComponent* part = AddPartByName(d, cls.c_str(), 80, 80);
+        if (!part || part->GetAllowedOrientations() != 1) continue;
+        ++upright;
+        const CRect rect = part->m_rect;
+        part->m_nOrientation = 1;
+        std::unique_ptr<CCircuit> back = LoadDesign(SaveDesign(d));
+        ASSERT_NE(back, nullptr) << cls;
+        CPart* found = nullptr;
+        for (CPartIterator it(back.get(), 0); it.GetCurrent(); it.Next())
+            if (it.GetCurrent()->GetRuntimeClass() == part->GetRuntimeClass()) found = it.GetCurrent();
+        ASSERT_NE(found, nullptr) << cls;
+        EXPECT_EQ(found->GetOrientation(), 0) << cls;
+        EXPECT_EQ(found->m_rect, rect) << cls;
+        const std::vector<uint8_t> saved = SaveDesign(*back);
+        std::unique_ptr<CCircuit> again = LoadDesign(saved);
+        ASSERT_NE(again, nullptr) << cls;
+        EXPECT_EQ(SaveDesign(*again), saved) << cls;
+    }
+    EXPECT_GE(upright, 10);
 }

@@ -441,33 +441,34 @@ TEST(Trolleys, MalformedRecordIsMended)
     EXPECT_EQ(back->GetShownTrolley(), 0);
 }
 
-TEST(Trolleys, TrackTurnedUprightOnLoadKeepsTheTrolleysOnIt)
+TEST(Trolleys, ATurnCodeInTheFileKeepsTrackAndTrolleys)
 {
-    // A file naming an orientation the track has no picture for: the load
-    // turns it upright, which swaps its width and height and so shortens a
-    // lengthened track.  A trolley far along stays on what is left, and the
-    // saved design reads back to the same bytes (it moved the trolley once
-    // more on the second load).
+    // A file naming a turn the track cannot stand in: it stands upright as
+    // its record laid it out.  Turned back instead, a lengthened track lost
+    // most of its length under trolleys placed far along it, and the next
+    // save moved them again.
     Track r;
     r.t->AttachMechanism(r.t->m_rect.Width() - 5, 2000);
-    const double far = 0.9 * r.t->GetTrackLength();
+    const double length = r.t->GetTrackLength();
+    const double far = 0.9 * length;
     r.t->SetMotion(0, far, 0.0);
     r.t->SetMotion(1, far, 0.0);
     r.t->m_nOrientation = 1;
-    std::unique_ptr<CCircuit> back = LoadDesign(SaveDesign(r.d));
+    const std::vector<uint8_t> saved = SaveDesign(r.d);
+    std::unique_ptr<CCircuit> back = LoadDesign(saved);
     ASSERT_NE(back, nullptr);
     CTrolleys* t = nullptr;
     for (CPartIterator it(back.get(), 0); it.GetCurrent(); it.Next())
         if (auto* p = dynamic_cast<CTrolleys*>(it.GetCurrent())) t = p;
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetOrientation(), 0);
-    EXPECT_LT(t->GetTrackLength(), far);
-    EXPECT_EQ(t->GetX(0), t->GetTrackLength());
-    EXPECT_EQ(t->GetX(1), t->GetTrackLength());
-    const std::vector<uint8_t> saved = SaveDesign(*back);
-    std::unique_ptr<CCircuit> again = LoadDesign(saved);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(SaveDesign(*again), saved);
+    EXPECT_EQ(t->GetTrackLength(), length);
+    EXPECT_EQ(t->GetX(0), far);
+    EXPECT_EQ(t->GetX(1), far);
+    const std::vector<uint8_t> again = SaveDesign(*back);
+    std::unique_ptr<CCircuit> third = LoadDesign(again);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(SaveDesign(*third), again);
 }
 
 } // namespace
