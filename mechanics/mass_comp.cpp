@@ -114,23 +114,23 @@ void CMassComp::Serialize(CArchive& ar)
     if (ar.GetVersion() > 3) {
         m_lower.Serialize(ar);
         m_upper.Serialize(ar);
-        // The mass's numbers feed the solver: a record that is not finite
-        // starts the mass again.
-        const double numbers[] = {m_mass.GetMass(), m_mass.GetDisplacement(), m_mass.GetBase(),
-                                  m_mass.GetMomentum()};
-        if (!std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); })) {
-            m_mass.SetMass(1.0);
-            ResetSimulation();
-        }
-        return;
+    } else {
+        // The oldest files: a new drag handle, the resize handles, a restart.
+        DropKnobs(&ar);
+        Offset(12, 14);
+        if (m_rect.Width() < kMinWidth || m_rect.Height() != kHeight)
+            m_rect.SetRect(m_rect.left, m_rect.top, m_rect.left + kMinWidth, m_rect.top + kHeight);
+        AddHandles();
+        ResetSimulation();
     }
-    // The oldest files: a new drag handle, the resize handles, a restart.
-    DropKnobs(&ar);
-    Offset(12, 14);
-    if (m_rect.Width() < kMinWidth || m_rect.Height() != kHeight)
-        m_rect.SetRect(m_rect.left, m_rect.top, m_rect.left + kMinWidth, m_rect.top + kHeight);
-    AddHandles();
-    ResetSimulation();
+    // The mass's numbers feed the solver: a record that is not finite starts
+    // the mass again, whatever its version (an old record's mass kept as it
+    // was would be mended only by the next reader, of the file saved now).
+    const double numbers[] = {m_mass.GetMass(), m_mass.GetDisplacement(), m_mass.GetBase(), m_mass.GetMomentum()};
+    if (!std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); })) {
+        m_mass.SetMass(1.0);
+        ResetSimulation();
+    }
 }
 
 double CMassComp::GetQuantity(int, int, int code)

@@ -304,27 +304,30 @@ TEST(LinearParts, MassRecordsOfOldFilesAndNotANumber)
     EXPECT_EQ(grips, 2);
     EXPECT_EQ(knobs, 1);
 
-    // A record whose mass is not a number restarts the mass.
-    CArchive out;
-    out.SetVersion(kCurrentVersion);
-    out.WriteObject(m);
-    std::vector<uint8_t> bytes = out.GetBuffer();
-    // The mass's record follows the component's; its first double is m.
-    CArchive probe;
-    probe.SetVersion(kCurrentVersion);
-    CMass copy = m->GetMass();
-    copy.Serialize(probe);
-    const std::vector<uint8_t> massBytes = probe.GetBuffer();
-    auto at = std::search(bytes.begin(), bytes.end(), massBytes.begin(), massBytes.end());
-    ASSERT_NE(at, bytes.end());
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(&*at, &nan, sizeof nan);
-    CArchive in(bytes);
-    in.SetVersion(kCurrentVersion);
-    std::unique_ptr<CMassComp> back(dynamic_cast<CMassComp*>(in.ReadNewObject(RUNTIME_CLASS(CPart))));
-    ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(std::isfinite(back->GetMass().GetMass()));
-    EXPECT_DOUBLE_EQ(back->GetMass().GetPosition(), 0.02);
+    // A record whose mass is not a number restarts the mass, in an old file
+    // as in a new one.
+    for (WORD version : {WORD(3), kCurrentVersion}) {
+        CArchive out;
+        out.SetVersion(version);
+        out.WriteObject(m);
+        std::vector<uint8_t> bytes = out.GetBuffer();
+        // The mass's record follows the component's; its first double is m.
+        CArchive probe;
+        probe.SetVersion(version);
+        CMass copy = m->GetMass();
+        copy.Serialize(probe);
+        const std::vector<uint8_t> massBytes = probe.GetBuffer();
+        auto at = std::search(bytes.begin(), bytes.end(), massBytes.begin(), massBytes.end());
+        ASSERT_NE(at, bytes.end());
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(&*at, &nan, sizeof nan);
+        CArchive in(bytes);
+        in.SetVersion(version);
+        std::unique_ptr<CMassComp> back(dynamic_cast<CMassComp*>(in.ReadNewObject(RUNTIME_CLASS(CPart))));
+        ASSERT_NE(back, nullptr) << version;
+        EXPECT_TRUE(std::isfinite(back->GetMass().GetMass())) << version;
+        EXPECT_DOUBLE_EQ(back->GetMass().GetPosition(), 0.02) << version;
+    }
 }
 
 TEST(LinearParts, DrawAndComeFromTheCatalogue)
