@@ -368,6 +368,17 @@ void CPartTree::ReadGroups(CArchive& ar)
             CPart* g = ReadPart(ar);
             ar.TakeTreeFlag();
             if (!g) break;
+            // Groups are plain parts.  Anything else in a group's place (a
+            // whole design, a component: a damaged file) is dropped as a
+            // group that cannot be read is: saved as it stood, a design in
+            // there was read back as something else again.
+            if (g->GetRuntimeClass() != RUNTIME_CLASS(CPart)) {
+                DeleteDetached({g}, &ar);
+                char sep[8];
+                ar.ReadExact(sep, 8);
+                first = false;
+                continue;
+            }
             // A second group of one name replaces the first.  The new group
             // joins the tree first, so that its parts' links into the old
             // one are dropped with it.

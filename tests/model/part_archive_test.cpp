@@ -431,6 +431,45 @@ TEST(PartTreeArchive, UnreadableGroupIsSkippedAtItsSeparator)
     ASSERT_TRUE(back->m_pComponents);
 }
 
+TEST(PartTreeArchive, AGroupPlaceHoldingAnythingButAPlainPartIsDropped)
+{
+    // A damaged file: a whole design stands in OTHERS' place (the first) and
+    // a component in COMPONENTS'.  Saved as they stood, the design in there
+    // read back as something else again.  Both are dropped, their groups are
+    // made again empty, and the design saves to bytes that read back to
+    // themselves.
+    CTestTreeDesign d;
+    auto* inner = new CTestTreeDesign;
+    inner->CreateMissingGroups();
+    inner->AddChild(new CTestComp(CRect(0, 0, 5, 5)));
+    auto* comp = new CTestComp(CRect(10, 10, 20, 20));
+    comp->AddChild(new CTestValue);
+    auto* probes = new CPart;
+    probes->AppendChild(new CTestProbe);
+    const std::pair<const char*, CPart*> groups[] = {
+        {"OTHERS", inner}, {"COMPONENTS", comp}, {"WIRES", new CPart}, {"PROBES", probes}, {"FLOWOBJECTS", new CPart}};
+    for (auto [name, g] : groups) {
+        d.AppendChild(g);
+        d.m_mapGroups[name] = g;
+    }
+    const Bytes b = WriteDesign(d);
+    CArchive in(b);
+    std::unique_ptr<CTestTreeDesign> back(static_cast<CTestTreeDesign*>(in.ReadNewObject(nullptr)));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ChildCount(), 5);
+    for (CPart* g = back->GetFirstChild(); g; g = g->GetNextSibling())
+        EXPECT_EQ(g->GetRuntimeClass(), RUNTIME_CLASS(CPart)) << back->NameOfGroup(g).c_str();
+    ASSERT_TRUE(back->m_pOthers && back->m_pComponents && back->m_pProbes);
+    EXPECT_EQ(back->m_pOthers->GetFirstChild(), nullptr);
+    EXPECT_EQ(back->m_pComponents->GetFirstChild(), nullptr);
+    EXPECT_NE(back->m_pProbes->GetFirstChild(), nullptr);
+    const Bytes saved = WriteDesign(*back);
+    CArchive again(saved);
+    std::unique_ptr<CTestTreeDesign> third(static_cast<CTestTreeDesign*>(again.ReadNewObject(nullptr)));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(WriteDesign(*third), saved);
+}
+
 TEST(PartTreeArchive, UnknownGroupNameIsDeletedWithItsParts)
 {
     CTestTreeDesign d;
