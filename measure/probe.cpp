@@ -219,13 +219,15 @@ CPart* CProbe::FindProbedPart(bool place)
     }
     if (hit == this) hit = nullptr;
     if (!place) return hit;
-    if (hit && !hit->IsWire() && !m_bDetached) {
-        const CRect extent = hit->GetExtent(m_rect.left, m_rect.top);
-        if (!extent.IsRectEmpty()) {
-            m_rect = extent;
-            return hit;
-        }
-    }
+    // On a part, it stands round the part as a probe dropped there does.
+    const auto standRound = [this](CPart* part) {
+        if (!part || part->IsWire() || m_bDetached) return false;
+        const CRect extent = part->GetExtent(m_rect.left, m_rect.top);
+        if (extent.IsRectEmpty()) return false;
+        m_rect = extent;
+        return true;
+    };
+    if (standRound(hit)) return hit;
     if (IsDragIdle()) {
         // A free probe stands one pixel below and right of a grid point.
         // One that already does stays: snapping its corner itself would
@@ -237,10 +239,13 @@ CPart* CProbe::FindProbedPart(bool place)
         const CRect placed = PlainRect(CPoint(grid.x + 1, grid.y + 1));
         // Moved, it probes what stands under its new place: the part under
         // the old one would be saved with a probe that is no longer on it,
-        // and the next load would find nothing there.
+        // and the next load would find nothing there.  A part found there
+        // gets the probe round it, or the next load, finding the part under
+        // the plain probe, would put it round the part then.
         if (!(placed == m_rect)) {
             m_rect = placed;
             hit = FindProbedPart(false);
+            standRound(hit);
         }
     }
     return hit;

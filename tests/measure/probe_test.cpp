@@ -410,3 +410,34 @@ TEST(Probe, FreeProbeStaysWhereItIsThroughLoads)
         }
     }
 }
+
+TEST(Probe, AnyPlaceFromAFileSettlesOnTheFirstLoad)
+{
+    // A probe's rectangle from a file may stand anywhere near a part, plain
+    // or round a part it no longer touches, and in its own group or (a
+    // damaged file) among the other parts.  The first load puts it where it
+    // belongs (round the part it probes, or on its grid place), and from then
+    // on every load saves the same bytes.  A probe moved to its grid place
+    // onto a part was once saved plain there, and the next load put it round
+    // the part.
+    for (const int group : {GROUP_PROBES, GROUP_OTHERS}) {
+        RCBench b(10.0, 1000.0, 1e-4);
+        auto* probe = new CProbe(&b.d, CPoint(0, 0));
+        b.d.GetGroup(group)->AppendChild(probe);
+        const CRect part = b.r->GetRect();
+        for (int y = part.top - 20; y <= part.bottom + 20; y += 4)
+            for (int x = part.left - 20; x <= part.right + 20; x += 4)
+                for (const CSize size : {CSize(CProbe::kPictureSize, CProbe::kPictureSize), CSize(8, 24)}) {
+                    probe->m_rect = CRect(x, y, x + size.cx, y + size.cy);
+                    std::unique_ptr<CCircuit> first = Read(Write(b.d));
+                    ASSERT_NE(first, nullptr);
+                    first->AfterLoad(first.get(), 0, kCurrentVersion);
+                    const std::vector<uint8_t> saved = Write(*first);
+                    std::unique_ptr<CCircuit> second = Read(saved);
+                    ASSERT_NE(second, nullptr);
+                    second->AfterLoad(second.get(), 0, kCurrentVersion);
+                    EXPECT_EQ(Write(*second), saved)
+                        << "group " << group << " at " << x << ", " << y << " (" << size.cx << " x " << size.cy << ")";
+                }
+    }
+}
