@@ -38,7 +38,9 @@ bool CThresholdSensor::OutputCurrent(double* current) const
     const double ih = design->GetLogicHighCurrent();
     if (!IsDigital()) {
         const ThresholdSensorRow& r = Row();
-        *current = (GetLevel() - r.zero) * ih / r.span;
+        // In double: a level from a damaged file may lie near either end
+        // of an int, and the difference would overflow it.
+        *current = (static_cast<double>(GetLevel()) - r.zero) * ih / r.span;
         return true;
     }
     *current = ih;

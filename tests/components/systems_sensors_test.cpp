@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -242,9 +243,19 @@ TEST(SystemsSensors, ALevelBeyondAnIntFromAFileCountsAsTheNearestInt)
         int expected;
     } cases[] = {{5.9e13f, 2147483520}, {-5.9e13f, -2147483520}, {std::numeric_limits<float>::quiet_NaN(), 0},
                  {std::numeric_limits<float>::infinity(), 2147483520}, {42.75f, 42}, {-3.5f, -3}};
+    s->OnPropertyCommand(kSensorSignal, "Analog");
     for (const auto& c : cases) {
         s->m_fLevel = c.level;
         EXPECT_EQ(s->GetLevel(), c.expected) << c.level;
+        // The analogue output, (level - 273) / 100 of the supply, is worked
+        // out past an int: the lowest level is far below 0 V, not a wrapped
+        // sum.
+        double volts = 0.0, conductance = 0.0;
+        ASSERT_TRUE(s->GetPinDrive(&volts, &conductance)) << c.level;
+        EXPECT_TRUE(std::isfinite(volts)) << c.level;
+        if (c.expected < 0) {
+            EXPECT_LT(volts, 0.0) << c.level;
+        }
     }
 }
 
