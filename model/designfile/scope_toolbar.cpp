@@ -132,9 +132,13 @@ void CScopeToolbar::Serialize(CArchive& ar)
             ar << t << mx << mn << et << ey;
         } else {
             ar >> t >> mx >> mn >> et >> ey;
-            timePerDivision.SetValue(t, 4 - et);
-            graph[0].maximum.SetValue(mx, 4 - ey);
-            graph[0].minimum.SetValue(mn, 4 - ey);
+            // A step outside the eight prefixes (a damaged file may hold
+            // any LONG, and 4 - e would overflow) has no prefix, as any code
+            // outside them counts.
+            const auto code = [](LONG e) { return e >= -3 && e <= 4 ? static_cast<int>(4 - e) : kPrefixNone; };
+            timePerDivision.SetValue(t, code(et));
+            graph[0].maximum.SetValue(mx, code(ey));
+            graph[0].minimum.SetValue(mn, code(ey));
             twoGraphs = 0;
             editedGraph = 0;
         }

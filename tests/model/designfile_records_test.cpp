@@ -145,6 +145,23 @@ TEST(DesignfileScope, OldestLayout)
     EXPECT_EQ(s.twoGraphs, 0);
     // Written back in the same layout.
     EXPECT_EQ(Store(s, 3), w.b);
+
+    // Steps outside the eight prefixes, down to the ends of a LONG, read as
+    // no prefix.
+    for (const int32_t step : {5, -4, INT32_MIN, INT32_MIN + 1, INT32_MAX}) {
+        ByteWriter d;
+        d.w16(0).rect(1, 2, 3, 4).w16(0);
+        Double(d, 5.0);
+        Double(d, 20.0);
+        Double(d, -20.0);
+        d.w32(static_cast<uint32_t>(step)).w32(static_cast<uint32_t>(step));
+        d.w16(0).w16(0).w16(0);
+        CScopeToolbar t;
+        Load(t, d.b, 3);
+        EXPECT_DOUBLE_EQ(t.timePerDivision.value, 5.0) << step;
+        EXPECT_DOUBLE_EQ(t.graph[0].maximum.value, 20.0) << step;
+        EXPECT_DOUBLE_EQ(t.graph[0].minimum.value, -20.0) << step;
+    }
 }
 
 TEST(DesignfileScope, ScaleRecord)
