@@ -3,6 +3,7 @@
 #include "model/circuit/circuit.h"
 #include "model/components/wire.h"
 #include "model/designfile/units.h"
+#include "model/parts/part_records.h"
 #include "model/text/number.h"
 
 #include <algorithm>
@@ -241,8 +242,11 @@ CPart* CProbe::FindProbedPart(bool place)
         // the old one would be saved with a probe that is no longer on it,
         // and the next load would find nothing there.  A part found there
         // gets the probe round it, or the next load, finding the part under
-        // the plain probe, would put it round the part then.
-        if (!(placed == m_rect)) {
+        // the plain probe, would put it round the part then.  A grid place
+        // that a file cannot hold (a vast grid step from a damaged file, a
+        // probe at the edge of the coordinates) is not taken: saved, it
+        // would read back elsewhere.
+        if (!(placed == m_rect) && RectFitsInWords(placed)) {
             m_rect = placed;
             hit = FindProbedPart(false);
             standRound(hit);

@@ -5,6 +5,8 @@
 #include "model/parts/catalogue.h"
 #include "model/parts/part.h"
 
+#include <cstdint>
+
 const char kSepTree[8] = {'+', '_', '@', 'T', 'R', '#', '^', ')'};
 const char kSepGroupChild[8] = {'~', '$', '+', ']', 'O', 'B', '@', '#'};
 const char kSepChild[8] = {'@', ':', '!', '_', 'B', 'M', '{', '^'};
@@ -32,6 +34,12 @@ void WriteRectAsWords(CArchive& ar, const CRect& r)
 void WriteSizeAsWords(CArchive& ar, const CSize& s) { ar << static_cast<WORD>(s.cx) << static_cast<WORD>(s.cy); }
 
 void WritePairAsWords(CArchive& ar, int a, int b) { ar << static_cast<WORD>(a) << static_cast<WORD>(b); }
+
+bool RectFitsInWords(const CRect& r)
+{
+    const auto fits = [](int v) { return v >= INT16_MIN && v <= INT16_MAX; };
+    return fits(r.left) && fits(r.top) && fits(r.right) && fits(r.bottom);
+}
 
 void ReadRectAsWords(CArchive& ar, CRect& r)
 {

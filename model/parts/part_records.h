@@ -38,3 +38,5 @@ void WritePairAsWords(CArchive& ar, int a, int b);
 void ReadRectAsWords(CArchive& ar, CRect& r);
 void ReadSizeAsWords(CArchive& ar, CSize& s);
 void ReadPairAsWords(CArchive& ar, int& a, int& b);
+// Whether every coordinate of r reads back as written (-32768 to 32767).
+bool RectFitsInWords(const CRect& r);

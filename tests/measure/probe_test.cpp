@@ -441,3 +441,25 @@ TEST(Probe, AnyPlaceFromAFileSettlesOnTheFirstLoad)
                 }
     }
 }
+
+TEST(Probe, AGridPlaceAFileCannotHoldIsNotTaken)
+{
+    // A vast grid step from a damaged file would snap a free probe near the
+    // edge of the coordinates past what a file holds (16-bit words): saved
+    // there, it read back at the other end.  It stays where it is.
+    RCBench b(10.0, 1000.0, 1e-4);
+    b.d.m_nGridStep = 17218;
+    auto* probe = new CProbe(&b.d, CPoint(0, 0));
+    b.d.AddChild(probe);
+    probe->m_rect = CRect(17219, 30000, 17219 + CProbe::kPictureSize, 30000 + CProbe::kPictureSize);
+    std::unique_ptr<CCircuit> first = Read(Write(b.d));
+    ASSERT_NE(first, nullptr);
+    first->AfterLoad(first.get(), 0, kCurrentVersion);
+    ASSERT_EQ(ProbesOf(*first).size(), 1u);
+    EXPECT_EQ(ProbesOf(*first)[0]->GetRect().top, 30000);
+    const std::vector<uint8_t> saved = Write(*first);
+    std::unique_ptr<CCircuit> second = Read(saved);
+    ASSERT_NE(second, nullptr);
+    second->AfterLoad(second.get(), 0, kCurrentVersion);
+    EXPECT_EQ(Write(*second), saved);
+}

@@ -105,6 +105,10 @@ TEST(PartRecords, CoordinateWords)
     EXPECT_EQ(s, CSize(3, -4));
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, -1);
+    // What survives the words.
+    EXPECT_TRUE(RectFitsInWords(CRect(-32768, -32768, 32767, 32767)));
+    for (const CRect& r : {CRect(-32769, 0, 0, 0), CRect(0, -32769, 0, 0), CRect(0, 0, 32768, 0), CRect(0, 0, 0, 32768)})
+        EXPECT_FALSE(RectFitsInWords(r));
 }
 
 TEST(PartRecords, PartRecordAtEachVersion)
