@@ -277,7 +277,19 @@ void CCrossOver::SerializeLinks(CArchive& ar)
         ar.WriteObjectRef(m_pPartner);
     } else {
         m_pWire = ReadRef<CWire>(ar, "CWire");
-        m_pPartner = ReadRef<CCrossOver>(ar, "CCrossOver");
+        // Partners name each other.  A damaged file may pair halves
+        // crosswise (a names b, b names c): a half deleted with its wire
+        // would stay named by one it did not name.  Read in file order, a
+        // half claims the partner it names until that one reads its own
+        // link; a claim that is not returned is dropped, and so is the link
+        // of a half whose partner already names another.
+        auto* partner = ReadRef<CCrossOver>(ar, "CCrossOver");
+        if (m_pPartner && m_pPartner != partner && m_pPartner->m_pPartner == this) m_pPartner->m_pPartner = nullptr;
+        m_pPartner = nullptr;
+        if (partner && partner != this) {
+            if (!partner->m_pPartner) partner->m_pPartner = this;
+            if (partner->m_pPartner == this) m_pPartner = partner;
+        }
     }
 }
 
