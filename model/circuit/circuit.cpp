@@ -306,9 +306,13 @@ void CCircuit::RebuildProbeChannels()
 {
     std::fill(std::begin(m_probeChannels), std::end(m_probeChannels), 0);
     m_wProbeCount = 0;
-    if (!m_pProbes) return;
-    for (CPart* p = m_pProbes->GetFirstChild(); p; p = p->GetNextSibling())
-        if (auto* r = dynamic_cast<CProbeRecorder*>(p)) r->ClaimChannel(this);
+    const auto claim = [this](auto& self, CPart* list) -> void {
+        for (CPart* p = list; p; p = p->GetNextSibling()) {
+            if (auto* r = dynamic_cast<CProbeRecorder*>(p)) r->ClaimChannel(this);
+            self(self, p->GetFirstChild());
+        }
+    };
+    claim(claim, GetFirstChild());
 }
 
 void CCircuit::RefreshProbes()

@@ -149,7 +149,10 @@ public:
     // Clears a used channel's flag and counts one probe less.
     void ReleaseProbeChannel(int channel);
     // The channel flags and the probe count made again from the probes of
-    // the PROBES group (the file's own words are not trusted).
+    // the design (the file's own words are not trusted), in tree order.
+    // Every probe counts, wherever it is filed: one that a damaged file put
+    // among the other parts took its channel while it was read, and left
+    // out here it would share it, and the next load would part them.
     void RebuildProbeChannels();
     void RefreshProbes();
     // After-load fix-ups of the design root (circuit_load.cpp): counts the

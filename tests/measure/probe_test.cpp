@@ -378,6 +378,40 @@ TEST(Probe, TwoProbesOfOneChannelOnFileEndOnTwoChannels)
     EXPECT_EQ(copy->AllocateProbeChannel(), 2);
 }
 
+TEST(Probe, AProbeAmongTheOtherPartsTakesAChannelOfItsOwn)
+{
+    // A damaged file files one of two probes of channel 0 among the other
+    // parts, either the one that names the design or the one that does not.
+    // Every probe of the design ends on a channel of its own, and the saved
+    // design reads back to the same bytes (the probe outside its group kept
+    // the channel it took while it was read, the other took it again, and
+    // the next load parted them).
+    for (const bool claimedOutside : {false, true}) {
+        RCBench b(10.0, 1000.0, 1e-4);
+        auto* claimed = new CProbe(&b.d, b.r->GetRect().CenterPoint());
+        auto* unclaimed = new CProbe(0);
+        unclaimed->Offset(b.c->GetRect().CenterPoint().x - 7, b.c->GetRect().CenterPoint().y - 7);
+        b.d.GetGroup(GROUP_OTHERS)->AppendChild(claimedOutside ? claimed : unclaimed);
+        b.d.GetGroup(GROUP_PROBES)->AppendChild(claimedOutside ? unclaimed : claimed);
+        ASSERT_EQ(claimed->GetChannel(), 0);
+        ASSERT_EQ(unclaimed->GetChannel(), 0);
+        std::unique_ptr<CCircuit> first = Read(Write(b.d));
+        ASSERT_NE(first, nullptr);
+        first->AfterLoad(first.get(), 0, kCurrentVersion);
+        std::vector<int> channels;
+        for (CPartIterator it(first.get(), 0); it.GetCurrent(); it.Next())
+            if (auto* p = dynamic_cast<CProbe*>(it.GetCurrent())) channels.push_back(p->GetChannel());
+        ASSERT_EQ(channels.size(), 2u) << claimedOutside;
+        EXPECT_NE(channels[0], channels[1]) << claimedOutside;
+        EXPECT_EQ(first->m_wProbeCount, 2) << claimedOutside;
+        const std::vector<uint8_t> saved = Write(*first);
+        std::unique_ptr<CCircuit> second = Read(saved);
+        ASSERT_NE(second, nullptr);
+        second->AfterLoad(second.get(), 0, kCurrentVersion);
+        EXPECT_EQ(Write(*second), saved) << claimedOutside;
+    }
+}
+
 TEST(Probe, FreeProbeStaysWhereItIsThroughLoads)
 {
     // A probe on no part stands one pixel below and right of a grid point;
