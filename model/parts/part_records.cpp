@@ -4,6 +4,7 @@
 
 #include "model/parts/catalogue.h"
 #include "model/parts/part.h"
+#include "model/parts/parttree.h"
 
 #include <cstdint>
 
@@ -200,7 +201,15 @@ void ReadChildList(CPart& owner, CArchive& ar, int mode, bool inPlaceholder)
             }
         }
         if (!child) break;
-        append(child);
+        // A whole design is no part's child (a damaged file): kept, it was
+        // saved as it stood and read back as something else.  It is dropped,
+        // and what it held can no longer be named by what follows.
+        if (dynamic_cast<CPartTree*>(child)) {
+            ForgetTree(ar, child);
+            delete child;
+        } else {
+            append(child);
+        }
         if (recover) {
             char skip[8];
             ar.ReadExact(skip, 8);

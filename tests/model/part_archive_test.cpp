@@ -474,6 +474,36 @@ TEST(PartTreeArchive, AGroupPlaceHoldingAnythingButAPlainPartIsDropped)
     EXPECT_EQ(WriteDesign(*third), saved);
 }
 
+TEST(PartTreeArchive, AWholeDesignAmongAPartsChildrenIsDropped)
+{
+    // A damaged file: a design stands among a component's children, before
+    // its value.  It is dropped; the value stays, and the saved design reads
+    // back to its own bytes.
+    CTestTreeDesign d;
+    d.CreateMissingGroups();
+    auto* comp = new CTestComp(CRect(10, 10, 20, 20));
+    auto* inner = new CTestTreeDesign;
+    inner->CreateMissingGroups();
+    inner->AddChild(new CTestComp(CRect(0, 0, 5, 5)));
+    comp->AppendChild(inner);
+    comp->AppendChild(new CTestValue);
+    d.AddChild(comp);
+    const Bytes b = WriteDesign(d);
+    CArchive in(b);
+    std::unique_ptr<CTestTreeDesign> back(static_cast<CTestTreeDesign*>(in.ReadNewObject(nullptr)));
+    ASSERT_TRUE(back);
+    CPart* read = back->m_pComponents->GetFirstChild();
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetFirstChild(), nullptr);
+    EXPECT_NE(dynamic_cast<CTestValue*>(read->GetFirstChild()), nullptr);
+    EXPECT_EQ(read->GetFirstChild()->GetNextSibling(), nullptr);
+    const Bytes saved = WriteDesign(*back);
+    CArchive again(saved);
+    std::unique_ptr<CTestTreeDesign> third(static_cast<CTestTreeDesign*>(again.ReadNewObject(nullptr)));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(WriteDesign(*third), saved);
+}
+
 TEST(PartTreeArchive, UnknownGroupNameIsDeletedWithItsParts)
 {
     CTestTreeDesign d;
