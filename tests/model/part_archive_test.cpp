@@ -63,6 +63,16 @@ Bytes WriteDesign(CTestTreeDesign& d, bool document = false)
     return Write(kCurrentVersion, [&](CArchive& ar) { ar.WriteObject(&d); }, document);
 }
 
+// Saved, the design reads back to a design that saves the same bytes.
+void ExpectSavesToItself(CTestTreeDesign& d)
+{
+    const Bytes saved = WriteDesign(d);
+    CArchive again(saved);
+    std::unique_ptr<CTestTreeDesign> back(static_cast<CTestTreeDesign*>(again.ReadNewObject(nullptr)));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(WriteDesign(*back), saved);
+}
+
 } // namespace
 
 TEST(PartRecords, IsVersionAtLeastTable)
@@ -467,11 +477,7 @@ TEST(PartTreeArchive, AGroupPlaceHoldingAnythingButAPlainPartIsDropped)
     EXPECT_EQ(back->m_pOthers->GetFirstChild(), nullptr);
     EXPECT_EQ(back->m_pComponents->GetFirstChild(), nullptr);
     EXPECT_NE(back->m_pProbes->GetFirstChild(), nullptr);
-    const Bytes saved = WriteDesign(*back);
-    CArchive again(saved);
-    std::unique_ptr<CTestTreeDesign> third(static_cast<CTestTreeDesign*>(again.ReadNewObject(nullptr)));
-    ASSERT_TRUE(third);
-    EXPECT_EQ(WriteDesign(*third), saved);
+    ExpectSavesToItself(*back);
 }
 
 TEST(PartTreeArchive, AWholeDesignAmongAPartsChildrenIsDropped)
@@ -497,11 +503,7 @@ TEST(PartTreeArchive, AWholeDesignAmongAPartsChildrenIsDropped)
     ASSERT_NE(read->GetFirstChild(), nullptr);
     EXPECT_NE(dynamic_cast<CTestValue*>(read->GetFirstChild()), nullptr);
     EXPECT_EQ(read->GetFirstChild()->GetNextSibling(), nullptr);
-    const Bytes saved = WriteDesign(*back);
-    CArchive again(saved);
-    std::unique_ptr<CTestTreeDesign> third(static_cast<CTestTreeDesign*>(again.ReadNewObject(nullptr)));
-    ASSERT_TRUE(third);
-    EXPECT_EQ(WriteDesign(*third), saved);
+    ExpectSavesToItself(*back);
 }
 
 TEST(PartTreeArchive, UnknownGroupNameIsDeletedWithItsParts)
