@@ -306,20 +306,23 @@ void CCircuit::RebuildProbeChannels()
 {
     std::fill(std::begin(m_probeChannels), std::end(m_probeChannels), 0);
     m_wProbeCount = 0;
-    const auto claim = [this](auto& self, CPart* list) -> void {
+    ForEachProbe([this](CProbeRecorder* r) { r->ClaimChannel(this); });
+}
+
+void CCircuit::ForEachProbe(const std::function<void(CProbeRecorder*)>& f)
+{
+    const auto walk = [&f](auto& self, CPart* list) -> void {
         for (CPart* p = list; p; p = p->GetNextSibling()) {
-            if (auto* r = dynamic_cast<CProbeRecorder*>(p)) r->ClaimChannel(this);
+            if (auto* r = dynamic_cast<CProbeRecorder*>(p)) f(r);
             self(self, p->GetFirstChild());
         }
     };
-    claim(claim, GetFirstChild());
+    walk(walk, GetFirstChild());
 }
 
 void CCircuit::RefreshProbes()
 {
-    if (!m_pProbes) return;
-    for (CPart* p = m_pProbes->GetFirstChild(); p; p = p->GetNextSibling())
-        if (auto* r = dynamic_cast<CProbeRecorder*>(p)) r->ConnectToPart();
+    ForEachProbe([](CProbeRecorder* r) { r->ConnectToPart(); });
 }
 
 int CCircuit::OnDesignChanged()

@@ -13,6 +13,8 @@
 #include "model/solver/matrix.h"
 #include "model/solver/state.h"
 
+#include <functional>
+
 class CComponent;
 class CTerminal;
 class CWire;
@@ -154,7 +156,11 @@ public:
     // among the other parts took its channel while it was read, and left
     // out here it would share it, and the next load would part them.
     void RebuildProbeChannels();
+    // Every probe of the design joins the part under its tip again, after
+    // the after-load fix-ups; wherever it is filed, as above.
     void RefreshProbes();
+    // Calls f for every probe the design holds, in tree order.
+    void ForEachProbe(const std::function<void(CProbeRecorder*)>& f);
     // After-load fix-ups of the design root (circuit_load.cpp): counts the
     // electric and mechanical parts again, then every part's own; shows and
     // empties the file-open warnings of a design the user opened.
