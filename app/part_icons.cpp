@@ -98,7 +98,11 @@ QIcon PartIcon(int addCommandId)
     static std::map<int, QIcon> cache;
     auto it = cache.find(addCommandId);
     if (it != cache.end()) return it->second;
-    QIcon icon = IconFromSource(QStringLiteral("part-%1").arg(addCommandId));
+    // Parts whose drawing does not shrink to a button have a picture of
+    // their own, resources/icons/part-<name>.pic.
+    static const std::map<int, const char*> kOwnPictures = {{33901, "rack-and-pinion"}, {33923, "pulley"}};
+    const auto own = kOwnPictures.find(addCommandId);
+    QIcon icon = own != kOwnPictures.end() ? IconFromSource(QStringLiteral("part-%1").arg(QLatin1String(own->second))) : QIcon();
     if (icon.isNull()) {
         const QImage image = RenderPartPicture(addCommandId);
         if (!image.isNull() && !IsBlank(image)) icon = IconFromImage(image);
