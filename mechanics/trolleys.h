@@ -138,9 +138,9 @@ private:
     double Rate() const;
     void AddHandles();
     void PlaceHandles();
-    // The numbers shown take the trolleys' positions and velocities.
     // Keeps both trolleys and their drag targets on the track.
     void ClampToTrack();
+    // The numbers shown take the trolleys' positions and velocities.
     void MirrorNumbers();
     // Refreshes the probe links (a linked probe still on this part stays
     // linked; otherwise one standing on the trolley is taken).
