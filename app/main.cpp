@@ -1,9 +1,9 @@
 // The workbench program: the application object starts the main frame and
 // opens the design named on the command line, or an empty one.
 #include "app/canvas/tesk_view.h"
-#include "app/qt_message_box.h"
-#include "app/single_instance.h"
-#include "app/tesk_app.h"
+#include "app/dialogs/qt_message_box.h"
+#include "app/document/single_instance.h"
+#include "app/document/tesk_app.h"
 #include "platform/random15.h"
 
 #include <QApplication>

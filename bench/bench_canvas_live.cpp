@@ -10,9 +10,9 @@
 //    switched off; the event loop runs for two seconds and the process's
 //    processor time (user + system) over them is reported.
 #include "app/canvas/tesk_view.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
 #include "tests/app/canvas_design200.h"

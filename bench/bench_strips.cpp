@@ -2,7 +2,7 @@
 // The toolbar strips of the shared bitmap table: every strip of a toolbar
 // layout composed from its buttons' pictures (ComposeToolBarStrip), the
 // work start-up leaves until after the first paint.
-#include "app/shared_bitmaps.h"
+#include "app/frame/shared_bitmaps.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // traces reach the right edge, reads the values under the mouse and lays
 // itself out for printing.  What it draws goes to a CScopePainter and what
 // it asks of its window to a CScopeHost, so tests drive it with plain events
-// and a recording painter; app/graph_pane.* is the thin widget round it.
+// and a recording painter; app/graph/graph_pane.* is the thin widget round it.
 //
 // Sample numbers are the probes' (CProbe::GetSample): the oldest stored
 // sample is the start sample F, the design's recorded count C follows it,

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "app/canvas/canvas_controller.h"
-#include "app/commands.h"
-#include "app/sim_host.h"
+#include "app/frame/commands.h"
+#include "app/document/sim_host.h"
 #include "model/display/view.h"
 
 #include <QAbstractScrollArea>
@@ -106,7 +106,7 @@ private:
     uint32_t GetTickCount() override;
     bool IsFrameActive() override;
     void SetStatusPrompt(int id) override;
-    // The property toolbar of the main frame (app/tesk_view_properties.cpp).
+    // The property toolbar of the main frame (app/canvas/tesk_view_properties.cpp).
     void ShowPartProperties(CPart* part) override;
     void ShowMessage(const CString& text) override;
     void RunPageAction(int result) override;

@@ -1,7 +1,7 @@
 #include "app/examples/example_activities.h"
 
 #include "app/publish/picture.h"
-#include "app/tesk_item.h"
+#include "app/document/tesk_item.h"
 #include "components/ammeter.h"
 #include "components/battery.h"
 #include "components/capacitor.h"

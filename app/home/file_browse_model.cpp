@@ -1,6 +1,6 @@
 #include "app/home/file_browse_model.h"
 
-#include "app/file_types.h"
+#include "app/document/file_types.h"
 #include "app/home/tree_transfer.h"
 #include "model/display/picture_source.h"
 

@@ -1,11 +1,11 @@
 #include "app/home/home_commands.h"
 
-#include "app/commands.h"
-#include "app/file_types.h"
+#include "app/frame/commands.h"
+#include "app/document/file_types.h"
 #include "app/home/home_pane.h"
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "app/publish/activity_commands.h"
-#include "app/tesk_frame.h"
+#include "app/frame/tesk_frame.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 

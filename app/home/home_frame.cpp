@@ -2,8 +2,8 @@
 // in a splitter, and the rules that show, switch and close its trees.
 #include "app/canvas/tesk_view.h"
 #include "app/home/home_pane.h"
-#include "app/tesk_app.h"
-#include "app/tesk_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/frame/tesk_frame.h"
 
 #include <QMdiArea>
 #include <QSplitter>

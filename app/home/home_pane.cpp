@@ -1,6 +1,6 @@
 #include "app/home/home_pane.h"
 
-#include "app/file_types.h"
+#include "app/document/file_types.h"
 #include "app/home/file_browse_ctrl.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"

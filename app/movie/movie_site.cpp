@@ -1,9 +1,9 @@
 #include "app/movie/movie_site.h"
 
 #include "app/canvas/tesk_view.h"
-#include "app/file_dialogs.h"
+#include "app/document/file_dialogs.h"
 #include "app/movie/movie_window.h"
-#include "app/tesk_doc.h"
+#include "app/document/tesk_doc.h"
 #include "components/flash_viewer.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"

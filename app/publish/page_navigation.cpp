@@ -1,9 +1,9 @@
 #include "app/publish/page_navigation.h"
 
 #include "app/canvas/tesk_view.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
-#include "app/tesk_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "app/frame/tesk_frame.h"
 #include "model/circuit/circuit.h"
 #include "platform/shared_functions.h"
 #include "platform/text1252.h"

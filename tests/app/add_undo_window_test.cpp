@@ -4,7 +4,7 @@
 // step, so a later change undone never takes an earlier add with it.  Undo
 // keeps one level each way: Undo twice in a row gives the same state.
 #include "app/canvas/tesk_view.h"
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "model/circuit/circuit.h"
 
 #include "canvas_window_fixture.h"

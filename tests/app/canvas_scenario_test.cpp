@@ -2,9 +2,9 @@
 // mouse events: parts added from the part toolbar and dropped on the
 // canvas, a part dragged, delete mode, undo, and zoom x2.
 #include "app/canvas/tesk_view.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "components/ammeter.h"
 #include "components/earth.h"
 #include "components/resistor.h"

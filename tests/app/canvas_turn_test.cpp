@@ -6,8 +6,8 @@
 // sides have even and odd numbers of pixels, a switch and a three-pin
 // transistor.
 #include "app/canvas/tesk_view.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"
 #include "model/components/component.h"

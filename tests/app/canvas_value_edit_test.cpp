@@ -1,7 +1,7 @@
 // Typing a component's value in place in the real main window (offscreen):
 // a click on a resistor's value label opens the editor over the label with
 // the number alone, and the typed number becomes the resistance.
-#include "app/tesk_doc.h"
+#include "app/document/tesk_doc.h"
 #include "components/resistor.h"
 #include "model/text/value.h"
 

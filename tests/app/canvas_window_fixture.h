@@ -3,10 +3,10 @@
 #pragma once
 
 #include "app/canvas/tesk_view.h"
-#include "app/control_toolbar.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/frame/control_toolbar.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"
 #include "platform/messagebox.h"

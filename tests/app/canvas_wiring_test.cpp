@@ -3,9 +3,9 @@
 // an earth from the part toolbar, wired by dragging from terminal to
 // terminal; the design runs and the ammeter reads V / (R1 + R2).
 #include "app/canvas/tesk_view.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "components/ammeter.h"
 #include "components/meter_ring.h"
 #include "components/resistor.h"

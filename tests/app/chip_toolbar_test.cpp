@@ -1,7 +1,7 @@
 // The microcontroller's property toolbar in the real main window: every
 // label shows its whole text ("Running", "Microcontroller Class:"), however
 // narrow a width the part asks for.
-#include "app/control_toolbar.h"
+#include "app/frame/control_toolbar.h"
 #include "model/parts/catalogue.h"
 
 #include "canvas_window_fixture.h"

@@ -3,7 +3,7 @@
 // mouse) and its focus rule (a live item pauses the design while it has
 // the focus; losing the focus on a running design gives it back to the
 // design view).
-#include "app/control_toolbar.h"
+#include "app/frame/control_toolbar.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/controlitem.h"
 #include "model/parts/part.h"

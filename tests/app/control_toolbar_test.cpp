@@ -1,7 +1,7 @@
 // The property toolbar on a real resistor, driven through its widgets:
 // items and widths, typed values, red text on a refused entry, the spinner
 // under a fake clock, and an orientation button turning the part.
-#include "app/control_toolbar.h"
+#include "app/frame/control_toolbar.h"
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
 #include "model/parts/catalogue.h"

@@ -3,7 +3,7 @@
 // table for its cursors.
 #include "app/canvas/canvas_controller.h"
 #include "app/canvas/tesk_view.h"
-#include "app/cursor_table.h"
+#include "app/frame/cursor_table.h"
 
 #include "shell_support.h"
 

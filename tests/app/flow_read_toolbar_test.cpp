@@ -2,7 +2,7 @@
 // main window: choosing from their drop lists and typing into their boxes
 // reaches the element; the display's text box does not apply to a line
 // break, so what is typed there is not taken.
-#include "app/control_toolbar.h"
+#include "app/frame/control_toolbar.h"
 #include "flowchart/flow_testbit.h"
 #include "flowchart/flow_write.h"
 #include "model/parts/catalogue.h"

@@ -1,9 +1,9 @@
 // "Advanced Send Options" in the real main window: a send element's options
 // button opens it with the element's whole flag in "Animate Full Sequence";
 // OK stores the box, Cancel leaves the flag.
-#include "app/flow_send_dialog.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/flowchart/flow_send_dialog.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "flowchart/flow_serial.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"

@@ -2,7 +2,7 @@
 // toolbar's orientation buttons like any part: the four quarter turns are
 // offered and no mirrored one, and a button turns the element with its
 // connectors on the turned picture's pins.
-#include "app/control_toolbar.h"
+#include "app/frame/control_toolbar.h"
 #include "flowchart/flow_decision.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"

@@ -3,10 +3,10 @@
 // stores the three values; a microcontroller part's advanced button opens
 // "Advanced Microcontroller Options", refuses a label another pin has and
 // rebuilds the part with the new counts.
-#include "app/flowchart_dialogs.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/flowchart/flowchart_dialogs.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "flowchart/chip.h"
 #include "model/circuit/circuit.h"
 #include "model/designfile/view_settings.h"

@@ -1,7 +1,7 @@
 // "Export Flowchart" without windows: the flowchart and language choices
 // (the assembler only with its plug-in file), what the design keeps, and
 // the text of a flowchart found by name.
-#include "app/flowchart_export.h"
+#include "app/flowchart/flowchart_export.h"
 #include "flowchart/flow_start.h"
 #include "flowchart/flow_stop.h"
 #include "model/circuit/circuit.h"

@@ -5,10 +5,10 @@
 // from a compiler plug-in started with an argument list (a script standing
 // in for it), "Microcontroller Programmer Options" follows its rules, and
 // the progress window stops on Cancel.
-#include "app/main_frame.h"
-#include "app/programming_dialogs.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/flowchart/programming_dialogs.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "flowchart/flow_start.h"
 #include "flowchart/panel_buttons.h"
 #include "flowchart/flow_stop.h"

@@ -1,7 +1,7 @@
 // The gear pair in the real main window: it comes from the rotational
 // mechanics toolbar and from the Add menu, its wheels are turned by hand
 // with the mouse, and its tooth counts change on the property toolbar.
-#include "app/add_menu.h"
+#include "app/frame/add_menu.h"
 #include "app/canvas/tesk_view.h"
 #include "components/rotateknob.h"
 #include "mechanics/two_cogs.h"

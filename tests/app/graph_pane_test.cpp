@@ -2,8 +2,8 @@
 // sample limit stands as a 2-pixel black bar over the graph's height, and
 // the stretch the sound output plays is shaded behind the grid.  The
 // grabs are saved in the build folder to be looked at.
-#include "app/graph_pane.h"
-#include "app/tesk_frame.h"
+#include "app/graph/graph_pane.h"
+#include "app/frame/tesk_frame.h"
 
 #include "canvas_window_fixture.h"
 

@@ -2,7 +2,7 @@
 // the kind of an item in a large folder, the fallback root, clicks in the
 // Books and Blocks trees, a file or folder that comes and goes while its
 // folder is open, and a name too long for the column.
-#include "app/file_types.h"
+#include "app/document/file_types.h"
 #include "app/home/file_browse_ctrl.h"
 #include "app/home/file_browse_model.h"
 

@@ -2,13 +2,13 @@
 // shared trees, the Books and Blocks switches, closing the column, and a
 // block dragged from the Blocks tree onto the canvas.
 #include "app/canvas/tesk_view.h"
-#include "app/file_types.h"
+#include "app/document/file_types.h"
 #include "app/home/file_browse_ctrl.h"
 #include "app/home/home_pane.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
-#include "app/tesk_frame.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "app/frame/tesk_frame.h"
 #include "components/resistor.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"

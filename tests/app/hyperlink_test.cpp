@@ -1,6 +1,6 @@
 // The hyperlink control: what it shows and opens, its colours, and the
 // message when the desktop cannot open the address.
-#include "app/hyperlink.h"
+#include "app/dialogs/hyperlink.h"
 #include "platform/messagebox.h"
 
 #include "shell_support.h"

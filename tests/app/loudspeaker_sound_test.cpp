@@ -3,8 +3,8 @@
 // the application's sound output, Stop Playing stops it, and Save Sound
 // writes the recording (which pausing for the dialog keeps) to a WAVE file.
 #include "app/canvas/tesk_view.h"
-#include "app/save_sound_dialog.h"
-#include "app/tesk_app.h"
+#include "app/sound/save_sound_dialog.h"
+#include "app/document/tesk_app.h"
 #include "measure/loudspeaker.h"
 #include "measure/sound_system.h"
 #include "model/circuit/circuit.h"

@@ -1,7 +1,7 @@
 // The mass on a track in the real main window: it comes from the linear
 // mechanics toolbar and from the Add menu, and is dragged along its track
 // by hand with its drag handle.
-#include "app/add_menu.h"
+#include "app/frame/add_menu.h"
 #include "app/canvas/tesk_view.h"
 #include "components/knob.h"
 #include "mechanics/mass_comp.h"

@@ -5,8 +5,8 @@
 // whose pictures are small enough to lose detail drawn with their labels,
 // into $WB_MECH_ICON_SHEET or mechanism_icon_sheet.png in the build folder
 // (scripts/contact_sheet.sh), for a person to look at.
-#include "app/part_icons.h"
-#include "app/toolbar_layouts.h"
+#include "app/frame/part_icons.h"
+#include "app/frame/toolbar_layouts.h"
 #include "shell_support.h"
 
 #include "mechanics/pulley.h"

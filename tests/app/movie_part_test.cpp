@@ -4,8 +4,8 @@
 // missing movie is listed and the design still opens.
 #include "app/canvas/tesk_view.h"
 #include "app/movie/movie_window.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "components/flash_viewer.h"
 #include "model/circuit/circuit.h"
 #include "model/circuit/file_open_warnings.h"

@@ -5,7 +5,7 @@
 // separates the two models: the workbench's piecewise-linear junctions and
 // its backward-Euler steps of 0.2 s against SPICE's exponentials and
 // variable steps.  Skipped with a message where ngspice is not installed.
-#include "app/tesk_doc.h"
+#include "app/document/tesk_doc.h"
 #include "components/spice_netlist.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"

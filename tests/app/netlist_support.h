@@ -4,7 +4,7 @@
 // commands on its standard input.
 #pragma once
 
-#include "app/tesk_doc.h"
+#include "app/document/tesk_doc.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 #include "model/text/value.h"

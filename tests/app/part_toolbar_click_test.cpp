@@ -3,7 +3,7 @@
 // visible canvas; a button dragged more than 4 pixels off the toolbar
 // gives a part that follows the mouse until the next click.
 #include "app/canvas/tesk_view.h"
-#include "app/main_frame.h"
+#include "app/frame/main_frame.h"
 #include "model/circuit/circuit.h"
 
 #include "canvas_window_fixture.h"

@@ -2,7 +2,7 @@
 // what lies under it, takes the press, is selected and shows its property
 // toolbar with Graph and Erase Data.  A press inside the probed part, away
 // from the probe's band, still reaches the part.
-#include "app/control_toolbar.h"
+#include "app/frame/control_toolbar.h"
 #include "measure/probe.h"
 #include "model/components/component.h"
 #include "model/components/terminal.h"

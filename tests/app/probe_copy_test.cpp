@@ -1,11 +1,11 @@
 // Copy Probe Data: the quantity boxes the probes offer, the text for the
 // chosen quantities, and the command in the real main window putting it on
 // the clipboard (Cancel copies nothing and reports nothing).
-#include "app/main_frame.h"
-#include "app/probe_copy.h"
-#include "app/probe_copy_dialog.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/graph/probe_copy.h"
+#include "app/graph/probe_copy_dialog.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
 

@@ -1,6 +1,6 @@
 // Probes pasted into a design: each takes a channel of its own there, and
 // those beyond the design's four stay behind.
-#include "app/clipboard.h"
+#include "app/document/clipboard.h"
 #include "measure/probe.h"
 #include "model/circuit/circuit.h"
 

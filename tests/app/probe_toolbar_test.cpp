@@ -1,9 +1,9 @@
 // A probe's own property toolbar in the real main window: its Erase Data
 // button erases what the probes recorded, as Measure/Erase Data does, and
 // its Graph button is greyed exactly when the menu's Graph is.
-#include "app/control_toolbar.h"
-#include "app/graph_pane.h"
-#include "app/tesk_frame.h"
+#include "app/frame/control_toolbar.h"
+#include "app/graph/graph_pane.h"
+#include "app/frame/tesk_frame.h"
 #include "components/battery.h"
 #include "components/component_kit.h"
 #include "components/resistor.h"

@@ -4,9 +4,9 @@
 // parts' own turn rule, and the enable and check states of the group box's
 // and the edited text box's buttons.  With WB_PROPBAR_SHEET set, the
 // toolbar strips are also written, magnified, into that PNG for review.
-#include "app/control_toolbar.h"
+#include "app/frame/control_toolbar.h"
 #include "app/publish/picture.h"
-#include "app/text_editor.h"
+#include "app/canvas/text_editor.h"
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
 #include "model/display/visual.h"

@@ -1,7 +1,7 @@
 // The pulley in the real main window: it comes from the linear mechanics
 // toolbar and from the Add menu, and its weight pulls a mass on a track
 // that is wired to its rope.
-#include "app/add_menu.h"
+#include "app/frame/add_menu.h"
 #include "app/canvas/tesk_view.h"
 #include "mechanics/mass_comp.h"
 #include "mechanics/pulley.h"

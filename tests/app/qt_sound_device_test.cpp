@@ -2,8 +2,8 @@
 // loops, broken loops and resets (driven directly, no sound card needed),
 // the device contract on a real output when this computer has one, and the
 // silent device chosen when it has none.
-#include "app/qt_sound_device.h"
-#include "app/tesk_app.h"
+#include "app/sound/qt_sound_device.h"
+#include "app/document/tesk_app.h"
 #include "measure/sound_system.h"
 
 #include "shell_support.h"

@@ -1,7 +1,7 @@
 // The rack and pinion in the real main window: it comes from the
 // rotational mechanics toolbar and from the Add menu, and its rack is
 // pulled along by hand with its drag handle, turning the pinion.
-#include "app/add_menu.h"
+#include "app/frame/add_menu.h"
 #include "app/canvas/tesk_view.h"
 #include "components/knob.h"
 #include "components/resize.h"

@@ -1,10 +1,10 @@
 // Sound/Save Sound and Play Sound in the real main window: greyed without
 // a recording; with one, the selection (offered and chosen first) or the
 // whole sample goes to the chosen WAVE file, and Play plays the selection.
-#include "app/main_frame.h"
-#include "app/save_sound_dialog.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/frame/main_frame.h"
+#include "app/sound/save_sound_dialog.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "measure/sound_recording.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"

@@ -1,9 +1,9 @@
 // The shared bitmap table of the start-up: every registered strip resolves
 // to a picture with ink in it, the layout strips hold one cell per button,
 // and a part's orientation buttons show its cell of the strip it names.
-#include "app/shared_bitmaps.h"
-#include "app/tesk_app.h"
-#include "app/toolbar_layouts.h"
+#include "app/frame/shared_bitmaps.h"
+#include "app/document/tesk_app.h"
+#include "app/frame/toolbar_layouts.h"
 #include "model/components/component.h"
 #include "model/display/display.h"
 #include "model/display/gdi.h"

@@ -1,10 +1,10 @@
 // The application shell driven through its real windows: start-up, New,
 // Open (every golden design), Save, Save As, Close, damaged and newer files.
 #include "app/canvas/tesk_view.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
-#include "app/tesk_frame.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "app/frame/tesk_frame.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"

@@ -1,11 +1,11 @@
 // Undo, redo and the clipboard through the real application: parts copied
 // from one design and pasted into another travel through the system
 // clipboard as the design archive.
-#include "app/clipboard.h"
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
-#include "app/tesk_item.h"
+#include "app/document/clipboard.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "app/document/tesk_item.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"
 #include "platform/messagebox.h"

@@ -1,7 +1,7 @@
 // The advanced settings of the signal generator: the form's rules without
 // windows, then the real dialog driven by its widgets, and the label's
 // advanced edit going through the installed dialog.
-#include "app/sine_dialog.h"
+#include "app/dialogs/sine_dialog.h"
 
 #include "model/text/sinevalue.h"
 

@@ -2,14 +2,14 @@
 // the label's "Text Box Options" from its property button, the design's
 // Answer File and the op-amp's supply.  A bad entry keeps the dialog open with a message, OK
 // stores, Cancel leaves the design as it was.
-#include "app/control_toolbar.h"
-#include "app/main_frame.h"
-#include "app/opamp_dialog.h"
+#include "app/frame/control_toolbar.h"
+#include "app/frame/main_frame.h"
+#include "app/dialogs/opamp_dialog.h"
 #include "app/publish/publish_windows.h"
-#include "app/question_dialog.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
-#include "app/text_editor.h"
+#include "app/dialogs/question_dialog.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "app/canvas/text_editor.h"
 #include "components/c741.h"
 #include "model/circuit/circuit.h"
 #include "model/designfile/question_range.h"

@@ -1,11 +1,11 @@
 // The start-up About box (shown for a moment when start-up opened no file,
 // closed by its timer or by the first press anywhere) and the main frame's
 // sample-rate pane (its texts, and a rate formatted only when it changes).
-#include "app/about_box.h"
-#include "app/main_frame.h"
-#include "app/rate_pane.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
+#include "app/dialogs/about_box.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/rate_pane.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
 

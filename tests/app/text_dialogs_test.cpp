@@ -1,6 +1,6 @@
 // The colour and font dialogs behind the label's buttons, driven headless:
 // a timer finds the modal dialog once it is open, sets it and closes it.
-#include "app/text_editor.h"
+#include "app/canvas/text_editor.h"
 #include "model/parts/parttree.h"
 #include "model/text/rtf_document.h"
 #include "model/text/textlabel.h"

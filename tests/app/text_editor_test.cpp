@@ -1,4 +1,4 @@
-#include "app/text_editor.h"
+#include "app/canvas/text_editor.h"
 #include "model/parts/parttree.h"
 #include "model/text/rtf_document.h"
 #include "model/text/textlabel.h"

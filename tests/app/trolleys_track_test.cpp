@@ -2,10 +2,10 @@
 // they come from their toolbars and the Add menu; a probe dropped on a
 // trolley follows it; the property toolbar's radio buttons choose the
 // trolley its items show.
-#include "app/add_menu.h"
+#include "app/frame/add_menu.h"
 #include "app/canvas/tesk_view.h"
-#include "app/control_toolbar.h"
-#include "app/part_icons.h"
+#include "app/frame/control_toolbar.h"
+#include "app/frame/part_icons.h"
 #include "measure/probe.h"
 #include "mechanics/micro_switch.h"
 #include "mechanics/solenoid.h"

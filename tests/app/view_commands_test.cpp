@@ -1,6 +1,6 @@
 // The design commands' enable and check rules in the states that change
 // them, and what the commands do, on a scripted host (no windows).
-#include "app/view_commands.h"
+#include "app/frame/view_commands.h"
 #include "components/meter_ring.h"
 #include "model/circuit/circuit.h"
 #include "model/designfile/units.h"

@@ -1,10 +1,10 @@
 // The settings dialogs opened from their commands in the real main window:
 // an invalid entry keeps the dialog open with a message, a valid one is
 // stored on OK, Cancel leaves the design as it was.
-#include "app/main_frame.h"
-#include "app/tesk_app.h"
-#include "app/tesk_doc.h"
-#include "app/view_dialogs.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "app/dialogs/view_dialogs.h"
 #include "model/circuit/circuit.h"
 #include "model/text/text.h"
 #include "platform/messagebox.h"

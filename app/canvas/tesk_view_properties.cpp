@@ -1,0 +1,21 @@
+// The canvas view hands the part it selects to the main frame's property
+// toolbar; a change made there repaints the view.
+#include "app/canvas/tesk_view.h"
+#include "app/frame/control_toolbar.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+
+#include <QPointer>
+
+void CTeskView::ShowPartProperties(CPart* part)
+{
+    CTeskApp* app = CTeskApp::Get();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    CControlToolBar* bar = frame ? frame->ControlBar() : nullptr;
+    if (!bar) return;
+    QPointer<CTeskView> self(this);
+    bar->ShowPart(part, [self] {
+        if (self) self->UpdateView();
+    });
+    frame->UpdateCommands();
+}
