@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QToolBar>
@@ -83,11 +82,16 @@ double ValueOf(CPart* part)
     return v ? v->GetValue() : 0.0;
 }
 
-void RunFor(int ms)
+// Runs the design for as many ticks of its 50 ms timer as fit in ms,
+// driven here rather than left to the timer, so a slow machine runs the
+// same ticks as a fast one.
+void RunFor(CTeskView* view, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    for (int n = 0; n < ms / 50; ++n) {
+        view->SimulationHost().tick();
+        QCoreApplication::processEvents();
+    }
 }
 
 QByteArray ReadAll(const QString& path)
@@ -132,7 +136,7 @@ TEST_F(CanvasWiring, APupilBuildsWiresRunsMovesTurnsDeletesUndoesAndSaves)
     // Running: the ammeter shows V / (R1 + R2).
     const double amps = rail->GetRailVoltage() / (ValueOf(r1) + ValueOf(r2));
     ASSERT_GT(amps, 0.0);
-    RunFor(1500);
+    RunFor(m_view, 1500);
     EXPECT_NEAR(MeterAmps(meter), amps, amps * 0.01);
     SaveForScreenshots();
 
@@ -145,7 +149,7 @@ TEST_F(CanvasWiring, APupilBuildsWiresRunsMovesTurnsDeletesUndoesAndSaves)
     QTest::mouseMove(Port(), grip + QPoint(64, 0));
     QTest::mouseRelease(Port(), Qt::LeftButton, {}, grip + QPoint(64, 0));
     EXPECT_EQ(r1->GetRect().left - before.left, 64);
-    RunFor(1000);
+    RunFor(m_view, 1000);
     EXPECT_NEAR(MeterAmps(meter), amps, amps * 0.01);
 
     // Turned, it stays joined.
@@ -153,7 +157,7 @@ TEST_F(CanvasWiring, APupilBuildsWiresRunsMovesTurnsDeletesUndoesAndSaves)
     ASSERT_EQ(r1->OnPropertyCommand(36043 + (was ? 0 : 1), CString()), 8);
     m_view->ReorientPart(r1);
     EXPECT_NE(r1->m_nOrientation, was);
-    RunFor(1000);
+    RunFor(m_view, 1000);
     EXPECT_NEAR(MeterAmps(meter), amps, amps * 0.01);
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(dynamic_cast<CComponent*>(r1)->GetTerminal(i)->IsJoined()) << i;
 
@@ -166,7 +170,7 @@ TEST_F(CanvasWiring, APupilBuildsWiresRunsMovesTurnsDeletesUndoesAndSaves)
     const QPoint onWire = Client(wire->GetRect().CenterPoint());
     QTest::mouseMove(Port(), onWire);
     QTest::mouseClick(Port(), Qt::LeftButton, {}, onWire);
-    RunFor(1000);
+    RunFor(m_view, 1000);
     EXPECT_NEAR(MeterAmps(meter), 0.0, amps * 0.01);
 
     // Undo: it flows again.
@@ -176,7 +180,7 @@ TEST_F(CanvasWiring, APupilBuildsWiresRunsMovesTurnsDeletesUndoesAndSaves)
     for (CPartIterator it(back, 0); it.GetCurrent(); it.Next())
         if (auto* a = dynamic_cast<CAmmeter*>(it.GetCurrent())) meterBack = a;
     ASSERT_NE(meterBack, nullptr);
-    RunFor(1500);
+    RunFor(m_view, 1500);
     EXPECT_NEAR(MeterAmps(meterBack), amps, amps * 0.01);
 
     // Saved (File/Save) and opened again, it saves the same bytes.

@@ -229,11 +229,19 @@ TEST(PublishActivity, APupilClosesTheSwitchAndTheCapacitorCharges)
     // The press selected the switch and the property toolbar shows it: the
     // canvas stays where it was under the pointer.
     EXPECT_EQ(view->viewport()->mapTo(frame, QPoint(0, 0)), canvasAt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return switches[0]->m_wStateWord == 1; })) << "the switch closes";
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        view->SimulationHost().tick();
+        return switches[0]->m_wStateWord == 1;
+    })) << "the switch closes";
     std::vector<CCapacitor*> caps = PartsOf<CCapacitor>(design);
     ASSERT_EQ(caps.size(), 1u);
+    // The design's ticks are driven here, so the charge does not wait on
+    // how often a busy machine lets the timer fire.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return std::fabs(caps[0]->GetTerminal(0)->GetVoltage() - caps[0]->GetTerminal(1)->GetVoltage()) > 1.0; },
+        [&] {
+            view->SimulationHost().tick();
+            return std::fabs(caps[0]->GetTerminal(0)->GetVoltage() - caps[0]->GetTerminal(1)->GetVoltage()) > 1.0;
+        },
         20000))
         << "the capacitor charges";
     for (auto& doc : app->Documents()) doc->SetModifiedFlag(false);

@@ -55,6 +55,10 @@ TEST_F(TrolleysTrack, PlacedProbedAndChosenOnTheToolbar)
 {
     auto* t = dynamic_cast<CTrolleys*>(AddFromToolbar(kLinearBar, kTrolleys, QPoint(300, 200)));
     ASSERT_NE(t, nullptr);
+    // The design stands still while the test moves the trolleys and reads
+    // them: the view's timer would otherwise run passes whenever the
+    // machine is slow enough for it to fire between two reads.
+    Design()->SetOptionBits(OPT_SIMULATE, false);
     EXPECT_TRUE(InAddMenu(kTrolleys));
     // The toolbar button shows the track's left end with its trolley.
     const QImage icon = RenderPartPicture(kTrolleys);
