@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace shelltest {
 
@@ -37,17 +39,47 @@ inline void EnsureShellApp()
 }
 
 // Runs `act` on the next modal widget of type T once it shows (polling the
-// event loop), e.g. to choose a file in a file dialog.
+// event loop), e.g. to choose a file in a file dialog.  A dialog that is
+// still open a while after `act` (its loop had not started yet, or a busy
+// machine's file model refused the choice) gets `act` again; one that stays
+// open through every try is rejected, so the test fails where it waits
+// instead of hanging in the dialog.
 template <class T>
 void WhenModal(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+    struct Progress {
+        QPointer<T> acted;
+        bool hasActed = false;
+        int tries = 0;
+        int ticksSince = 0;
+    };
+    auto progress = std::make_shared<Progress>();
+    QObject::connect(timer, &QTimer::timeout, [timer, act, progress] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (progress->hasActed && (!progress->acted || w != progress->acted)) {
+            // The dialog it acted on has closed.
             timer->stop();
             timer->deleteLater();
-            act(w);
+            return;
+        }
+        if (!w) return;
+        if (progress->hasActed && ++progress->ticksSince < 20) return;
+        progress->ticksSince = 0;
+        if (++progress->tries > 25) {
+            timer->stop();
+            timer->deleteLater();
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+            else w->close();
+            return;
+        }
+        progress->acted = w;
+        progress->hasActed = true;
+        act(w);
+        if (QApplication::activeModalWidget() != w) {
+            timer->stop();
+            timer->deleteLater();
         }
     });
     timer->start();
