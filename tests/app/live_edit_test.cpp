@@ -6,6 +6,10 @@
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
 #include "components/ammeter.h"
+#include "components/inverter.h"
+#include "components/latchkey.h"
+#include "components/logicin.h"
+#include "components/logicout.h"
 #include "components/resistor.h"
 #include "components/voltrail.h"
 #include "model/circuit/circuit.h"
@@ -181,5 +185,47 @@ TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
     EXPECT_NEAR(std::fabs(turned->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
     auto* turnedAgain = Components(again.get())[1];
     EXPECT_NEAR(std::fabs(turnedAgain->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// A logic input, an inverter and a logic indicator wired by dragging: the
+// inverter inverts at once, the key of the input toggled both ways, and the
+// reloaded design drives the same levels.
+TEST_F(LiveEdit, AHandBuiltInverterInvertsWithoutAReload)
+{
+    auto* in = dynamic_cast<CLogicIn*>(AddFromToolbar(464, 32918, QPoint(160, 240)));
+    auto* gate = dynamic_cast<CInverter*>(AddFromToolbar(466, 32780, QPoint(320, 240)));
+    auto* out = dynamic_cast<CLogicOut*>(AddFromToolbar(465, 32942, QPoint(480, 240)));
+    ASSERT_TRUE(in && gate && out);
+    Drag(End(in, 0), End(gate, 0));
+    Drag(End(gate, 1), End(out, 0));
+    for (CComponent* c : {static_cast<CComponent*>(in), static_cast<CComponent*>(gate), static_cast<CComponent*>(out)})
+        for (int i = 0; i < c->GetTerminalCount(); ++i) ASSERT_TRUE(c->GetTerminal(i)->IsJoined()) << i;
+    CLatchKey* key = nullptr;
+    for (CPart* c = in->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* k = dynamic_cast<CLatchKey*>(c)) key = k;
+    ASSERT_NE(key, nullptr);
+    const double supply = Design()->GetLogicSupplyVoltage();
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        // The key pressed with the mouse toggles the input.
+        const bool wasOn = in->IsOn();
+        if (pass > 0) {
+            Click(key->GetRect().CenterPoint());
+            ASSERT_NE(in->IsOn(), wasOn);
+        }
+        Passes(Design(), 40);
+        const double vIn = in->GetTerminal(0)->GetVoltage();
+        const double vOut = gate->GetTerminal(1)->GetVoltage();
+        EXPECT_NEAR(vIn, in->IsOn() ? supply : 0.0, 0.01);
+        EXPECT_NEAR(vOut, in->IsOn() ? 0.0 : supply, 0.2);
+        EXPECT_EQ(out->m_wStateWord, in->IsOn() ? 0 : 2);
+
+        const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
+        Passes(again.get(), 40);
+        EXPECT_NEAR(Components(again.get())[1]->GetTerminal(1)->GetVoltage(), vOut, 0.01);
+    }
     EXPECT_TRUE(m_messages.shown.empty());
 }
