@@ -1,5 +1,6 @@
 // The canvas view hands the part it selects to the main frame's property
-// toolbar; a change made there repaints the view.
+// toolbar; a change made there repaints the view, and a turn made there
+// turns the part on the canvas with its wires following.
 #include "app/canvas/tesk_view.h"
 #include "app/frame/control_toolbar.h"
 #include "app/frame/main_frame.h"
@@ -14,8 +15,11 @@ void CTeskView::ShowPartProperties(CPart* part)
     CControlToolBar* bar = frame ? frame->ControlBar() : nullptr;
     if (!bar) return;
     QPointer<CTeskView> self(this);
-    bar->ShowPart(part, [self] {
-        if (self) self->UpdateView();
-    });
+    bar->ShowPart(
+        part,
+        [self] {
+            if (self) self->UpdateView();
+        },
+        [self](CPart* turned) { return self && self->ReorientPart(turned); });
     frame->UpdateCommands();
 }

@@ -151,7 +151,10 @@ CCircuit* CControlToolBar::GetDesign() { return m_designOf ? m_designOf() : null
 
 void CControlToolBar::ReorientPart(CPart* part)
 {
-    CPropertyBarHost::ReorientPart(part);
+    // The canvas shows the part again while it turns, which hands the
+    // toolbar new functions: the one running is a copy.
+    const std::function<bool(CPart*)> reorient = m_reorient;
+    if (!reorient || !reorient(part)) CPropertyBarHost::ReorientPart(part);
     if (m_redraw) m_redraw();
     RefreshValues(false);
 }
@@ -197,9 +200,10 @@ void CControlToolBar::Clear()
     m_buttons.clear();
 }
 
-void CControlToolBar::ShowPart(CPart* part, std::function<void()> redraw)
+void CControlToolBar::ShowPart(CPart* part, std::function<void()> redraw, std::function<bool(CPart*)> reorient)
 {
     m_redraw = std::move(redraw);
+    m_reorient = std::move(reorient);
     m_model.ShowPart(part);
     Rebuild();
 }
@@ -207,6 +211,7 @@ void CControlToolBar::ShowPart(CPart* part, std::function<void()> redraw)
 void CControlToolBar::ShowOutsidePart(CPart* part, std::function<void()> redraw)
 {
     m_redraw = std::move(redraw);
+    m_reorient = nullptr;
     m_model.ShowOutsidePart(part);
     Rebuild();
 }

@@ -63,8 +63,10 @@ public:
     CControlBar& Model() { return m_model; }
     CPart* Part() const { return m_model.Part(); }
     // Shows a part (null clears).  redraw: repaints the design view after
-    // a re-drop or a value change.
-    void ShowPart(CPart* part, std::function<void()> redraw);
+    // a re-drop or a value change.  reorient: turns the part on the canvas
+    // as its orientation button chose, the wires following its pins (false
+    // when the canvas could not, and the part only takes its new picture).
+    void ShowPart(CPart* part, std::function<void()> redraw, std::function<bool(CPart*)> reorient = {});
     // A part kept outside the design (CControlBar::ShowOutsidePart).
     void ShowOutsidePart(CPart* part, std::function<void()> redraw);
     // Builds the controls again for the shown part.
@@ -112,6 +114,7 @@ private:
     CControlBar m_model;
     std::function<CCircuit*()> m_designOf;
     std::function<void()> m_redraw;
+    std::function<bool(CPart*)> m_reorient;
     std::function<void(int)> m_run;
     std::function<void(CCmdUI&)> m_update;
     std::function<uint32_t()> m_clock;

@@ -166,6 +166,10 @@ CPart* CCircuit::AddChild(CPart* part)
         ++m_wElectricCount;
     part->AttachToCircuit(this);
     comp->m_pFiledIn = this;
+    // A logic part's models read this design's levels as it is filed (a
+    // part made for the canvas was initialised in no design, a pasted one
+    // in the carrying design), as SetLogicFamily tells them on a change.
+    if (kind == 7) comp->ResetSimulation();
     return part;
 }
 

@@ -1,0 +1,231 @@
+// Designs built and changed with the mouse in the real main window
+// (offscreen) run the network the canvas shows: what a save and a reload
+// would rebuild is what the live design already holds.
+#include "app/canvas/tesk_view.h"
+#include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "components/ammeter.h"
+#include "components/inverter.h"
+#include "components/latchkey.h"
+#include "components/logicin.h"
+#include "components/logicout.h"
+#include "components/resistor.h"
+#include "components/voltrail.h"
+#include "model/circuit/circuit.h"
+#include "model/components/terminal.h"
+#include "model/text/value.h"
+
+#include "canvas_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace shelltest;
+
+namespace {
+
+std::vector<uint8_t> Save(CCircuit& d)
+{
+    CArchive ar;
+    ar.SetDocumentSerialization(true);
+    ar.WriteObject(&d);
+    return ar.GetBuffer();
+}
+
+std::unique_ptr<CCircuit> Reopen(const std::vector<uint8_t>& bytes)
+{
+    CArchive ar(bytes);
+    ar.SetDocumentSerialization(true);
+    std::unique_ptr<CObject> o(ar.ReadNewObject(RUNTIME_CLASS(CCircuit)));
+    auto d = std::unique_ptr<CCircuit>(dynamic_cast<CCircuit*>(o.release()));
+    if (d) {
+        d->AfterLoad(d.get(), 0, d->m_wVersionWord);
+        d->OnSimulationStopped();
+        d->ResetRun(0);
+    }
+    return d;
+}
+
+std::vector<CComponent*> Components(CCircuit* d)
+{
+    std::vector<CComponent*> out;
+    for (CPartIterator it(d, 0); it.GetCurrent(); it.Next())
+        if (auto* c = dynamic_cast<CComponent*>(it.GetCurrent()); c && c->GetTerminalCount() > 0) out.push_back(c);
+    return out;
+}
+
+// The terminals of the design's components in design order, each labelled
+// by the first terminal of its net: two designs with the same parts in the
+// same order join them alike when the labels agree.
+std::vector<int> NodePartition(CCircuit* d)
+{
+    std::vector<int> labels;
+    std::map<int, int> first;
+    for (CComponent* c : Components(d))
+        for (int i = 0; i < c->GetTerminalCount(); ++i) {
+            const int node = c->GetTerminal(i)->GetNode();
+            const int index = static_cast<int>(labels.size());
+            labels.push_back(first.emplace(node, index).first->second);
+        }
+    return labels;
+}
+
+// Every terminal drawn with a wire end on its outer end is joined to that
+// wire, and every joined terminal has the wire it is joined to end there.
+void ExpectDrawnJoinsAreModelJoins(CCircuit* d)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    for (CComponent* c : Components(d))
+        for (int i = 0; i < c->GetTerminalCount(); ++i) {
+            CTerminal* t = c->GetTerminal(i);
+            const CPoint end = t->GetOuterEnd();
+            SCOPED_TRACE(testing::Message() << c->GetRuntimeClass()->m_lpszClassName << " pin " << i << " at "
+                                            << end.x << "," << end.y);
+            if (CWire* w = t->GetJoinedWire()) {
+                const auto* other = dynamic_cast<CTerminal*>(w);
+                const bool meets = other ? other->GetOuterEnd() == end : w->EndAt(end) >= 0;
+                EXPECT_TRUE(meets) << "joined to a wire that ends elsewhere";
+            }
+            for (CWire* w : all) {
+                if (w == t || dynamic_cast<CTerminal*>(w) || w->EndAt(end) < 0) continue;
+                EXPECT_TRUE(w->IsLinkedTo(t) || t->IsLinkedTo(w)) << "a wire ends on the pin but is not joined";
+            }
+        }
+}
+
+class LiveEdit : public CanvasWindowTest {
+protected:
+    static CPoint End(CPart* part, int terminal)
+    {
+        auto* c = dynamic_cast<CComponent*>(part);
+        CTerminal* t = c ? c->GetTerminal(terminal) : nullptr;
+        return t ? t->GetOuterEnd() : CPoint(-1, -1);
+    }
+    void Drag(CPoint from, CPoint to)
+    {
+        const QPoint a = Client(from), b = Client(to);
+        QTest::mousePress(Port(), Qt::LeftButton, {}, a);
+        QTest::mouseMove(Port(), (a + b) / 2);
+        QTest::mouseMove(Port(), b);
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, b);
+    }
+    void Click(CPoint at) { QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(at)); }
+    // The design stopped, then a number of passes.
+    static void Passes(CCircuit* d, int n)
+    {
+        for (int i = 0; i < n; ++i) d->RunSolverPass();
+    }
+    QAction* PropertyButton(int id) { return Bar()->findChild<QAction*>("prop" + QString::number(id)); }
+};
+
+double ValueOf(CPart* part)
+{
+    auto* c = dynamic_cast<CComponent*>(part);
+    auto* v = c ? dynamic_cast<CValue*>(c->GetValueLabel()) : nullptr;
+    return v ? v->GetValue() : 0.0;
+}
+
+} // namespace
+
+// A divider wired by dragging, one resistor turned a quarter with the
+// property toolbar's button: its wires follow the turned pins, so the
+// drawing, the live network and the reloaded network agree and the current
+// is still V / (R1 + R2).
+TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
+{
+    auto* rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
+    CPart* r1 = AddFromToolbar(221, 32769, QPoint(240, 200));
+    CPart* r2 = AddFromToolbar(221, 32769, QPoint(240, 300));
+    auto* meter = dynamic_cast<CAmmeter*>(AddFromToolbar(147, 32871, QPoint(400, 340)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(540, 420));
+    ASSERT_TRUE(rail && r1 && r2 && meter && earth);
+    Drag(End(rail, 0), End(r1, 0));
+    Drag(End(r1, 1), End(r2, 0));
+    Drag(End(r2, 1), End(meter, 0));
+    Drag(End(meter, 1), End(earth, 0));
+    auto* turned = dynamic_cast<CComponent*>(r1);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(turned->GetTerminal(i)->IsJoined()) << i;
+
+    // Selected with a click, turned with its toolbar button.
+    Click(turned->GetRect().CenterPoint());
+    ASSERT_EQ(Bar()->Part(), turned);
+    const int was = turned->m_nOrientation;
+    int code = -1;
+    for (int c : {(was + 1) & 3, (was + 3) & 3})
+        if (code < 0 && turned->IsOrientationAllowed((was & 4) | c)) code = (was & 4) | c;
+    ASSERT_GE(code, 0);
+    QAction* button = PropertyButton(36043 + code);
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(turned->m_nOrientation, code);
+
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(turned->GetTerminal(i)->IsJoined()) << i;
+    ExpectDrawnJoinsAreModelJoins(Design());
+    const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
+    ExpectDrawnJoinsAreModelJoins(again.get());
+
+    // The same current in both, from the same state.
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    Passes(Design(), 20);
+    Passes(again.get(), 20);
+    const double amps = rail->GetRailVoltage() / (ValueOf(r1) + ValueOf(r2));
+    EXPECT_NEAR(std::fabs(turned->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
+    auto* turnedAgain = Components(again.get())[1];
+    EXPECT_NEAR(std::fabs(turnedAgain->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// A logic input, an inverter and a logic indicator wired by dragging: the
+// inverter inverts at once, the key of the input toggled both ways, and the
+// reloaded design drives the same levels.
+TEST_F(LiveEdit, AHandBuiltInverterInvertsWithoutAReload)
+{
+    auto* in = dynamic_cast<CLogicIn*>(AddFromToolbar(464, 32918, QPoint(160, 240)));
+    auto* gate = dynamic_cast<CInverter*>(AddFromToolbar(466, 32780, QPoint(320, 240)));
+    auto* out = dynamic_cast<CLogicOut*>(AddFromToolbar(465, 32942, QPoint(480, 240)));
+    ASSERT_TRUE(in && gate && out);
+    Drag(End(in, 0), End(gate, 0));
+    Drag(End(gate, 1), End(out, 0));
+    for (CComponent* c : {static_cast<CComponent*>(in), static_cast<CComponent*>(gate), static_cast<CComponent*>(out)})
+        for (int i = 0; i < c->GetTerminalCount(); ++i) ASSERT_TRUE(c->GetTerminal(i)->IsJoined()) << i;
+    CLatchKey* key = nullptr;
+    for (CPart* c = in->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* k = dynamic_cast<CLatchKey*>(c)) key = k;
+    ASSERT_NE(key, nullptr);
+    const double supply = Design()->GetLogicSupplyVoltage();
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        // The key pressed with the mouse toggles the input.
+        const bool wasOn = in->IsOn();
+        if (pass > 0) {
+            Click(key->GetRect().CenterPoint());
+            ASSERT_NE(in->IsOn(), wasOn);
+        }
+        Passes(Design(), 40);
+        const double vIn = in->GetTerminal(0)->GetVoltage();
+        const double vOut = gate->GetTerminal(1)->GetVoltage();
+        EXPECT_NEAR(vIn, in->IsOn() ? supply : 0.0, 0.01);
+        EXPECT_NEAR(vOut, in->IsOn() ? 0.0 : supply, 0.2);
+        EXPECT_EQ(out->m_wStateWord, in->IsOn() ? 0 : 2);
+
+        const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
+        Passes(again.get(), 40);
+        EXPECT_NEAR(Components(again.get())[1]->GetTerminal(1)->GetVoltage(), vOut, 0.01);
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
+}
