@@ -249,8 +249,11 @@ int CControlBar::Dispatch(CPart* part, int id, const CString& text)
         m_host.ReorientPart(part);
     } else if (result & (PR_CHANGED | PR_CLAMPED | PR_NO_REDRAW_CHANGE)) {
         if (design) {
-            design->SetPendingRefresh(1);
+            // Marking the document changed clears the pending word, so it is
+            // set after: the change waits as one undo step until the toolbar
+            // turns to another part (or Undo asks for it).
             if (design->m_pDocument) design->m_pDocument->SetModifiedFlag(true);
+            design->SetPendingRefresh(1);
             if (!(result & PR_NO_REDRAW_CHANGE)) {
                 if (!(result & PR_NO_ERASE)) m_host.RedrawPart(part);
                 design->ControlSimulation(SIM_SENSOR_CHANGED);
