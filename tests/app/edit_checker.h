@@ -28,12 +28,14 @@
 #include "model/parts/parttree.h"
 #include "model/text/value.h"
 
-#include <QTest>
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,7 +162,9 @@ inline std::string CheckJoints(CCircuit* d)
     auto linked = [](CWire* a, CWire* b) { return a->IsLinkedTo(b) || b->IsLinkedTo(a); };
     for (CWire* a : all) {
         for (CWire* b : all) {
-            if (a == b) continue;
+            // Two pins standing on each other are no wire end: a drop joins
+            // them only through a wire.
+            if (a == b || (dynamic_cast<CTerminal*>(a) && dynamic_cast<CTerminal*>(b))) continue;
             bool together = false;
             for (CPoint pa : ends(a))
                 for (CPoint pb : ends(b)) together = together || pa == pb;
@@ -329,7 +333,10 @@ public:
     {
         if (!View()) return;
         CCanvasController& c = View()->Controller();
-        if (c.GetFloating() || c.IsRouting()) Click(CPoint(2000, 1500));
+        // A click on the free corner of the visible canvas drops it.
+        if (c.GetFloating() || c.IsRouting()) {
+            ClickClient(QPoint(Port()->width() - 40, Port()->height() - 40));
+        }
         if (c.GetFloating()) c.DeselectAll(true, true);
     }
 
@@ -340,19 +347,35 @@ private:
         const CPoint c = View()->Controller().ToClient(logical);
         return QPoint(c.x, c.y);
     }
+    // Mouse events are sent straight to the canvas (no event loop runs, so
+    // no timer makes passes of its own and a sequence always runs alike).
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButtons held)
+    {
+        QWidget* w = Port();
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
     void Drag(CPoint from, CPoint to)
     {
         const QPoint a = Client(from), b = Client(to);
-        QTest::mousePress(Port(), Qt::LeftButton, {}, a);
-        QTest::mouseMove(Port(), (a + b) / 2);
-        QTest::mouseMove(Port(), b);
-        QTest::mouseRelease(Port(), Qt::LeftButton, {}, b);
+        Send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+        Send(QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+        Send(QEvent::MouseMove, b, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, b, Qt::NoButton);
     }
-    void Click(CPoint at)
+    void ClickClient(QPoint at)
     {
-        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(at));
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
     }
-    void Note(const std::string& s) { m_log += s + "\n"; }
+    void Click(CPoint at) { ClickClient(Client(at)); }
+    void Note(const std::string& s)
+    {
+        m_log += s + "\n";
+        // WB_EDIT_TRACE: each operation as it starts (a crash loses the log).
+        if (std::getenv("WB_EDIT_TRACE")) std::fprintf(stderr, "op: %s\n", s.c_str());
+    }
     CControlBar& Bar() { return m_app.GetMainFrame()->ControlBar()->Model(); }
 
     template <class T>

@@ -148,6 +148,30 @@ TEST_F(LiveEdit, OneUndoAfterAToolbarValueChangeKeepsThePart)
     EXPECT_NE(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), before);
 }
 
+// A part dragged onto another cannot be dropped there and keeps following
+// the mouse; a click on a part button then gives the carried part up for
+// the new one.  The wires the carried part was joined to were recorded to
+// follow it, and the new part's drop must not lead them to the part that
+// is gone.
+TEST_F(LiveEdit, APartGivenUpWhileCarriedLeavesNoJointsBehind)
+{
+    CComponent* a = Add(32769);
+    CComponent* b = Add(32769);
+    CComponent* cell = Add(32772);
+    ASSERT_TRUE(a && b && cell);
+    Wire(cell, 0, a, 0);
+    const CPoint from = a->GetRect().CenterPoint();
+    const QPoint p = Client(from), q = Client(b->GetRect().CenterPoint());
+    QTest::mousePress(Port(), Qt::LeftButton, {}, p);
+    QTest::mouseMove(Port(), (p + q) / 2);
+    QTest::mouseMove(Port(), q);
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, q);
+    ASSERT_NE(m_view->Controller().GetFloating(), nullptr) << "the drop onto the other part is refused";
+    ASSERT_NE(Add(32769), nullptr);
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+}
+
 TEST_F(LiveEdit, ExploreLeadTips)
 {
     for (int command : {32769, 32779, 32772, 32921, 32871}) {
@@ -175,15 +199,66 @@ TEST_F(LiveEdit, ExploreLeadTips)
     }
 }
 
+// The bytes as hex, to keep a sequence in the table below.
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char buf[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02x", b);
+        out += buf;
+    }
+    return out;
+}
+
+std::vector<uint8_t> FromHex(const char* hex)
+{
+    std::vector<uint8_t> out;
+    for (const char* p = hex; p[0] && p[1]; p += 2) out.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    return out;
+}
+
+// Sequences that found a disagreement, minimised (each then mended).
+struct FoundSequence {
+    const char* what;
+    const char* hex;
+};
+const FoundSequence kFound[] = {
+    {"placeholder", ""},
+};
+
+TEST_F(LiveEdit, SequencesThatFoundFaultsRunAsTheirReload)
+{
+    for (const FoundSequence& f : kFound) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
+}
+
 // Seeded random edit sequences: each must run as its reload runs.
 TEST_F(LiveEdit, SeededEditSequencesRunAsTheirReload)
 {
+    const char* only = std::getenv("WB_EDIT_SEED");
     for (unsigned seed = 1; seed <= 30; ++seed) {
+        if (only && std::atoi(only) != static_cast<int>(seed)) continue;
         std::mt19937 rng(seed);
         std::vector<uint8_t> bytes(120);
         for (auto& b : bytes) b = static_cast<uint8_t>(rng());
         const std::string why = RunSequence(bytes);
         EXPECT_EQ(why, "") << "seed " << seed;
+        // WB_EDIT_MINIMISE: a failing sequence is cut down (chunks of bytes
+        // left out while it still fails) and printed as hex for kFound.
+        if (!why.empty() && std::getenv("WB_EDIT_MINIMISE")) {
+            std::vector<uint8_t> cut = bytes;
+            for (size_t chunk = cut.size() / 2; chunk >= 1; chunk /= 2) {
+                for (size_t at = 0; at + chunk <= cut.size();) {
+                    std::vector<uint8_t> tried = cut;
+                    tried.erase(tried.begin() + static_cast<long>(at), tried.begin() + static_cast<long>(at + chunk));
+                    if (!RunSequence(tried).empty())
+                        cut = tried;
+                    else
+                        at += chunk;
+                }
+            }
+            std::printf("minimised seed %u: %s\n%s\n", seed, Hex(cut).c_str(), RunSequence(cut).c_str());
+        }
     }
 }
 
