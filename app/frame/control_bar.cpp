@@ -196,7 +196,17 @@ int CControlBar::Command(int id, const CString& text)
     const int index = m_items.FindById(id);
     const bool orientation = id >= kFirstOrientCommand && id <= kLastOrientCommand;
     if (index < 0 && !orientation) return 0;
-    if (index >= 0 && (m_items[index].options & CIO_ADDS_PART)) {
+    // An add button's id goes along the application's route.  When the
+    // route hands it back to this toolbar (the chip's "as drawn" button
+    // carries an orientation id, which the route gives to the property
+    // commands) it is the part's own command, not another add: taken as an
+    // add again it would go round the route until the stack ran out.
+    if (index >= 0 && (m_items[index].options & CIO_ADDS_PART) && !m_routingAdd) {
+        struct Routing {
+            bool& flag;
+            explicit Routing(bool& f) : flag(f) { flag = true; }
+            ~Routing() { flag = false; }
+        } routing(m_routingAdd);
         m_host.AddPart(id);
         return PR_REDROP;
     }

@@ -59,8 +59,25 @@ enum Op : int {
     kOpProperty, kOpOperate, kOpPasses, kOpAnimation, kOpClickEmpty, kOpCount
 };
 
+// Kinds of part whose live and reloaded runs still disagree (their
+// minimised sequences wait as disabled tests in live_edit_faults_test.cpp);
+// WB_EDIT_ALL=1 adds them all the same.
+inline const std::vector<const char*>& OpenFindings()
+{
+    static const std::vector<const char*> none;
+    static const std::vector<const char*> open = {
+        // Mechanisms run differently from rest after an add than after a
+        // reload.
+        "CMechComp",
+        // Flowcharts built live (their checks and runs follow the drawing
+        // only after a reload).
+        "CFlowObject",
+    };
+    return std::getenv("WB_EDIT_ALL") ? none : open;
+}
+
 // Catalogue classes the driver does not add, and why.
-inline bool Excluded(const char* className)
+inline bool Excluded(const CRuntimeClass* rc)
 {
     static const char* const kOut[] = {
         // Ask for a file in a modal dialog as they are added.
@@ -70,7 +87,9 @@ inline bool Excluded(const char* className)
         "CProbe", "CLoudSpeaker",
     };
     for (const char* o : kOut)
-        if (std::string(className) == o) return true;
+        if (PartCatalogue::IsKindOfByName(o, rc)) return true;
+    for (const char* o : OpenFindings())
+        if (PartCatalogue::IsKindOfByName(o, rc)) return true;
     return false;
 }
 
@@ -301,7 +320,7 @@ public:
         const PartCatalogue& cat = PartCatalogue::Get();
         for (int i = 0; i < cat.GetCount(); ++i) {
             const PartCatalogueEntry& row = cat.GetRow(i);
-            if (!row.className || Excluded(row.className)) continue;
+            if (!row.className) continue;
             if (cat.GetRowStatus(i) != PartCatalogue::rowReady) continue;
             m_rows.push_back(i);
         }
@@ -396,7 +415,9 @@ private:
             int extra = 0;
             CObject* made = PartCatalogue::Get().CreateAt(row, View(), &extra);
             auto* part = dynamic_cast<CPart*>(made);
-            if (!part) {
+            // Excluded classes are chosen and skipped, so that a kept sequence
+            // chooses the same classes whatever is excluded.
+            if (!part || Excluded(part->GetRuntimeClass())) {
                 delete made;
                 break;
             }

@@ -172,6 +172,22 @@ TEST_F(LiveEdit, APartGivenUpWhileCarriedLeavesNoJointsBehind)
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
 }
 
+// The microcontroller's "as drawn" button on the property toolbar is an
+// add button with an orientation id: the route hands it back to the
+// toolbar, which then gives it to the chip instead of adding again (it went
+// round until the stack ran out).
+TEST_F(LiveEdit, TheChipsAsDrawnButtonReturns)
+{
+    CPart* chip = Add<CPart>(33865);
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(chip->GetRect().CenterPoint()));
+    CControlBar& bar = Bar()->Model();
+    ASSERT_EQ(bar.Part(), chip);
+    ASSERT_GE(bar.Items().FindById(36043), 0);
+    bar.Command(36043, CString());
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+}
+
 TEST_F(LiveEdit, ExploreLeadTips)
 {
     for (int command : {32769, 32779, 32772, 32921, 32871}) {

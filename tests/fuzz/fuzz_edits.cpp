@@ -6,9 +6,12 @@
 // (offscreen) to a new design; the design must then run as its own reload
 // runs.  A disagreement aborts with the operations that led to it.
 #include "tests/app/edit_checker.h"
-#include "tests/app/shell_support.h"
 
 #include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +30,17 @@ namespace {
 CTeskApp& App()
 {
     static CTeskApp* app = [] {
-        shelltest::EnsureShellApp();
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "fuzz_edits";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        // Nothing the run does reaches the user's settings or data folder.
+        static QTemporaryDir sandbox;
+        const QDir root(sandbox.path());
+        setenv("WB_SETTINGS_FILE", root.filePath(QStringLiteral("varnholt.ini")).toLocal8Bit().constData(), 1);
+        setenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
+        setenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
         auto* a = new CTeskApp;
         if (!a->InitInstance({})) std::abort();
         a->GetMainFrame()->resize(1280, 900);
