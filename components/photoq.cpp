@@ -1,6 +1,7 @@
 #include "components/photoq.h"
 
 #include "components/component_kit.h"
+#include "components/lamp_slider.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
@@ -39,16 +40,8 @@ void CPhotoQ::CreateChildren()
 {
     if (m_terminals.empty()) CreateTerminals(0);
     const CPoint at = m_rect.TopLeft();
-    // The light slider belongs to the canvas controls; it is added when the
-    // program has them.
-    if (CObject* made = CRuntimeClass::CreateObject("CLamp")) {
-        if (auto* slider = dynamic_cast<CPart*>(made)) {
-            slider->m_rect.SetRect(at.x - 46, at.y + 6, at.x - 20, at.y + 46);
-            AddChild(slider);
-        } else {
-            delete made;
-        }
-    }
+    // The slider operates this part: every move sets the light level.
+    AddChild(new CLamp(-46, 6, this));
     auto* label = new CFixedValue(1e-7, 1.0, 'u', "A", 0, CRect(), 5);
     label->m_rect.OffsetRect(at.x - 75, at.y + 65);
     AddChild(label);
@@ -62,6 +55,15 @@ void CPhotoQ::Serialize(CArchive& ar)
         ar << m_wBase;
     else
         ar >> m_wBase;
+}
+
+void CPhotoQ::AfterLoad(CPartTree* design, DWORD flags, WORD version)
+{
+    CComponent::AfterLoad(design, flags, version);
+    // Earlier saves made the slider without an operated part and stored the
+    // empty link; the part's own slider operates the part.
+    for (CPart* c = GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* slider = dynamic_cast<CLamp*>(c); slider && !slider->m_pOperated) slider->m_pOperated = this;
 }
 
 void CPhotoQ::AssignInternalNodes(uint16_t* nextNode) { m_wBase = (*nextNode)++; }

@@ -13,9 +13,11 @@ class CPhotoQ : public CComponent {
 public:
     CPhotoQ();
 
-    // The terminals, the light slider (when the program has one) and the
+    // The terminals, the light slider (operating this part) and the
     // photocurrent label; dark to start with.
     void CreateChildren() override;
+    // A slider read without its operated part operates this one.
+    void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
     // The internal base node number, then the models.
     void Serialize(CArchive& ar) override;
     void AssignInternalNodes(uint16_t* nextNode) override;

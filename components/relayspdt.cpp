@@ -110,3 +110,9 @@ void CRelaySPDT::ResetSimulation()
     m_bContactChanged = 0;
     ResetState();
 }
+
+void CRelaySPDT::OnSimulationReset()
+{
+    CComponent::OnSimulationReset();
+    ResetSimulation();
+}

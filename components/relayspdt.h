@@ -22,6 +22,9 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
     void ResetSimulation() override;
+    // A reset of the run (after an edit, Reset) starts the coil from rest,
+    // as a reloaded relay starts; the contact keeps its state.
+    void OnSimulationReset() override;
     void ResetState() override {}
 
     // Commits the coil current for the coil voltage v and sets the contact

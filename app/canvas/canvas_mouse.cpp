@@ -10,6 +10,7 @@
 #include "model/display/animate.h"
 #include "model/display/display.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -63,7 +64,19 @@ void CCanvasController::DiscardFloating(bool refresh)
     if (!m_floating) return;
     // A part still standing in the design is only borrowed: let go of it
     // before the floating design and what it owns are deleted.
-    if (m_heldInDesign) Ops().HoldOnlyPart(*m_floating, nullptr);
+    if (m_heldInDesign) {
+        Ops().HoldOnlyPart(*m_floating, nullptr);
+    } else if (!m_jointParts.empty()) {
+        // Joints recorded for parts this floating design owns (a move whose
+        // drop was refused, then given up) would name deleted parts at the
+        // next drop.
+        const std::vector<CPart*> owned = TopLevelParts(m_floating.get());
+        for (CPart* p : m_jointParts)
+            if (std::find(owned.begin(), owned.end(), p) != owned.end()) {
+                ForgetJoints();
+                break;
+            }
+    }
     m_heldInDesign = false;
     if (m_design && m_design->GetLinkedDesign() == m_floating.get()) m_design->SetLinkedDesign(nullptr);
     // A carried add ended here (Deselect All, the pointer leaving) ends as a

@@ -254,8 +254,16 @@ void CTeskDoc::DesignChanged()
     }
 }
 
+void CTeskDoc::FlushPendingChange()
+{
+    // A property-toolbar change waiting for its snapshot becomes the undo
+    // step that Undo goes back from, not a change Undo skips over.
+    if (CCircuit* d = GetDesign(); d && d->GetPendingRefresh()) d->OnDesignChanged();
+}
+
 bool CTeskDoc::Undo()
 {
+    FlushPendingChange();
     if (!m_item || !m_item->CanUndo() || !m_item->RestoreSnapshot(true)) return false;
     SetModifiedFlag(true);
     DesignChanged();
@@ -264,6 +272,7 @@ bool CTeskDoc::Undo()
 
 bool CTeskDoc::Redo()
 {
+    FlushPendingChange();
     if (!m_item || !m_item->CanRedo() || !m_item->RestoreSnapshot(false)) return false;
     SetModifiedFlag(true);
     DesignChanged();

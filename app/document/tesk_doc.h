@@ -75,6 +75,8 @@ public:
     // pictures beside it), else the document's path.
     CString GetDesignPath() const override;
 
+    // Both first turn a property-toolbar change still waiting for its
+    // snapshot into an undo step of its own.
     bool Undo();
     bool Redo();
 
@@ -107,6 +109,7 @@ signals:
     void titleChanged();
 
 private:
+    void FlushPendingChange();
     void DesignChanged();
     QString AskSavePath();
 

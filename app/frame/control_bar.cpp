@@ -196,7 +196,17 @@ int CControlBar::Command(int id, const CString& text)
     const int index = m_items.FindById(id);
     const bool orientation = id >= kFirstOrientCommand && id <= kLastOrientCommand;
     if (index < 0 && !orientation) return 0;
-    if (index >= 0 && (m_items[index].options & CIO_ADDS_PART)) {
+    // An add button's id goes along the application's route.  When the
+    // route hands it back to this toolbar (the chip's "as drawn" button
+    // carries an orientation id, which the route gives to the property
+    // commands) it is the part's own command, not another add: taken as an
+    // add again it would go round the route until the stack ran out.
+    if (index >= 0 && (m_items[index].options & CIO_ADDS_PART) && !m_routingAdd) {
+        struct Routing {
+            bool& flag;
+            explicit Routing(bool& f) : flag(f) { flag = true; }
+            ~Routing() { flag = false; }
+        } routing(m_routingAdd);
         m_host.AddPart(id);
         return PR_REDROP;
     }
@@ -249,8 +259,11 @@ int CControlBar::Dispatch(CPart* part, int id, const CString& text)
         m_host.ReorientPart(part);
     } else if (result & (PR_CHANGED | PR_CLAMPED | PR_NO_REDRAW_CHANGE)) {
         if (design) {
-            design->SetPendingRefresh(1);
+            // Marking the document changed clears the pending word, so it is
+            // set after: the change waits as one undo step until the toolbar
+            // turns to another part (or Undo asks for it).
             if (design->m_pDocument) design->m_pDocument->SetModifiedFlag(true);
+            design->SetPendingRefresh(1);
             if (!(result & PR_NO_REDRAW_CHANGE)) {
                 if (!(result & PR_NO_ERASE)) m_host.RedrawPart(part);
                 design->ControlSimulation(SIM_SENSOR_CHANGED);

@@ -170,6 +170,8 @@ private:
     CControlItemList m_items;
     bool m_leadingDelete = false;
     bool m_addMode = false;
+    // An add button's command is on its way along the application's route.
+    bool m_routingAdd = false;
     CBitmap m_strip;
     std::map<int, int> m_cells; // button id -> cell of the strip
     mutable CBitmap256 m_orientations; // loaded on first use

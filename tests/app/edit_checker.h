@@ -1,0 +1,547 @@
+// The differential edit checker: a sequence of edits made the way the mouse
+// and the toolbars make them (the canvas controller through the real view,
+// the property toolbar's rules, the application's command route), with
+// simulation passes in between, must leave a design that runs as its own
+// reload runs.  After the sequence the design is saved and read into a
+// second design, and the two must agree on:
+//   - the partition of the terminals into nodes (tree order is kept by a
+//     save, so the n-th terminal of one is the n-th of the other);
+//   - the node values and the parts' shown states (state words, value
+//     labels) after a reset of both and the same number of passes;
+//   - joints: every wire or terminal end that stands on another's end is
+//     joined to it in the model, and every joined pair stands together.
+// The operations come from bytes (a seeded generator in the test suite, the
+// input itself under libFuzzer), so a failing sequence is a file.
+#pragma once
+
+#include "app/canvas/tesk_view.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "app/document/tesk_item.h"
+#include "app/frame/control_toolbar.h"
+#include "app/frame/main_frame.h"
+#include "model/circuit/circuit.h"
+#include "model/components/component.h"
+#include "model/components/terminal.h"
+#include "model/components/wire.h"
+#include "model/parts/catalogue.h"
+#include "model/parts/parttree.h"
+#include "model/text/value.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace editcheck {
+
+// Commands on the application's route.
+constexpr int kUndo = 57643;
+constexpr int kRedo = 57644;
+constexpr int kCopy = 36007;
+constexpr int kPaste = 36006;
+constexpr int kAnimation = 35011;
+// The property toolbar's orientation buttons: 36043 + code.
+constexpr int kFirstTurn = 36043;
+// Passes run by the comparison after the reset of both designs.
+constexpr int kComparePasses = 6;
+
+// The operations a byte selects (its value modulo the count).
+enum Op : int {
+    kOpAdd, kOpWire, kOpMove, kOpTurn, kOpDelete, kOpUndo, kOpRedo, kOpCopyPaste,
+    kOpProperty, kOpOperate, kOpPasses, kOpAnimation, kOpClickEmpty, kOpCount
+};
+
+// Kinds of part whose live and reloaded runs still disagree (their
+// minimised sequences wait as disabled tests in live_edit_faults_test.cpp);
+// WB_EDIT_ALL=1 adds them all the same.
+inline const std::vector<const char*>& OpenFindings()
+{
+    static const std::vector<const char*> none;
+    static const std::vector<const char*> open = {
+        // Mechanisms run differently from rest after an add than after a
+        // reload.
+        "CMechComp",
+        // Flowcharts built live (their checks and runs follow the drawing
+        // only after a reload).
+        "CFlowObject",
+    };
+    return std::getenv("WB_EDIT_ALL") ? none : open;
+}
+
+// Catalogue classes the driver does not add, and why.
+inline bool Excluded(const CRuntimeClass* rc)
+{
+    static const char* const kOut[] = {
+        // Ask for a file in a modal dialog as they are added.
+        "CPicture", "CFlashViewer",
+        // A probe needs a part under its tip and rides the mouse until it
+        // has one; graphs and sound are not part of what is compared.
+        "CProbe", "CLoudSpeaker",
+    };
+    for (const char* o : kOut)
+        if (PartCatalogue::IsKindOfByName(o, rc)) return true;
+    for (const char* o : OpenFindings())
+        if (PartCatalogue::IsKindOfByName(o, rc)) return true;
+    return false;
+}
+
+// A byte source that gives 0 once the bytes run out.
+class CBytes {
+public:
+    CBytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool Done() const { return m_at >= m_size; }
+    int Next() { return m_at < m_size ? m_data[m_at++] : 0; }
+    // -range .. range
+    int Signed(int range) { return Next() % (2 * range + 1) - range; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+inline std::vector<CPart*> TopLevel(CCircuit* d)
+{
+    std::vector<CPart*> out;
+    for (int g : {GROUP_COMPONENTS, GROUP_OTHERS, GROUP_WIRES})
+        for (CPart* p = d->GetGroup(g) ? d->GetGroup(g)->GetFirstChild() : nullptr; p; p = p->GetNextSibling())
+            out.push_back(p);
+    return out;
+}
+
+inline std::vector<CComponent*> Components(CCircuit* d)
+{
+    std::vector<CComponent*> out;
+    for (CPart* p : TopLevel(d))
+        if (auto* c = dynamic_cast<CComponent*>(p)) out.push_back(c);
+    return out;
+}
+
+// Every part of the design in tree order, children after their parent.
+inline void Walk(CPart* p, std::vector<CPart*>& out)
+{
+    for (; p; p = p->GetNextSibling()) {
+        out.push_back(p);
+        Walk(p->GetFirstChild(), out);
+    }
+}
+
+inline std::vector<CPart*> AllParts(CCircuit* d)
+{
+    std::vector<CPart*> out;
+    Walk(d->GetFirstChild(), out);
+    return out;
+}
+
+template <class T>
+std::vector<T*> AllOf(CCircuit* d)
+{
+    std::vector<T*> out;
+    for (CPart* p : AllParts(d))
+        if (auto* t = dynamic_cast<T*>(p)) out.push_back(t);
+    return out;
+}
+
+inline std::string Where(CPart* p)
+{
+    const CRect r = p->GetRect();
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s at (%ld, %ld, %ld, %ld)", p->GetRuntimeClass()->m_lpszClassName,
+                  static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
+                  static_cast<long>(r.bottom));
+    return buf;
+}
+
+// Joints as drawn against joints in the model: a wire end (a terminal's
+// outer end among them) that stands on another's end must be linked to it,
+// and a link must join ends that stand together or a wire's end on the
+// other wire.  Returns the first disagreement, or "".
+inline std::string CheckJoints(CCircuit* d)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    auto ends = [](CWire* w) {
+        if (auto* t = dynamic_cast<CTerminal*>(w)) return std::vector<CPoint>{t->GetOuterEnd()};
+        return std::vector<CPoint>{w->GetEndA(), w->GetEndB()};
+    };
+    auto onWire = [](CWire* w, CPoint p) {
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        if (a.y == b.y && p.y == a.y) return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x);
+        if (a.x == b.x && p.x == a.x) return p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
+        return p == a || p == b;
+    };
+    auto linked = [](CWire* a, CWire* b) { return a->IsLinkedTo(b) || b->IsLinkedTo(a); };
+    for (CWire* a : all) {
+        for (CWire* b : all) {
+            // Two pins standing on each other are no wire end: a drop joins
+            // them only through a wire.
+            if (a == b || (dynamic_cast<CTerminal*>(a) && dynamic_cast<CTerminal*>(b))) continue;
+            bool together = false;
+            for (CPoint pa : ends(a))
+                for (CPoint pb : ends(b)) together = together || pa == pb;
+            // Drawn joined: two ends on one point.  A plain wire's end that
+            // stands on another wire's length is joined as a tee only when
+            // the model says so (it is drawn with a dot), so it is checked
+            // one way: a link must have the end on the other.
+            if (together && !linked(a, b) && !dynamic_cast<CTerminal*>(a) && !dynamic_cast<CTerminal*>(b)) {
+                // Two plain wires meeting end to end are one joint only
+                // through a third part at that point (a chain is linked
+                // pairwise); look for a path of links at that point.
+                bool viaOther = false;
+                for (CWire* c : all)
+                    if (c != a && c != b && linked(a, c) && linked(b, c)) viaOther = true;
+                if (!viaOther) return "ends drawn together but not joined: " + Where(a) + " and " + Where(b);
+            }
+            if (together && (dynamic_cast<CTerminal*>(a) || dynamic_cast<CTerminal*>(b)) && !linked(a, b)) {
+                // A terminal's end on a wire's end: joined directly or through
+                // the wires already joined there.
+                bool viaOther = false;
+                for (CWire* c : all)
+                    if (c != a && c != b && linked(a, c) && linked(b, c)) viaOther = true;
+                if (!viaOther) return "a pin drawn on a wire end but not joined: " + Where(a) + " and " + Where(b);
+            }
+            if (linked(a, b)) {
+                bool met = together;
+                for (CPoint pa : ends(a)) met = met || onWire(b, pa);
+                for (CPoint pb : ends(b)) met = met || onWire(a, pb);
+                if (!met) return "joined in the model but drawn apart: " + Where(a) + " and " + Where(b);
+            }
+        }
+    }
+    return "";
+}
+
+// The design read back from its own saved bytes, after-load fix-ups done.
+inline std::unique_ptr<CCircuit> Reload(CCircuit* live, std::vector<uint8_t>* bytesOut = nullptr)
+{
+    const std::vector<uint8_t> bytes = CTeskItem::WriteDesign(live, true);
+    if (bytesOut) *bytesOut = bytes;
+    CTeskItem::ReadResult r = CTeskItem::ReadResult::kOk;
+    std::unique_ptr<CCircuit> copy = CTeskItem::ReadDesign(bytes, true, &r);
+    if (copy) copy->AfterLoad(copy.get(), 0, copy->m_wVersionWord);
+    return copy;
+}
+
+inline std::string Num(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+// The terminals' partition into nodes: the same in both.
+inline std::string CompareNodes(CCircuit* live, CCircuit* copy)
+{
+    const std::vector<CTerminal*> a = AllOf<CTerminal>(live), b = AllOf<CTerminal>(copy);
+    if (a.size() != b.size())
+        return "terminal count " + std::to_string(a.size()) + " live, " + std::to_string(b.size()) + " reloaded";
+    std::map<int, int> ab, ba;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const int na = a[i]->GetNode(), nb = b[i]->GetNode();
+        auto [ia, newA] = ab.emplace(na, nb);
+        auto [ib, newB] = ba.emplace(nb, na);
+        if (ia->second != nb || ib->second != na)
+            return "terminal " + std::to_string(i) + " of " + Where(a[i]) + " is on node " + std::to_string(na) +
+                   " live and " + std::to_string(nb) + " reloaded, which do not pair";
+    }
+    return "";
+}
+
+// Node values and shown states after a reset of both and the same passes.
+inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
+{
+    for (CCircuit* d : {live, copy}) {
+        d->OnSimulationStopped();
+        d->ResetRun(0);
+        d->SetResolveCap(6);
+    }
+    std::string nodes = CompareNodes(live, copy);
+    if (!nodes.empty()) return "after a reset: " + nodes;
+    for (int pass = 1; pass <= passes; ++pass) {
+        live->RunSolverPass();
+        copy->RunSolverPass();
+        const std::vector<CTerminal*> a = AllOf<CTerminal>(live), b = AllOf<CTerminal>(copy);
+        for (size_t i = 0; i < a.size(); ++i) {
+            const double va = a[i]->GetVoltage(), vb = b[i]->GetVoltage();
+            if (!(std::fabs(va - vb) <= 1e-6 + 1e-6 * std::max(std::fabs(va), std::fabs(vb))) &&
+                !(std::isnan(va) && std::isnan(vb)))
+                return "pass " + std::to_string(pass) + ": terminal " + std::to_string(i) + " of " + Where(a[i]) +
+                       " at " + Num(va) + " V live, " + Num(vb) + " V reloaded";
+        }
+        const std::vector<CComponent*> ca = AllOf<CComponent>(live), cb = AllOf<CComponent>(copy);
+        if (ca.size() != cb.size()) return "component count differs";
+        for (size_t i = 0; i < ca.size(); ++i) {
+            if (ca[i]->m_wStateWord != cb[i]->m_wStateWord)
+                return "pass " + std::to_string(pass) + ": " + Where(ca[i]) + " shows state " +
+                       std::to_string(ca[i]->m_wStateWord) + " live, " + std::to_string(cb[i]->m_wStateWord) +
+                       " reloaded";
+            if (ca[i]->IsBroken() != cb[i]->IsBroken()) return Where(ca[i]) + " broken in one design only";
+        }
+        const std::vector<CValue*> la = AllOf<CValue>(live), lb = AllOf<CValue>(copy);
+        if (la.size() != lb.size()) return "value label count differs";
+        for (size_t i = 0; i < la.size(); ++i) {
+            const double va = la[i]->GetValue(), vb = lb[i]->GetValue();
+            if (!(std::fabs(va - vb) <= 1e-9 * std::max(1.0, std::fabs(va))) && !(std::isnan(va) && std::isnan(vb)))
+                return "pass " + std::to_string(pass) + ": " + Where(la[i]) + " reads " + Num(va) + " live, " +
+                       Num(vb) + " reloaded";
+        }
+    }
+    return "";
+}
+
+// The whole comparison of a live design with its reload.
+inline std::string CheckDesign(CCircuit* live)
+{
+    std::string joints = CheckJoints(live);
+    if (!joints.empty()) return "live: " + joints;
+    std::unique_ptr<CCircuit> copy = Reload(live);
+    if (!copy) return "the saved design does not read";
+    copy->ResetRun(0);
+    // The live design's own numbering, as its last reset left it.
+    std::string nodes = CompareNodes(live, copy.get());
+    if (!nodes.empty()) return nodes;
+    return CompareRuns(live, copy.get(), kComparePasses);
+}
+
+// Applies operations to the active design of a running application, as the
+// mouse and the toolbars do.
+class CEditDriver {
+public:
+    CEditDriver(CTeskApp& app) : m_app(app)
+    {
+        const PartCatalogue& cat = PartCatalogue::Get();
+        for (int i = 0; i < cat.GetCount(); ++i) {
+            const PartCatalogueEntry& row = cat.GetRow(i);
+            if (!row.className) continue;
+            if (cat.GetRowStatus(i) != PartCatalogue::rowReady) continue;
+            m_rows.push_back(i);
+        }
+    }
+
+    CTeskView* View() const { return m_app.GetActiveView(); }
+    CCircuit* Design() const { return View() ? View()->GetDesign() : nullptr; }
+    long Operations() const { return m_ops; }
+    const std::vector<int>& Rows() const { return m_rows; }
+    // A text of the operations applied so far (for a failing sequence).
+    const std::string& Log() const { return m_log; }
+
+    // Applies the operations the bytes give; returns how many.
+    int Apply(const uint8_t* data, size_t size)
+    {
+        CBytes in(data, size);
+        int n = 0;
+        while (!in.Done() && Design()) {
+            ApplyOne(in);
+            ++n;
+            ++m_ops;
+        }
+        Settle();
+        return n;
+    }
+
+    // Ends whatever the mouse left going (a carried part, a route).
+    void Settle()
+    {
+        if (!View()) return;
+        CCanvasController& c = View()->Controller();
+        // A click on the free corner of the visible canvas drops it.
+        if (c.GetFloating() || c.IsRouting()) {
+            ClickClient(QPoint(Port()->width() - 40, Port()->height() - 40));
+        }
+        if (c.GetFloating()) c.DeselectAll(true, true);
+    }
+
+private:
+    QWidget* Port() const { return View()->viewport(); }
+    QPoint Client(CPoint logical) const
+    {
+        const CPoint c = View()->Controller().ToClient(logical);
+        return QPoint(c.x, c.y);
+    }
+    // Mouse events are sent straight to the canvas (no event loop runs, so
+    // no timer makes passes of its own and a sequence always runs alike).
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButtons held)
+    {
+        QWidget* w = Port();
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    void Drag(CPoint from, CPoint to)
+    {
+        const QPoint a = Client(from), b = Client(to);
+        Send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+        Send(QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+        Send(QEvent::MouseMove, b, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+    }
+    void ClickClient(QPoint at)
+    {
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    void Click(CPoint at) { ClickClient(Client(at)); }
+    void Note(const std::string& s)
+    {
+        m_log += s + "\n";
+        // WB_EDIT_TRACE: each operation as it starts (a crash loses the log).
+        if (std::getenv("WB_EDIT_TRACE")) std::fprintf(stderr, "op: %s\n", s.c_str());
+    }
+    CControlBar& Bar() { return m_app.GetMainFrame()->ControlBar()->Model(); }
+
+    template <class T>
+    T* Pick(const std::vector<T*>& from, CBytes& in)
+    {
+        return from.empty() ? nullptr : from[static_cast<size_t>(in.Next()) % from.size()];
+    }
+
+    void ApplyOne(CBytes& in)
+    {
+        CCircuit* d = Design();
+        const int op = in.Next() % kOpCount;
+        const int grid = std::max(4, d->GetGridStep());
+        switch (op) {
+        case kOpAdd: {
+            if (m_rows.empty() || Components(d).size() >= 12) break;
+            const int row = m_rows[static_cast<size_t>(in.Next()) % m_rows.size()];
+            int extra = 0;
+            CObject* made = PartCatalogue::Get().CreateAt(row, View(), &extra);
+            auto* part = dynamic_cast<CPart*>(made);
+            // Excluded classes are chosen and skipped, so that a kept sequence
+            // chooses the same classes whatever is excluded.
+            if (!part || Excluded(part->GetRuntimeClass())) {
+                delete made;
+                break;
+            }
+            Note(std::string("add ") + PartCatalogue::Get().GetRow(row).className);
+            View()->Controller().AddPartAtOnce(part, extra);
+            break;
+        }
+        case kOpWire: {
+            std::vector<CTerminal*> pins;
+            for (CComponent* c : Components(d))
+                for (int i = 0; i < c->GetTerminalCount(); ++i) pins.push_back(c->GetTerminal(i));
+            CTerminal* a = Pick(pins, in);
+            CTerminal* b = Pick(pins, in);
+            if (!a || !b) break;
+            const CPoint from = a->GetOuterEnd();
+            // Now and then to a free point beside the pin instead.
+            CPoint to = b->GetOuterEnd();
+            if (in.Next() % 4 == 0) to = from + CPoint(in.Signed(4) * grid, in.Signed(4) * grid);
+            Note("wire " + Where(a) + " to (" + std::to_string(to.x) + ", " + std::to_string(to.y) + ")");
+            Drag(from, to);
+            break;
+        }
+        case kOpMove: {
+            CPart* p = Pick(TopLevel(d), in);
+            if (!p) break;
+            const CPoint at = p->GetRect().CenterPoint();
+            const CPoint by(in.Signed(4) * grid, in.Signed(4) * grid);
+            Note("move " + Where(p) + " by " + std::to_string(by.x) + ", " + std::to_string(by.y));
+            Drag(at, at + by);
+            break;
+        }
+        case kOpTurn: {
+            CComponent* c = Pick(Components(d), in);
+            if (!c) break;
+            const int code = in.Next() % 8;
+            Click(c->GetRect().CenterPoint());
+            if (Bar().Part() != c || Bar().Items().FindById(kFirstTurn + code) < 0) break;
+            Note("turn " + Where(c) + " to " + std::to_string(code));
+            Bar().Command(kFirstTurn + code, CString());
+            break;
+        }
+        case kOpDelete: {
+            CPart* p = Pick(TopLevel(d), in);
+            if (!p) break;
+            Note("delete " + Where(p));
+            Click(p->GetRect().CenterPoint());
+            View()->Controller().OnDelete();
+            break;
+        }
+        case kOpUndo:
+            Note("undo");
+            m_app.RouteCommand(kUndo);
+            break;
+        case kOpRedo:
+            Note("redo");
+            m_app.RouteCommand(kRedo);
+            break;
+        case kOpCopyPaste: {
+            CPart* p = Pick(TopLevel(d), in);
+            if (!p) break;
+            Note("copy and paste " + Where(p));
+            Click(p->GetRect().CenterPoint());
+            m_app.RouteCommand(kCopy);
+            m_app.RouteCommand(kPaste);
+            break;
+        }
+        case kOpProperty: {
+            CComponent* c = Pick(Components(d), in);
+            if (!c) break;
+            Click(c->GetRect().CenterPoint());
+            if (Bar().Part() != c) break;
+            const CControlItemList& items = Bar().Items();
+            std::vector<int> ids;
+            for (int i = 0; i < items.GetCount(); ++i)
+                if (items[i].id && CControlBar::IsRoutedCommand(items[i].id) == false) ids.push_back(items[i].id);
+            if (ids.empty()) break;
+            const int id = ids[static_cast<size_t>(in.Next()) % ids.size()];
+            // Turns are their own operation.
+            if (id >= kFirstTurn && id < kFirstTurn + 8) break;
+            static const char* const kTexts[] = {"1", "4.7", "100", "0.5", "22", "0", "9", "1000", ""};
+            const char* text = kTexts[in.Next() % 9];
+            Note("property " + std::to_string(id) + " '" + text + "' on " + Where(c));
+            Bar().Command(id, CString(text));
+            break;
+        }
+        case kOpOperate: {
+            std::vector<CPart*> controls;
+            for (CPart* p : AllParts(d))
+                if (p->IsControl()) controls.push_back(p);
+            CPart* k = Pick(controls, in);
+            if (!k) break;
+            const CPoint at = k->GetRect().CenterPoint();
+            const int dy = in.Signed(12);
+            Note("operate " + Where(k) + " by " + std::to_string(dy));
+            if (dy == 0)
+                Click(at);
+            else
+                Drag(at, at + CPoint(0, dy));
+            break;
+        }
+        case kOpPasses: {
+            const int n = 1 + in.Next() % 8;
+            Note("passes " + std::to_string(n));
+            if (d->GetOptions() & 0x4)
+                for (int i = 0; i < n && !d->HasBlownPart(); ++i) d->RunSolverPass();
+            break;
+        }
+        case kOpAnimation:
+            Note("animation");
+            m_app.RouteCommand(kAnimation);
+            break;
+        case kOpClickEmpty:
+        default:
+            Note("click on the empty canvas");
+            Click(CPoint(900 + in.Next(), 700));
+            break;
+        }
+        Settle();
+    }
+
+    CTeskApp& m_app;
+    std::vector<int> m_rows;
+    long m_ops = 0;
+    std::string m_log;
+};
+
+} // namespace editcheck

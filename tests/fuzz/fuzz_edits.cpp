@@ -1,0 +1,74 @@
+// fuzz-links: wb_app
+// The differential edit checker (tests/app/edit_checker.h) under libFuzzer:
+// the input is a sequence of canvas operations (add, wire, move, turn,
+// delete, undo, redo, copy and paste, property changes, operating controls,
+// passes, running and stopping), applied in the real main window
+// (offscreen) to a new design; the design must then run as its own reload
+// runs.  A disagreement aborts with the operations that led to it.
+#include "tests/app/edit_checker.h"
+
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// fontconfig keeps its font cache to the end of the process by design.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+// One application and main window for the whole run (kept to the end of
+// the process: deleting them at exit runs after Qt's thread storage is gone).
+CTeskApp& App()
+{
+    static CTeskApp* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "fuzz_edits";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        // Nothing the run does reaches the user's settings or data folder.
+        static QTemporaryDir sandbox;
+        const QDir root(sandbox.path());
+        setenv("WB_SETTINGS_FILE", root.filePath(QStringLiteral("varnholt.ini")).toLocal8Bit().constData(), 1);
+        setenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
+        setenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
+        auto* a = new CTeskApp;
+        if (!a->InitInstance({})) std::abort();
+        a->GetMainFrame()->resize(1280, 900);
+        return a;
+    }();
+    return *app;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Message boxes are answered with their default and recorded.
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    CTeskApp& app = App();
+    // At most 200 operations an input: longer sequences find nothing more
+    // and slow the run.
+    size = std::min<size_t>(size, 400);
+    app.OnFileNew();
+    editcheck::CEditDriver driver(app);
+    driver.Apply(data, size);
+    const std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : std::string("no design");
+    for (auto& d : app.Documents()) d->SetModifiedFlag(false);
+    app.CloseAllDocuments();
+    if (!why.empty()) {
+        std::fprintf(stderr, "live and reloaded designs disagree: %s\n%s", why.c_str(), driver.Log().c_str());
+        std::abort();
+    }
+    return 0;
+}
