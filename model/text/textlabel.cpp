@@ -417,6 +417,9 @@ int CTextLabel::Draw(DWORD drawFlags)
 
 int CTextLabel::FillProperties(CControlItemList& items)
 {
+    // A pupil answering a question on a locked page types the answer; the
+    // author's formatting and question buttons are not offered.
+    if ((flags & kTextQuestion) && m_pCircuit && m_pCircuit->IsLocked()) return 0;
     const bool editing = IsBeingEdited();
     auto button = [&](int id, bool alwaysEnabled) {
         CControlItem item(CI_TOOLBUTTON, CString(), id, DefaultItemWidth(CI_TOOLBUTTON));

@@ -89,7 +89,7 @@ TEST(PublishActivity, APupilWorksThroughTheOhmsLawActivity)
     ASSERT_EQ(view->GetDocument()->GetPathName(), QFileInfo(page1).absoluteFilePath());
     CCircuit* design = view->GetDesign();
     EXPECT_TRUE(design->IsLocked());
-    EXPECT_FALSE(design->IsAllowed(2)) << "published";
+    EXPECT_TRUE(design->InPublishMode());
 
     // The typed question and the score.
     CTextLabel* score = LabelShowing(design, "$MACRO_SCORE");
