@@ -186,7 +186,7 @@ void CFlashViewer::Offset(int dx, int dy)
 bool CFlashViewer::UpdatePlayerVisibility()
 {
     CCircuit* c = CircuitOf(m_pCircuit);
-    const bool show = (!c || c->IsAllowed(1)) && MovieLoaded() && IsDragIdle();
+    const bool show = (!c || !c->InPublishMode()) && MovieLoaded() && IsDragIdle();
     if (m_player) m_player->ShowPlayerWindow(show);
     return show;
 }

@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   clang libclang-rt-14-dev
-  ngspice sox locales
+  ngspice sox locales poppler-utils
   shared-mime-info libglib2.0-bin
 )
 missing=()

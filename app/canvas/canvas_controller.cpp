@@ -100,7 +100,7 @@ void CCanvasController::OnUpdate(CCircuit* design, int hint)
 void CCanvasController::RefreshEditState()
 {
     if (!m_design) return;
-    const bool allowed = m_design->IsAllowed(2);
+    const bool allowed = !m_design->InPublishMode();
     if (m_knowEditAllowed && allowed == m_shownEditAllowed) return;
     m_knowEditAllowed = true;
     m_shownEditAllowed = allowed;

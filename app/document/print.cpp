@@ -3,7 +3,10 @@
 #include "model/circuit/circuit.h"
 #include "model/display/display.h"
 #include "model/display/view.h"
+#include "platform/strings.h"
+#include "platform/text1252.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPrinter>
 
@@ -12,9 +15,38 @@
 
 namespace {
 
-constexpr double kScreenDpi = 96.0;
-// Space kept around the parts.
-constexpr int kMargin = 8;
+constexpr double kTwipsPerInch = 1440.0;
+// One screen pixel is 15 twips (96 to the inch).
+constexpr double kTwipsPerPixel = kTwipsPerInch / 96.0;
+// Space kept around the parts: a label's text may stand a few pixels
+// outside its own rectangle (the first line's ascent, a frame's shadow).
+constexpr int kMargin = 12;
+// The scale's limits in twips per design pixel: a small design is not
+// blown up beyond a little over screen size, a huge one not shrunk to dust.
+constexpr double kLargestScale = 16.0;
+constexpr double kSmallestScale = 1.0;
+// The margins kept on the paper beside and below the picture.
+constexpr int kAcrossMargin = 1100;
+constexpr int kDownMargin = 2880;
+// The picture stands this far below the top of the page; the caption
+// starts this far below the picture and the graph this far below that.
+constexpr int kPictureTop = 90;
+constexpr int kCaptionGap = 10;
+constexpr int kCaptionHeight = 100 + 10 * 20;
+// The design is drawn at twice screen size (the zoom the canvas offers),
+// so lines and text stay sharp on paper yet look as they do on screen.
+constexpr int kRenderZoom = 2;
+// String 107: "Page".
+constexpr UINT kStrPage = 107;
+// A quiet deselect: no redraw.
+constexpr DWORD kQuiet = 0x80000;
+
+void DeselectEverything(CCircuit* design)
+{
+    for (int code : {GROUP_COMPONENTS, GROUP_OTHERS, GROUP_PROBES, GROUP_WIRES, GROUP_FLOWOBJECTS})
+        if (CPart* group = design->GetGroup(code))
+            for (CPart* p = group->GetFirstChild(); p; p = p->GetNextSibling()) p->Deselect(kQuiet);
+}
 
 } // namespace
 
@@ -22,7 +54,7 @@ QRect PrintArea(CCircuit* design)
 {
     const CRect page = design->GetPageRect();
     QRect area;
-    for (int code : {GROUP_COMPONENTS, GROUP_OTHERS, GROUP_PROBES, GROUP_WIRES})
+    for (int code : {GROUP_COMPONENTS, GROUP_OTHERS, GROUP_PROBES, GROUP_WIRES, GROUP_FLOWOBJECTS})
         if (CPart* group = design->GetGroup(code))
             for (CPart* p = group->GetFirstChild(); p; p = p->GetNextSibling()) {
                 const CRect r = p->GetRect();
@@ -32,47 +64,110 @@ QRect PrintArea(CCircuit* design)
     return area.adjusted(-kMargin, -kMargin, kMargin, kMargin);
 }
 
-QSize PageGrid(QSize area, QSize page)
+bool HasPageSize(CCircuit* design)
 {
-    if (page.width() <= 0 || page.height() <= 0) return {1, 1};
-    const int across = std::max(1, int(std::ceil(double(area.width()) / page.width())));
-    const int down = std::max(1, int(std::ceil(double(area.height()) / page.height())));
-    return {across, down};
+    const int width = design->GetPageRect().Width();
+    return width >= 1 && width <= 640;
 }
 
-bool PrintDesign(CCircuit* design, QPrinter& printer, int* pages)
+CPrintPlan PlanPrint(QSize area, bool paged, QSize paperTwips)
+{
+    CPrintPlan plan;
+    plan.paged = paged;
+    const double width = std::max(paperTwips.width() - kAcrossMargin, 1);
+    const double height = std::max(paperTwips.height() - kDownMargin, 1);
+    const double across = width / std::max(area.width(), 1);
+    const double down = height / std::max(area.height(), 1);
+    double s = paged ? across : std::min(across, down);
+    s = std::clamp(s, kSmallestScale, kLargestScale);
+    plan.scale = s;
+    if (paged) {
+        plan.sliceHeight = std::max(1, int(height / s));
+        plan.pages = std::max(1, int(std::ceil(double(area.height()) / plan.sliceHeight)));
+    } else {
+        plan.sliceHeight = area.height();
+        plan.pages = 1;
+    }
+    return plan;
+}
+
+QString PrintCaption(const QString& title, const QString& path, bool paged, int page)
+{
+    QString caption = title.isEmpty() ? path : QStringLiteral("\"%1\" %2").arg(title, path);
+    if (paged) caption += QStringLiteral(" : %1 %2.").arg(FromWindows1252(LoadResString(kStrPage))).arg(page);
+    return caption;
+}
+
+bool PrintDesign(CCircuit* design, QPrinter& printer, const CPrintExtras& extras, int* pages)
 {
     if (pages) *pages = 0;
     if (!design || !CDisplay::IsIdle()) return false;
+    DeselectEverything(design);
     const QRect area = PrintArea(design);
-    // The area drawn once, at screen size.
-    CImageView image(area.width(), area.height());
+    // The area drawn once as the canvas draws it (at zoom 2, whose fonts
+    // and line widths the canvas uses too).
+    CImageView image(area.width() * kRenderZoom, area.height() * kRenderZoom);
     image.m_scroll = CPoint(area.left(), area.top());
+    image.m_zoom = kRenderZoom;
     {
         CDisplay display(&image);
         design->DrawTree(design->GetRedrawFlags());
     }
-    // One screen pixel is 1/96 inch on paper.
-    const double scale = printer.resolution() / kScreenDpi;
-    const QRect pageRect = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSize pageInScreenPixels(int(pageRect.width() / scale), int(pageRect.height() / scale));
-    const QSize grid = PageGrid(area.size(), pageInScreenPixels);
+    const double dpi = printer.resolution();
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSize paper(int(paint.width() * kTwipsPerInch / dpi), int(paint.height() * kTwipsPerInch / dpi));
+    const CPrintPlan plan = PlanPrint(area.size(), HasPageSize(design), paper);
     QPainter painter;
     if (!painter.begin(&printer)) return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // From here on one unit is one twip.
+    painter.scale(dpi / kTwipsPerInch, dpi / kTwipsPerInch);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(200);
+    painter.setFont(font);
+    const QString title = FromWindows1252(design->m_strName);
     int count = 0;
-    for (int row = 0; row < grid.height(); ++row)
-        for (int col = 0; col < grid.width(); ++col) {
-            if (count > 0 && !printer.newPage()) {
+    double below = 0;
+    for (int page = 1; page <= plan.pages; ++page) {
+        if (count > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        const int top = (page - 1) * plan.sliceHeight;
+        const int height = std::min(plan.sliceHeight, area.height() - top);
+        const QRectF target((paper.width() - area.width() * plan.scale) / 2, kPictureTop, area.width() * plan.scale,
+                            height * plan.scale);
+        painter.drawImage(target, image.Image(),
+                          QRectF(0, top * kRenderZoom, area.width() * kRenderZoom, height * kRenderZoom));
+        const double left = std::min(target.left(), kAcrossMargin / 2.0);
+        const QRectF caption(left, target.bottom() + kCaptionGap, paper.width() - 2 * left, kCaptionHeight);
+        painter.setPen(Qt::black);
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                         PrintCaption(title, extras.path, plan.paged, page));
+        below = caption.bottom() + kCaptionGap;
+        ++count;
+    }
+    if (extras.printGraph) {
+        // The graph at screen size: one unit one screen pixel.
+        auto printGraph = [&](double from) {
+            painter.save();
+            painter.translate(0, from);
+            painter.scale(kTwipsPerPixel, kTwipsPerPixel);
+            const QRect room(0, 0, int(paper.width() / kTwipsPerPixel), int((paper.height() - from) / kTwipsPerPixel));
+            const bool fits = extras.printGraph(painter, room);
+            painter.restore();
+            return fits;
+        };
+        if (!printGraph(below)) {
+            if (!printer.newPage()) {
                 painter.end();
                 return false;
             }
-            const QRect source(col * pageInScreenPixels.width(), row * pageInScreenPixels.height(),
-                               pageInScreenPixels.width(), pageInScreenPixels.height());
-            const QRect part = source.intersected(QRect(QPoint(0, 0), area.size()));
-            const QRect target(0, 0, int(part.width() * scale), int(part.height() * scale));
-            painter.drawImage(target, image.Image(), part);
             ++count;
+            printGraph(0);
         }
+    }
     painter.end();
     if (pages) *pages = count;
     return true;

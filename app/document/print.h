@@ -1,20 +1,57 @@
-// Printing a design: the used part of the page (the parts' bounds, or the
-// whole page when it is empty) drawn at screen size (96 pixels to the inch)
-// and laid over as many printer pages as it needs, left to right, then top
-// to bottom.
+// Printing a design.  The used part of the design (the parts' bounds with a
+// margin, or the whole page when it is empty) is drawn as the screen draws
+// it and scaled to fit the paper: across its width, and also its height
+// unless the design has a page size of its own, never larger than a little
+// over screen size (16 twips a pixel) nor smaller than a fifteenth of it.
+// A design with a page size is cut into slices as high as the paper holds
+// at that scale, one printed page each.  Each page carries the caption
+// below the picture: the path, or the design's title in quotation marks
+// and the path, and for a paged design " : Page n.".  The graph pane, when
+// the design's window shows it, prints below the last slice (on a page of
+// its own when it does not fit there).  Nothing selected is printed.
 #pragma once
 
 #include <QRect>
 #include <QSize>
+#include <QString>
+
+#include <functional>
 
 class CCircuit;
+class QPainter;
 class QPrinter;
 
 // The design area that is printed.
 QRect PrintArea(CCircuit* design);
-// Pages across and down for an area on pages of pageSize (both in the
-// printer's device pixels at its resolution).
-QSize PageGrid(QSize area, QSize page);
+// A design has a page size of its own when its page is between 1 and 640
+// pixels wide (Publish/Set Page Size); it is then printed in slices.
+bool HasPageSize(CCircuit* design);
+
+// Where the pages go, in the paper's units (twips, 1440 to the inch).
+struct CPrintPlan {
+    // Twips per design pixel.
+    double scale = 1;
+    // Design pixels printed on each page (the whole area when not paged).
+    int sliceHeight = 0;
+    int pages = 1;
+    bool paged = false;
+};
+// The plan for an area (design pixels) on paper whose printable part is
+// paperTwips: the picture has the width less 1100 twips and the height
+// less 2880 twips (the space above it, the caption and the margins).
+CPrintPlan PlanPrint(QSize area, bool paged, QSize paperTwips);
+
+// The caption of a page: path, or "title" and path; " : Page n." when paged.
+QString PrintCaption(const QString& title, const QString& path, bool paged, int page);
+
+// What a print needs besides the design: its title and path for the
+// caption, and the graph pane's printing (given a painter and the room
+// left on the page in screen pixels; false when it does not fit).
+struct CPrintExtras {
+    QString path;
+    std::function<bool(QPainter&, const QRect&)> printGraph;
+};
+
 // Prints the design; false (after nothing was printed) when the printer
 // cannot be started.  *pages receives the page count.
-bool PrintDesign(CCircuit* design, QPrinter& printer, int* pages = nullptr);
+bool PrintDesign(CCircuit* design, QPrinter& printer, const CPrintExtras& extras = {}, int* pages = nullptr);

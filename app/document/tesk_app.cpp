@@ -8,6 +8,7 @@
 #include "app/dialogs/file_type_dialog.h"
 #include "app/document/file_types.h"
 #include "app/frame/main_frame.h"
+#include "app/graph/graph_pane.h"
 #include "app/document/print.h"
 #include "app/sound/qt_sound_device.h"
 #include "app/document/sim_host.h"
@@ -26,7 +27,9 @@
 #include <QMediaDevices>
 #include <QScreen>
 #include <QTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QMdiArea>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -90,12 +93,16 @@ CTeskApp::CTeskApp()
     m_handlers.Add(57607, [this] {
         CTeskDoc* doc = GetActiveDocument();
         if (!doc) return;
+        // Nothing selected is printed.
+        if (CTeskView* view = GetActiveView()) view->Controller().DeselectAll(true, false);
         QPrintDialog dialog(m_printer.get(), m_frame.get());
         if (dialog.exec() == QDialog::Accepted) PrintDocument(doc, *m_printer);
     });
     m_handlers.Add(57609, [this] {
         CTeskDoc* doc = GetActiveDocument();
         if (!doc) return;
+        // Nothing selected is printed.
+        if (CTeskView* view = GetActiveView()) view->Controller().DeselectAll(true, false);
         QPrintPreviewDialog dialog(m_printer.get(), m_frame.get());
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
                 [this, doc](QPrinter* printer) { PrintDocument(doc, *printer); });
@@ -352,7 +359,18 @@ bool CTeskApp::PrintDocument(CTeskDoc* document, QPrinter& printer)
     CCircuit* design = document ? document->GetDesign() : nullptr;
     if (!design) return false;
     design->ControlSimulation(SIM_DEACTIVATE);
-    const bool ok = PrintDesign(design, printer);
+    CPrintExtras extras;
+    extras.path = QDir::toNativeSeparators(document->GetPathName());
+    // The graph pane of the design's window, when it shows one.
+    for (CTeskFrame* frame : FramesOf(document))
+        if (frame->IsGraphShown()) {
+            QPointer<CScopeWidget> graph = frame->GetGraphPane();
+            extras.printGraph = [graph](QPainter& painter, const QRect& room) {
+                return graph && graph->PrintOn(painter, room);
+            };
+            break;
+        }
+    const bool ok = PrintDesign(design, printer, extras);
     if (!ok) WbMessageBox(61704, MB_OK | MB_ICONEXCLAMATION);
     design->ControlSimulation(SIM_ACTIVATE);
     return ok;
@@ -373,7 +391,9 @@ int CTeskApp::PrintFromCommandLine(const QStringList& arguments)
     } else if (!target.isEmpty()) {
         printer.setPrinterName(target);
     }
-    return PrintDesign(doc.GetDesign(), printer) ? 0 : 1;
+    CPrintExtras extras;
+    extras.path = QDir::toNativeSeparators(doc.GetPathName());
+    return PrintDesign(doc.GetDesign(), printer, extras) ? 0 : 1;
 }
 
 bool CTeskApp::RouteCommand(int id)

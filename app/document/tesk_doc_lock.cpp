@@ -7,7 +7,6 @@
 namespace {
 
 constexpr DWORD kLockingNotOffered = 0x8000;
-constexpr DWORD kPublishPermission = 0x1;
 
 void TellParts(CCircuit* design)
 {
@@ -29,7 +28,7 @@ bool CTeskDoc::LockFile()
     const DWORD permissions = d->m_dwPermissions;
     d->SetOptionBits(OPT_LOCKED, true);
     TellParts(d);
-    d->m_dwPermissions &= ~kPublishPermission;
+    d->m_dwPermissions &= ~CCircuit::kPermitEdit;
     // The change is recorded before the lock closes the design to changes.
     d->SetOptionBits(OPT_LOCKED, false);
     d->OnDesignChanged();

@@ -65,8 +65,8 @@ std::unique_ptr<CCircuit> CTeskItem::ReadDesign(const std::vector<uint8_t>& byte
         }
     } catch (const CNewerDesignException&) {
         r = ReadResult::kNewer;
-    } catch (const CException&) {
-        ReportDesignLoadFailure(ar);
+    } catch (const CException& e) {
+        ReportDesignLoadFailure(ar, e);
         r = ReadResult::kDamaged;
     }
     if (result) *result = r;

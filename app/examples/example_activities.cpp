@@ -10,10 +10,17 @@
 #include "components/resistor.h"
 #include "components/spst.h"
 #include "components/voltmeter.h"
+#include "flowchart/flow_start.h"
+#include "flowchart/flow_stop.h"
+#include "flowchart/flow_wait.h"
+#include "measure/probe.h"
+#include "mechanics/two_cogs.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/designfile/design_file.h"
+#include "model/designfile/question_range.h"
+#include "model/text/rtfdata.h"
 #include "model/text/textlabel.h"
 #include "platform/text1252.h"
 
@@ -66,15 +73,56 @@ public:
         label->AttachToCircuit(m_design.get());
         return label;
     }
-    // A label into which the pupil types the answer of question n.
+    // A label into which the pupil types the answer of question n, in a
+    // font a pupil reads at a glance.
     CTextLabel* Question(int x, int y, WORD n, const char* answer)
     {
         CTextLabel* label = Text(x, y, "", 120);
         label->ApplyQuestionSettings(n, answer, 2, CResponseMap(), true);
+        RtfCharFormat font = label->BaseFormat();
+        font.face = "Arial";
+        font.halfPoints = 24;
+        label->ApplyFontToText(font);
         // As an author's Locked Constraints would: the pupil may select it
         // and change its text although the page is locked.
         label->ModifyFlags16(PF_SELECTABLE_LOCKED | PF_MOVABLE_LOCKED, true);
         return label;
+    }
+    // A label that answers question n: the right text once it is answered
+    // right, the wrong one otherwise, nothing before it is answered.
+    CTextLabel* Feedback(int x, int y, WORD n, const char* right, const char* wrong, int width = 520)
+    {
+        CTextLabel* label = Text(x, y, "", width);
+        CResponseMap responses;
+        for (const auto& [key, text] : {std::pair{"Correct", right}, std::pair{"Wrong", wrong}, std::pair{"Nothing", ""}}) {
+            auto block = std::make_unique<CRTFData>();
+            block->SetText(text);
+            responses.SetAt(key, std::move(block));
+        }
+        label->ApplyQuestionSettings(n, CString(), 5, responses, false);
+        return label;
+    }
+    // A probe whose tip lies at the point.
+    CProbe* Probe(CPoint tip)
+    {
+        auto* probe = new CProbe(m_design.get(), tip);
+        m_design->AddChild(probe);
+        probe->AttachToCircuit(m_design.get());
+        return probe;
+    }
+    // A flowchart line from one connector to the next, by an L when they
+    // are not in line.
+    void FlowLine(CTerminal* a, CTerminal* b)
+    {
+        const CPoint p = a->GetOuterEnd(), q = b->GetOuterEnd();
+        const CPoint corner(p.x, q.y);
+        for (auto [from, to] : {std::pair{p, corner}, std::pair{corner, q}}) {
+            if (from == to) continue;
+            auto* w = new CWire(from, to, WIRE_SHORT_STUB);
+            m_design->AddChild(w);
+            m_design->JoinAt(w, 0);
+            m_design->JoinAt(w, 1);
+        }
     }
     CPicture* Picture(int x, int y, const char* builtIn)
     {
@@ -89,7 +137,7 @@ public:
     // Published: questions answered, nothing edited.
     void Publish(bool locked)
     {
-        m_design->m_dwPermissions &= ~DWORD(2);
+        m_design->m_dwPermissions &= ~CCircuit::kPermitEdit;
         if (locked) m_design->SetOptionBits(0x4000, true);
     }
     bool Save(const QString& path, QStringList& written)
@@ -145,47 +193,90 @@ void OhmsLawCircuit(CSheet& s, int x, int y)
     s.Wire(meter->GetTerminal(1), cell->GetTerminal(1), y + 160);
 }
 
+// The Books button every page carries.
+void BooksButton(CSheet& s, int x, int y)
+{
+    CPicture* books = s.Picture(x, y, "<LOCAL>=ICONS\\BUTTON:BOOKS");
+    books->options.viewBooks = 1;
+    books->options.bubbleText = "Books";
+}
+
+// "Correct answers so far:" and the score of the page's answer set.
+void Score(CSheet& s, int x, int y)
+{
+    s.Text(x, y, "Correct answers so far:", 200);
+    s.Text(x + 210, y, "$MACRO_SCORE", 60);
+}
+
+// Two pages that share one score: the second page's answer file is the
+// first page, so the first page's answer counts on the second while both
+// are open (the next-page button leaves the first page open).
 bool OhmsLaw(const QDir& folder, QStringList& written)
 {
     CSheet page1;
     page1.Text(40, 20, "Ohm's law: the current through a resistor is the voltage across it divided by its resistance.",
                620);
     OhmsLawCircuit(page1, 80, 120);
-    page1.Text(40, 330, "The cell gives 6 V and the resistor is 1 k. What current flows, in mA?", 520);
-    page1.Question(580, 330, 1, "6");
-    page1.Text(40, 380, "Correct answers so far:", 200);
-    page1.Text(250, 380, "$MACRO_SCORE", 60);
+    // The meter shows the current at 6 V; the question asks about 9 V, so
+    // the page does not give its own answer away.
+    page1.Text(40, 330, "The ammeter shows the current from the 6 V cell through 1 k. What current would flow from a 9 V "
+                        "cell, in mA?",
+               520);
+    page1.Question(580, 330, 1, "9");
+    page1.Feedback(40, 380, 1, "Right: 9 V / 1 k = 9 mA.",
+                   "Not yet: divide the voltage by the resistance (9 V / 1000 ohms).");
+    Score(page1, 40, 410);
     CPicture* next = page1.Picture(600, 440, "<LOCAL>=ICONS\\BUTTON:HAND");
     next->options.openFile = 1;
-    next->options.closeThisFile = 1;
     next->options.linkFile = ".\\2 Doubling the resistance.zrn";
     next->options.bubbleText = "Next page";
     page1.Text(644, 450, "Next page", 100);
-    CPicture* books = page1.Picture(40, 440, "<LOCAL>=ICONS\\BUTTON:BOOKS");
-    books->options.viewBooks = 1;
-    books->options.bubbleText = "Books";
+    BooksButton(page1, 40, 440);
     page1.Publish(true);
 
     CSheet page2;
-    page2.Text(40, 20, "Now the resistor is 2 k and the cell still gives 6 V. What current flows?", 620);
+    page2.Text(40, 20, "Now the resistor is 2 k and the cell gives 6 V. What current flows? Click an answer.", 620);
     static const char* const kAnswers[] = {"3 mA", "6 mA", "12 mA"};
     AnswerPictures(page2, 60, 80, 2, kAnswers, 0);
-    page2.Text(40, 260, "Correct answers so far:", 200);
-    page2.Text(250, 260, "$MACRO_SCORE", 60);
+    page2.Feedback(40, 240, 2, "Right: twice the resistance, half the current.",
+                   "Not yet: with twice the resistance, does more or less current flow?");
+    Score(page2, 40, 270);
     CPicture* back = page2.Picture(40, 320, "<LOCAL>=ICONS\\BUTTON:LEFT");
     back->options.openFile = 1;
-    back->options.closeThisFile = 1;
     back->options.linkFile = ".\\1 Ohm's law.zrn";
     back->options.bubbleText = "Back";
+    BooksButton(page2, 120, 320);
+    CQuestionRange& range = page2.Design()->m_fileExtras.range;
+    range.linked = 1;
+    range.name = ".\\1 Ohm's law.zrn";
     page2.Publish(true);
     return page1.Save(folder.filePath(QStringLiteral("1 Ohm's law.zrn")), written) &&
            page2.Save(folder.filePath(QStringLiteral("2 Doubling the resistance.zrn")), written);
 }
 
+bool PowerInAResistor(const QDir& folder, QStringList& written)
+{
+    CSheet s;
+    s.Text(40, 20, "Power: a resistor turns electrical energy into heat. Its power is the voltage across it times the "
+                   "current through it.",
+           620);
+    OhmsLawCircuit(s, 80, 120);
+    s.Text(40, 330, "The cell gives 6 V and the ammeter shows the current. What power does the resistor take, in mW?",
+           520);
+    s.Question(580, 330, 1, "36");
+    s.Feedback(40, 380, 1, "Right: 6 V x 6 mA = 36 mW.", "Not yet: multiply the volts by the milliamps.");
+    Score(s, 40, 410);
+    BooksButton(s, 40, 440);
+    s.Publish(true);
+    return s.Save(folder.filePath(QStringLiteral("Power in a resistor.zrn")), written);
+}
+
 bool ChargingACapacitor(const QDir& folder, QStringList& written)
 {
     CSheet s;
-    s.Text(40, 20, "Charging a capacitor: close the switch and watch the voltmeter.", 560);
+    s.Text(40, 20, "Charging a capacitor: close the switch, watch the voltmeter, then press Graph on the Measure menu "
+                   "to see the probe's record.",
+           620);
     // The switch lies above the rest, its lever below it and clear of the
     // wires, which leave its ends upwards; resistor and capacitor stand
     // upright, each lower than the one before, so every wire runs from one
@@ -208,19 +299,21 @@ bool ChargingACapacitor(const QDir& folder, QStringList& written)
     s.Wire(c->GetTerminal(0), meter->GetTerminal(0), c->GetTerminal(0)->GetOuterEnd().y);
     s.Wire(c->GetTerminal(1), cell->GetTerminal(1), 420);
     s.Wire(meter->GetTerminal(1), c->GetTerminal(1), 424);
+    s.Probe(c->GetTerminal(0)->GetOuterEnd());
     s.Text(40, 460, "Does the voltage rise fastest at the start or at the end? (start or end)", 520);
     s.Question(580, 460, 1, "start");
-    s.Text(40, 510, "Correct answers:", 200);
-    s.Text(250, 510, "$MACRO_SCORE", 60);
-    s.Publish(false);
+    s.Feedback(40, 500, 1, "Right: the graph is steepest at the start.",
+               "Not yet: look where the graph's line is steepest.");
+    Score(s, 40, 530);
+    BooksButton(s, 640, 520);
+    s.Publish(true);
     return s.Save(folder.filePath(QStringLiteral("Charging a capacitor.zrn")), written);
 }
 
 bool AnLedAndItsResistor(const QDir& folder, QStringList& written)
 {
     CSheet s;
-    s.Text(40, 20, "An LED needs a resistor in series. Drag the block \"LED with resistor\" from Blocks onto the page.",
-           620);
+    s.Text(40, 20, "An LED needs a resistor in series to limit its current.", 620);
     auto* cell = s.Add<CBattery>(80, 160, 6.0);
     auto* led = s.Add<CLED>(240, 100);
     auto* r = s.Add<CResistor>(380, 100, 220.0);
@@ -229,8 +322,50 @@ bool AnLedAndItsResistor(const QDir& folder, QStringList& written)
     s.Wire(r->GetTerminal(1), cell->GetTerminal(1), 260);
     s.Text(40, 330, "The LED drops 2 V. Which resistor gives 20 mA from the 6 V cell, in ohms?", 520);
     s.Question(580, 330, 1, "200");
-    s.Publish(false);
+    s.Feedback(40, 380, 1, "Right: the resistor takes 4 V, and 4 V / 20 mA = 200 ohms.",
+               "Not yet: the resistor takes what the LED leaves of the 6 V.");
+    Score(s, 40, 410);
+    BooksButton(s, 40, 440);
+    s.Publish(true);
     return s.Save(folder.filePath(QStringLiteral("An LED and its resistor.zrn")), written);
+}
+
+bool Gears(const QDir& folder, QStringList& written)
+{
+    CSheet s;
+    s.Text(40, 20, "Gears: the small wheel has 12 teeth and the large one 24. Every tooth of the one pushes one tooth "
+                   "of the other.",
+           620);
+    auto* gears = s.Add<CTwoCogs>(120, 100);
+    gears->Build(12, 24);
+    s.Text(40, 330, "Turn the small wheel twice. How many turns does the large wheel make?", 520);
+    s.Question(580, 330, 1, "1");
+    s.Feedback(40, 380, 1, "Right: 24 teeth pass on each wheel, one turn of the large one.",
+               "Not yet: count the teeth that pass on each wheel.");
+    Score(s, 40, 410);
+    BooksButton(s, 40, 440);
+    s.Publish(true);
+    return s.Save(folder.filePath(QStringLiteral("Gears.zrn")), written);
+}
+
+bool AFlowchart(const QDir& folder, QStringList& written)
+{
+    CSheet s;
+    s.Text(40, 20, "A flowchart runs from Start along its arrows, one box at a time, until it reaches Stop.", 620);
+    auto* start = s.Add<CFlowStart>(200, 80);
+    auto* wait = s.Add<CFlowWait>(200, 180);
+    auto* stop = s.Add<CFlowStop>(200, 280);
+    s.FlowLine(start->GetTerminal(0), wait->GetTerminal(0));
+    s.FlowLine(wait->GetTerminal(1), stop->GetTerminal(0));
+    s.Text(40, 380, "The wait box waits for the time it shows. How many seconds after Start does the flowchart stop?",
+           520);
+    s.Question(580, 380, 1, "1");
+    s.Feedback(40, 430, 1, "Right: the only box that takes time is the wait.",
+               "Not yet: read the time in the wait box.");
+    Score(s, 40, 460);
+    BooksButton(s, 40, 490);
+    s.Publish(true);
+    return s.Save(folder.filePath(QStringLiteral("A flowchart.zrn")), written);
 }
 
 bool Blocks(const QDir& folder, QStringList& written)
@@ -260,7 +395,8 @@ QStringList WriteExampleActivities(const QString& books, const QString& blocks)
     const QDir bookDir(books), ohm(QDir(books).filePath(QStringLiteral("Ohm's law"))), blockDir(blocks);
     for (const QDir& d : {bookDir, ohm, blockDir})
         if (!QDir().mkpath(d.path())) return {};
-    if (!OhmsLaw(ohm, written) || !ChargingACapacitor(bookDir, written) || !AnLedAndItsResistor(bookDir, written) ||
+    if (!OhmsLaw(ohm, written) || !PowerInAResistor(bookDir, written) || !ChargingACapacitor(bookDir, written) ||
+        !AnLedAndItsResistor(bookDir, written) || !Gears(bookDir, written) || !AFlowchart(bookDir, written) ||
         !Blocks(blockDir, written))
         return {};
     return written;

@@ -219,6 +219,43 @@ void CMainFrame::BuildMenus()
         if (!row.key.isEmpty()) a->setShortcut(row.key);
         menu->addAction(a);
     }
+    if (auto it = menus.find(QStringLiteral("&Window/")); it != menus.end()) {
+        m_windowMenu = it->second;
+        connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateWindowList);
+    }
+}
+
+void CMainFrame::UpdateWindowList()
+{
+    if (!m_windowMenu) return;
+    for (QAction* a : m_windowList) {
+        m_windowMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowList.clear();
+    // Below the Window commands, one row per open design window in the
+    // order they were opened, numbered as a desktop MDI program numbers
+    // them; the active one is checked.
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty()) return;
+    m_windowList << m_windowMenu->addSeparator();
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        ++n;
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(title) : QStringLiteral("%1 %2").arg(n).arg(title);
+        QAction* a = m_windowMenu->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(w == active);
+        connect(a, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(w)] {
+            if (!window) return;
+            if (window->isMinimized()) window->showNormal();
+            m_mdi->setActiveSubWindow(window);
+        });
+        m_windowList << a;
+    }
 }
 
 void CMainFrame::ArrangeWindows(bool tile)

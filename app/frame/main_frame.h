@@ -62,6 +62,12 @@ public:
     // The recent-file entries of the File menu.
     void SetRecentFiles(const QStringList& files);
 
+    // The Window menu's list of the open design windows (made again each
+    // time the menu opens), and the menu.
+    void UpdateWindowList();
+    QMenu* WindowMenu() const { return m_windowMenu; }
+    const QList<QAction*>& WindowListActions() const { return m_windowList; }
+
     // The property toolbar and the design commands (main_frame_view.cpp).
     CControlToolBar* ControlBar() const { return m_controlBar; }
     CViewCommands& ViewCommands() const { return *m_viewCommands; }
@@ -97,6 +103,8 @@ private:
     CRatePane m_rateText;
     QMenu* m_fileMenu = nullptr;
     QAction* m_recentSeparator = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QList<QAction*> m_windowList;
     std::map<int, QAction*> m_actions;
     int m_layout = 0;
     unsigned m_layoutFlags = 0;

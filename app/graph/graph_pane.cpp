@@ -120,6 +120,16 @@ bool CScopeWidget::PrintTo(QPagedPaintDevice& device)
     return m_scope.Print(p, w, h);
 }
 
+bool CScopeWidget::PrintOn(QPainter& painter, const QRect& room)
+{
+    painter.save();
+    painter.translate(room.topLeft());
+    CQtScopePainter p(painter);
+    const bool fits = m_scope.Print(p, room.width(), room.height());
+    painter.restore();
+    return fits;
+}
+
 void CScopeWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -25,6 +25,10 @@ public:
     CScope& Scope() { return m_scope; }
     // Prints the graph on a page; false when it does not fit.
     bool PrintTo(QPagedPaintDevice& device);
+    // Prints the graph into room (the painter's units are screen pixels),
+    // 90 pixels below its top; false, with nothing drawn, when it does not
+    // fit.
+    bool PrintOn(QPainter& painter, const QRect& room);
 
     // CScopeHost
     void Invalidate() override { update(); }

@@ -85,6 +85,11 @@ CHomeScreenPane::CHomeScreenPane(QWidget* parent)
     layout->addLayout(head);
     auto* areaLayout = new QVBoxLayout(m_area);
     areaLayout->setContentsMargins(0, 0, 0, 0);
+    m_still = new QLabel(m_area);
+    m_still->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_still->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_still->hide();
+    areaLayout->addWidget(m_still, 1);
     layout->addWidget(m_area, 1);
     ++s_paneCount;
     connect(m_close, &QToolButton::clicked, this, &CHomeScreenPane::closeRequested);
@@ -125,9 +130,14 @@ int CHomeScreenPane::TakeTrees()
         trees = new CTreeCtrlWrapper(m_area);
         result = 1;
     } else if (trees->parentWidget() != m_area) {
+        // The pane the trees leave keeps their picture, so an inactive
+        // window beside this one (tiled) does not show an empty column.
+        if (QWidget* area = trees->parentWidget())
+            if (auto* from = qobject_cast<CHomeScreenPane*>(area->parentWidget())) from->KeepStill(trees->grab());
         trees->setParent(m_area);
         result = 2;
     }
+    m_still->hide();
     if (result) {
         m_area->layout()->addWidget(trees);
         trees->show();
@@ -140,6 +150,14 @@ int CHomeScreenPane::TakeTrees()
     UpdateTitle();
     return result;
 }
+
+void CHomeScreenPane::KeepStill(const QPixmap& picture)
+{
+    m_still->setPixmap(picture);
+    m_still->show();
+}
+
+bool CHomeScreenPane::ShowsStill() const { return m_still->isVisibleTo(const_cast<CHomeScreenPane*>(this)); }
 
 void CHomeScreenPane::FillTrees()
 {

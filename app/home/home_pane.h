@@ -13,6 +13,7 @@
 
 class CFileBrowseCtrl;
 class QLabel;
+class QPixmap;
 class QToolButton;
 
 class CTreeCtrlWrapper : public QWidget {
@@ -51,6 +52,11 @@ public:
     void MakeSelectionDefault();
     CTreeCtrlWrapper* Trees() const;
     QString Title() const;
+    // The picture of the trees that this pane shows while another window's
+    // pane holds them (the trees as they left this one).
+    void KeepStill(const QPixmap& picture);
+    bool ShowsStill() const;
+    const QLabel* Still() const { return m_still; }
 
 signals:
     // The close button: the window closes its home column.
@@ -67,6 +73,7 @@ private:
     QLabel* m_title;
     QToolButton* m_close;
     QWidget* m_area;
+    QLabel* m_still;
     bool m_showBooks = true;
     // The panes that exist (the last one takes the trees with it).
     static int s_paneCount;

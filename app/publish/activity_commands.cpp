@@ -17,6 +17,7 @@
 #include "platform/strings.h"
 #include "platform/text1252.h"
 
+#include <QFileInfo>
 #include <QInputDialog>
 
 namespace {
@@ -38,7 +39,15 @@ public:
     CCircuit* OpenDesign(const CString& path) override
     {
         CTeskApp* app = CTeskApp::Get();
-        CTeskDoc* doc = app ? app->OpenDocumentFile(FromWindows1252(path)) : nullptr;
+        if (!app) return nullptr;
+        // An answer file that is open already is only linked to: the page
+        // that asked stays in front.
+        const QString wanted = QFileInfo(FromWindows1252(path)).absoluteFilePath();
+        for (const auto& doc : app->Documents())
+            if (doc->GetDesign() && !doc->GetPathName().isEmpty() &&
+                QFileInfo(doc->GetPathName()).absoluteFilePath() == wanted)
+                return doc->GetDesign();
+        CTeskDoc* doc = app->OpenDocumentFile(FromWindows1252(path));
         return doc ? doc->GetDesign() : nullptr;
     }
     std::vector<CCircuit*> OpenDesigns() override

@@ -38,7 +38,7 @@ CCircuit* AsCircuit(CPartTree* design) { return dynamic_cast<CCircuit*>(design);
 bool InPublishMode(CPartTree* design)
 {
     CCircuit* c = AsCircuit(design);
-    return c && !c->IsAllowed(2);
+    return c && c->InPublishMode();
 }
 
 bool LinkedFileExists(const CString& link, const CString& designPath)

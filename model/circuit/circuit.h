@@ -87,6 +87,12 @@ public:
     void ToggleOptions(DWORD mask) { m_dwOptions ^= mask; }
     void SetOptionBits(DWORD mask, bool on) { m_dwOptions = on ? (m_dwOptions | mask) : (m_dwOptions & ~mask); }
     bool IsAllowed(DWORD mask) const { return (m_dwPermissions & mask) != 0; }
+    // Permission bit 0x1 is the one publishing clears (Publish Mode flips
+    // it, Lock File clears it): while it is clear the design is a published
+    // page, whose pictures act as buttons and whose movies play without a
+    // window of their own.  Every test of publish mode reads it here.
+    static constexpr DWORD kPermitEdit = 0x1;
+    bool InPublishMode() const { return !IsAllowed(kPermitEdit); }
 
     // ---- logic family (CLogicLevels for the device models) ----
     void SetLogicFamily(int family, double supply, int notify);

@@ -78,10 +78,17 @@ void SerializeDesignLayout(CArchive& ar, CPartTree& design, CDesignFileData& dat
     }
 }
 
-void ReportDesignLoadFailure(CArchive& ar)
+void ReportDesignLoadFailure(CArchive& ar, const CException& failure)
 {
     const WORD v = ar.GetVersion();
-    WbMessageBox(v == 400 || v == 401 ? 36628 : 35122, MB_OK);
+    // A class this program does not know, or knows only in an older
+    // schema, is another product's or a later version's part: 35122 says
+    // so.  Anything else (the bytes end early, an index points nowhere, a
+    // count is absurd) means a file of ours that is damaged.
+    const auto* archive = dynamic_cast<const CArchiveException*>(&failure);
+    const bool foreign = archive && (archive->m_cause == CArchiveException::badClass ||
+                                     archive->m_cause == CArchiveException::badSchema);
+    WbMessageBox(v == 400 || v == 401 ? 36628 : foreign ? 35122 : 36697, MB_OK);
     ar.SetVersion(kCurrentVersion);
 }
 

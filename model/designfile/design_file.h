@@ -48,9 +48,11 @@ bool WriteVersionMarker(CArchive& ar, CProductWords& products, WORD* storedVersi
 // program raises the archive's bad-schema exception.
 void SerializeDesignLayout(CArchive& ar, CPartTree& design, CDesignFileData& data, CQuestionRange& range);
 
-// Reports a read that ended in an exception: 36628 when the archive's
-// version is 400 or 401, else 35122; the version is set back to 0x20B8.
-void ReportDesignLoadFailure(CArchive& ar);
+// Reports a read that ended in the exception failure: 36628 when the
+// archive's version is 400 or 401; else 35122 (another product or a later
+// version) when a class could not be made, and 36697 (damaged) for a file
+// that ends early or fails its records; the version is set back to 0x20B8.
+void ReportDesignLoadFailure(CArchive& ar, const CException& failure);
 
 // Writes the bytes beside the file and renames them over it only when the
 // whole write succeeded, so a failed save leaves the old file intact (the

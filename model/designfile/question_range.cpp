@@ -27,7 +27,10 @@ bool EqualNoCase(const CString& a, const CString& b)
 void CollectInTree(CPart* part, std::vector<CQuestionLink*>& out)
 {
     for (CPart* p = part; p; p = p->GetNextSibling()) {
-        if (auto* label = dynamic_cast<CTextLabel*>(p)) out.push_back(&label->question);
+        // A label that only remarks on a question (its answer, the right
+        // answer, a response) names the question without being it.
+        if (auto* label = dynamic_cast<CTextLabel*>(p); label && (label->flags & kTextQuestion))
+            out.push_back(&label->question);
         for (const auto& c : Collectors()) c(p, out);
         CollectInTree(p->GetFirstChild(), out);
     }

@@ -287,7 +287,7 @@ void CTextLabel::AfterLoad(CPartTree* design, DWORD loadFlags, WORD version)
     pixelsPerInch = screen;
     // The question takes its entry in the range read with the design; a
     // number beyond the range waits for the range to be checked.
-    if (question.number)
+    if (question.number && (flags & kTextQuestion))
         if (CQuestionRange* range = RangeOf(design ? design : GetCircuit())) range->SetRange(&question);
 }
 
@@ -415,8 +415,14 @@ int CTextLabel::Draw(DWORD drawFlags)
     return r;
 }
 
+bool CTextLabel::IsAnswerBox() const
+{
+    return (flags & kTextQuestion) && m_pCircuit && m_pCircuit->IsLocked();
+}
+
 int CTextLabel::FillProperties(CControlItemList& items)
 {
+    if (IsAnswerBox()) return 0;
     const bool editing = IsBeingEdited();
     auto button = [&](int id, bool alwaysEnabled) {
         CControlItem item(CI_TOOLBUTTON, CString(), id, DefaultItemWidth(CI_TOOLBUTTON));
@@ -454,6 +460,10 @@ int CTextLabel::GetPropertyBitmap(int id)
 // The button pictures of the toolbar: one strip, a cell per id in order.
 int CTextLabel::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
 {
+    if (IsAnswerBox()) {
+        ids.clear();
+        return 0;
+    }
     ids.assign(std::begin(kLabelBitmapIds), std::end(kLabelBitmapIds));
     if (bitmap && !AttachPicture(bitmap, kLabelBitmap)) return -1;
     return static_cast<int>(ids.size());

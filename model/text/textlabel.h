@@ -75,6 +75,9 @@ public:
     // keys) and the border flag.
     void ApplyQuestionSettings(WORD number, const CString& correctAnswer, int mode, const CResponseMap& dialogResponses,
                                bool border);
+    // A question on a locked page: the pupil types the answer, and the
+    // author's formatting and question buttons are not offered.
+    bool IsAnswerBox() const;
     // The resize frame (the first child, when it is one).
     CPart* GetResizeFrame() const;
     // The font button of a label that is not being edited: the font dialog

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDragEnterEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QTest>
@@ -137,6 +140,74 @@ TEST_F(HomePane, TheTreesExistOnceAndFollowTheActiveWindow)
     first->GetHomePane()->TakeTrees();
     EXPECT_EQ(first->GetHomePane()->Trees(), trees);
     EXPECT_TRUE(first->GetHomePane()->isAncestorOf(trees));
+}
+
+// The Window menu lists the open designs with the active one checked, and
+// choosing a row brings that design to the front.  Tiled, the column of
+// the window in the back shows the Books tree as it last had it.
+TEST_F(HomePane, TheWindowMenuListsAndSwitchesDesignsAndTiledColumnsAreNotEmpty)
+{
+    CMainFrame* main = m_app->GetMainFrame();
+    CTeskFrame* first = Frame();
+    CTeskDoc* second = m_app->OnFileNew();
+    ASSERT_NE(second, nullptr);
+    QCoreApplication::processEvents();
+    CTeskFrame* other = Frame();
+    ASSERT_NE(other, first);
+    QMenu* menu = main->WindowMenu();
+    ASSERT_NE(menu, nullptr);
+    auto rows = [&] {
+        emit menu->aboutToShow();
+        std::vector<QAction*> out;
+        for (QAction* a : main->WindowListActions())
+            if (!a->isSeparator()) out.push_back(a);
+        return out;
+    };
+    std::vector<QAction*> listed = rows();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(listed[0]->text().startsWith(QStringLiteral("&1 "))) << listed[0]->text().toStdString();
+    EXPECT_TRUE(listed[0]->text().contains(first->windowTitle()));
+    EXPECT_TRUE(listed[1]->text().contains(other->windowTitle()));
+    EXPECT_FALSE(listed[0]->isChecked());
+    EXPECT_TRUE(listed[1]->isChecked()) << "the active design is checked";
+    for (QAction* a : menu->actions()) EXPECT_TRUE(a->isVisible());
+
+    listed[0]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame(), first);
+    listed = rows();
+    ASSERT_EQ(listed.size(), 2u) << "the list is made again, not added to";
+    EXPECT_TRUE(listed[0]->isChecked());
+    EXPECT_FALSE(listed[1]->isChecked());
+
+    // Tile: both columns show something, the active one the living trees.
+    main->UpdateCommands();
+    ASSERT_TRUE(main->Action(57651)->isEnabled());
+    main->Action(57651)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Frame(), first);
+    CHomeScreenPane* back = other->GetHomePane();
+    ASSERT_TRUE(back->isVisible());
+    EXPECT_TRUE(first->GetHomePane()->isAncestorOf(first->GetHomePane()->Trees()));
+    EXPECT_FALSE(first->GetHomePane()->ShowsStill());
+    ASSERT_TRUE(back->ShowsStill()) << "the column in the back is not empty";
+    const QImage still = back->Still()->pixmap().toImage();
+    ASSERT_FALSE(still.isNull());
+    // The picture holds the tree: some pixels are dark (its text).
+    int dark = 0;
+    for (int y = 0; y < still.height(); ++y)
+        for (int x = 0; x < still.width(); ++x)
+            if (qGray(still.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 20);
+
+    // The window in the back becomes active: it takes the trees back.
+    listed = rows();
+    listed[1]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame(), other);
+    EXPECT_FALSE(back->ShowsStill());
+    EXPECT_TRUE(back->isAncestorOf(back->Trees()));
+    EXPECT_TRUE(first->GetHomePane()->ShowsStill());
 }
 
 TEST_F(HomePane, ABlockDraggedFromTheBlocksTreeLandsOnTheCanvasAsParts)

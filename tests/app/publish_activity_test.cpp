@@ -7,6 +7,8 @@
 #include "app/document/file_types.h"
 #include "app/home/file_browse_ctrl.h"
 #include "app/home/home_pane.h"
+#include "app/frame/control_bar.h"
+#include "app/frame/control_toolbar.h"
 #include "app/frame/main_frame.h"
 #include "app/publish/page_navigation.h"
 #include "app/publish/picture.h"
@@ -19,6 +21,7 @@
 #include "model/components/terminal.h"
 #include "model/circuit/circuit.h"
 #include "model/designfile/question_range.h"
+#include "model/text/markers.h"
 #include "model/text/textlabel.h"
 #include "platform/messagebox.h"
 
@@ -26,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFontInfo>
 #include <QTest>
 #include <QTextEdit>
 
@@ -57,131 +62,242 @@ CString Shown(CTextLabel* label)
 
 } // namespace
 
-TEST(PublishActivity, APupilWorksThroughTheOhmsLawActivity)
+namespace {
+
+// The client point of a logical point of a view.
+QPoint ClientOf(CTeskView* view, CPoint logical)
 {
-    EnsureShellApp();
-    CRecordingMessageBox messages;
-    CMessageBoxScope scope(&messages);
-    QTemporaryDir dir;
-    const QStringList written = WriteExampleActivities(dir.filePath("Books"), dir.filePath("Blocks"));
-    ASSERT_EQ(written.size(), 7);
-    ASSERT_TRUE(SetActivitiesFolder(dir.filePath("Books/")));
-    ASSERT_TRUE(SetLibraryFolder(dir.filePath("Blocks/")));
+    const CPoint c = view->Controller().ToClient(logical);
+    return QPoint(c.x, c.y);
+}
 
-    auto app = std::make_unique<CTeskApp>();
-    ASSERT_TRUE(app->InitInstance({}));
-    app->GetMainFrame()->resize(1280, 900);
+// A pupil's click: press, a moment, release, then the events it posted.
+void ClickAt(CTeskView* view, CPoint logical)
+{
+    SharedPressState().Reset();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, ClientOf(view, logical));
+    QTest::qWait(30);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, ClientOf(view, logical));
     QCoreApplication::processEvents();
-    CTeskFrame* start = app->GetMainFrame()->ActiveFrame();
-    ASSERT_NE(start, nullptr);
-    CFileBrowseCtrl* books = start->GetHomePane()->Trees()->Books();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(books));
+}
 
-    // Open the first page from the Books tree with a click.
-    const QString page1 = dir.filePath("Books/Ohm's law/1 Ohm's law.zrn");
-    const QModelIndex item = books->Model()->IndexOfPath(page1);
-    ASSERT_TRUE(item.isValid());
-    books->scrollTo(item);
+CPicture* PictureOpening(CCircuit* d, const char* link)
+{
+    for (CPicture* p : PartsOf<CPicture>(d))
+        if (p->options.openFile && p->options.linkFile == link) return p;
+    return nullptr;
+}
+
+// The label that remarks on question n (right, wrong or nothing yet).
+CTextLabel* FeedbackOf(CCircuit* d, WORD n)
+{
+    for (CTextLabel* l : PartsOf<CTextLabel>(d))
+        if (l->question.number == n && !(l->flags & kTextQuestion) && !l->responses.IsEmpty()) return l;
+    return nullptr;
+}
+
+// Types into a question label on the canvas, as a pupil does: a click on
+// it opens it, the text is typed, a click elsewhere ends it.
+void TypeAnswer(CTeskView* view, CTextLabel* question, const char* text, CMainFrame* frame)
+{
+    QWidget* port = view->viewport();
+    QTest::mouseClick(port, Qt::LeftButton, {}, ClientOf(view, question->GetRect().CenterPoint()));
+    QTextEdit* edit = port->findChild<QTextEdit*>();
+    ASSERT_NE(edit, nullptr) << "a click on the question opens it for typing";
+    ASSERT_TRUE(edit->isVisible());
+    // The pupil gets no formatting bar on a locked page, and reads the
+    // typed answer at an ordinary size.
+    const CControlItemList& offered = frame->ControlBar()->Model().Items();
+    for (int id : {IDC_LABEL_BOLD, IDC_LABEL_FONT, IDC_LABEL_SYMBOLS, IDC_LABEL_QUESTION})
+        EXPECT_LT(offered.FindById(id), 0) << id;
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    const QFontInfo typed(edit->currentFont());
+    EXPECT_GE(typed.pixelSize(), 14) << "the typed answer is readable";
+    QTest::mouseClick(port, Qt::LeftButton, {}, ClientOf(view, CPoint(760, 40)));
+    EXPECT_FALSE(edit->isVisible());
+}
+
+// Opens an example page with a click in the Books tree.
+CTeskView* OpenFromBooks(CTeskApp* app, const QString& page)
+{
+    CFileBrowseCtrl* books = app->GetMainFrame()->ActiveFrame()->GetHomePane()->Trees()->Books();
+    if (!QTest::qWaitForWindowExposed(books)) return nullptr;
+    const QModelIndex item = books->Model()->IndexOfPath(page);
+    if (!item.isValid()) return nullptr;
     for (QModelIndex p = item.parent(); p.isValid(); p = p.parent()) books->expand(p);
+    books->scrollTo(item);
     QTest::mouseClick(books->viewport(), Qt::LeftButton, {}, books->visualRect(item).center());
     CTeskView* view = app->GetActiveView();
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->GetDocument()->GetPathName(), QFileInfo(page1).absoluteFilePath());
-    CCircuit* design = view->GetDesign();
-    EXPECT_TRUE(design->IsLocked());
-    EXPECT_FALSE(design->IsAllowed(2)) << "published";
+    if (!view || view->GetDocument()->GetPathName() != QFileInfo(page).absoluteFilePath()) return nullptr;
+    return view;
+}
 
-    // The typed question and the score.
-    CTextLabel* score = LabelShowing(design, "$MACRO_SCORE");
-    ASSERT_NE(score, nullptr);
-    std::vector<CTextLabel*> questions;
+bool IsActivePage(CTeskApp* app, const QString& page)
+{
+    CTeskView* v = app->GetActiveView();
+    return v && v->GetDocument()->GetPathName() == QFileInfo(page).absoluteFilePath();
+}
+
+class ExampleActivity : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureShellApp();
+        m_scope = std::make_unique<CMessageBoxScope>(&m_messages);
+        ASSERT_EQ(WriteExampleActivities(m_dir.filePath("Books"), m_dir.filePath("Blocks")).size(), 10);
+        ASSERT_TRUE(SetActivitiesFolder(m_dir.filePath("Books/")));
+        ASSERT_TRUE(SetLibraryFolder(m_dir.filePath("Blocks/")));
+        m_app = std::make_unique<CTeskApp>();
+        ASSERT_TRUE(m_app->InitInstance({}));
+        m_app->GetMainFrame()->resize(1280, 900);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (m_app) {
+            for (auto& doc : m_app->Documents()) doc->SetModifiedFlag(false);
+            m_app->CloseAllDocuments();
+            m_app->ExitInstance();
+        }
+    }
+    QString Page(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+    bool Run(int id)
+    {
+        CMainFrame* frame = m_app->GetMainFrame();
+        frame->UpdateCommands();
+        QAction* a = frame->Action(id);
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+
+    CRecordingMessageBox m_messages;
+    std::unique_ptr<CMessageBoxScope> m_scope;
+    QTemporaryDir m_dir;
+    std::unique_ptr<CTeskApp> m_app;
+};
+
+} // namespace
+
+constexpr const char* kPage1 = "Books/Ohm's law/1 Ohm's law.zrn";
+constexpr const char* kPage2 = "Books/Ohm's law/2 Doubling the resistance.zrn";
+
+TEST_F(ExampleActivity, APupilAnswersRightAndWrongAndTheScoreGoesToTheNextPage)
+{
+    CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));
+    ASSERT_NE(view, nullptr);
+    CCircuit* design = view->GetDesign();
+    EXPECT_TRUE(design->IsLocked()) << "shipped locked";
+    EXPECT_TRUE(design->InPublishMode());
+
+    // The page's own ammeter does not give the answer away.
+    CTextLabel* question = nullptr;
     for (CTextLabel* l : PartsOf<CTextLabel>(design))
-        if (l->question.number == 1) questions.push_back(l);
-    ASSERT_EQ(questions.size(), 1u);
-    CQuestionRange& range = design->m_fileExtras.range;
-    EXPECT_EQ(range.GetLink(1), &questions[0]->question) << "the question registered as it loaded";
+        if (l->flags & kTextQuestion) question = l;
+    ASSERT_NE(question, nullptr);
+    CTextLabel* score = LabelShowing(design, "$MACRO_SCORE");
+    CTextLabel* feedback = FeedbackOf(design, 1);
+    ASSERT_NE(score, nullptr);
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_EQ(Shown(feedback), CString()) << "nothing is said before an answer";
     const struct {
         const char* typed;
+        const char* says;
         const char* score;
-    } answers[] = {{"", "0"}, {"5", "0"}, {" 6 ", "1"}, {"6", "1"}};
+    } answers[] = {{"6", "Not yet", "0"}, {"9", "Right", "1"}};
     for (const auto& a : answers) {
-        questions[0]->question.userAnswer = TrimAnswer(a.typed);
+        TypeAnswer(view, question, a.typed, m_app->GetMainFrame());
+        EXPECT_EQ(question->question.userAnswer, CString(a.typed));
+        EXPECT_EQ(std::string(Shown(feedback).c_str()).rfind(a.says, 0), 0u) << a.typed << ": " << Shown(feedback);
         EXPECT_EQ(Shown(score), CString(a.score)) << a.typed;
     }
-    // The pupil types into the question on the page: wrong, then right.
-    questions[0]->question.userAnswer.clear();
-    QWidget* port = view->viewport();
-    auto client = [view](CPoint logical) {
-        const CPoint c = view->Controller().ToClient(logical);
-        return QPoint(c.x, c.y);
-    };
-    const struct {
-        const char* typed;
-        const char* answer;
-        const char* score;
-    } typedAnswers[] = {{"5", "5", "0"}, {"6", "6", "1"}};
-    for (const auto& t : typedAnswers) {
-        QTest::mouseClick(port, Qt::LeftButton, {}, client(questions[0]->GetRect().CenterPoint()));
-        QTextEdit* edit = port->findChild<QTextEdit*>();
-        ASSERT_NE(edit, nullptr) << "a click on the question opens it for typing";
-        ASSERT_TRUE(edit->isVisible());
-        edit->selectAll();
-        QTest::keyClicks(edit, t.typed);
-        QTest::mouseClick(port, Qt::LeftButton, {}, client(CPoint(700, 40)));
-        EXPECT_FALSE(edit->isVisible());
-        EXPECT_EQ(questions[0]->question.userAnswer, CString(t.answer)) << t.typed;
-        EXPECT_EQ(Shown(score), CString(t.score)) << t.typed;
-    }
-    CQuestionCounts counts;
-    range.CountAnswers(counts);
-    EXPECT_EQ(counts.total, 1);
-    EXPECT_EQ(counts.correct, 1);
 
-    // The hand button opens the next page and closes this one.
-    CPicture* next = nullptr;
-    for (CPicture* p : PartsOf<CPicture>(design))
-        if (p->options.openFile) next = p;
+    // The hand button opens the next page; the first stays open, as the
+    // second page's answer file, so its answer still counts there.
+    CPicture* next = PictureOpening(design, ".\\2 Doubling the resistance.zrn");
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->linkBroken, 0);
-    CString unused;
-    EXPECT_EQ(next->ShowInfo(CPoint(), unused), 20);
-    ASSERT_EQ(next->RunClickActions(design), PICTURE_PAGE_CHANGE);
-    CarryOutPageAction(view, PICTURE_PAGE_CHANGE);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return std::none_of(app->Documents().begin(), app->Documents().end(),
-                            [&](const auto& d) { return d->GetPathName() == QFileInfo(page1).absoluteFilePath(); });
-    }));
-    CTeskView* second = app->GetActiveView();
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(second->GetDocument()->GetPathName().endsWith(QLatin1String("2 Doubling the resistance.zrn")));
-
-    // Three answer pictures: choosing B is wrong, A is right.
+    ClickAt(view, next->GetRect().CenterPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage2)); }));
+    CTeskView* second = m_app->GetActiveView();
     CCircuit* d2 = second->GetDesign();
-    std::vector<CPicture*> choices;
-    for (CPicture* p : PartsOf<CPicture>(d2))
-        if (p->options.answerPicture) choices.push_back(p);
-    ASSERT_EQ(choices.size(), 3u);
+    EXPECT_EQ(m_app->Documents().size(), 2u);
     CTextLabel* score2 = LabelShowing(d2, "$MACRO_SCORE");
+    CTextLabel* feedback2 = FeedbackOf(d2, 2);
     ASSERT_NE(score2, nullptr);
-    EXPECT_EQ(Shown(score2), CString("0"));
+    ASSERT_NE(feedback2, nullptr);
+    EXPECT_EQ(Shown(score2), CString("1")) << "page 1's right answer counts on page 2";
+
+    // Three answer pictures: B is wrong, A is right.
     const struct {
         const char* text;
+        const char* says;
         const char* score;
-    } picks[] = {{"6 mA", "0"}, {"3 mA", "1"}, {"12 mA", "0"}};
+    } picks[] = {{"6 mA", "Not yet", "1"}, {"3 mA", "Right", "2"}};
     for (const auto& pick : picks) {
         CPicture* chosen = nullptr;
-        for (CPicture* p : choices)
-            if (p->question.correctAnswer == pick.text) chosen = p;
+        for (CPicture* p : PartsOf<CPicture>(d2))
+            if (p->options.answerPicture && p->question.correctAnswer == pick.text) chosen = p;
         ASSERT_NE(chosen, nullptr);
-        chosen->RunClickActions(d2);
+        ClickAt(second, chosen->GetRect().CenterPoint());
+        EXPECT_TRUE(chosen->selected) << pick.text;
+        EXPECT_EQ(std::string(Shown(feedback2).c_str()).rfind(pick.says, 0), 0u) << pick.text;
         EXPECT_EQ(Shown(score2), CString(pick.score)) << pick.text;
-        for (CPicture* p : choices) EXPECT_EQ(p->selected != 0, p == chosen);
     }
-    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
 
-    for (auto& doc : app->Documents()) doc->SetModifiedFlag(false);
-    app->CloseAllDocuments();
-    app->ExitInstance();
+    // Back goes to the first page, which shows the score of both.
+    CPicture* back = PictureOpening(d2, ".\\1 Ohm's law.zrn");
+    ASSERT_NE(back, nullptr);
+    ClickAt(second, back->GetRect().CenterPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage1)); }));
+    EXPECT_EQ(Shown(score), CString("2"));
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+}
+
+TEST_F(ExampleActivity, PublishedThroughTheMenuAndLockedItsPicturesChangeThePage)
+{
+    CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));
+    ASSERT_NE(view, nullptr);
+    CCircuit* design = view->GetDesign();
+    CPicture* next = PictureOpening(design, ".\\2 Doubling the resistance.zrn");
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(Run(34212)) << "Publish Mode is greyed while the page is locked";
+    ASSERT_TRUE(Run(34208)) << "Unlock File";
+    ASSERT_FALSE(design->IsLocked());
+    // Back in editing: a click on the picture selects it, the page stays.
+    ASSERT_TRUE(Run(34212));
+    ASSERT_FALSE(design->InPublishMode());
+    ClickAt(view, next->GetRect().CenterPoint());
+    QTest::qWait(100);
+    EXPECT_TRUE(IsActivePage(m_app.get(), Page(kPage1)));
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+
+    const struct {
+        int command;
+        bool locked;
+    } ways[] = {{34212, false}, {34207, true}};
+    for (const auto& way : ways) {
+        ASSERT_TRUE(Run(way.command)) << way.command;
+        EXPECT_TRUE(design->InPublishMode()) << way.command;
+        EXPECT_EQ(design->IsLocked(), way.locked) << way.command;
+        m_app->GetMainFrame()->UpdateCommands();
+        EXPECT_TRUE(m_app->GetMainFrame()->Action(34212)->isChecked());
+        ClickAt(view, next->GetRect().CenterPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage2)); })) << way.command;
+        // Back to the first page for the next way.
+        CCircuit* d2 = m_app->GetActiveView()->GetDesign();
+        CPicture* back = PictureOpening(d2, ".\\1 Ohm's law.zrn");
+        ASSERT_NE(back, nullptr);
+        ClickAt(m_app->GetActiveView(), back->GetRect().CenterPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage1)); })) << way.command;
+        view = m_app->GetActiveView();
+        if (way.command == 34212) {
+            ASSERT_TRUE(Run(34212)) << "out of publish mode before locking";
+        }
+    }
+    // Unlocked again for the temporary folder to be removed.
+    Run(34208);
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
 }
 
 TEST(PublishActivity, APupilClosesTheSwitchAndTheCapacitorCharges)
@@ -190,7 +306,7 @@ TEST(PublishActivity, APupilClosesTheSwitchAndTheCapacitorCharges)
     CRecordingMessageBox messages;
     CMessageBoxScope scope(&messages);
     QTemporaryDir dir;
-    WriteExampleActivities(dir.filePath("Books"), dir.filePath("Blocks"));
+    ASSERT_EQ(WriteExampleActivities(dir.filePath("Books"), dir.filePath("Blocks")).size(), 10);
     ASSERT_TRUE(SetActivitiesFolder(dir.filePath("Books/")));
     ASSERT_TRUE(SetLibraryFolder(dir.filePath("Blocks/")));
     auto app = std::make_unique<CTeskApp>();

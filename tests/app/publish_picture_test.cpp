@@ -309,7 +309,7 @@ TEST(PublishPicture, ClickActionsInPublishModeOnly)
         {true, true, false, PICTURE_RELOAD, false, 3},
     };
     for (const auto& c : cases) {
-        design.m_dwPermissions = c.publish ? ~DWORD(2) : ~DWORD(0);
+        design.m_dwPermissions = c.publish ? ~CCircuit::kPermitEdit : ~DWORD(0);
         p->options.reloadFile = c.reload;
         p->options.linkFile = c.link ? ".\\two.zrn" : ".\\gone.zrn";
         EXPECT_EQ(p->RunClickActions(&design), c.result) << c.result;

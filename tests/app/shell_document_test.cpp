@@ -137,10 +137,23 @@ TEST_F(ShellDocument, DamagedFileShowsItsMessageAndLeavesOpenDesignsAlone)
 
     EXPECT_EQ(m_app->OpenDocumentFile(damaged.fileName()), nullptr);
     ASSERT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_EQ(m_messages.shown[0].text, LoadResString(35122));
+    EXPECT_EQ(m_messages.shown[0].text, LoadResString(36697)) << "damaged, not another product's";
     EXPECT_EQ(m_app->Documents().size(), 1u);
     EXPECT_EQ(open->GetDesign(), design);
     EXPECT_EQ(m_app->GetActiveDocument(), open);
+
+    // A file whose object is of a class this program does not know (a new
+    // class tag, schema 1, and its name) is another product's.
+    QFile foreign(Temp("foreign.zrn"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray("\xFF\xFF\x01\x00\x0A\x00", 6) + QByteArray("CForeignXY"));
+    foreign.close();
+    m_messages.shown.clear();
+    EXPECT_EQ(m_app->OpenDocumentFile(foreign.fileName()), nullptr);
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, LoadResString(35122));
+    EXPECT_EQ(m_app->Documents().size(), 1u);
+    EXPECT_EQ(open->GetDesign(), design);
 }
 
 TEST_F(ShellDocument, NewerFileShowsOneMessage)

@@ -170,11 +170,31 @@ TEST(ShellFileDialogs, AFolderProposesAFileInIt)
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Somecirc.ckt"))) << proposed.toStdString();
 }
 
-TEST(ShellPrint, PageGridCoversTheArea)
+TEST(ShellPrint, ThePlanScalesToFitAndPagesADesignWithAPageSize)
 {
-    EXPECT_EQ(PageGrid(QSize(100, 100), QSize(700, 1000)), QSize(1, 1));
-    EXPECT_EQ(PageGrid(QSize(701, 1000), QSize(700, 1000)), QSize(2, 1));
-    EXPECT_EQ(PageGrid(QSize(1400, 2001), QSize(700, 1000)), QSize(2, 3));
+    // Paper 11000 x 16000 twips: the picture gets 9900 across and 13120 down.
+    const struct {
+        QSize area;
+        bool paged;
+        double scale;
+        int slice;
+        int pages;
+    } cases[] = {
+        {{100, 100}, false, 16.0, 100, 1},          // small: a little over screen size, no more
+        {{1600, 100}, false, 9900.0 / 1600, 100, 1}, // wide: fits across
+        {{600, 2000}, false, 13120.0 / 2000, 2000, 1}, // tall: fits down
+        {{600, 2000}, true, 16.0, 820, 3},           // with a page size: slices one below the other
+        {{20000, 100}, false, 1.0, 100, 1},          // huge: never below one twip a pixel
+    };
+    for (const auto& c : cases) {
+        const CPrintPlan plan = PlanPrint(c.area, c.paged, QSize(11000, 16000));
+        EXPECT_NEAR(plan.scale, c.scale, 1e-9) << c.area.width() << "x" << c.area.height();
+        EXPECT_EQ(plan.sliceHeight, c.slice);
+        EXPECT_EQ(plan.pages, c.pages);
+    }
+    EXPECT_EQ(PrintCaption(QString(), QStringLiteral("/a/b.zrn"), false, 1), QStringLiteral("/a/b.zrn"));
+    EXPECT_EQ(PrintCaption(QStringLiteral("Lamp"), QStringLiteral("/a/b.zrn"), true, 2),
+              QStringLiteral("\"Lamp\" /a/b.zrn : Page 2."));
 }
 
 namespace {
@@ -202,8 +222,7 @@ TEST(ShellPrint, DesignToPdfHasTheExpectedPageCount)
     CTeskDoc doc;
     doc.OnNewDocument();
     CCircuit* d = doc.GetDesign();
-    // Two resistors 1500 screen pixels apart: on A4 portrait (about 700
-    // screen pixels of printable width) that is three pages across.
+    // Two resistors 1500 screen pixels apart: scaled to fit, one A4 page.
     for (int x : {40, 1540}) {
         auto* part = dynamic_cast<CPart*>(PartCatalogue::Get().CreateById(32769, nullptr, nullptr));
         ASSERT_NE(part, nullptr);
@@ -216,14 +235,9 @@ TEST(ShellPrint, DesignToPdfHasTheExpectedPageCount)
     printer.setPageOrientation(QPageLayout::Portrait);
     const QString pdf = dir.filePath(QStringLiteral("design.pdf"));
     printer.setOutputFileName(pdf);
-    const QRect area = PrintArea(d);
-    const double scale = printer.resolution() / 96.0;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSize grid = PageGrid(area.size(), QSize(int(page.width() / scale), int(page.height() / scale)));
-    EXPECT_EQ(grid.width(), 3) << area.width();
-    const int expected = grid.width() * grid.height();
+    const int expected = 1;
     int pages = 0;
-    ASSERT_TRUE(PrintDesign(d, printer, &pages));
+    ASSERT_TRUE(PrintDesign(d, printer, {}, &pages));
     EXPECT_EQ(pages, expected);
     EXPECT_EQ(PdfPageCount(pdf), expected);
 

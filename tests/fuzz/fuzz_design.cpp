@@ -38,8 +38,8 @@ std::unique_ptr<CCircuit> Read(const uint8_t* data, size_t size)
         std::unique_ptr<CCircuit> owned(design);
         owned->AfterLoad(owned.get(), 0, ar.GetVersion());
         return owned;
-    } catch (const CException&) {
-        ReportDesignLoadFailure(ar);
+    } catch (const CException& e) {
+        ReportDesignLoadFailure(ar, e);
         return nullptr;
     }
 }

@@ -360,15 +360,32 @@ TEST(DesignfileLayout, LoadFailureMessages)
 {
     CRecordingMessageBox box;
     CMessageBoxScope scope(&box);
+    // A damaged file of ours is not reported as another product's or a
+    // later version's.
+    const struct {
+        WORD version;
+        CArchiveException::Cause cause;
+        UINT message;
+    } cases[] = {
+        {400, CArchiveException::endOfFile, 36628},  {401, CArchiveException::badClass, 36628},
+        {0x20B8, CArchiveException::badClass, 35122}, {0x20B8, CArchiveException::badSchema, 35122},
+        {0x20B8, CArchiveException::endOfFile, 36697}, {0x20B8, CArchiveException::badIndex, 36697},
+        {0x20B8, CArchiveException::genericException, 36697},
+    };
+    for (const auto& c : cases) {
+        box.shown.clear();
+        CArchive ar;
+        ar.SetVersion(c.version);
+        ReportDesignLoadFailure(ar, CArchiveException(c.cause));
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0].text, LoadResString(c.message)) << c.version << " " << c.cause;
+        EXPECT_EQ(ar.GetVersion(), kCurrentVersion);
+    }
+    box.shown.clear();
     CArchive ar;
-    ar.SetVersion(400);
-    ReportDesignLoadFailure(ar);
-    ar.SetVersion(0x20B8);
-    ReportDesignLoadFailure(ar);
-    ASSERT_EQ(box.shown.size(), 2u);
-    EXPECT_EQ(box.shown[0].text, LoadResString(36628));
-    EXPECT_EQ(box.shown[1].text, LoadResString(35122));
-    EXPECT_EQ(ar.GetVersion(), kCurrentVersion);
+    ReportDesignLoadFailure(ar, CMemoryException());
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, LoadResString(36697)) << "an absurd count in a damaged file";
 }
 
 // ---- golden files on disk (also the fuzz target's seeds) ----

@@ -288,6 +288,12 @@ TEST(DesignfileQuestions, CheckFindsDuplicateTextQuestions)
     auto* second = new CTextLabel(&design, CPoint(0, 40), nullptr);
     first->question.number = 3;
     second->question.number = 3;
+    first->flags |= kTextQuestion;
+    second->flags |= kTextQuestion;
+    // A remark about question 3 is not a second question 3.
+    auto* remark = new CTextLabel(&design, CPoint(0, 80), nullptr);
+    remark->question.number = 3;
+    design.AppendByClass(remark);
     design.AppendByClass(first);
     design.AppendByClass(second);
     CQuestionRange r(&design);

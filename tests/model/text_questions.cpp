@@ -140,10 +140,22 @@ TEST(TextQuestions, DeletedQuestionLeavesTheRangeAndLoadedLabelsRegister)
 
     // A label read with the design registers in AfterLoad.
     auto* loaded = quiz.Add(6);
+    loaded->flags |= kTextQuestion;
     loaded->question.number = 2;
     loaded->question.userAnswer = "volt";
     loaded->question.correctAnswer = "volt";
     loaded->AfterLoad(&quiz.design, 0, 4274);
     EXPECT_EQ(quiz.Range().GetLink(2), &loaded->question);
     EXPECT_EQ(quiz.echo->UpdateMacroText()->text, "volt");
+
+    // A label that only remarks on question 2, read with the design, names
+    // the question without taking its entry.
+    auto* remark = quiz.Add(7);
+    CResponseMap said;
+    said.SetAt("Correct", Block("Right"));
+    said.SetAt("Wrong", Block("Not yet"));
+    remark->ApplyQuestionSettings(2, "", 5, said, false);
+    remark->AfterLoad(&quiz.design, 0, 4274);
+    EXPECT_EQ(quiz.Range().GetLink(2), &loaded->question);
+    EXPECT_EQ(remark->UpdateMacroText()->text, "Right");
 }
