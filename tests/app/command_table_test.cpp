@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QListWidget>
 #include <QFile>
@@ -248,4 +249,48 @@ TEST_F(CommandTable, TheGlobalSchemeChoosesTheSetTheStandardPictureDialogOpensOn
     EXPECT_FALSE(shown[1].contains(QStringLiteral("Line: Side")));
     EXPECT_EQ(shown[0].size() + shown[1].size(), 24);
     EXPECT_EQ(m_view->Controller().GetFloating(), nullptr) << "Cancel adds nothing";
+}
+
+TEST_F(CommandTable, PasteFloatsTheCopyAtThePointerAndKeepsProbesTheDesignHasNoChannelFor)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    CPart* resistor = PlaceShowingProperties<CPart>(32769);
+    ASSERT_NE(resistor, nullptr);
+    resistor->Select(0x80000);
+    frame->UpdateCommands();
+    frame->Action(36007)->trigger();
+    frame->UpdateCommands();
+    ASSERT_TRUE(Update(36006).enabled);
+    // The pointer over the canvas: the copy's top-left corner comes there,
+    // on the grid.
+    QCursor::setPos(Port()->mapToGlobal(QPoint(203, 157)));
+    frame->Action(36006)->trigger();
+    CCircuit* floating = m_view->Controller().GetFloating();
+    ASSERT_NE(floating, nullptr) << "the pasted parts follow the pointer";
+    EXPECT_EQ(CountParts(Design()), 1) << "nothing lands before the click";
+    CPart* pasted = floating->GetFirstPart();
+    ASSERT_NE(pasted, nullptr);
+    const CPoint cursor = m_view->Controller().ToLogical(static_cast<CCanvasHost*>(m_view)->GetCursorPos());
+    const CPoint expected = Design()->SnapToGrid(cursor);
+    EXPECT_EQ(pasted->GetRect().TopLeft(), expected);
+    EXPECT_TRUE(m_messages.shown.empty());
+    m_view->Controller().DiscardFloating(true);
+
+    // Four probes take every channel: a pasted probe stays behind, and the
+    // pupil is told so.
+    std::vector<CPart*> probes;
+    for (int i = 0; i < 4; ++i) {
+        CPart* probe = PlaceShowingProperties<CPart>(32793);
+        ASSERT_NE(probe, nullptr) << i;
+        probes.push_back(probe);
+    }
+    m_view->Controller().DeselectAll(true, false);
+    probes[0]->Select(0x80000);
+    frame->UpdateCommands();
+    frame->Action(36007)->trigger();
+    frame->UpdateCommands();
+    frame->Action(36006)->trigger();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, LoadResString(36538));
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr) << "nothing else was pasted";
 }
