@@ -20,6 +20,8 @@
 #include <QCursor>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -293,4 +295,29 @@ TEST_F(CommandTable, PasteFloatsTheCopyAtThePointerAndKeepsProbesTheDesignHasNoC
     ASSERT_EQ(m_messages.shown.size(), 1u);
     EXPECT_EQ(m_messages.shown[0].text, LoadResString(36538));
     EXPECT_EQ(m_view->Controller().GetFloating(), nullptr) << "nothing else was pasted";
+}
+
+namespace {
+void CollectRows(QMenu* menu, QStringList& out)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) CollectRows(a->menu(), out);
+        else if (!a->isSeparator() && a->isVisible()) out << a->text();
+        if (a->menu()) out << a->text();
+    }
+}
+} // namespace
+
+TEST_F(CommandTable, EveryMenuRowStartsWithACapital)
+{
+    QStringList rows;
+    for (QAction* a : m_app->GetMainFrame()->menuBar()->actions())
+        if (a->menu()) CollectRows(a->menu(), rows);
+    ASSERT_GT(rows.size(), 100);
+    for (QString text : rows) {
+        text.remove(QLatin1Char('&'));
+        // Recent files start with their number.
+        if (text.isEmpty() || text[0].isDigit()) continue;
+        EXPECT_TRUE(text[0].isUpper()) << text.toStdString();
+    }
 }
