@@ -95,3 +95,5 @@ int CBulb::AfterStep()
     ShowLevel(LevelAt(d));
     return 0;
 }
+
+int CBulb::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }

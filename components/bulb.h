@@ -23,6 +23,8 @@ public:
     // A dark lamp gives no light.
     void ResetState() override;
     void Stamp(CMatrix* matrix) override;
+    // The bubble: voltage across, current and power (mode 1).
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     // The rating test, then light and level from the voltage.
     int AfterStep() override;
     DWORD GetProbeQuantities(int, int) override { return 0x403; }

@@ -127,3 +127,5 @@ int CFilament::AfterStep()
     }
     return 0;
 }
+
+int CFilament::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }

@@ -21,6 +21,8 @@ public:
     void ResetSimulation() override;
     void ResetState() override;
     void Stamp(CMatrix* matrix) override;
+    // The bubble: voltage across, current and power (mode 1).
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
     DWORD GetProbeQuantities(int, int) override { return 0x403; }

@@ -54,3 +54,5 @@ void CResistor::Stamp(CMatrix* m)
     else
         m->StampConductance(1.0 / r, GetTerminal(0), GetTerminal(1));
 }
+
+int CResistor::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }

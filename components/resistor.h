@@ -12,5 +12,7 @@ public:
     void InitVariant(const CRuntimeClass* variant) override;
     DWORD GetProbeQuantities(int x, int y) override { return 0x403; }
     void Stamp(CMatrix* matrix) override;
+    // The bubble: voltage across, current and power (mode 1).
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     double GetResistance();
 };

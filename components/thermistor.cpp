@@ -49,3 +49,5 @@ void CThermistor::Stamp(CMatrix* m)
     const double r = LabelValue(this, true);
     if (r > 0.0) m->StampConductance(1.0 / r, GetTerminal(0), GetTerminal(1));
 }
+
+int CThermistor::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }

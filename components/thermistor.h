@@ -17,6 +17,8 @@ public:
     // T in kelvin from the thermometer (253..313).
     int SetInputValue(CPartTree* design, int kelvin) override;
     void Stamp(CMatrix* matrix) override;
+    // The bubble: voltage across, current and power (mode 1).
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     DWORD GetProbeQuantities(int, int) override { return 0x403; }
 
     // exp(3740 (1/T - 1/298)).

@@ -79,3 +79,5 @@ void CVResistor::Stamp(CMatrix* m)
     else
         m->StampConductance(1.0 / r, GetTerminal(0), GetTerminal(1));
 }
+
+int CVResistor::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }

@@ -15,6 +15,8 @@ public:
     void CreateChildren() override;
     DWORD GetProbeQuantities(int x, int y) override { return 0x403; }
     void Stamp(CMatrix* matrix) override;
+    // The bubble: voltage across, current and power (mode 1).
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     double GetResistance();
     // What the slider does at position p (0..20).
     void SetSliderPosition(int p);

@@ -17,6 +17,14 @@ namespace {
 constexpr DWORD kQuiet = 0x80000;
 constexpr int kStrModuleReadFailed = 36629;
 constexpr int kStrOpenFailed = 14003;
+constexpr int kStrProbesAlreadyThere = 36538;
+
+bool HasPartOfClass(CCircuit* design, const char* name)
+{
+    for (CPartIterator it(design, 0); it.GetCurrent(); it.Next())
+        if (it.GetCurrent()->IsKindOf(name)) return true;
+    return false;
+}
 
 // The parts whose control is laid out for the orientation their set-up
 // gives: the lever and key switches and the push buttons.
@@ -195,6 +203,12 @@ bool CCanvasController::AddModuleFromFile(const CString& path)
         m_host.ShowMessage(LoadResString(kStrModuleReadFailed));
         return false;
     }
+    FloatDesign(std::move(module));
+    return true;
+}
+
+void CCanvasController::FloatDesign(std::unique_ptr<CCircuit> module)
+{
     m_floating = std::move(module);
     m_heldInDesign = false;
     PrepareCopiedFloating();
@@ -205,6 +219,55 @@ bool CCanvasController::AddModuleFromFile(const CString& path)
     m_pressed = true;
     m_pressedSelected = 0;
     m_host.SetCapture(true);
+}
+
+bool CCanvasController::PasteDesign(std::unique_ptr<CCircuit> pasted)
+{
+    if (!m_design || !pasted || m_design->IsLocked()) return false;
+    m_design->ControlSimulation(SIM_DEACTIVATE);
+    DeselectAll(true, true);
+    EndHover();
+    // The design has four probe channels and one sound output: pasted
+    // probes beyond the free channels, and a loudspeaker when the design
+    // already has a sound source, stay behind, and the user is told.
+    std::vector<CPart*> taken;
+    int freeChannels = 4 - m_design->m_wProbeCount;
+    const bool hasSound = m_design->FindProbe(4) || HasPartOfClass(m_design, "CLoudSpeaker");
+    for (CPartIterator it(pasted.get(), 0); it.GetCurrent(); it.Next()) {
+        CPart* p = it.GetCurrent();
+        if ((p->GetPartKind() == 3 && freeChannels-- <= 0) || (p->IsKindOf("CLoudSpeaker") && hasSound))
+            taken.push_back(p);
+    }
+    if (!taken.empty()) {
+        m_host.ShowMessage(LoadResString(kStrProbesAlreadyThere));
+        for (CPart* p : taken) pasted->DeletePart(p);
+    }
+    if (!pasted->GetFirstPart()) {
+        m_design->ControlSimulation(SIM_ACTIVATE);
+        return false;
+    }
+    // The pasted parts come to the pointer when it is over the canvas (else
+    // they stay where they were copied from), their top-left corner on the
+    // grid, and follow it until the next release.
+    CRect bounds;
+    bool first = true;
+    std::vector<CPart*> parts;
+    for (CPartIterator it(pasted.get(), 0); it.GetCurrent(); it.Next()) parts.push_back(it.GetCurrent());
+    for (CPart* p : parts) {
+        const CRect r = p->GetRect();
+        if (first) bounds = r;
+        else bounds.UnionRect(bounds, r);
+        first = false;
+    }
+    const CPoint cursor = m_host.GetCursorPos();
+    const CSize client = m_host.GetClientSize();
+    const bool overCanvas = cursor.x >= 0 && cursor.y >= 0 && cursor.x < client.cx && cursor.y < client.cy;
+    const CPoint from = bounds.TopLeft();
+    const CPoint to = m_design->SnapToGrid(overCanvas ? ToLogical(cursor) : from);
+    if (to != from)
+        for (CPart* p : parts) p->Offset(to.x - from.x, to.y - from.y);
+    FloatDesign(std::move(pasted));
+    ShowPartProperties(nullptr);
     return true;
 }
 

@@ -105,6 +105,10 @@ public:
     // Reads a design file into a new floating design at the pointer; false
     // when it was not read (the message was shown).
     bool AddModuleFromFile(const CString& path);
+    // Edit/Paste: the clipboard's design floats at the pointer until the
+    // next release; probes and the sound output the design already has
+    // stay behind (message 36538).  False when nothing was left to place.
+    bool PasteDesign(std::unique_ptr<CCircuit> pasted);
     // Drag and drop of a design file onto the canvas.
     bool OnDragEnter(const CString& path, CPoint client);
     void OnDragMove(CPoint client);
@@ -203,6 +207,9 @@ private:
                             const std::function<CWire*(CPoint)>& standingAt);
     void PerformPendingRelease();
     void EnsureFloating();
+    // The design becomes the floating design, all selected, picked up at
+    // the pointer.
+    void FloatDesign(std::unique_ptr<CCircuit> module);
     void PrepareCopiedFloating();
     void RecalcPageRect();
     void RefreshEditState();

@@ -21,17 +21,21 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextEdit>
 
 namespace {
 constexpr int kCmdDelete = 35007;
+constexpr int kCmdDeleteKey = 35028;
 constexpr int kCmdSelectAll = 35008;
 constexpr int kCmdZoom = 35012;
 constexpr int kCmdAddLoudspeaker = 33505;
@@ -575,6 +579,12 @@ bool CTeskView::OnCommand(int id)
     const bool atOnce = std::exchange(m_nextAddAtOnce, false);
     switch (id) {
     case kCmdDelete: m_controller->OnDelete(); break;
+    // The Delete key: Delete, unless an edit box has the keyboard.
+    case kCmdDeleteKey:
+        if (!qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
+            !qobject_cast<QTextEdit*>(QApplication::focusWidget()))
+            m_controller->OnDelete();
+        break;
     case kCmdSelectAll: m_controller->SelectAll(); break;
     case kCmdZoom: m_controller->SetZoom(!(design && (design->GetOptions() & kOptZoom))); break;
     default: {
@@ -600,7 +610,10 @@ bool CTeskView::OnCommand(int id)
         m_controller->SetToolbarDropPoint(m_controller->ToLogical(CPoint(at.x, 0)));
         setFocus(Qt::OtherFocusReason);
         if (!m_controller->IsActiveView()) Activate(true);
-        if (atOnce) m_controller->AddPartAtOnce(part, extra);
+        // The picture toolbar's quick-add parts always float, in their
+        // alternate (pictorial) look.
+        if (IsQuickAddCommand(id)) m_controller->AddPart(part, extra, true);
+        else if (atOnce) m_controller->AddPartAtOnce(part, extra);
         else m_controller->AddPart(part, extra);
         break;
     }
@@ -614,7 +627,7 @@ bool CTeskView::OnUpdateCommand(CCmdUI& ui)
     CCircuit* design = GetDesign();
     const bool editable = design && !design->IsLocked() && !design->HasBlownPart();
     switch (ui.id) {
-    case kCmdDelete: ui.Enable(editable && !m_capture); return true;
+    case kCmdDelete: case kCmdDeleteKey: ui.Enable(editable && !m_capture); return true;
     case kCmdSelectAll: ui.Enable(design != nullptr); return true;
     case kCmdZoom:
         ui.Enable(design != nullptr);

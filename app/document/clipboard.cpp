@@ -17,6 +17,9 @@
 
 namespace {
 
+// The design option "Copy with Green Fill".
+constexpr DWORD kGreenFillOption = 0x2000;
+
 // Every part of the design's groups, in walk order.
 std::vector<CPart*> PartsOf(const CCircuit* design)
 {
@@ -122,7 +125,11 @@ QImage RenderParts(CCircuit* design)
     }
     if (first || bounds.Width() <= 0 || bounds.Height() <= 0 || !CDisplay::IsIdle()) return {};
     bounds.InflateRect(8, 8);
-    CImageView image(bounds.Width(), bounds.Height());
+    // "Copy with Green Fill": the picture's background is the program's
+    // light green (126, 255, 126) instead of white, so the parts stand out
+    // when pasted onto a white page.
+    const COLORREF fill = (design->m_dwOptions & kGreenFillOption) ? ColourRGB(126, 255, 126) : kWhite;
+    CImageView image(bounds.Width(), bounds.Height(), fill);
     image.m_scroll = bounds.TopLeft();
     {
         CDisplay display(&image);

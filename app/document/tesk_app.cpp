@@ -2,6 +2,7 @@
 #include "app/document/tesk_app.h"
 
 #include "app/dialogs/about_box.h"
+#include "app/dialogs/global_settings_dialog.h"
 #include "app/frame/shared_bitmaps.h"
 #include "app/canvas/tesk_view.h"
 #include "app/document/file_dialogs.h"
@@ -79,6 +80,7 @@ CTeskApp::CTeskApp()
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_idle = std::make_unique<CIdleDriver>([this](long count) { return OnIdle(count); });
     m_handlers.Add(57600, [this] { OnFileNew(); });
+    m_handlers.Add(359, [this] { RunGlobalSettingsDialog(m_frame.get()); });
     m_handlers.Add(57601, [this] { OnFileOpen(); });
     m_handlers.Add(57602, [this] {
         if (CTeskDoc* doc = GetActiveDocument()) CloseDocument(doc);

@@ -69,6 +69,11 @@ CTeskDoc::CTeskDoc()
     m_handlers.Add(
         36006, [this] { OnEditPaste(); }, [this](CCmdUI& ui) { ui.Enable(CanPaste()); });
     m_handlers.Add(35016, [this] { OnCopySimulation(); });
+    // File/Reload: the design as its file holds it; a file that cannot be
+    // read any more leaves the open design as it is.
+    m_handlers.Add(
+        34206, [this] { Reload(); },
+        [this](CCmdUI& ui) { ui.Enable(GetDesign() && !m_path.isEmpty() && QFileInfo::exists(m_path)); });
     m_handlers.Add(34219, [this] { ExportNetlist(); });
     m_handlers.Add(
         34260, [this] { ExportFlowchartCommand(); }, [this](CCmdUI& ui) { ui.Enable(GetDesign() != nullptr); });
@@ -140,6 +145,16 @@ bool CTeskDoc::OnOpenDocument(const QString& path)
     emit designReplaced();
     emit titleChanged();
     return true;
+}
+
+bool CTeskDoc::Reload()
+{
+    if (m_path.isEmpty()) return false;
+    if (CCircuit* d = GetDesign()) d->ControlSimulation(SIM_DEACTIVATE);
+    const bool ok = OnOpenDocument(m_path);
+    if (!ok)
+        if (CCircuit* d = GetDesign()) d->ControlSimulation(SIM_ACTIVATE);
+    return ok;
 }
 
 bool CTeskDoc::OnSaveDocument(const QString& path)

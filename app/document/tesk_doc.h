@@ -29,6 +29,9 @@ public:
     // Reads the file; on failure the message has been shown and the
     // document holds what it held before.
     bool OnOpenDocument(const QString& path);
+    // File/Reload: reads the design's file again (false when it could not
+    // be read; the open design then stays).
+    bool Reload();
     // Writes the design to path (beside the file, then renamed over it);
     // false, after the message, when it cannot be written.
     bool OnSaveDocument(const QString& path);

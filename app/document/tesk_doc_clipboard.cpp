@@ -1,6 +1,8 @@
 // The document's clipboard commands: Copy, Cut and Paste of the selected
 // parts, Copy Simulation of the whole design.
+#include "app/canvas/tesk_view.h"
 #include "app/document/clipboard.h"
+#include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
@@ -8,10 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Paste places the parts this far from where they were copied, so a paste
-// into the same design does not hide the originals.
-constexpr int kPasteShift = 16;
 
 void DeselectAll(CCircuit* design)
 {
@@ -78,8 +76,16 @@ bool CTeskDoc::OnEditPaste()
         d->ControlSimulation(SIM_ACTIVATE);
         return false;
     }
+    // In the active view the pasted parts follow the pointer until the
+    // next click; a document shown in no view takes them where they were.
+    CTeskApp* app = CTeskApp::Get();
+    CTeskView* view = app ? app->GetActiveView() : nullptr;
+    if (view && view->GetDocument() == this) {
+        view->Controller().PasteDesign(std::move(pasted));
+        return true;
+    }
     DeselectAll(d);
-    MergeDesign(d, pasted.get(), CPoint(kPasteShift, kPasteShift));
+    MergeDesign(d, pasted.get(), CPoint());
     d->ResetRun(1);
     emit designReplaced();
     return true;

@@ -114,6 +114,7 @@ public:
     const CControlItemList& Items() const { return m_items; }
     // The delete button leads the list (the toolbar's delete setting).
     void SetLeadingDelete(bool on) { m_leadingDelete = on; }
+    bool GetLeadingDelete() const { return m_leadingDelete; }
     // The part's bitmap buttons add parts (option 0x1) instead of sending
     // commands (the toolbar's add mode).
     void SetAddMode(bool on) { m_addMode = on; }

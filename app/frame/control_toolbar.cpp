@@ -2,6 +2,8 @@
 
 #include "app/frame/commands.h"
 #include "model/circuit/circuit.h"
+#include "model/display/picture_source.h"
+#include "model/parts/controlitem.h"
 #include "model/parts/part.h"
 #include "platform/strings.h"
 #include "platform/text1252.h"
@@ -53,6 +55,23 @@ void FitLabel(QLabel* label, int asked)
 {
     const int text = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 4;
     label->setFixedWidth(std::max(asked, label->text().isEmpty() ? 0 : text));
+}
+
+// The picture of a unit name (UnitPictureBitmap), white made transparent;
+// the label keeps its text as its name for the accessibility tools.
+void ShowUnitPicture(QLabel* label, const CString& unit)
+{
+    const PictureSource* pic = FindPicture(UnitPictureBitmap(unit));
+    if (!pic) return;
+    QImage image = pic->image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
+    }
+    label->setAccessibleName(label->text());
+    label->setPixmap(QPixmap::fromImage(image));
+    label->setAlignment(Qt::AlignCenter);
 }
 
 } // namespace
@@ -246,6 +265,9 @@ void CControlToolBar::Rebuild()
         case CI_UNITPICTURE: {
             auto* l = new QLabel(label);
             FitLabel(l, item.width + (item.type == CI_STATIC ? 2 : 4));
+            // A unit with a picture of its own (ohms, hFE) shows the
+            // picture; any other unit shows its name.
+            if (item.type == CI_UNITPICTURE) ShowUnitPicture(l, item.label);
             control = l;
             break;
         }

@@ -40,9 +40,25 @@ QIcon IconFromImage(const QImage& image)
         for (int x = 0; x < argb.width(); ++x)
             if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
     }
-    const QImage scaled = argb.width() > kIconSize || argb.height() > kIconSize
-                              ? argb.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                              : argb;
+    QImage scaled = argb.width() > kIconSize || argb.height() > kIconSize
+                        ? argb.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                        : argb;
+    // A part drawn two to eight times larger than the button shrinks its
+    // one-pixel lines to a fraction of a pixel, which smooth scaling turns
+    // into faint, grey-looking ink.  A line shrunk by the ratio r covers
+    // 1/r of a pixel, so its coverage (alpha) times r + 1 brings it back to
+    // full strength (at least three times, for the lines that fall across
+    // two pixels); wider ink is already opaque.
+    if (scaled.size() != argb.size()) {
+        const double ratio = std::max(double(argb.width()) / scaled.width(), double(argb.height()) / scaled.height());
+        const double gain = std::max(3.0, ratio + 1.0);
+        for (int y = 0; y < scaled.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+            for (int x = 0; x < scaled.width(); ++x)
+                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]),
+                                std::min(255, static_cast<int>(gain * qAlpha(line[x]))));
+        }
+    }
     QPixmap pixmap(kIconSize, kIconSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -60,6 +76,24 @@ QIcon IconFromSource(const QString& name)
     QString error;
     if (!ParsePictureSource(f.readAll(), source, error)) return {};
     return IconFromImage(source.image);
+}
+
+// The LEDs share one symbol, drawn in ink; their buttons show it in the
+// colour each one lights (the ink and the arrows take the colour).
+void TintLed(int addCommandId, QImage& image)
+{
+    static const std::map<int, QRgb> kColours = {
+        {32779, qRgb(0xE0, 0x10, 0x10)}, {33960, qRgb(0xE0, 0x10, 0x10)}, {32896, qRgb(0xE0, 0x10, 0x10)},
+        {32926, qRgb(0xE8, 0xA8, 0x00)}, {33961, qRgb(0xE8, 0xA8, 0x00)}, {32927, qRgb(0xE8, 0xA8, 0x00)},
+        {32924, qRgb(0x00, 0xA0, 0x20)}, {33962, qRgb(0x00, 0xA0, 0x20)}, {32925, qRgb(0x00, 0xA0, 0x20)}};
+    const auto it = kColours.find(addCommandId);
+    if (it == kColours.end()) return;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) != 0xFFFFFF) line[x] = it->second;
+    }
 }
 
 } // namespace
@@ -100,12 +134,18 @@ QIcon PartIcon(int addCommandId)
     if (it != cache.end()) return it->second;
     // Parts whose drawing does not shrink to a button have a picture of
     // their own, resources/icons/part-<name>.pic.
-    static const std::map<int, const char*> kOwnPictures = {{33901, "rack-and-pinion"}, {33923, "pulley"}};
+    // The filament lamp's own symbol, a circle with a zigzag, reads as a
+    // current source at button size: its button shows a lamp.
+    static const std::map<int, const char*> kOwnPictures = {
+        {33901, "rack-and-pinion"}, {33923, "pulley"}, {33800, "filament"}, {33801, "filament"}, {33959, "filament"}};
     const auto own = kOwnPictures.find(addCommandId);
     QIcon icon = own != kOwnPictures.end() ? IconFromSource(QStringLiteral("part-%1").arg(QLatin1String(own->second))) : QIcon();
     if (icon.isNull()) {
-        const QImage image = RenderPartPicture(addCommandId);
-        if (!image.isNull() && !IsBlank(image)) icon = IconFromImage(image);
+        QImage image = RenderPartPicture(addCommandId);
+        if (!image.isNull() && !IsBlank(image)) {
+            TintLed(addCommandId, image);
+            icon = IconFromImage(image);
+        }
     }
     cache.emplace(addCommandId, icon);
     return icon;

@@ -64,6 +64,15 @@ void CFrameViewCommandHost::RefreshPropertyBar()
     if (m_bar) m_bar->Rebuild();
 }
 
+bool CFrameViewCommandHost::GetLeadingDelete() { return m_bar && m_bar->Model().GetLeadingDelete(); }
+
+void CFrameViewCommandHost::SetLeadingDelete(bool on)
+{
+    if (!m_bar) return;
+    m_bar->Model().SetLeadingDelete(on);
+    m_bar->Refill();
+}
+
 void CFrameViewCommandHost::RefreshPropertyValues()
 {
     if (m_bar) m_bar->RefreshValues(false);

@@ -32,6 +32,8 @@ public:
     void ShowMessage(const CString& text) override;
     bool GetSelectWhenAdding() override;
     void SetSelectWhenAdding(bool on) override;
+    bool GetLeadingDelete() override;
+    void SetLeadingDelete(bool on) override;
 
     bool EditLogic(CLogicDlgData& data) override;
     bool EditTitle(CString& title) override;

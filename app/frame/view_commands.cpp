@@ -10,6 +10,7 @@
 #include "model/designfile/units.h"
 #include "model/designfile/view_settings.h"
 #include "model/parts/parttree.h"
+#include "model/text/charformat.h"
 #include "model/text/text.h"
 #include "model/text/textlabel.h"
 #include "platform/strings.h"
@@ -217,10 +218,10 @@ bool CViewCommands::UpdateOther(CCmdUI& ui, CCircuit* design)
         ui.Enable(true);
         return true;
     case 38000: case 38001:
-    case 35002: case 36010: case 35006: case 34203: case 34193: case 36541:
+    case 35002: case 36010: case 35006: case 34203: case 36541: case 34259:
         ui.Enable(open);
         return true;
-    case 35001: case 35017: case 34264: case 34258:
+    case 35001: case 35017: case 34264: case 34258: case 34193:
         ui.Enable(unlocked);
         return true;
     case 36012: ui.Enable(open && design->CanChangeSettings()); return true;
@@ -231,7 +232,7 @@ bool CViewCommands::UpdateOther(CCmdUI& ui, CCircuit* design)
         return true;
     case 34266:
         ui.Enable(true);
-        ui.SetCheck(m_programSettings & 1);
+        ui.SetCheck(m_host.GetLeadingDelete());
         return true;
     case 34182:
         ui.Enable(true);
@@ -310,7 +311,9 @@ bool CViewCommands::RunOther(int id, CCircuit* design)
         return true;
     case 36076: m_host.DeselectAll(); return true;
     case 34221: BackToMain(); return true;
-    case 34266: m_programSettings ^= 1; return true;
+    case 34266:
+        m_host.SetLeadingDelete(!m_host.GetLeadingDelete());
+        return true;
     case 34182:
         m_keepSelection = !m_keepSelection;
         m_host.SetSelectWhenAdding(m_keepSelection);
@@ -327,6 +330,15 @@ bool CViewCommands::RunOther(int id, CCircuit* design)
     if (!design) return true;
     switch (id) {
     case 35002: m_host.RefreshPropertyValues(); break;
+    case 34259: {
+        // The design's default text format: its face and its height in
+        // points (the format keeps twentieths of a point).
+        const CCharFormat format = CCharFormat::FromBytes(design->m_defaultFont);
+        char text[256];
+        std::snprintf(text, sizeof text, "%s, %g pt", format.Face().c_str(), format.height / 20.0);
+        m_host.ShowMessage(text);
+        break;
+    }
     case 38000:
         FixAllLabelFontTables(design);
         m_host.Repaint();

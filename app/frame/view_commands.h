@@ -71,6 +71,9 @@ public:
     virtual bool GetSelectWhenAdding() { return false; }
     virtual void SetSelectWhenAdding(bool) {}
     virtual void SetKeepSelection(bool) {}
+    // The property toolbar's leading delete button (a program-wide setting).
+    virtual bool GetLeadingDelete() { return false; }
+    virtual void SetLeadingDelete(bool) {}
 
     // The dialogs: true on OK (the data then holds the user's entries).
     virtual bool EditLogic(CLogicDlgData& data) = 0;
@@ -126,7 +129,7 @@ enum : unsigned {
     VOPT_VALUES_FIXED = 0x4000000,
 };
 // Permission bits.
-enum : unsigned { PERMIT_EDIT = 0x1, PERMIT_SNAP = 0x10 };
+enum : unsigned { PERMIT_EDIT = 0x1, PERMIT_SNAP = 0x4 };
 
 // One part-toolbar navigation row: the category command, the toolbar it
 // shows and the Add command used when the edition lacks that toolbar.
@@ -174,5 +177,4 @@ private:
     CViewCommandHost& m_host;
     std::vector<int> m_stack;
     bool m_keepSelection = false;
-    int m_programSettings = 0;
 };

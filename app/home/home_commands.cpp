@@ -2,6 +2,7 @@
 
 #include "app/frame/commands.h"
 #include "app/document/file_types.h"
+#include "app/home/file_browse_ctrl.h"
 #include "app/home/home_pane.h"
 #include "app/frame/main_frame.h"
 #include "app/publish/activity_commands.h"
@@ -24,6 +25,8 @@ enum : int {
     ID_BOOKS_FOLDER = 34217,
     ID_BLOCKS_FOLDER = 34226,
     ID_REFRESH_FOLDERS = 34227,
+    ID_RESET_FOLDERS = 34223,
+    ID_BOOKS_DEFAULT = 220,
 };
 
 // Every home pane of the main window takes the new folder or re-reads.
@@ -68,5 +71,27 @@ void RegisterHomeCommands(CHandlerMap& handlers, CMainFrame* frame)
     handlers.Add(ID_BOOKS_FOLDER, [frame] { ChooseFolder(frame, &GetActivitiesFolder, &SetActivitiesFolder); });
     handlers.Add(ID_BLOCKS_FOLDER, [frame] { ChooseFolder(frame, &GetLibraryFolder, &SetLibraryFolder); });
     handlers.Add(ID_REFRESH_FOLDERS, [frame] { ForEachPane(frame, &CHomeScreenPane::RefreshTrees); });
+    // Both folders back to the program's own Books and Blocks: the keys are
+    // written empty, and an empty key reads as the default folder.
+    handlers.Add(ID_RESET_FOLDERS, [frame] {
+        SetActivitiesFolder(QString());
+        SetLibraryFolder(QString());
+        if (CTeskFrame* active = frame->ActiveFrame(); active && active->GetHomePane())
+            active->GetHomePane()->FillTrees();
+    });
+    // The Books tree's context menu: the selected folder becomes the default.
+    auto booksPane = [frame]() -> CHomeScreenPane* {
+        CTeskFrame* f = frame->ActiveFrame();
+        CHomeScreenPane* pane = f ? f->GetHomePane() : nullptr;
+        return pane && pane->Trees() ? pane : nullptr;
+    };
+    handlers.Add(
+        ID_BOOKS_DEFAULT, [booksPane] {
+            if (CHomeScreenPane* pane = booksPane()) pane->MakeSelectionDefault();
+        },
+        [booksPane](CCmdUI& ui) {
+            CHomeScreenPane* pane = booksPane();
+            ui.Enable(pane && !pane->Trees()->Books()->SelectedPath().isEmpty());
+        });
     RegisterActivityCommands(handlers, frame);
 }

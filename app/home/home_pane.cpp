@@ -1,6 +1,8 @@
 #include "app/home/home_pane.h"
 
 #include "app/document/file_types.h"
+#include "app/document/tesk_app.h"
+#include "app/frame/commands.h"
 #include "app/home/file_browse_ctrl.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,6 +22,8 @@ constexpr int kStrBlocks = 14011;
 constexpr int kStrBooksTip = 14019;
 constexpr int kStrBlocksTip = 14020;
 constexpr int kStrFolderIsDefault = 36607;
+// Make the selected Books folder the default.
+constexpr int kCmdBooksDefault = 220;
 
 QString Text(int id) { return FromWindows1252(LoadResString(id)); }
 
@@ -46,6 +51,20 @@ CTreeCtrlWrapper::CTreeCtrlWrapper(QWidget* parent)
     m_books->setToolTip(Text(kStrBooksTip));
     m_blocks->setToolTip(Text(kStrBlocksTip));
     m_blocks->hide();
+    // The Books tree's context menu offers its selected folder as the
+    // default folder of the Books list (the command runs along the
+    // application's route like a menu row).
+    m_books->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_books, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu;
+        QAction* row = menu.addAction(CommandTip(kCmdBooksDefault));
+        CCmdUI ui;
+        ui.id = kCmdBooksDefault;
+        if (CTeskApp* app = CTeskApp::Get()) app->RouteUpdate(ui);
+        row->setEnabled(ui.handled && ui.enabled);
+        if (menu.exec(m_books->viewport()->mapToGlobal(at)) == row)
+            if (CTeskApp* app = CTeskApp::Get()) app->RouteCommand(kCmdBooksDefault);
+    });
     // A file dropped from one tree into the other: each re-reads the folders
     // that changed, if it lists them.
     const struct {

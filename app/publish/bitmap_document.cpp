@@ -99,6 +99,21 @@ std::vector<CString> BuiltInDisplayNames()
     return names;
 }
 
+std::vector<CString> BuiltInDisplayNames(const CString& pictureSet)
+{
+    // The "Controls" set holds what a pupil clicks (answers, buttons, pause
+    // and tick); the icons are the page's decoration (copyright, lines,
+    // logos).
+    const bool controls = pictureSet == LoadResString(kStrControls);
+    std::vector<CString> names;
+    for (const auto& b : kBuiltIns) {
+        const CString code(b.code);
+        const bool control = code.Left(7) == "ANSWER:" || code.Left(7) == "BUTTON:" || code == "PAUSE" || code == "TICK";
+        if (control == controls) names.push_back(LoadResString(b.stringId));
+    }
+    return names;
+}
+
 const CBitmap* FindBuiltInPicture(const CString& name)
 {
     // Made on first use and kept for the program's run.

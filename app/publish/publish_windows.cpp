@@ -1,5 +1,8 @@
 #include "app/publish/publish_windows.h"
 
+#include "app/dialogs/global_settings_dialog.h"
+#include "app/publish/bitmap_document.h"
+
 #include "app/canvas/tesk_view.h"
 #include "app/document/file_dialogs.h"
 #include "app/document/tesk_app.h"
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -340,21 +344,42 @@ bool CQtPublishUi::ChooseBuiltInPicture(CString* pictureSet, CString* displayNam
     dialog.setWindowTitle(Text(62050));
     auto* layout = new QHBoxLayout(&dialog);
     auto* sets = new QListWidget(&dialog);
+    sets->setObjectName(QStringLiteral("Group"));
     auto* names = new QListWidget(&dialog);
+    names->setObjectName(QStringLiteral("Picture"));
+    // The preview: the chosen picture as it will stand on the page.
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("Preview"));
+    preview->setMinimumSize(120, 120);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
     sets->addItems({Text(36543), Text(36542)});
-    for (const CString& n : BuiltInDisplayNames()) names->addItem(FromWindows1252(n));
     auto select = [](QListWidget* list, const CString& text) {
         const auto found = list->findItems(FromWindows1252(text), Qt::MatchExactly);
         list->setCurrentItem(found.isEmpty() ? list->item(0) : found.first());
     };
-    select(sets, *pictureSet);
+    auto current = [](QListWidget* list) { return list->currentItem() ? ToWindows1252(list->currentItem()->text()) : CString(); };
+    QObject::connect(names, &QListWidget::currentItemChanged, preview, [=] {
+        const CBitmap* bitmap = FindBuiltInPicture(MakeBuiltInPictureName(current(sets), current(names)));
+        preview->setPixmap(bitmap ? QPixmap::fromImage(bitmap->Image()) : QPixmap());
+    });
+    // Each set lists only its own pictures; a name both sets know stays chosen.
+    QObject::connect(sets, &QListWidget::currentItemChanged, names, [=] {
+        const CString was = current(names);
+        names->clear();
+        for (const CString& n : BuiltInDisplayNames(current(sets))) names->addItem(FromWindows1252(n));
+        select(names, was);
+    });
+    // Until a set has been chosen here, the global scheme names it.
+    select(sets, pictureSet->IsEmpty() ? ToWindows1252(ReadGlobalScheme()) : *pictureSet);
     select(names, *displayName);
     layout->addWidget(sets);
     layout->addWidget(names, 1);
+    layout->addWidget(preview);
     layout->addWidget(OkCancel(&dialog));
     if (dialog.exec() != QDialog::Accepted || !sets->currentItem() || !names->currentItem()) return false;
-    *pictureSet = ToWindows1252(sets->currentItem()->text());
-    *displayName = ToWindows1252(names->currentItem()->text());
+    *pictureSet = current(sets);
+    *displayName = current(names);
     return true;
 }
 

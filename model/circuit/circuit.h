@@ -86,7 +86,7 @@ public:
     bool TestOptions(DWORD mask) const { return (GetOptions() & mask) != 0; }
     void ToggleOptions(DWORD mask) { m_dwOptions ^= mask; }
     void SetOptionBits(DWORD mask, bool on) { m_dwOptions = on ? (m_dwOptions | mask) : (m_dwOptions & ~mask); }
-    bool IsAllowed(DWORD mask) const { return (m_dwPermissions & mask) != 0; }
+    bool IsAllowed(DWORD mask) const override { return (m_dwPermissions & mask) != 0; }
     // Permission bit 0x1 is the one publishing clears (Publish Mode flips
     // it, Lock File clears it): while it is clear the design is a published
     // page, whose pictures act as buttons and whose movies play without a

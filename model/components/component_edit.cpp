@@ -79,6 +79,26 @@ int CComponent::BuildInfo(CString& text, UINT messageId, CPoint point)
     // Two-terminal parts: the current through them ("A"), and in mode 1 the
     // power ("W"); then the first terminal adds the net's own text.
     text.Empty();
+    if (messageId == 1 && m_terminals.size() == 2) {
+        // Mode 1 (resistors, lamps): the voltage across the part, the
+        // current through it and the power it turns into heat or light,
+        // P = (V0 - V1) I0.  The first terminal's node voltage would be
+        // measured from 0 V, not across the part, so only its cursor code
+        // is taken.
+        const double across = m_terminals[0]->GetVoltage() - m_terminals[1]->GetVoltage();
+        const double current = m_terminals[0]->GetCurrent();
+        text += FormatValueWithPrefix(across, true, true, true, false, false);
+        // The formatter leaves a sign place before a positive number.
+        text += "V,";
+        text += FormatValueWithPrefix(current, true, true, true, false, false);
+        text += "A,";
+        text += FormatValueWithPrefix(across * current, true, true, true, false, false);
+        text += "W";
+        if (!text.IsEmpty() && text[0] == ' ') text.erase(0, 1);
+        CTerminal* first = GetFirstTerminal();
+        CString own;
+        return first ? first->BuildInfo(own, messageId, point) : 0;
+    }
     if (m_terminals.size() == 2) {
         text += FormatValueWithPrefix(m_terminals[0]->GetCurrent(), true, true, true, false, false);
         text += "A";

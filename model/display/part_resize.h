@@ -31,7 +31,7 @@ public:
     virtual void SetCursor(int) {}
     virtual void SetForbiddenCursor() {}
     // The design's permission word (all bits allowed by default).
-    virtual bool IsAllowed(CPartTree*, DWORD) { return true; }
+    virtual bool IsAllowed(CPartTree* design, DWORD mask) { return !design || design->IsAllowed(mask); }
     // Whether the part may be selected in its design (canvas editing).
     virtual bool CanSelect(CPartTree*, CPart*) { return true; }
     // The design's area and the axes it limits.

@@ -36,6 +36,8 @@ public:
     virtual DWORD GetOptionWord() const { return m_dwOptions; }
     bool IsLocked() const { return (GetOptionWord() & 0x4000) != 0; }
     virtual int GetGridStep() const { return m_nGridStep; }
+    // The permission word's bits (a plain part tree allows everything).
+    virtual bool IsAllowed(DWORD) const { return true; }
     // Both coordinates rounded to the nearest multiple of the grid step.
     virtual CPoint SnapToGrid(CPoint p) const;
     virtual CRect GetPageRect() const { return m_rcPage; }

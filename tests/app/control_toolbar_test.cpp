@@ -234,3 +234,16 @@ TEST(ControlToolBar, ListKeepsThirtyItemsWithTheLeadingDelete)
     EXPECT_EQ(list.FindById(36130), -1);
     EXPECT_EQ(list[0].width, 48);
 }
+
+TEST(ControlToolBar, TheUnitOfAResistorShowsAsTheOhmPicture)
+{
+    Bench b;
+    auto* unit = qobject_cast<QLabel*>(b.bar->Control(36057));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(unit->pixmap().isNull()) << "the unit is a picture, not the word";
+    EXPECT_EQ(unit->pixmap().size(), QSize(14, 12));
+    // The unit table gives each named unit its picture.
+    EXPECT_EQ(UnitPictureBitmap("Ohms"), 355);
+    EXPECT_EQ(UnitPictureBitmap("hFE"), 356);
+    EXPECT_EQ(UnitPictureBitmap("V"), 0);
+}

@@ -1,6 +1,7 @@
 // Undo, redo and the clipboard through the real application: parts copied
 // from one design and pasted into another travel through the system
 // clipboard as the design archive.
+#include "app/canvas/tesk_view.h"
 #include "app/document/clipboard.h"
 #include "app/frame/main_frame.h"
 #include "app/document/tesk_app.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCursor>
+#include <QTest>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -79,6 +82,23 @@ protected:
     {
         m_app->GetMainFrame()->UpdateCommands();
         return m_app->GetMainFrame()->Action(id)->isEnabled();
+    }
+    // Paste: the parts follow the pointer and land with a click on the
+    // canvas where the pointer was when pasting.
+    void PasteAndClick()
+    {
+        CTeskView* view = m_app->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        m_app->GetMainFrame()->resize(1280, 900);
+        m_app->GetMainFrame()->show();
+        QCoreApplication::processEvents();
+        const QPoint at(40, 40);
+        QCursor::setPos(view->viewport()->mapToGlobal(at));
+        m_app->RouteCommand(36006);
+        ASSERT_NE(view->Controller().GetFloating(), nullptr);
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(view->Controller().GetFloating(), nullptr);
     }
     QTemporaryDir m_dir;
     QString m_file;
@@ -201,7 +221,7 @@ TEST_F(ShellEdit, CopyAndPastePartsThroughTheClipboard)
     CTeskDoc* target = m_app->OnFileNew();
     ASSERT_EQ(m_app->GetActiveDocument(), target);
     ASSERT_TRUE(Enabled(36006));
-    m_app->RouteCommand(36006);
+    PasteAndClick();
     EXPECT_EQ(CountParts(target->GetDesign()), parts);
     EXPECT_TRUE(target->IsModified());
     // The paste is one change: Undo takes it back.
@@ -218,7 +238,7 @@ TEST_F(ShellEdit, CutRemovesTheSelectionAndPasteOfAnotherObjectIsRefused)
     SelectAll(doc->GetDesign());
     m_app->RouteCommand(36005);
     EXPECT_EQ(CountParts(doc->GetDesign()), 0);
-    m_app->RouteCommand(36006);
+    PasteAndClick();
     EXPECT_EQ(CountParts(doc->GetDesign()), parts);
 
     // Clipboard data in our format that holds a part, not a design.

@@ -297,3 +297,24 @@ TEST(PassivesSupply, RailThroughLinksItsTerminals)
 }
 
 } // namespace
+
+TEST(PassivesSupply, TheBubbleOfAResistorInTheDividerGivesVoltageAcrossCurrentAndPower)
+{
+    // 9 V over 1 k and 2 k: r2 has 6 V across it, 3 mA through it and turns
+    // 6 V x 3 mA = 18 mW into heat; its lower end is at 0 V, its upper at
+    // 6 V, so a node voltage would read 6 V for r2 but 9 V for r1.
+    Divider s(9.0, 1000.0, 2000.0);
+    s.b.Start(5.0);
+    s.b.Run(1);
+    struct Case {
+        CResistor* part;
+        const char* text;
+    };
+    const Case cases[] = {{s.r1, "3.00V, 3.00mA, 9.00mW"}, {s.r2, "6.00V, 3.00mA, 18.0mW"}};
+    for (const Case& c : cases) {
+        CString text;
+        // The canvas asks with its default message id.
+        c.part->BuildInfo(text, 36002, CPoint());
+        EXPECT_EQ(text, CString(c.text));
+    }
+}
