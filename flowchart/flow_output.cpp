@@ -214,8 +214,7 @@ CString CFlowOutput::OfferedPins() const
         // microcontroller, when there is one alone, is known to be meant.
         const std::vector<CPart*> chips = design->CollectChips();
         if (chips.empty()) return DefaultOutputNames(3);
-        if (chips.size() > 1) return CString();
-        auto* chip = dynamic_cast<CFlowChipLink*>(chips.front());
+        CFlowChipLink* chip = FindOnlyFlowChip(design);
         return chip ? chip->GetOutputLabels() : CString();
     }
     if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetOutputLabels();

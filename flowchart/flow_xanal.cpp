@@ -139,9 +139,7 @@ CString CFlowXanal::OfferedInputs() const
     if (design && m_pSubStart && GetOwner() == m_pSubStart) {
         // A subroutine runs for any flowchart: only the design's one
         // microcontroller, when there is one alone, is known to be meant.
-        const std::vector<CPart*> chips = design->CollectChips();
-        if (chips.size() == 1)
-            if (auto* chip = dynamic_cast<CFlowChipLink*>(chips.front())) return chip->GetAnalogLabels();
+        if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetAnalogLabels();
         return DefaultAnalogInput();
     }
     if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetAnalogLabels();
