@@ -160,6 +160,12 @@ void CFlowDecision::RefreshInputChoices()
         m_strInputChoices = flowchart->GetInputLabels();
         return;
     }
+    // Not yet claimed by a flowchart (placed and wired since the last
+    // check): the design's only microcontroller is the one meant.
+    if (CFlowChipLink* chip = FindOnlyFlowChip(design)) {
+        m_strInputChoices = chip->GetInputLabels();
+        return;
+    }
     const CString input = LoadResString(IDS_FLOW_INPUT);
     m_strInputChoices = input + "0\n" + input + "1\n" + input + "2\n" + input + "3";
 }

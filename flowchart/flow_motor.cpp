@@ -210,6 +210,10 @@ void CFlowMotor::RefreshChoices()
         else if (CFlowChipLink* chip = FindOnlyFlowChip(design)) offered = chip->GetMotorLabels();
     } else if (CFlowStart* flowchart = RunningFlowchart(*this)) {
         offered = flowchart->GetMotorLabels();
+    } else if (CFlowChipLink* chip = FindOnlyFlowChip(design)) {
+        // Not yet claimed by a flowchart (placed and wired since the last
+        // check): the design's only microcontroller is the one meant.
+        offered = chip->GetMotorLabels();
     } else {
         offered = DefaultOutputNames(2);
     }

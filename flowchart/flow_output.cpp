@@ -218,6 +218,9 @@ CString CFlowOutput::OfferedPins() const
         return chip ? chip->GetOutputLabels() : CString();
     }
     if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetOutputLabels();
+    // Not yet claimed by a flowchart (placed and wired since the last
+    // check): the design's only microcontroller is the one meant.
+    if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetOutputLabels();
     return DefaultOutputNames(3);
 }
 

@@ -143,6 +143,9 @@ CString CFlowXanal::OfferedInputs() const
         return DefaultAnalogInput();
     }
     if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetAnalogLabels();
+    // Not yet claimed by a flowchart (placed and wired since the last
+    // check): the design's only microcontroller is the one meant.
+    if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetAnalogLabels();
     return DefaultAnalogInput();
 }
 

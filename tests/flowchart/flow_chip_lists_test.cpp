@@ -97,6 +97,21 @@ TEST(FlowChipLists, ElementsOfferTheChipsNames)
         }
 }
 
+TEST(FlowChipLists, AnElementNoFlowchartClaimedYetOffersTheOnlyChipsNames)
+{
+    for (const Case& c : kCases) {
+        ListBench b;
+        CFlowObject* element = c.place(b, false);
+        // The check's claim undone, as for an element wired since the run.
+        element->m_pFlowStart = nullptr;
+        EXPECT_EQ(ListOf(element, c.id), c.offered) << c.element;
+    }
+    // With two chips none is known to be meant: the standard names.
+    ListBench two(2);
+    auto* output = two.AddFlow<CFlowOutput>(100, 120);
+    EXPECT_EQ(ListOf(output, 36059), "Output3\nOutput2\nOutput1\nOutput0");
+}
+
 TEST(FlowChipLists, TheMotorElementNamesAMotorForEveryPairOfOutputs)
 {
     // Eight outputs: the lower pins Output6 .. Lamp are seven entries, so
