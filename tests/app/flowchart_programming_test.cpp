@@ -9,6 +9,7 @@
 #include "app/flowchart/programming_dialogs.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
+#include "flowchart/flow_decision.h"
 #include "flowchart/flow_start.h"
 #include "flowchart/panel_buttons.h"
 #include "flowchart/flow_stop.h"
@@ -17,6 +18,7 @@
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/designfile/programmer.h"
+#include "model/parts/catalogue.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 #include "platform/text1252.h"
@@ -481,6 +483,37 @@ TEST_F(FlowchartProgramming, TheRecordButtonProgramsTheChip)
     for (const char* f : {"KEProg.bas", "KEProg.log"})
         EXPECT_FALSE(QFile::exists(m_plugIns.filePath(QString::fromLatin1(f)))) << f;
     EXPECT_EQ(start->m_bReadyToProgram, 1);
+}
+
+TEST_F(FlowchartProgramming, TheRecordButtonProgramsADecisionOnARealChip)
+{
+    // A chip from the Add command runs the flowchart start -> decision
+    // "Input0 On" -> a stop on each exit: the program goes to the chip.
+    InstallProgrammer("printf 'PASS\\n' > KEProg.log\n");
+    Design()->m_strProgrammerChoice = "QUILLON";
+    CCircuit& d = *Design();
+    int extra = 0;
+    auto* chip = dynamic_cast<CPart*>(PartCatalogue::Get().CreateById(33865, nullptr, &extra));
+    ASSERT_NE(chip, nullptr);
+    chip->m_rect = CRect(600, 40, 600, 40);
+    chip->AttachToCircuit(&d);
+    chip->InitVariant(chip->GetRuntimeClass());
+    chip->Initialise();
+    d.AddChild(chip);
+    chip->Drop(&d);
+    auto* start = Place<CFlowStart>(d, 100, 40);
+    auto* decision = Place<CFlowDecision>(d, 60, 140);
+    Join(d, start->GetOutputTerminal(), decision->GetTerminal(0));
+    Join(d, decision->GetTerminal(1), Place<CFlowStop>(d, 400, 300)->GetTerminal(0));
+    Join(d, decision->GetTerminal(2), Place<CFlowStop>(d, 60, 400)->GetTerminal(0));
+    d.ResetRun(0);
+    PressRecord(start);
+    EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text.c_str());
+    EXPECT_EQ(ReadAll(m_plugIns.filePath(QStringLiteral("sent.bas"))), QStringLiteral("symbol Input0 = pin0\n"
+                                                                                      "\n"
+                                                                                      "main:    if Input0 = 1 then label1\n"
+                                                                                      "            end\n"
+                                                                                      "label1:  end\n"));
 }
 
 TEST_F(FlowchartProgramming, AProgrammerFailureShowsItsFirstLine)
