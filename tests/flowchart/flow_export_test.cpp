@@ -150,6 +150,162 @@ TEST(FlowExport, TheDirectionLineFollowsTheMicrocontrollersInputs)
     EXPECT_EQ(text, "init: let dirs = %11000000\n\nmain:    end\n");
 }
 
+TEST(FlowExport, AStraightLineIsIndentedUnderTheLabel)
+{
+    ExportBench b;
+    auto* w1 = b.AddWait(100, 120, 0.5);
+    auto* w2 = b.AddWait(100, 220, 2.0);
+    auto* stop = b.Add<CFlowStop>(100, 320);
+    b.Link(b.start, w1);
+    b.Link(w1, w2);
+    b.Link(w2, stop);
+    EXPECT_EQ(b.Export().text, "main:    pause 500\n"
+                               "            pause 2000\n"
+                               "            end\n");
+    // "BASIC C2" waits in seconds.
+    b.d.SetProgramLanguage("BASIC C2");
+    EXPECT_EQ(b.Export().text, "main:    wait 0.5000\n"
+                               "            wait 2.0000\n"
+                               "            end\n");
+}
+
+TEST(FlowExport, ALoopBackToTheFirstElementJumpsToMain)
+{
+    // The start's net is reached by the start and by the second wait: a
+    // join, which already has the label "main".
+    ExportBench b;
+    auto* w1 = b.AddWait(100, 120, 0.5);
+    auto* w2 = b.AddWait(300, 240, 1.0);
+    b.Link(b.start, w1);
+    b.Link(w1, w2);
+    b.Link(w2, w1);
+    const Exported e = b.Export();
+    EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(e.text, "main:    pause 500\n"
+                      "            pause 1000\n"
+                      "            goto main\n");
+}
+
+TEST(FlowExport, ADecisionWithTwoStops)
+{
+    // The Yes exit (1) gets label1 after " then "; the No branch follows
+    // inline; then label1's definition and the Yes branch.  The input's
+    // name is declared as its pin in "BASIC C1".
+    ExportBench b;
+    auto* dec = b.Add<CFlowDecision>(60, 120);
+    auto* yes = b.Add<CFlowStop>(400, 300);
+    auto* no = b.Add<CFlowStop>(60, 400);
+    b.Link(b.start, dec);
+    b.Link(dec, yes, 1);
+    b.Link(dec, no, 2);
+    Exported e = b.Export();
+    EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(e.text, "symbol Input0 = pin0\n"
+                      "\n"
+                      "main:    if Input0 = 1 then label1\n"
+                      "            end\n"
+                      "label1:  end\n");
+    // "BASIC C2" names the standard inputs itself: nothing to declare.
+    b.d.SetProgramLanguage("BASIC C2");
+    e = b.Export();
+    EXPECT_EQ(e.text, "main:    if Input0 is on then label1\n"
+                      "            end\n"
+                      "label1:  end\n");
+}
+
+TEST(FlowExport, ADecisionThatLoopsBackWhileTheInputIsOff)
+{
+    // start -> wait -> decision; No back to the wait, Yes to a stop.
+    ExportBench b;
+    auto* wait = b.AddWait(100, 120, 1.0);
+    auto* dec = b.Add<CFlowDecision>(60, 220);
+    auto* stop = b.Add<CFlowStop>(400, 420);
+    b.Link(b.start, wait);
+    b.Link(wait, dec);
+    b.Link(dec, stop, 1);
+    b.Link(dec, wait, 2);
+    const Exported e = b.Export();
+    EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(e.text, "symbol Input0 = pin0\n"
+                      "\n"
+                      "main:    pause 1000\n"
+                      "            if Input0 = 1 then label1\n"
+                      "            goto main\n"
+                      "label1:  end\n");
+}
+
+TEST(FlowExport, BranchesThatMeetAgain)
+{
+    // Both branches end in one stop: the No branch reaches it first and
+    // labels it (label2); the Yes branch jumps there.
+    ExportBench b;
+    auto* dec = b.Add<CFlowDecision>(60, 120);
+    auto* waitYes = b.AddWait(400, 300, 2.0);
+    auto* waitNo = b.AddWait(60, 400, 0.5);
+    auto* stop = b.Add<CFlowStop>(200, 560);
+    b.Link(b.start, dec);
+    b.Link(dec, waitYes, 1);
+    b.Link(dec, waitNo, 2);
+    b.Link(waitNo, stop);
+    b.Link(waitYes, stop);
+    EXPECT_EQ(b.Export().text, "symbol Input0 = pin0\n"
+                               "\n"
+                               "main:    if Input0 = 1 then label1\n"
+                               "            pause 500\n"
+                               "label2:  end\n"
+                               "label1:  pause 2000\n"
+                               "            goto label2\n");
+}
+
+TEST(FlowExport, ALoopOnTheYesBranchKeepsOneDefinitionOfItsLabel)
+{
+    // The Yes branch's net is defined after the No branch and is itself a
+    // join (the loop comes back to it): its label is written once.
+    ExportBench b;
+    auto* dec = b.Add<CFlowDecision>(60, 120);
+    auto* w1 = b.AddWait(400, 300, 1.0);
+    auto* w2 = b.AddWait(600, 420, 2.0);
+    auto* stop = b.Add<CFlowStop>(60, 400);
+    b.Link(b.start, dec);
+    b.Link(dec, w1, 1);
+    b.Link(dec, stop, 2);
+    b.Link(w1, w2);
+    b.Link(w2, w1);
+    EXPECT_EQ(b.Export().text, "symbol Input0 = pin0\n"
+                               "\n"
+                               "main:    if Input0 = 1 then label1\n"
+                               "            end\n"
+                               "label1:  pause 1000\n"
+                               "            pause 2000\n"
+                               "            goto label1\n");
+}
+
+TEST(FlowExport, ATurnedDecisionSendsYesOutOfItsSecondExit)
+{
+    // Turned by code 1 the exits are listed upwards: exit 2 is the Yes
+    // exit and its label follows " then ".
+    ExportBench b;
+    auto* dec = b.Add<CFlowDecision>(60, 120);
+    dec->ApplySettingsText("Orient:1", 1);
+    ASSERT_EQ(dec->GetOrientation(), 1);
+    auto* first = b.AddWait(400, 300, 1.0);
+    auto* second = b.AddWait(60, 400, 2.0);
+    b.Link(b.start, dec);
+    b.Link(dec, first, 1);
+    b.Link(dec, second, 2);
+    auto* s1 = b.Add<CFlowStop>(400, 500);
+    auto* s2 = b.Add<CFlowStop>(60, 560);
+    b.Link(first, s1);
+    b.Link(second, s2);
+    EXPECT_EQ(b.Export().text, "symbol Input0 = pin0\n"
+                               "\n"
+                               "main:    if Input0 = 1 then label1\n"
+                               "            pause 1000\n"
+                               "            end\n"
+                               "label1:  pause 2000\n"
+                               "            end\n");
+}
+
 // ---- declarations ----
 
 TEST(FlowExport, DeclarationKinds)
