@@ -373,9 +373,6 @@ void CFlowStart::ExportBasic(CString& out, int* code)
     std::vector<std::pair<CFlowObject*, CFlowObject*>> claims;
     if (running)
         for (CFlowObject* e : elements) claims.emplace_back(e->m_pFlowStart, e->m_pSubStart);
-    auto restoreClaims = [&] {
-        for (size_t i = 0; i < claims.size(); ++i) std::tie(elements[i]->m_pFlowStart, elements[i]->m_pSubStart) = claims[i];
-    };
     int bad = 0;
     if (running) {
         CFlowChecker checker(*design, this, true);
@@ -384,7 +381,8 @@ void CFlowStart::ExportBasic(CString& out, int* code)
         bad = CheckFlowchart();
     }
     if (bad == 0) ExportWalk(this, start, 0, elements);
-    restoreClaims();
+    for (size_t i = 0; i < claims.size(); ++i)
+        std::tie(elements[i]->m_pFlowStart, elements[i]->m_pSubStart) = claims[i];
     if (bad != 0 || m_export.overflow) return fail(FLOW_EXPORT_BAD_SYNTAX);
 
     int result = 0;
