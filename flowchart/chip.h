@@ -41,9 +41,8 @@ enum : int {
     CHIP_INITIAL = 5, // a new part's code, which reads as "28 pin PIC"
 };
 
-// Look-up answers of the pin operations.
-constexpr int kChipNoSuchPin = 50;
-constexpr int kChipDigitalPin = 51;
+// Look-up answers of the pin operations (the pin-number ones are in
+// flow_chip_link.h).
 constexpr int kChipNotAnalogue = -2;
 constexpr int kChipNoSuchInput = -5;
 

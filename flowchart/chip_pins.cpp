@@ -293,7 +293,7 @@ int CChip::GetDigitalPinIndex(const CString& name) const
 {
     const int port = FindPort(name, 0, GetPortCount());
     if (port < 0) return kChipNoSuchPin;
-    return m_ports[port]->m_bDigital ? port : -1;
+    return m_ports[port]->m_bDigital ? port : kChipAnaloguePin;
 }
 
 int CChip::GetAnalogPinIndex(const CString& name) const

@@ -134,9 +134,11 @@ int CFlowCheckVar::FillProperties(CControlItemList& items)
     items.Add(CControlItem(CI_EDIT, CString(), IDC_CHECK_OPERAND, 80));
     items.Add(CControlItem(CI_STATIC, CString(" "), IDC_CHECK_GAP3, 6));
     items.Add(CControlItem(CI_STATIC, LoadResString(IDS_QUESTION_MARK), IDC_CHECK_QUESTION, 12));
+    // Four add buttons, as the two-exit tests' toolbars have always had
+    // them.
     CControlItem add(CI_TOOLBUTTON, CString(), IDC_ADD_CHECK, -1);
     add.SetFlag1(true);
-    items.Add(add);
+    for (int i = 0; i < 4; ++i) items.Add(add);
     return 0;
 }
 

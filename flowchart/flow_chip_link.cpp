@@ -1,6 +1,7 @@
 #include "flowchart/flow_chip_link.h"
 
 #include "flowchart/chip.h"
+#include "model/circuit/circuit.h"
 
 bool SameNameNoCase(const CString& a, const CString& b)
 {
@@ -16,5 +17,16 @@ bool SameNameNoCase(const CString& a, const CString& b)
 CFlowChipLink* FindFlowChip(const CCircuit* design, const CString& flowchartName)
 {
     CChip* chip = FindChipForFlowchart(design, flowchartName);
+    return chip ? chip->GetFlowLink() : nullptr;
+}
+
+CFlowChipLink* FindOnlyFlowChip(const CCircuit* design)
+{
+    if (!design) return nullptr;
+    const std::vector<CPart*> chips = design->CollectChips();
+    if (chips.size() != 1) return nullptr;
+    // The chip part answers the flowchart through its link object; it does
+    // not inherit the link itself.
+    auto* chip = dynamic_cast<CChip*>(chips.front());
     return chip ? chip->GetFlowLink() : nullptr;
 }

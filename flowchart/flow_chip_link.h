@@ -9,6 +9,12 @@
 
 class CCircuit;
 
+// The answers of the pin look-ups when the name is no pin of the asked
+// kind (the microcontroller part's own pin operations give the same).
+constexpr int kChipNoSuchPin = 50;   // no pin has the name
+constexpr int kChipDigitalPin = 51;  // the analogue look-up of a digital pin
+constexpr int kChipAnaloguePin = -1; // the digital look-up of an analogue pin
+
 class CFlowChipLink {
 public:
     virtual ~CFlowChipLink() = default;
@@ -29,8 +35,13 @@ public:
     virtual int IsInputDigital(const CString& label) = 0;
     // Drives the output pin (value 0 low, otherwise high); 1 when done.
     virtual int SetOutputPin(const CString& label, int value) = 0;
-    // Pin numbers of an input and an analogue input (50 no such pin).
+    // The digital look-up: the pin's number when it is digital,
+    // kChipAnaloguePin (-1) when it is analogue, kChipNoSuchPin (50) when no
+    // pin has the name.
     virtual int GetInputPinIndex(const CString& label) = 0;
+    // The analogue look-up: the analogue input's channel (its place among
+    // the analogue inputs), kChipDigitalPin (51) when the pin is digital,
+    // kChipNoSuchPin (50) when no pin has the name.
     virtual int GetAnalogPinIndex(const CString& label) = 0;
     // The output label after this one.
     virtual CString GetNextOutputLabel(const CString& label) = 0;
@@ -69,6 +80,10 @@ public:
 // name (case-insensitive); null when there is none.  The one place where a
 // start element meets the microcontroller part.
 CFlowChipLink* FindFlowChip(const CCircuit* design, const CString& flowchartName);
+
+// The design's microcontroller when it has exactly one, null when it has
+// none or several: the one a subroutine's elements are known to mean.
+CFlowChipLink* FindOnlyFlowChip(const CCircuit* design);
 
 // Case-insensitive equality of two names (ASCII letters).
 bool SameNameNoCase(const CString& a, const CString& b);

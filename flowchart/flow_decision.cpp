@@ -26,8 +26,6 @@ constexpr int kChoiceInput = 2, kChoiceTest = 3, kChoiceValue = 4;
 // The operators in the order of their index.
 const char* const kOperators[] = {" = ", " > ", " >= ", " < ", " <= ", " <> "};
 constexpr unsigned kOperatorCount = 6;
-// A pin index that is no pin.
-constexpr int kNoSuchPin = 50;
 // The export's codes (string-table texts of the export).
 constexpr int kCodeNoAnalogueOnClass = 829;
 constexpr int kCodeNotAnInput = 710;
@@ -153,15 +151,19 @@ void CFlowDecision::RefreshInputChoices()
 {
     const CCircuit* design = GetDesign();
     if (design && m_pSubStart && GetOwner() == m_pSubStart) {
-        const std::vector<CPart*> chips = design->CollectChips();
-        if (chips.size() == 1)
-            if (auto* chip = dynamic_cast<CFlowChipLink*>(chips.front())) {
-                m_strInputChoices = chip->GetInputLabels();
-                return;
-            }
+        if (CFlowChipLink* chip = FindOnlyFlowChip(design)) {
+            m_strInputChoices = chip->GetInputLabels();
+            return;
+        }
     }
     if (CFlowStart* flowchart = GetFlowchart()) {
         m_strInputChoices = flowchart->GetInputLabels();
+        return;
+    }
+    // Not yet claimed by a flowchart (placed and wired since the last
+    // check): the design's only microcontroller is the one meant.
+    if (CFlowChipLink* chip = FindOnlyFlowChip(design)) {
+        m_strInputChoices = chip->GetInputLabels();
         return;
     }
     const CString input = LoadResString(IDS_FLOW_INPUT);
@@ -293,27 +295,40 @@ void CFlowDecision::UpdateCaption()
 
 // ---- export ----
 
+bool CFlowDecision::NamesAnInput(CFlowStart* flowchart) const
+{
+    if (!flowchart) return false;
+    // A microcontroller answers -5 for a name that is none of its inputs
+    // (an output's, for one); without one the standard names stand.
+    if (flowchart->HasChip()) return flowchart->ReadInput(m_strInputLabel) != -5;
+    return flowchart->GetInputPinIndex(m_strInputLabel) != kChipNoSuchPin;
+}
+
 void CFlowDecision::GetBasicText(CString& out, int* code, CFlowObject* exporting)
 {
     CFlowStart* flowchart = dynamic_cast<CFlowStart*>(exporting);
     if (!flowchart) flowchart = GetFlowchart();
     const FlowDialect dialect = GetFlowDialect(GetDesign());
+    const bool input = NamesAnInput(flowchart);
     int result = 0;
+    // The look-ups tell the pin's kind: the analogue one answers
+    // kChipDigitalPin for a digital pin, the digital one kChipAnaloguePin
+    // for an analogue pin, both kChipNoSuchPin for a name no pin has.
     if (!m_bDigital) {
         const CString cls = flowchart ? flowchart->GetMicrocontrollerClass() : CString();
         const bool noAnalogue = cls == "STAMP" || cls == "18 pin PIC";
-        const int analogPin = flowchart ? flowchart->GetAnalogPinIndex(m_strInputLabel) : kNoSuchPin;
+        const int analogPin = flowchart ? flowchart->GetAnalogPinIndex(m_strInputLabel) : kChipNoSuchPin;
         if (noAnalogue) result = kCodeNoAnalogueOnClass;
-        if (analogPin == kNoSuchPin) result = kCodeNotAnInput;
+        if (!input || analogPin == kChipNoSuchPin) result = kCodeNotAnInput;
         if (noAnalogue && flowchart && flowchart->HasChip()) result = kCodeChipHasNoAnalogue;
-        if (flowchart && flowchart->GetInputPinIndex(m_strInputLabel) != kNoSuchPin) result = kCodeDigitalForComparison;
+        if (input && analogPin == kChipDigitalPin) result = kCodeDigitalForComparison;
         const CString right = m_bCompareVariable ? m_strVariable : FormatInt(static_cast<long long>(m_parameter.value));
         out = "readADC " + FormatInt(analogPin) + ", analog\n" + CString(13, ' ') + "if analog" +
               kOperators[m_nOperator < kOperatorCount ? m_nOperator : 0] + right + " then ";
     } else {
-        if (!flowchart || flowchart->GetInputPinIndex(m_strInputLabel) == kNoSuchPin) result = kCodeNotAnInput;
-        if (flowchart && flowchart->GetAnalogPinIndex(m_strInputLabel) != kNoSuchPin)
-            result = kCodeAnalogueForDigital;
+        const int pin = flowchart ? flowchart->GetInputPinIndex(m_strInputLabel) : kChipNoSuchPin;
+        if (!input || pin == kChipNoSuchPin) result = kCodeNotAnInput;
+        else if (pin == kChipAnaloguePin) result = kCodeAnalogueForDigital;
         out = "if " + m_strInputLabel;
         if (dialect == FlowDialect::BasicC1) out += m_bTestForOn ? " = 1" : " = 0";
         else out += m_bTestForOn ? " is on" : " is off";
@@ -326,7 +341,7 @@ void CFlowDecision::GetBasicDeclarations(CString& out, int* kind, CFlowObject* e
 {
     CFlowStart* flowchart = dynamic_cast<CFlowStart*>(exporting);
     if (!flowchart) flowchart = GetFlowchart();
-    const int pin = flowchart ? flowchart->GetInputPinIndex(m_strInputLabel) : kNoSuchPin;
+    const int pin = flowchart ? flowchart->GetInputPinIndex(m_strInputLabel) : kChipNoSuchPin;
     m_nPinNumber = static_cast<unsigned>(pin);
     const FlowDialect dialect = GetFlowDialect(GetDesign());
     const bool c1 = dialect == FlowDialect::BasicC1;
@@ -337,8 +352,10 @@ void CFlowDecision::GetBasicDeclarations(CString& out, int* kind, CFlowObject* e
     out.Empty();
     int k = 0;
     if (m_bDigital) {
+        // Only a digital pin has a number to give the name (an analogue
+        // one or none is the text's error).
         const CString name = CString(c1 ? "pin" : "Input") + FormatInt(pin);
-        if (m_strInputLabel != name && !standard) {
+        if (pin >= 0 && pin != kChipNoSuchPin && m_strInputLabel != name && !standard) {
             out = m_strInputLabel + " = " + name;
             k = 3;
         }

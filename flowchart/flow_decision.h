@@ -51,4 +51,7 @@ public:
 
 private:
     void RefreshInputChoices();
+    // The input label names an input of the flowchart's microcontroller
+    // (without one, a standard input name).
+    bool NamesAnInput(CFlowStart* flowchart) const;
 };

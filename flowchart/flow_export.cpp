@@ -6,6 +6,7 @@
 // net already written becomes a "goto".
 #include "flowchart/flow_export.h"
 
+#include "flowchart/flow_check.h"
 #include "flowchart/flow_chip_link.h"
 #include "flowchart/flow_errors.h"
 #include "flowchart/flow_start.h"
@@ -15,6 +16,7 @@
 #include "platform/strings.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 const char* const kIndent = "            "; // 12 blanks
@@ -359,11 +361,29 @@ void CFlowStart::ExportBasic(CString& out, int* code)
     const uint16_t start = output->GetNode();
     RegisterLabel(start, LoadResString(IDS_FLOW_MAIN));
 
-    if (CheckFlowchart() != 0) return fail(FLOW_EXPORT_BAD_SYNTAX);
     std::vector<CFlowObject*> elements;
     for (CPart* p : design->CollectFlowObjects()) elements.push_back(static_cast<CFlowObject*>(p));
-    ExportWalk(this, start, 0, elements);
-    if (m_export.overflow) return fail(FLOW_EXPORT_BAD_SYNTAX);
+    // A running flowchart keeps its run: the check and the walk claim
+    // elements, and the full check clears every element's code, which would
+    // set an element held by a run-time error going again.  Its structure
+    // is the one checked when the run began (drawing or moving a flowchart
+    // part stops the run), so a check that changes nothing will do, and
+    // the claims go back afterwards.
+    const bool running = IsRunning();
+    std::vector<std::pair<CFlowObject*, CFlowObject*>> claims;
+    if (running)
+        for (CFlowObject* e : elements) claims.emplace_back(e->m_pFlowStart, e->m_pSubStart);
+    int bad = 0;
+    if (running) {
+        CFlowChecker checker(*design, this, true);
+        bad = checker.Run() + (IsNameTaken(m_strName) ? 1 : 0);
+    } else {
+        bad = CheckFlowchart();
+    }
+    if (bad == 0) ExportWalk(this, start, 0, elements);
+    for (size_t i = 0; i < claims.size(); ++i)
+        std::tie(elements[i]->m_pFlowStart, elements[i]->m_pSubStart) = claims[i];
+    if (bad != 0 || m_export.overflow) return fail(FLOW_EXPORT_BAD_SYNTAX);
 
     int result = 0;
     if (design->m_nVariableRange >= 256) result = FLOW_EXPORT_RANGE;

@@ -207,10 +207,13 @@ void CFlowMotor::RefreshChoices()
         // microcontroller, when there is one alone, is known to be meant.
         const std::vector<CPart*> chips = design->CollectChips();
         if (chips.empty()) offered = DefaultOutputNames(2);
-        else if (chips.size() == 1)
-            if (auto* chip = dynamic_cast<CFlowChipLink*>(chips.front())) offered = chip->GetMotorLabels();
+        else if (CFlowChipLink* chip = FindOnlyFlowChip(design)) offered = chip->GetMotorLabels();
     } else if (CFlowStart* flowchart = RunningFlowchart(*this)) {
         offered = flowchart->GetMotorLabels();
+    } else if (CFlowChipLink* chip = FindOnlyFlowChip(design)) {
+        // Not yet claimed by a flowchart (placed and wired since the last
+        // check): the design's only microcontroller is the one meant.
+        offered = chip->GetMotorLabels();
     } else {
         offered = DefaultOutputNames(2);
     }

@@ -4,6 +4,7 @@
 #include "flowchart/meter_message.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
+#include "model/components/wire.h"
 #include "model/display/visual.h"
 #include "model/parts/part_records.h"
 #include "platform/strings.h"
@@ -389,17 +390,24 @@ void CFlowObject::OnSimulationStopped()
     CCircuit* design = GetDesign();
     if (design && design->GetHost()) design->GetHost()->SetStatusText(LoadResString(IDS_HELP_PROMPT));
     if (!design || design->IsTemporary() || !design->GetHost()) return;
-    // An edit of the flowchart in progress (a flowchart part selected or
-    // dragged, a flowchart wire being drawn) may change what the elements
-    // refer to: the next reset checks them again.
-    bool counts = !IsDragIdle() && design->GetHost()->IsDragging();
-    if (!counts) {
-        CPart* last = nullptr;
-        design->CountSelected(&last, 0);
+    // An edit of the flowchart in progress may change what the elements
+    // refer to: the next reset checks them again.  An edit is a flowchart
+    // part selected alone, else a flowchart part being dragged, or a
+    // flowchart wire being drawn.  Moving any other part, or a selection
+    // that holds a flowchart part among others without dragging it, leaves
+    // a running flowchart alone.
+    CPart* dragged = IsDragIdle() ? nullptr : SharedPressState().pendingOp;
+    CPart* last = nullptr;
+    const int selected = design->CountSelected(&last, 0);
+    bool counts = false;
+    if (selected == 1) {
         for (CPart* p : design->CollectFlowObjects())
             if (p->IsSelected()) counts = true;
-        if (last && last->IsFlowchartPart()) m_pLastDragged = last;
+    } else {
+        counts = dragged && dragged->IsFlowchartPart();
     }
+    if (auto* wire = dynamic_cast<CWire*>(dragged); wire && wire->GetKind() == WIRE_SHORT_STUB) counts = true;
+    if (last && last->IsFlowchartPart()) m_pLastDragged = last;
     if (!counts) {
         m_bNeedsCheck = 0;
         return;

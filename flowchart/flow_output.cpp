@@ -214,11 +214,13 @@ CString CFlowOutput::OfferedPins() const
         // microcontroller, when there is one alone, is known to be meant.
         const std::vector<CPart*> chips = design->CollectChips();
         if (chips.empty()) return DefaultOutputNames(3);
-        if (chips.size() > 1) return CString();
-        auto* chip = dynamic_cast<CFlowChipLink*>(chips.front());
+        CFlowChipLink* chip = FindOnlyFlowChip(design);
         return chip ? chip->GetOutputLabels() : CString();
     }
     if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetOutputLabels();
+    // Not yet claimed by a flowchart (placed and wired since the last
+    // check): the design's only microcontroller is the one meant.
+    if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetOutputLabels();
     return DefaultOutputNames(3);
 }
 

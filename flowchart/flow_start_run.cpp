@@ -256,18 +256,22 @@ int CFlowStart::DriveMotor(const CString& lowerPin, int direction)
     return chip ? chip->DriveMotorPins(lowerPin, direction) : -1;
 }
 
+// Without a microcontroller the standard names answer as a chip's pins
+// would: "InputN" is digital pin N, "a_InputN" analogue channel N.
 int CFlowStart::GetInputPinIndex(const CString& label)
 {
     if (CFlowChipLink* chip = FindChip()) return chip->GetInputPinIndex(label);
     const int n = NumberAfter(label, LoadResString(IDS_FLOW_INPUT));
-    return n < 0 ? kNoSuchPin : n;
+    if (n >= 0) return n;
+    return NumberAfter(label, LoadResString(IDS_FLOW_ANALOG_INPUT)) >= 0 ? kChipAnaloguePin : kChipNoSuchPin;
 }
 
 int CFlowStart::GetAnalogPinIndex(const CString& label)
 {
     if (CFlowChipLink* chip = FindChip()) return chip->GetAnalogPinIndex(label);
     const int n = NumberAfter(label, LoadResString(IDS_FLOW_ANALOG_INPUT));
-    return n < 0 ? kNoSuchPin : n;
+    if (n >= 0) return n;
+    return NumberAfter(label, LoadResString(IDS_FLOW_INPUT)) >= 0 ? kChipDigitalPin : kChipNoSuchPin;
 }
 
 CString CFlowStart::GetNextOutputLabel(const CString& label)

@@ -134,9 +134,11 @@ int CFlowTestBit::FillProperties(CControlItemList& items)
     items.Add(CControlItem(CI_SEPARATOR, CString(), 0, -1));
     items.Add(CControlItem(CI_DROPLIST, LoadResString(IDS_FLOW_ON_OFF), IDC_BIT_STATE, 50));
     items.Add(CControlItem(CI_STATIC, LoadResString(IDS_QUESTION_MARK), IDC_BIT_QUESTION, 12));
+    // Four add buttons, as the two-exit tests' toolbars have always had
+    // them.
     CControlItem add(CI_TOOLBUTTON, CString(), IDC_ADD_BIT, -1);
     add.SetFlag1(true);
-    items.Add(add);
+    for (int i = 0; i < 4; ++i) items.Add(add);
     return 0;
 }
 

@@ -53,6 +53,12 @@ void CFlowViewer::CreateChildren()
     CText::SetText(m_strPanelText.c_str());
 }
 
+int CFlowViewer::IsPropertyChecked(int, int& flag)
+{
+    flag = 1;
+    return 0;
+}
+
 void CFlowViewer::ShowPanelText(bool redraw)
 {
     CText::SetText(m_strPanelText.c_str());

@@ -26,6 +26,16 @@ public:
     // The resize frame; the panel text into the text part.
     void CreateChildren() override;
 
+    // The panel always has a bubble (the monitor's and the display box's
+    // BuildInfo give its text).
+    int HasInfo(int, int) override { return 1; }
+    // The panel's toolbar has no check buttons: every item is enabled and
+    // none is checked.
+    int IsPropertyChecked(int commandId, int& flag) override;
+    // The panel's text is laid out by the flowchart, in its own size: the
+    // font rescale leaves it alone.
+    void RescaleFontSizes() override {}
+
     // The flowchart the panel is bound to.
     const CString& GetTargetName() const { return m_strFlowchart; }
     // Puts the panel text into the text part and redraws it.

@@ -139,12 +139,13 @@ CString CFlowXanal::OfferedInputs() const
     if (design && m_pSubStart && GetOwner() == m_pSubStart) {
         // A subroutine runs for any flowchart: only the design's one
         // microcontroller, when there is one alone, is known to be meant.
-        const std::vector<CPart*> chips = design->CollectChips();
-        if (chips.size() == 1)
-            if (auto* chip = dynamic_cast<CFlowChipLink*>(chips.front())) return chip->GetAnalogLabels();
+        if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetAnalogLabels();
         return DefaultAnalogInput();
     }
     if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetAnalogLabels();
+    // Not yet claimed by a flowchart (placed and wired since the last
+    // check): the design's only microcontroller is the one meant.
+    if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetAnalogLabels();
     return DefaultAnalogInput();
 }
 

@@ -1,6 +1,8 @@
 #include "flowchart/panel_buttons.h"
 
+#include "flowchart/flow_panel_texts.h"
 #include "model/display/visual.h"
+#include "platform/strings.h"
 
 #include <algorithm>
 
@@ -65,6 +67,12 @@ CFlowStartButton::CFlowStartButton(int side, CPart* owner) : CFlowStartButton()
 
 int CFlowStartButton::Draw(DWORD flags) { return DrawButton(this, flags); }
 
+int CFlowStartButton::BuildInfo(CString& text, UINT, CPoint)
+{
+    text = LoadResString(IDS_PANEL_START_TIP);
+    return 1;
+}
+
 CFlowRecordButton::CFlowRecordButton() { TakePicture(this, RecordPicture()); }
 
 CFlowRecordButton::CFlowRecordButton(int side, CPart* owner) : CFlowRecordButton()
@@ -75,6 +83,12 @@ CFlowRecordButton::CFlowRecordButton(int side, CPart* owner) : CFlowRecordButton
 }
 
 int CFlowRecordButton::Draw(DWORD flags) { return DrawButton(this, flags); }
+
+int CFlowRecordButton::BuildInfo(CString& text, UINT, CPoint)
+{
+    text = LoadResString(IDS_PANEL_PROGRAM_TIP);
+    return 1;
+}
 
 CFlowSubmitButton::CFlowSubmitButton()
 {

@@ -16,6 +16,9 @@ public:
     // Beside the owner on the side, offset (-10, -2).
     CFlowStartButton(int side, CPart* owner);
     int Draw(DWORD flags) override;
+    // The bubble says what the button does: "Run this flowchart".
+    int HasInfo(int, int) override { return 1; }
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
 };
 
 class CFlowRecordButton : public CKey {
@@ -25,6 +28,10 @@ public:
     // Beside the owner on the side, offset (-(own width) - 10, -2).
     CFlowRecordButton(int side, CPart* owner);
     int Draw(DWORD flags) override;
+    // The bubble says what the button does: "Program the microcontroller
+    // with this flowchart" (the picture: a chip with an arrow into it).
+    int HasInfo(int, int) override { return 1; }
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
 };
 
 class CFlowSubmitButton : public CKey {

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -34,7 +35,25 @@ enum : unsigned {
     IDS_VISIBLE_OUTPUTS = 24408,
     IDS_RESET_PIN = 24409,
     IDS_USART_PINS = 24410,
+    IDS_FLOW_PROPERTIES = 24411,
+    IDS_CHIP_CLASS_GROUP = 24431,
+    IDS_CLASS_STAMP = 24432,
+    IDS_CLASS_PIC18 = 24433,
+    IDS_CLASS_PIC28 = 24434,
+    IDS_CLASS_PIC28_USART = 24435,
+    IDS_CLASS_GENERIC = 24436,
 };
+
+// What a microcontroller class offers, for the class group of the advanced
+// dialog; any other name is a "Generic" part.
+QString ClassDescription(const CString& name)
+{
+    if (name == "STAMP") return Text(IDS_CLASS_STAMP);
+    if (name == "18 pin PIC") return Text(IDS_CLASS_PIC18);
+    if (name == "28 pin PIC") return Text(IDS_CLASS_PIC28);
+    if (name == "28 pin PIC (USART)") return Text(IDS_CLASS_PIC28_USART);
+    return Text(IDS_CLASS_GENERIC);
+}
 } // namespace
 
 // ---------------------------------------------------------------- Flowchart Options
@@ -70,6 +89,15 @@ CFlowchartDialog::CFlowchartDialog(CFlowchartOptionsData& data, QWidget* parent)
     m_timeStep = AddEdit(Form(), 601, IDS_FLOW_TIMESTEP, QString::number(data.timeStep, 'g', 10));
     m_variableRange = AddEdit(Form(), 600, IDS_VARIABLE_RANGE, QString::number(data.variableRange));
     m_analogRange = AddEdit(Form(), 602, IDS_ANALOG_RANGE, QString::number(data.analogRange));
+    // The three fields stand in the "Flowchart Properties" group.
+    if (auto* top = qobject_cast<QVBoxLayout*>(layout())) {
+        auto* group = new QGroupBox(Text(IDS_FLOW_PROPERTIES));
+        group->setObjectName(QStringLiteral("grpFlowchartProperties"));
+        top->removeItem(Form());
+        Form()->setParent(nullptr);
+        group->setLayout(Form());
+        top->insertWidget(0, group);
+    }
     // Left by the focus or finished with Return.
     m_timeStep->installEventFilter(this);
     connect(m_timeStep, &QLineEdit::editingFinished, this, [this] { TimeStepLeft(); });
@@ -110,9 +138,18 @@ CAdvancedChipDialog::CAdvancedChipDialog(CAdvancedChipForm& form, QWidget* paren
     setObjectName(QStringLiteral("dlg579"));
     setWindowTitle(Text(IDS_CHIP_OPTIONS));
     auto* box = new QVBoxLayout(this);
-    auto* group = new QGroupBox(Q(form.ClassName()));
-    auto* grid = new QFormLayout(group);
+    // The class group names the part's class and what it offers; the pin
+    // fields follow it.
+    auto* group = new QGroupBox(Text(IDS_CHIP_CLASS_GROUP));
+    group->setObjectName(QStringLiteral("grpChipClass"));
+    auto* classBox = new QVBoxLayout(group);
+    m_class = new QLabel;
+    m_class->setObjectName(QStringLiteral("lblChipClass"));
+    m_class->setWordWrap(true);
+    classBox->addWidget(m_class);
     box->addWidget(group);
+    auto* grid = new QFormLayout;
+    box->addLayout(grid);
 
     m_pins = new QComboBox;
     m_pins->setObjectName(Name(606));
@@ -181,7 +218,7 @@ void CAdvancedChipDialog::Show()
     const QSignalBlocker b1(m_reset), b2(m_usart);
     m_reset->setChecked(m_form.Reset());
     m_usart->setChecked(m_form.Usart() && m_form.UsartEnabled());
-    if (auto* group = qobject_cast<QGroupBox*>(m_pins->parentWidget())) group->setTitle(Q(m_form.ClassName()));
+    m_class->setText(ClassDescription(m_form.ClassName()));
 }
 
 void CAdvancedChipDialog::accept()

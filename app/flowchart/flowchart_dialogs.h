@@ -44,6 +44,7 @@ private:
     void Show();
 
     CAdvancedChipForm& m_form;
+    class QLabel* m_class;
     QComboBox* m_pins;
     QLineEdit* m_label;
     QLineEdit* m_digital;

@@ -302,7 +302,7 @@ void CControlToolBar::Rebuild()
                 m_model.Command(id, CString());
                 UpdateEnabledStates();
             });
-            m_buttons[id] = a;
+            m_buttons.emplace(id, a);
             if (QWidget* w = widgetForAction(a)) {
                 w->setObjectName(Name(id));
                 w->installEventFilter(this);
@@ -389,8 +389,8 @@ void CControlToolBar::UpdateEnabledStates()
         if (type == CI_SEPARATOR || type == CI_UNITPICTURE || type == CI_PUSHBUTTON) continue;
         const bool on = m_model.IsItemEnabled(i);
         if (QWidget* w = Control(items[i].id)) w->setEnabled(on);
-        auto it = m_buttons.find(items[i].id);
-        if (it == m_buttons.end()) continue;
+        const auto [first, last] = m_buttons.equal_range(items[i].id);
+        if (first == last) continue;
         const int id = items[i].id;
         if (CControlBar::IsRoutedCommand(id) && !CControlBar::IsDeleteOrBack(id)) {
             // The menu's rule: greyed when no target on the route knows
@@ -398,15 +398,17 @@ void CControlToolBar::UpdateEnabledStates()
             CCmdUI ui;
             ui.id = id;
             if (m_update) m_update(ui);
-            it->second->setEnabled(on && ui.handled && ui.enabled);
+            for (auto it = first; it != last; ++it) it->second->setEnabled(on && ui.handled && ui.enabled);
             continue;
         }
         CCmdUI ui;
         ui.id = id;
         if (m_model.UpdateCommand(ui)) {
-            it->second->setEnabled(ui.enabled || CControlBar::IsDeleteOrBack(ui.id));
-            it->second->setCheckable(ui.checkable);
-            if (ui.checkable) it->second->setChecked(ui.checked);
+            for (auto it = first; it != last; ++it) {
+                it->second->setEnabled(ui.enabled || CControlBar::IsDeleteOrBack(ui.id));
+                it->second->setCheckable(ui.checkable);
+                if (ui.checkable) it->second->setChecked(ui.checked);
+            }
         }
     }
 }

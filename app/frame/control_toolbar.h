@@ -122,7 +122,9 @@ private:
     std::function<void(const QString&)> m_message;
     CDragBarTracker m_drag;
     std::map<int, QWidget*> m_controls;
-    std::map<int, QAction*> m_buttons;
+    // Several buttons may carry one id (the two-exit tests have four add
+    // buttons): each follows the id's enable state.
+    std::multimap<int, QAction*> m_buttons;
     bool m_building = false;
     bool m_refreshing = false;
 };

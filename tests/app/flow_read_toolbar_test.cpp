@@ -73,3 +73,23 @@ TEST_F(FlowReadToolbar, DisplayTextBoxDoesNotApplyToALineBreak)
     EXPECT_EQ(write->m_strName, "Hello");
     EXPECT_EQ(write->m_strCaption, "Display Hello");
 }
+
+TEST_F(FlowReadToolbar, TheTwoExitTestsHaveFourAddButtonsThatFollowTheDesign)
+{
+    for (const int add : {33894, 33864}) {
+        CPart* test = PlaceShowingProperties<CPart>(add);
+        ASSERT_NE(test, nullptr);
+        ASSERT_EQ(Bar()->Part(), test);
+        QList<QAction*> buttons;
+        for (QAction* a : Bar()->actions())
+            if (a->objectName() == QStringLiteral("prop%1").arg(add)) buttons << a;
+        ASSERT_EQ(buttons.size(), 4) << add;
+        for (QAction* a : buttons) EXPECT_TRUE(a->isEnabled()) << add;
+        // A locked design adds no parts: every one of the four is greyed.
+        Design()->SetOptionBits(0x4000, true);
+        Bar()->UpdateEnabledStates();
+        for (QAction* a : buttons) EXPECT_FALSE(a->isEnabled()) << add;
+        Design()->SetOptionBits(0x4000, false);
+        Bar()->UpdateEnabledStates();
+    }
+}

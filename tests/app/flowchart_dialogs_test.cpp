@@ -19,10 +19,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstdlib>
 
 using namespace shelltest;
 
@@ -100,12 +105,26 @@ TEST(FlowchartOptionsData, TheTimeStepIsRaisedToTheDesignsStep)
     EXPECT_TRUE(data.IsValid());
 }
 
+// With WB_SHOTS_DIR set, the dialog as it shows, to be looked at.
+void SaveShot(QWidget* d, const char* name)
+{
+    if (const char* shots = std::getenv("WB_SHOTS_DIR"))
+        d->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QString::fromLatin1(name)));
+}
+
 TEST_F(FlowchartDialogs, OptionsRaiseTheTimeStepAndStoreTheValues)
 {
     Design()->m_nSoundSampleRate = 11025;
     bool seen = false;
     WhenShown<CFlowchartDialog>(
         [&](CFlowchartDialog* d) {
+            // The three fields stand in the "Flowchart Properties" group.
+            auto* group = d->findChild<QGroupBox*>("grpFlowchartProperties");
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->title(), "Flowchart Properties");
+            for (const char* field : {"ctl600", "ctl601", "ctl602"})
+                EXPECT_TRUE(group->isAncestorOf(Field(d, field))) << field;
+            SaveShot(d, "flowchart_options.png");
             Type(d, "ctl601", "0.00001");
             // Leaving the field raises it at once.
             QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
@@ -145,6 +164,14 @@ TEST_F(FlowchartDialogs, ChipOptionsRefuseATakenLabelAndRebuildThePart)
     bool seen = false;
     WhenShown<CAdvancedChipDialog>(
         [&](CAdvancedChipDialog* d) {
+            // The class group: its title, then what the part's class offers.
+            auto* group = d->findChild<QGroupBox*>("grpChipClass");
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->title(), "Microcontroller class");
+            auto* text = d->findChild<QLabel*>("lblChipClass");
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text(), "Generic: 32 pins: 8 digital inputs, 8 analogue inputs and 16 outputs.");
+            SaveShot(d, "chip_options.png");
             auto* pins = d->findChild<QComboBox*>("ctl606");
             ASSERT_NE(pins, nullptr);
             EXPECT_EQ(pins->itemText(0), "in0");

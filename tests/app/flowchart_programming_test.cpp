@@ -9,6 +9,7 @@
 #include "app/flowchart/programming_dialogs.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
+#include "flowchart/flow_decision.h"
 #include "flowchart/flow_start.h"
 #include "flowchart/panel_buttons.h"
 #include "flowchart/flow_stop.h"
@@ -17,6 +18,7 @@
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/designfile/programmer.h"
+#include "model/parts/catalogue.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 #include "platform/text1252.h"
@@ -34,6 +36,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 using namespace shelltest;
 
@@ -87,9 +92,14 @@ protected:
         ASSERT_NE(Design(), nullptr);
         SetPlugInParentFolder(m_plugIns.path().toStdString());
         Design()->m_strMicroClass = "18 pin PIC";
+        m_watchers = std::make_unique<QObject>();
     }
     void TearDown() override
     {
+        // A watcher whose window never came (a failed step) ends with its
+        // test: it must not answer a later test's dialog, nor write into
+        // this test's locals once they are gone.
+        m_watchers.reset();
         SetPlugInParentFolder(CString());
         for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
         m_app->CloseAllDocuments();
@@ -164,22 +174,64 @@ protected:
         ASSERT_NE(b, nullptr) << id;
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     }
+    // Runs `act` on the next modal dialog of type T once it shows, polling
+    // the event loop (so however long the machine takes to show it); the
+    // watcher belongs to the test.
+    template <class T>
+    void WhenModalHere(std::function<void(T*)> act)
+    {
+        auto* timer = new QTimer(m_watchers.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(w);
+            }
+        });
+        timer->start();
+    }
+    // The next file dialog takes the path.
+    void ChooseFileHere(const QString& path)
+    {
+        WhenModalHere<QFileDialog>([path](QFileDialog* d) {
+            d->selectFile(path);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+    }
+    // Runs `act` once a (modeless) window of type T is visible, polling.
+    template <class T>
+    void WhenVisibleHere(std::function<void(T*)> act)
+    {
+        auto* timer = new QTimer(m_watchers.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, act] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    act(t);
+                    return;
+                }
+        });
+        timer->start();
+    }
     // Runs Export Flowchart: the dialog's choices, Export, then the file.
     void Export(const QString& flowchart, const QString& language, const QString& file, bool* shown = nullptr)
     {
-        WhenModal<CFlowExportDialog>([=](CFlowExportDialog* d) {
+        WhenModalHere<CFlowExportDialog>([=, this](CFlowExportDialog* d) {
             if (shown) *shown = true;
             Choose(d, 600, flowchart);
             Choose(d, 601, language);
-            if (!file.isNull()) ChooseFile(file);
+            if (!file.isNull()) ChooseFileHere(file);
             Press(d, 1);
         });
         m_app->RouteCommand(34260);
     }
     // The file dialog asks before it replaces a file: yes.
-    static void ConfirmOverwrite()
+    void ConfirmOverwrite()
     {
-        WhenModal<QMessageBox>([](QMessageBox* m) {
+        WhenModalHere<QMessageBox>([](QMessageBox* m) {
             if (QAbstractButton* yes = m->button(QMessageBox::Yes)) yes->click();
         });
     }
@@ -192,6 +244,7 @@ protected:
 
     QTemporaryDir m_plugIns;
     QTemporaryDir m_out;
+    std::unique_ptr<QObject> m_watchers;
     CRecordingMessageBox m_messages;
     CMessageBoxScope m_scope{&m_messages};
     std::unique_ptr<CTeskApp> m_app;
@@ -335,7 +388,7 @@ TEST(ProgrammingForm, ChoicesFollowThePlugIns)
 TEST_F(FlowchartProgramming, ProgrammerOptionsFollowTheirRulesAndAreKept)
 {
     bool seen = false;
-    WhenModal<CProgrammingDialog>([&](CProgrammingDialog* d) {
+    WhenModalHere<CProgrammingDialog>([&](CProgrammingDialog* d) {
         seen = true;
         auto* m18 = d->findChild<QLineEdit*>(QStringLiteral("ctl610"));
         auto* m28 = d->findChild<QLineEdit*>(QStringLiteral("ctl612"));
@@ -371,7 +424,7 @@ TEST_F(FlowchartProgramming, ProgrammerOptionsFollowTheirRulesAndAreKept)
     // Opened again: the programmer is chosen, so no "- Select -";
     // Restore Defaults takes the first programmer, "COM 1" and the models.
     seen = false;
-    WhenModal<CProgrammingDialog>([&](CProgrammingDialog* dlg) {
+    WhenModalHere<CProgrammingDialog>([&](CProgrammingDialog* dlg) {
         seen = true;
         auto* programmers = dlg->findChild<QComboBox*>(QStringLiteral("ctl611"));
         EXPECT_EQ(programmers->currentText(), QStringLiteral("QUILLON"));
@@ -414,7 +467,7 @@ TEST_F(FlowchartProgramming, TheRecordButtonProgramsTheChip)
     CFlowStart* start = AddFlowchart(100, false);
     // No programmer chosen yet: the dialog comes first and waits for one.
     bool asked = false;
-    WhenModal<CProgrammingDialog>([&](CProgrammingDialog* d) {
+    WhenModalHere<CProgrammingDialog>([&](CProgrammingDialog* d) {
         asked = true;
         EXPECT_FALSE(d->findChild<QPushButton*>(QStringLiteral("ctl1"))->isEnabled());
         Choose(d, 611, QStringLiteral("QUILLON"));
@@ -432,6 +485,37 @@ TEST_F(FlowchartProgramming, TheRecordButtonProgramsTheChip)
     EXPECT_EQ(start->m_bReadyToProgram, 1);
 }
 
+TEST_F(FlowchartProgramming, TheRecordButtonProgramsADecisionOnARealChip)
+{
+    // A chip from the Add command runs the flowchart start -> decision
+    // "Input0 On" -> a stop on each exit: the program goes to the chip.
+    InstallProgrammer("printf 'PASS\\n' > KEProg.log\n");
+    Design()->m_strProgrammerChoice = "QUILLON";
+    CCircuit& d = *Design();
+    int extra = 0;
+    auto* chip = dynamic_cast<CPart*>(PartCatalogue::Get().CreateById(33865, nullptr, &extra));
+    ASSERT_NE(chip, nullptr);
+    chip->m_rect = CRect(600, 40, 600, 40);
+    chip->AttachToCircuit(&d);
+    chip->InitVariant(chip->GetRuntimeClass());
+    chip->Initialise();
+    d.AddChild(chip);
+    chip->Drop(&d);
+    auto* start = Place<CFlowStart>(d, 100, 40);
+    auto* decision = Place<CFlowDecision>(d, 60, 140);
+    Join(d, start->GetOutputTerminal(), decision->GetTerminal(0));
+    Join(d, decision->GetTerminal(1), Place<CFlowStop>(d, 400, 300)->GetTerminal(0));
+    Join(d, decision->GetTerminal(2), Place<CFlowStop>(d, 60, 400)->GetTerminal(0));
+    d.ResetRun(0);
+    PressRecord(start);
+    EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text.c_str());
+    EXPECT_EQ(ReadAll(m_plugIns.filePath(QStringLiteral("sent.bas"))), QStringLiteral("symbol Input0 = pin0\n"
+                                                                                      "\n"
+                                                                                      "main:    if Input0 = 1 then label1\n"
+                                                                                      "            end\n"
+                                                                                      "label1:  end\n"));
+}
+
 TEST_F(FlowchartProgramming, AProgrammerFailureShowsItsFirstLine)
 {
     InstallProgrammer("printf 'FAIL: no chip found\\r\\nmore\\n' > KEProg.log\n");
@@ -446,13 +530,12 @@ TEST_F(FlowchartProgramming, CancelEndsTheProgrammer)
     InstallProgrammer("exec sleep 30\n");
     Design()->m_strProgrammerChoice = "QUILLON";
     CFlowStart* start = AddFlowchart(100, false);
+    // Cancel as soon as the progress window shows, however long the
+    // programmer takes to start.
     bool pressed = false;
-    QTimer::singleShot(200, [&pressed] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<CProgressDialog*>(w); d && d->isVisible()) {
-                Press(d, 614);
-                pressed = true;
-            }
+    WhenVisibleHere<CProgressDialog>([&pressed](CProgressDialog* d) {
+        Press(d, 614);
+        pressed = true;
     });
     PressRecord(start);
     EXPECT_TRUE(pressed);

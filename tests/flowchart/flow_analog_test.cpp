@@ -318,7 +318,7 @@ TEST(FlowTestBit, CaptionAndProperties)
 
     CControlItemList items;
     t.e->FillProperties(items);
-    ASSERT_EQ(items.GetCount(), 7);
+    ASSERT_EQ(items.GetCount(), 10); // four add buttons at the end
     EXPECT_EQ(items[0].id, 36053);
     EXPECT_EQ(items[1].label, "  has bit ");
     EXPECT_EQ(items[2].label, "0\n1\n2\n3\n4\n5\n6\n7");

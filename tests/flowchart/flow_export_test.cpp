@@ -4,12 +4,15 @@
 // inline, "goto" for a wire back), the declarations, the direction line of
 // the STAMP, and the errors and warnings.
 #include "flow_start_support.h"
+#include "flowchart/chip.h"
+#include "flowchart/chip_options.h"
 #include "flowchart/flow_beep.h"
 #include "flowchart/flow_decision.h"
 #include "flowchart/flow_errors.h"
 #include "flowchart/flow_export.h"
 #include "flowchart/flow_stop.h"
 #include "flowchart/flow_wait.h"
+#include "model/parts/catalogue.h"
 #include "platform/strings.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,18 @@ public:
     CString variable;
     CString routine;
     int routineKind = 0;
+};
+
+// "Advanced Microcontroller Options" given two outputs and six inputs, OK.
+class CSizesDialog : public CChipDialogHost {
+public:
+    bool Edit(CAdvancedChipForm& form) override
+    {
+        form.SetOutputText("2");
+        form.SetDigitalText("6");
+        form.Accept();
+        return true;
+    }
 };
 
 struct Exported {
@@ -105,18 +120,34 @@ TEST(FlowExport, OnlyTheStampGetsTheDirectionLine)
 
 TEST(FlowExport, TheDirectionLineFollowsTheMicrocontrollersInputs)
 {
+    // A STAMP part from the Add command, given six inputs and two outputs
+    // in its advanced options: six input bits "0" below two output bits.
     GuiBench g;
-    auto* start = g.Add<CChipStart>(100, 40);
-    CFakeChip chip;
-    chip.chipClass = "STAMP";
-    start->chip = &chip; // eight inputs
+    int extra = 0;
+    auto* chip = dynamic_cast<CChip*>(PartCatalogue::Get().CreateById(33865, nullptr, &extra));
+    chip->m_rect = CRect(600, 40, 600, 40);
+    chip->m_pCircuit = &g.d;
+    chip->InitVariant(chip->GetRuntimeClass());
+    chip->Initialise();
+    g.d.AddChild(chip);
+    chip->Drop(&g.d);
+    chip->OnPropertyCommand(36059, "STAMP");
+    chip->ApplySettingsText();
+    CSizesDialog dialog;
+    CChipDialogHost* old = CChipDialogHost::Install(&dialog);
+    chip->OnPropertyCommand(36074, CString());
+    CChipDialogHost::Install(old);
+    chip->ApplySettingsText();
+    ASSERT_EQ(chip->DigitalCount(), 6);
+    ASSERT_EQ(chip->OutputCount(), 2);
+    auto* start = g.Add<CFlowStart>(100, 40);
     auto* stop = g.Add<CFlowStop>(100, 160);
     g.Join(start->GetOutputTerminal(), stop->GetTerminal(0));
     g.Reset();
     CString text;
     int code = -1;
     start->ExportBasic(text, &code);
-    EXPECT_EQ(text, "init: let dirs = %00000000\n\nmain:    end\n");
+    EXPECT_EQ(text, "init: let dirs = %11000000\n\nmain:    end\n");
 }
 
 TEST(FlowExport, AStraightLineIsIndentedUnderTheLabel)

@@ -224,10 +224,10 @@ TEST(FlowOutput, ToolbarOffersTheChipsOutputs)
     out->GetPropertyTexts(items);
     EXPECT_EQ(items[items.FindById(36053)].label, "Outputs = ");
     EXPECT_EQ(items[items.FindById(36065)].label, "x");
-    // Outside a flowchart: the four default names.
+    // Not in a flowchart (yet): the design's only chip is the one meant.
     auto* loose = r.b.AddFlow<CFlowOutput>(400, 600);
     loose->FillProperties(items);
-    EXPECT_EQ(loose->m_strPinChoices, "Output3\nOutput2\nOutput1\nOutput0");
+    EXPECT_EQ(loose->m_strPinChoices, "Lamp\nOutput2\nOutput1\nOutput0");
 }
 
 // ---- the motor ----

@@ -8,7 +8,8 @@
 
 #include <map>
 
-// A microcontroller that answers from a table: label -> (value, digital).
+// A microcontroller that answers from a table: label -> (value, digital);
+// its pins are "Switch" (digital pin 2) and "Dial" (analogue channel 0).
 class CFakeChip : public CFlowChipLink {
 public:
     CString GetFlowchartName() const override { return name; }
@@ -17,19 +18,30 @@ public:
     CString GetInputLabels() const override { return "Switch\nDial"; }
     CString GetAnalogLabels() const override { return "Dial"; }
     CString GetMotorLabels() const override { return "Out"; }
+    // A pin the table does not name reads 0; any other name is no input.
     int ReadInput(const CString& label) override
     {
         auto it = inputs.find(label);
-        return it == inputs.end() ? -5 : it->second.first;
+        if (it != inputs.end()) return it->second.first;
+        return label == "Switch" || label == "Dial" ? 0 : -5;
     }
     int IsInputDigital(const CString& label) override
     {
         auto it = inputs.find(label);
-        return it == inputs.end() ? 1 : it->second.second;
+        return it == inputs.end() ? (label == "Dial" ? 0 : 1) : it->second.second;
     }
     int SetOutputPin(const CString&, int) override { return 1; }
-    int GetInputPinIndex(const CString& label) override { return label == "Switch" ? 2 : 50; }
-    int GetAnalogPinIndex(const CString& label) override { return label == "Dial" ? 0 : 50; }
+    // The look-ups answer as the microcontroller part's: the digital one
+    // -1 for the analogue "Dial", the analogue one 51 for the digital
+    // "Switch", both 50 for a name no pin has.
+    int GetInputPinIndex(const CString& label) override
+    {
+        return label == "Switch" ? 2 : label == "Dial" ? kChipAnaloguePin : kChipNoSuchPin;
+    }
+    int GetAnalogPinIndex(const CString& label) override
+    {
+        return label == "Dial" ? 0 : label == "Switch" ? kChipDigitalPin : kChipNoSuchPin;
+    }
     CString GetNextOutputLabel(const CString&) override { return "Out"; }
     int GetInputCount() override { return 8; }
     void ResetPins() override { ++resets; }

@@ -154,7 +154,10 @@ TEST(FlowStart, AnswersWithoutAMicrocontroller)
     EXPECT_EQ(s->GetInputPinIndex("Input"), 50);
     EXPECT_EQ(s->GetInputPinIndex("Switch"), 50);
     EXPECT_EQ(s->GetAnalogPinIndex("a_Input1"), 1);
-    EXPECT_EQ(s->GetAnalogPinIndex("Input1"), 50);
+    // A standard name of the other kind answers as a chip's pin would.
+    EXPECT_EQ(s->GetAnalogPinIndex("Input1"), 51);
+    EXPECT_EQ(s->GetInputPinIndex("a_Input1"), -1);
+    EXPECT_EQ(s->GetAnalogPinIndex("Switch"), 50);
     EXPECT_EQ(s->GetNextOutputLabel("Output2"), "Output3");
     EXPECT_EQ(s->GetNextOutputLabel("Lamp"), "INTERNAL - DON'T TRANSLATE");
     EXPECT_EQ(s->GetMicrocontrollerClass(), b.d.m_strMicroClass);

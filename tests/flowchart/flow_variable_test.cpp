@@ -400,10 +400,10 @@ TEST(FlowCheckVar, CaptionAndProperties)
     EXPECT_EQ(t.e->m_strOperand, "y");
     CControlItemList items;
     t.e->FillProperties(items);
-    ASSERT_EQ(items.GetCount(), 8);
+    ASSERT_EQ(items.GetCount(), 11);
     EXPECT_EQ(items[2].label, " = \n > \n >= \n < \n <= \n <> ");
     EXPECT_EQ(items[6].label, "?");
-    EXPECT_EQ(items[7].id, 33864);
+    for (int i = 7; i < 11; ++i) EXPECT_EQ(items[i].id, 33864);
     t.e->GetPropertyTexts(items);
     EXPECT_EQ(items[items.FindById(36059)].label, " >= ");
     EXPECT_EQ(items[items.FindById(36065)].label, "y");
