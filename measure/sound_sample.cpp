@@ -188,7 +188,10 @@ int CSoundSample::Play(CSoundSystem* sound, int start, int count, bool loop)
     m_nPlayCount = count ? count : m_nLength;
     if (loop) sound->Stop(false, true);
     const int result = sound->PlaySample(this);
-    if (result) sound->SetLoopFlag(loop);
+    if (result) {
+        sound->SetLoopFlag(loop);
+        if (m_pProbe) m_pProbe->SetLoopFlag(loop);
+    }
     return result;
 }
 
