@@ -4,6 +4,7 @@
 #include "measure/sound_system.h"
 #include "model/circuit/circuit.h"
 #include "model/circuit/simhost.h"
+#include "model/designfile/scope_toolbar.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/parts/controlitem.h"
@@ -106,12 +107,19 @@ void CLoudSpeaker::Drop(CPartTree* design)
 {
     CComponent::Drop(design);
     auto* d = dynamic_cast<CCircuit*>(design);
+    // A speaker dropped again after a move keeps the design's sound probe;
+    // a new one (or one replacing another's) brings its own.
+    const bool changed = d && d->m_pExtraProbe != m_pProbe;
     Attach(d);
     CSimulationHost* host = d ? d->GetHost() : nullptr;
-    if (host && host->GetGraph()) {
-        d->RestartRecording(1);
-        host->SetStatusText(LoadResString(kStrSelectSound));
-    }
+    CSimulationGraph* graph = host ? host->GetGraph() : nullptr;
+    if (!graph) return;
+    d->RestartRecording(1);
+    if (!changed) return;
+    // The graph takes the sound trace in, and the user is told where to
+    // select the sound.
+    if (auto* view = dynamic_cast<CScopeView*>(graph)) view->Relayout();
+    host->SetStatusText(LoadResString(kStrSelectSound));
 }
 
 void CLoudSpeaker::OnSimulationReset()
@@ -176,8 +184,11 @@ int CLoudSpeaker::AfterStep()
     }
     if (m_sample.IsFull() && soundPlay) {
         if (sound) sound->Stop(false, true);
+        // Pausing restarts the recording, which clears the finished flag:
+        // the flag comes after it.
         design->SetPaused(1);
-        design->m_bSoundPlaying = 0;
+        design->SetRecordingFinished();
+        design->SetSoundPlaying(0);
         if (CSoundGraph* graph = CSoundGraph::Of(design)) graph->ResetTraceRange(true);
         if (sound) sound->Stop(true, true);
         WbMessageBox(kStrRecordingFinished, MB_ICONINFORMATION);

@@ -129,6 +129,9 @@ public:
         m_nSelStart = start;
         m_nSelEnd = end;
     }
+    // Whether the linked sample plays in a loop (1 after a reset).
+    bool IsLooping() const { return m_bLoop != 0; }
+    void SetLoopFlag(bool loop) { m_bLoop = loop ? 1 : 0; }
     BYTE GetClipCode(int graph) const { return graph >= 0 && graph < 4 ? m_clip[graph] : 0; }
     void SetClipCode(int graph, BYTE code)
     {

@@ -22,9 +22,7 @@ constexpr COLORREF kPaper = ColourRGB(255, 255, 0);
 constexpr COLORREF kDivision = ColourRGB(0, 255, 0);
 constexpr COLORREF kCursor = ColourRGB(96, 96, 96);
 constexpr int kSoundChannel = 4;
-// The band over a selection of recorded sound, and the lighter one over
-// the stretch the sound output plays.
-constexpr COLORREF kSelectionBand = ColourRGB(192, 192, 192);
+// The band over the stretch the sound output plays.
 constexpr COLORREF kPlayedBand = ColourRGB(214, 230, 255);
 constexpr int kLimitBarWidth = 2;
 // The notice's second line (36543 is the publishing pane's "Icons").
@@ -94,6 +92,19 @@ CUnitChoices UnitsOf(const CCircuit* design)
     CUnitChoices units;
     if (design) units = CUnitChoices{design->m_wAngleUnit, design->m_wSpeedUnit, false};
     return units;
+}
+
+// At a long time per division a pixel spans more samples than an int
+// counts (10 Ms a division at 11025 Hz: 2.8e9 samples a pixel); sample
+// numbers worked out in doubles are cut to the int range, and a count of
+// samples across the graph to a billion (no ring or recording holds more),
+// which keeps the sums of sample numbers with it within the int range.
+constexpr double kMaxVisible = 1e9;
+
+int ClampToInt(double v, double limit = 2147483647.0)
+{
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -limit - 1.0, limit));
 }
 
 CRect Offset(CRect r, CPoint o)
@@ -263,7 +274,7 @@ int CScope::GetNewestSample() const { return m_nStart + (m_pDesign ? m_pDesign->
 
 double CScope::XOfSample(int sample) const { return kLeft + (sample - m_nLeft) * PixelsPerSample(); }
 
-int CScope::SampleAtX(int x) const { return m_nLeft + static_cast<int>((x - kLeft) / PixelsPerSample() + 0.5); }
+int CScope::SampleAtX(int x) const { return ClampToInt(m_nLeft + std::trunc((x - kLeft) / PixelsPerSample() + 0.5)); }
 
 int CScope::YOfValue(int graph, double value) const
 {
@@ -281,7 +292,7 @@ double CScope::TimeOfSample(int sample) const
     return m_pDesign ? (sample - m_nOrigin) * m_pDesign->GetStepPeriod() : 0.0;
 }
 
-int CScope::VisibleSamples() const { return std::max(static_cast<int>(m_nWidth / PixelsPerSample()), 1); }
+int CScope::VisibleSamples() const { return std::max(ClampToInt(m_nWidth / PixelsPerSample(), kMaxVisible), 1); }
 
 CProbe* CScope::Probe(int channel) const
 {
@@ -380,7 +391,7 @@ bool CScope::DrawNewSamples(int count)
     if (XOfSample(GetNewestSample()) > kLeft + m_nWidth) {
         if (StopsAtEnd()) return false;
         // The newest sample goes to 0.9 of the width.
-        m_nLeft = std::max(GetNewestSample() - static_cast<int>(0.9 * m_nWidth / PixelsPerSample()), m_nStart);
+        m_nLeft = std::max(ClampToInt(GetNewestSample() - std::trunc(0.9 * m_nWidth / PixelsPerSample())), m_nStart);
     }
     if (m_reading.valid) Measure(CPoint(m_nReadingX, GetGraphRect(m_reading.graph).top));
     m_host.Invalidate();
@@ -467,6 +478,13 @@ void CScope::BeginSoundSelection(CPoint point)
     CProbe* sound = Probe(kSoundChannel);
     m_bSelecting = false;
     if (!sound || !SoundSample()) return;
+    // The design pauses while the button is down (as it stood before, it
+    // goes on at the release): a running recording would otherwise go round
+    // under the selection being made.
+    if (m_pDesign && !m_bHeldPaused) {
+        m_bWasPaused = m_pDesign->SetPaused(1) != 0;
+        m_bHeldPaused = true;
+    }
     const int sample = SampleAtX(std::clamp(point.x, kLeft, kLeft + m_nWidth));
     if (GraphAt(point) >= 0 && sound->IsSampleValid(sample)) {
         sound->SetSelection(sample, sample);
@@ -557,13 +575,18 @@ void CScope::OnButtonUp(CPoint point)
 {
     OnMouseMove(point);
     m_bMeasuring = false;
-    if (!m_bSelecting) return;
-    m_bSelecting = false;
-    if (CProbe* sound = Probe(kSoundChannel)) sound->NormaliseSelection();
-    // What played before the new selection stops.
-    CSimulationHost* host = m_pDesign ? m_pDesign->GetHost() : nullptr;
-    if (CSoundSystem* output = host ? host->GetSoundSystem() : nullptr) output->Stop(false, true);
-    m_host.Invalidate();
+    if (m_bSelecting) {
+        m_bSelecting = false;
+        if (CProbe* sound = Probe(kSoundChannel)) sound->NormaliseSelection();
+        // What played before the new selection stops.
+        CSimulationHost* host = m_pDesign ? m_pDesign->GetHost() : nullptr;
+        if (CSoundSystem* output = host ? host->GetSoundSystem() : nullptr) output->Stop(false, true);
+        m_host.Invalidate();
+    }
+    if (m_bHeldPaused) {
+        m_bHeldPaused = false;
+        if (m_pDesign) m_pDesign->SetPaused(m_bWasPaused ? 1 : 0);
+    }
 }
 
 // ---- drawing ----
@@ -608,13 +631,8 @@ void CScope::DrawGraph(CScopePainter& p, const Frame& f, int graph)
     const bool last = graph == GetGraphCount() - 1;
     const COLORREF division = f.printing ? kGrey : kDivision;
     if (!f.printing) p.FillRect(Offset(r, o), kWhite);
-    int selFirst = 0, selLast = 0;
     CRect band;
-    if (!f.printing && !f.monochrome) {
-        if (GetPlayedBand(graph, &band)) p.FillRect(Offset(band, o), kPlayedBand);
-        if (GetSoundSelection(&selFirst, &selLast) && SampleBand(graph, selFirst, selLast, &band))
-            p.FillRect(Offset(band, o), kSelectionBand);
-    }
+    if (!f.printing && !f.monochrome && GetPlayedBand(graph, &band)) p.FillRect(Offset(band, o), kPlayedBand);
     if (readable && !f.printing) {
         for (int x = r.left + 4; x < r.right; x += 4) p.Line(x + o.x, r.top + o.y, x + o.x, r.bottom + o.y, kPaper, 1);
         for (int y = r.bottom - 4; y > r.top; y -= 4) p.Line(r.left + o.x, y + o.y, r.right + o.x, y + o.y, kPaper, 1);
@@ -666,32 +684,48 @@ void CScope::DrawGraph(CScopePainter& p, const Frame& f, int graph)
     if (CRect bar; GetSampleLimitBar(graph, &bar)) p.FillRect(Offset(bar, o), kBlack);
     if (readable)
         for (const CScopeTrace& t : TracesOf(graph)) DrawTrace(p, f, graph, t);
+    // The selection of recorded sound: the graph inverted over it, traces
+    // and grid too, on colour displays only.
+    int selFirst = 0, selLast = 0;
+    if (!f.printing && !f.monochrome && GetSoundSelection(&selFirst, &selLast) &&
+        SampleBand(graph, selFirst, selLast, &band))
+        p.InvertRect(Offset(band, o));
 }
 
-void CScope::DrawSegment(CScopePainter& p, const Frame& f, int graph, int x1, int y1, int x2, int y2,
+BYTE CScope::DrawSegment(CScopePainter& p, const Frame& f, int graph, int x1, int y1, int x2, int y2,
                          COLORREF colour, int width)
 {
     const CRect r = GetGraphRect(graph);
     const CPoint o = f.origin;
-    // Entirely outside: a line along that edge, 2 pixels beyond it.
-    if (y1 < r.top && y2 < r.top) {
-        p.Line(x1 + o.x, r.top - 2 + o.y, x2 + o.x, r.top - 2 + o.y, colour, width);
-        return;
+    const BYTE code = static_cast<BYTE>((y1 < r.top ? kClipStartAbove : 0) | (y1 > r.bottom ? kClipStartBelow : 0) |
+                                        (y2 < r.top ? kClipEndAbove : 0) | (y2 > r.bottom ? kClipEndBelow : 0));
+    // What lies beyond an edge runs along it, 2 pixels outside the graph,
+    // over a white marker line a pixel wider each side, so a trace that
+    // left the graph stands out from the pane round it.
+    auto alongEdge = [&](int xa, int xb, bool above) {
+        if (xa > xb) std::swap(xa, xb);
+        const int y = (above ? r.top - 2 : r.bottom + 2) + o.y;
+        p.Line(xa + o.x, y, xb + o.x, y, kWhite, width + 2);
+        p.Line(xa + o.x, y, xb + o.x, y, colour, width);
+    };
+    if (code == kClipAbove || code == kClipBelow) {
+        alongEdge(x1, x2, code == kClipAbove);
+        return code;
     }
-    if (y1 > r.bottom && y2 > r.bottom) {
-        p.Line(x1 + o.x, r.bottom + 2 + o.y, x2 + o.x, r.bottom + 2 + o.y, colour, width);
-        return;
-    }
-    // Cut at the edges it crosses.
+    // Cut at the edges it crosses; the part cut off becomes a stub along
+    // that edge.
     auto cut = [&](int& xa, int& ya, int xb, int yb) {
         const int edge = ya < r.top ? r.top : ya > r.bottom ? r.bottom : ya;
         if (edge == ya) return;
-        xa = xa + static_cast<int>(std::lround(double(xb - xa) * (edge - ya) / double(yb - ya)));
+        const int x = xa + static_cast<int>(std::lround(double(xb - xa) * (edge - ya) / double(yb - ya)));
+        alongEdge(xa, x, ya < r.top);
+        xa = x;
         ya = edge;
     };
     cut(x1, y1, x2, y2);
     cut(x2, y2, x1, y1);
     p.Line(x1 + o.x, y1 + o.y, x2 + o.x, y2 + o.y, colour, width);
+    return code;
 }
 
 void CScope::DrawTrace(CScopePainter& p, const Frame& f, int graph, const CScopeTrace& trace)
@@ -699,17 +733,21 @@ void CScope::DrawTrace(CScopePainter& p, const Frame& f, int graph, const CScope
     CProbe* probe = Probe(trace.channel);
     if (!probe) return;
     int from = std::max(m_nLeft, m_nStart);
-    int to = std::min(GetNewestSample(), m_nLeft + VisibleSamples());
+    int to = ClampToInt(std::min<double>(GetNewestSample(), double(m_nLeft) + VisibleSamples()));
     if (!probe->ClampRange(&from, &to)) return;
     const double pps = PixelsPerSample();
     const CRect r = GetGraphRect(graph);
     auto xOf = [&](int n) { return static_cast<int>(std::lround(XOfSample(n))); };
+    // The probe keeps the clip code of the last segment drawn on each graph.
+    auto segment = [&](int xa, int ya, int xb, int yb) {
+        probe->SetClipCode(graph, DrawSegment(p, f, graph, xa, ya, xb, yb, trace.colour, trace.width));
+    };
     if (pps > 0.5) {
         int px = xOf(from), py = YOfValue(graph, TraceValue(graph, trace, from));
-        if (from == to) DrawSegment(p, f, graph, px, py, px, py, trace.colour, trace.width);
+        if (from == to) segment(px, py, px, py);
         for (int n = from + 1; n <= to; ++n) {
             const int x = xOf(n), y = YOfValue(graph, TraceValue(graph, trace, n));
-            DrawSegment(p, f, graph, px, py, x, y, trace.colour, trace.width);
+            segment(px, py, x, y);
             px = x;
             py = y;
         }
@@ -720,8 +758,8 @@ void CScope::DrawTrace(CScopePainter& p, const Frame& f, int graph, const CScope
         bool joined = false;
         int prevColumn = column, prevY = lo;
         auto flush = [&]() {
-            DrawSegment(p, f, graph, column, hi, column, lo, trace.colour, trace.width);
-            if (joined && pps > 0.05) DrawSegment(p, f, graph, prevColumn, prevY, column, lo, trace.colour, trace.width);
+            segment(column, hi, column, lo);
+            if (joined && pps > 0.05) segment(prevColumn, prevY, column, lo);
             joined = true;
             prevColumn = column;
             prevY = lastY;

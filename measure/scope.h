@@ -34,6 +34,8 @@ public:
     virtual ~CScopePainter() = default;
     virtual void Line(int x1, int y1, int x2, int y2, COLORREF colour, int width) = 0;
     virtual void FillRect(const CRect& rect, COLORREF colour) = 0;
+    // Inverts every pixel of the rectangle (drawing it twice restores it).
+    virtual void InvertRect(const CRect& rect) = 0;
     // Text (Windows-1252) in a rectangle: centred below its top edge's
     // middle, right-aligned to its right edge, or left-aligned; emphasised
     // in bold.
@@ -89,6 +91,15 @@ public:
     static constexpr int kGraphGap = 44;
     // Traces are drawn only up to this many pixels per sample.
     static constexpr double kReadableLimit = 40.0;
+    // Clip codes of a trace's segment (the probe keeps the last one drawn
+    // on each graph): its start above or below the graph, its end above or
+    // below; all above is 5, all below 10.
+    static constexpr BYTE kClipStartAbove = 1;
+    static constexpr BYTE kClipStartBelow = 2;
+    static constexpr BYTE kClipEndAbove = 4;
+    static constexpr BYTE kClipEndBelow = 8;
+    static constexpr BYTE kClipAbove = kClipStartAbove | kClipEndAbove;
+    static constexpr BYTE kClipBelow = kClipStartBelow | kClipEndBelow;
 
     CScope(CScopeHost& host, CScopeToolbar& settings);
     ~CScope() override;
@@ -204,7 +215,9 @@ private:
     int VisibleSamples() const;
     void DrawGraph(CScopePainter& p, const Frame& f, int graph);
     void DrawTrace(CScopePainter& p, const Frame& f, int graph, const CScopeTrace& trace);
-    void DrawSegment(CScopePainter& p, const Frame& f, int graph, int x1, int y1, int x2, int y2, COLORREF colour,
+    // Draws a segment cut to the graph's top and bottom (what lies beyond
+    // runs along the edge) and returns its clip code.
+    BYTE DrawSegment(CScopePainter& p, const Frame& f, int graph, int x1, int y1, int x2, int y2, COLORREF colour,
                      int width);
     void DrawReading(CScopePainter& p, const Frame& f);
     void Measure(CPoint point);
@@ -233,6 +246,9 @@ private:
     int m_nLastCount = 0;   // the recorded count last seen
     bool m_bMeasuring = false;
     bool m_bSelecting = false;
+    // A press on recorded sound paused the design; how it stood before.
+    bool m_bHeldPaused = false;
+    bool m_bWasPaused = false;
     CScopeReading m_reading;
     int m_nReadingX = -1;
     bool m_bPlayed = false;

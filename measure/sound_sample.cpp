@@ -97,6 +97,8 @@ bool CSoundSample::Resize(int frames)
 bool CSoundSample::Append(const void* bytes, int count)
 {
     if (count <= 0) return true;
+    // A format of no frame size holds nothing (and would divide by zero).
+    if (m_format.blockAlign == 0) return false;
     const size_t used = size_t(m_nLength) * m_format.blockAlign;
     if (m_data.size() < used + size_t(count) && !Resize(m_nLength + count + 300)) return false;
     std::memcpy(m_data.data() + used, bytes, size_t(count));
@@ -107,13 +109,28 @@ bool CSoundSample::Append(const void* bytes, int count)
 
 bool CSoundSample::AppendVolts(double volts)
 {
-    if (m_format.bitsPerSample == 8) {
-        const uint8_t s = VoltsToSample8(volts, m_dFullScale);
-        return Append(&s, 1);
+    // One whole frame: the value in every channel, 8-bit unsigned, or the
+    // 16-bit sample in the top two bytes of a wider one (the rest zero).
+    const unsigned channels = m_format.channels;
+    const unsigned sampleBytes = (m_format.bitsPerSample + 7u) / 8u;
+    const unsigned block = m_format.blockAlign;
+    if (channels == 0 || sampleBytes == 0 || block < channels * sampleBytes) return false;
+    // A step records one frame: no allocation for the usual small ones.
+    uint8_t small[16] = {};
+    std::vector<uint8_t> large;
+    if (block > sizeof small) large.assign(block, 0);
+    uint8_t* frame = large.empty() ? small : large.data();
+    for (unsigned c = 0; c < channels; ++c) {
+        uint8_t* at = frame + c * sampleBytes;
+        if (sampleBytes == 1) {
+            at[0] = VoltsToSample8(volts, m_dFullScale);
+        } else {
+            const auto s = static_cast<uint16_t>(VoltsToSample16(volts, m_dFullScale));
+            at[sampleBytes - 2] = static_cast<uint8_t>(s & 0xFF);
+            at[sampleBytes - 1] = static_cast<uint8_t>(s >> 8);
+        }
     }
-    const auto s = static_cast<uint16_t>(VoltsToSample16(volts, m_dFullScale));
-    const uint8_t bytes[2] = {static_cast<uint8_t>(s & 0xFF), static_cast<uint8_t>(s >> 8)};
-    return Append(bytes, 2);
+    return Append(frame, static_cast<int>(block));
 }
 
 bool CSoundSample::ReadFrame(void* dst, int index) const
@@ -171,7 +188,10 @@ int CSoundSample::Play(CSoundSystem* sound, int start, int count, bool loop)
     m_nPlayCount = count ? count : m_nLength;
     if (loop) sound->Stop(false, true);
     const int result = sound->PlaySample(this);
-    if (result) sound->SetLoopFlag(loop);
+    if (result) {
+        sound->SetLoopFlag(loop);
+        if (m_pProbe) m_pProbe->SetLoopFlag(loop);
+    }
     return result;
 }
 
@@ -256,20 +276,15 @@ bool CSoundSample::ChooseSegment(int* first, int* count)
 
 bool CSoundSample::ReadWave(const std::string& bytes)
 {
+    // Whatever the refusal, the sample is left as it was: a recording is
+    // not lost to a file that turns out to be cut short or of the wrong
+    // kind, and its format (the recording goes on in it) stays whole.
     CWaveFormat format = m_format;
     std::string frames;
-    switch (ParseWaveBytes(bytes, &format, &frames)) {
-    case EWaveRead::kNotWave:
+    if (ParseWaveBytes(bytes, &format, &frames) != EWaveRead::kOk) {
         WbMessageBox(kStrNotUsable, MB_ICONEXCLAMATION);
         WbMessageBox(kStrOldKept, MB_ICONEXCLAMATION);
         return false;
-    case EWaveRead::kUnusable:
-        WbMessageBox(kStrNotUsable, MB_ICONEXCLAMATION);
-        m_bKeepBuffer = false;
-        Clear();
-        m_format = format;
-        return false;
-    case EWaveRead::kOk: break;
     }
     m_bKeepBuffer = false;
     Clear();

@@ -30,16 +30,22 @@ uint16_t Get16(const std::string& s, size_t at)
 }
 
 // The offset of the first chunk with that id in the payload (its header),
-// or npos.  Offsets are 64-bit: a size near 4 GB must not wrap round.
+// or npos.  A chunk of odd size is followed by one pad byte (RIFF keeps
+// every chunk on an even offset), so the next one starts size + 8, evened
+// up, further on.  Offsets are 64-bit: a size near 4 GB must not wrap.
 size_t FindChunk(const std::string& payload, const char* id)
 {
     uint64_t at = 0;
     while (payload.size() >= 8 && at <= payload.size() - 8) {
         if (payload.compare(size_t(at), 4, id) == 0) return size_t(at);
-        at += uint64_t(Get32(payload, size_t(at) + 4)) + 8;
+        const uint64_t size = Get32(payload, size_t(at) + 4);
+        at += size + (size & 1) + 8;
     }
     return std::string::npos;
 }
+
+// The declared size of the chunk whose header is at that offset.
+uint32_t ChunkSize(const std::string& payload, size_t at) { return Get32(payload, at + 4); }
 
 constexpr uint32_t kHeaderAfterSize = 36; // "WAVE", the "fmt " chunk and the "data" chunk header
 
@@ -82,8 +88,12 @@ std::string BuildWaveBytes(const CWaveFormat& f, const std::string& frames)
     std::string out;
     out.reserve(44 + frames.size());
     const auto dataBytes = static_cast<uint32_t>(frames.size());
+    // An odd data chunk (8-bit mono, an odd frame count) is followed by the
+    // pad byte RIFF asks for, counted in the RIFF size but not in the
+    // chunk's own.
+    const uint32_t pad = dataBytes & 1;
     out += "RIFF";
-    Put32(out, dataBytes + kHeaderAfterSize);
+    Put32(out, dataBytes + pad + kHeaderAfterSize);
     out += "WAVEfmt ";
     Put32(out, 16);
     Put16(out, f.formatTag);
@@ -95,6 +105,7 @@ std::string BuildWaveBytes(const CWaveFormat& f, const std::string& frames)
     out += "data";
     Put32(out, dataBytes);
     out += frames;
+    if (pad) out += '\0';
     return out;
 }
 
@@ -134,31 +145,41 @@ EWaveRead ParseWaveBytes(const std::string& bytes, CWaveFormat* format, std::str
 {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
         return EWaveRead::kNotWave;
-    // The payload after "WAVE": the RIFF size less the 4 bytes of "WAVE",
-    // as far as the file goes.
+    // The payload after "WAVE" is the RIFF size less the 4 bytes of "WAVE".
+    // A RIFF size that runs past the end of the file means the file was cut
+    // short (or its header lies); only a last pad byte may be missing, as
+    // some writers leave it off.  A size below 4 holds no chunk at all.
     const uint32_t riffSize = Get32(bytes, 4);
-    const size_t wanted = riffSize >= 4 ? size_t(riffSize - 4) : 0;
-    const std::string payload = bytes.substr(12, std::min(wanted, bytes.size() - 12));
+    const uint64_t wanted = riffSize >= 4 ? uint64_t(riffSize) - 4 : 0;
+    const uint64_t present = bytes.size() - 12;
+    if (wanted > present + 1) return EWaveRead::kUnusable;
+    const std::string payload = bytes.substr(12, size_t(std::min(wanted, present)));
     const size_t fmt = FindChunk(payload, "fmt ");
     if (fmt == std::string::npos) return EWaveRead::kUnusable;
-    // The first 16 bytes of the chunk are the format record; a file that
-    // ends inside it has no usable format.
-    if (payload.size() - fmt - 8 < 16) return EWaveRead::kUnusable;
+    // A PCM format record is 16 bytes (a longer chunk adds an extension the
+    // reader skips); a shorter chunk would lend its last fields from the
+    // next chunk's header, and a chunk the file ends inside is cut short.
+    const uint32_t fmtSize = ChunkSize(payload, fmt);
+    if (fmtSize < 16 || payload.size() - fmt - 8 < fmtSize) return EWaveRead::kUnusable;
+    CWaveFormat f;
     const size_t r = fmt + 8;
-    format->formatTag = Get16(payload, r);
-    format->channels = Get16(payload, r + 2);
-    format->samplesPerSecond = Get32(payload, r + 4);
-    format->averageBytesPerSecond = Get32(payload, r + 8);
-    format->blockAlign = Get16(payload, r + 12);
-    format->bitsPerSample = Get16(payload, r + 14);
-    if (format->formatTag != 1 || format->bitsPerSample < 8) return EWaveRead::kUnusable;
+    f.formatTag = Get16(payload, r);
+    f.channels = Get16(payload, r + 2);
+    f.samplesPerSecond = Get32(payload, r + 4);
+    f.averageBytesPerSecond = Get32(payload, r + 8);
+    f.blockAlign = Get16(payload, r + 12);
+    f.bitsPerSample = Get16(payload, r + 14);
+    *format = f;
+    if (f.formatTag != 1 || f.bitsPerSample < 8) return EWaveRead::kUnusable;
     // Every frame must hold one sample per channel: a block of 0 bytes
     // would divide the data by zero, a smaller one read past each frame.
-    const unsigned sampleBytes = (format->bitsPerSample + 7u) / 8u;
-    if (format->channels == 0 || format->blockAlign < format->channels * sampleBytes) return EWaveRead::kUnusable;
+    const unsigned sampleBytes = (f.bitsPerSample + 7u) / 8u;
+    if (f.channels == 0 || f.blockAlign < f.channels * sampleBytes) return EWaveRead::kUnusable;
     const size_t data = FindChunk(payload, "data");
     if (data == std::string::npos) return EWaveRead::kUnusable;
-    const size_t present = std::min<size_t>(Get32(payload, data + 4), payload.size() - data - 8);
-    *frames = payload.substr(data + 8, present - present % format->blockAlign);
+    // A data chunk that claims more than the file holds was cut short.
+    const uint32_t dataSize = ChunkSize(payload, data);
+    if (dataSize > payload.size() - data - 8) return EWaveRead::kUnusable;
+    *frames = payload.substr(data + 8, dataSize - dataSize % f.blockAlign);
     return EWaveRead::kOk;
 }

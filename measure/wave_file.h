@@ -53,19 +53,19 @@ double Sample8ToVolts(uint8_t sample, double fullScale);
 
 // Reading a file: "RIFF", its size, "WAVE", then a scan of the chunks for
 // "fmt " and "data".  A chunk's id and 32-bit size are followed by its
-// bytes; the next chunk starts size + 8 bytes further (an odd size is not
-// evened up); the scan ends when fewer than 8 bytes remain of the RIFF
-// payload (its size as far as the file goes).
+// bytes and, after an odd size, a pad byte; the scan ends when fewer than 8
+// bytes remain of the RIFF payload.  Writing pads an odd data chunk too.
 enum class EWaveRead {
     kOk,
-    // No RIFF/WAVE header: nothing was taken from the file.
+    // No RIFF/WAVE header.
     kNotWave,
-    // A RIFF/WAVE file this program cannot play: not PCM, fewer than 8 bits,
-    // no "data" chunk, or a format record that describes no frame (no
-    // channels, a block of 0 bytes or one too small for its samples).  The
-    // format holds what the file said.
+    // A RIFF/WAVE file this program cannot use: cut short (the RIFF size,
+    // the "fmt " or the "data" chunk runs past the end of the file), a
+    // format chunk under 16 bytes, not PCM, fewer than 8 bits, no "fmt " or
+    // "data" chunk, or a format record that describes no frame (no
+    // channels, a block of 0 bytes or one too small for its samples).
     kUnusable,
 };
-// On kOk the format and the frames' bytes (whole frames only, at most what
-// the file holds); on kUnusable the format as far as it was read.
+// On kOk the format and the frames' bytes (whole frames of the data chunk);
+// on kUnusable the format when a whole one was read (else untouched).
 EWaveRead ParseWaveBytes(const std::string& bytes, CWaveFormat* format, std::string* frames);

@@ -73,9 +73,17 @@ public:
     // Armature conductance (S), EMF constant (V s/rad), torque constant
     // (N m/A), the rotor's inertia (kg m^2) and friction (N m s/rad), and
     // the friction of an idle motor's braked shaft.
+    //
+    // The two machine constants are one: the armature turns Ke w i of
+    // electrical power into Kt i w of shaft power, so in SI units (V s/rad
+    // = N m/A) any Kt other than Ke makes or destroys energy.  Ke is the
+    // one kept: it alone sets what a pupil reads off a running machine, the
+    // motor's no-load speed (close to V / Ke, 22 000 rpm at 12 V) and the
+    // generator's open-circuit volts per rpm.  The stall torque Kt Ga V is
+    // 4.5 / pi times a torque constant of 0.003636 N m/A would give.
     static constexpr double kGa = 0.3096649;
     static constexpr double kKe = 0.005208707228462;
-    static constexpr double kKt = 0.003636363636364;
+    static constexpr double kKt = kKe;
     static constexpr double kInertia = 2.314980990428e-07;
     static constexpr double kFriction = 1.157490495214e-06;
     static constexpr double kBrake = 0.01;

@@ -173,6 +173,14 @@ bool CFrameViewCommandHost::IsSoundLooping() { return m_app.Sound().IsSoundLoopi
 
 void CFrameViewCommandHost::CheckSampleRate(int rate) { m_app.Sound().CheckSampleRate(rate); }
 
+bool CFrameViewCommandHost::IsSoundFormatSupported(unsigned formatBits)
+{
+    // Qt Multimedia's format test on the output (the silent device of a
+    // machine without one plays every format).
+    uint32_t formats = 0;
+    return m_app.Sound().Device().GetFormats(&formats) && (formats & formatBits) != 0;
+}
+
 bool CFrameViewCommandHost::CanPlaySound()
 {
     const CSoundRecording* recording = FindSoundRecording(GetDesign());

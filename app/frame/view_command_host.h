@@ -40,6 +40,7 @@ public:
     bool EditMeterSettings(CMeterSettings& data) override;
     bool EditUnits(CMeasurementUnitsDlgData& data) override;
     bool EditSampleRate(CSampleRateDlgData& data) override;
+    bool IsSoundFormatSupported(unsigned formatBits) override;
     bool EditSoundLength(CSoundLengthDlgData& data) override;
     bool EditPageSize(CPageSizeDlgData& data) override;
     bool EditLockedConstraints(CLockedConstraintsData& data) override;

@@ -373,7 +373,8 @@ bool CViewCommands::RunOther(int id, CCircuit* design)
     }
     case 36012: {
         CSimulationPause pause(design);
-        CSampleRateDlgData data = BeginSampleRate(design->m_nSoundSampleRate, design->m_dDisplayRate, nullptr);
+        CSampleRateDlgData data = BeginSampleRate(design->m_nSoundSampleRate, design->m_dDisplayRate,
+                                                  [this](unsigned bits) { return m_host.IsSoundFormatSupported(bits); });
         if (!m_host.EditSampleRate(data) || !IsValidDisplayRate(data.displayRate)) break;
         CSampleRateState s{design->m_nSoundSampleRate, design->m_dDisplayRate, design->m_nSampleCounter,
                            design->m_nSampleLimit};

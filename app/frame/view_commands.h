@@ -61,6 +61,14 @@ public:
     virtual bool IsSoundLooping() { return false; }
     // A new sample rate: the sound output says whether it can be heard.
     virtual void CheckSampleRate(int rate) { (void)rate; }
+    // Whether the sound output plays one of these formats (the waveOut
+    // format bits of 16-bit mono at a rate); the Sample Rate dialog shows
+    // only the rates it plays.
+    virtual bool IsSoundFormatSupported(unsigned formatBits)
+    {
+        (void)formatBits;
+        return true;
+    }
     // The active design window's graph pane: whether it can be shown, and
     // showing it.
     virtual bool CanShowGraph() { return false; }

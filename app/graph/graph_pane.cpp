@@ -41,6 +41,15 @@ void CQtScopePainter::FillRect(const CRect& r, COLORREF colour)
     m_painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(colour));
 }
 
+void CQtScopePainter::InvertRect(const CRect& r)
+{
+    // White XOR the pixel: every colour turns into its complement.
+    m_painter.save();
+    m_painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    m_painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), Qt::white);
+    m_painter.restore();
+}
+
 void CQtScopePainter::Text(const CRect& r, const CString& text, Align align, bool bold, COLORREF colour)
 {
     QFont font = m_painter.font();

@@ -57,6 +57,7 @@ public:
     explicit CQtScopePainter(QPainter& painter) : m_painter(painter) {}
     void Line(int x1, int y1, int x2, int y2, COLORREF colour, int width) override;
     void FillRect(const CRect& rect, COLORREF colour) override;
+    void InvertRect(const CRect& rect) override;
     void Text(const CRect& rect, const CString& text, Align align, bool bold, COLORREF colour) override;
 
 private:

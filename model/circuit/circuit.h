@@ -290,6 +290,10 @@ public:
     int GetSampleCount() const { return m_nRecordedCount; }
     int GetRingStart() const { return m_nRingStart; }
     int IsPaused() const { return m_bPaused; }
+    // A Record Sound run filled the loudspeaker's sample; cleared when the
+    // recording restarts.
+    int IsRecordingFinished() const { return m_nRecordingFlags; }
+    void SetRecordingFinished() { m_nRecordingFlags = 1; }
     int IsIdlePending() const { return m_bIdlePending; }
     bool IsTimerSet() const { return m_nTimer != 0; }
     int GetTimerSetInterval() const { return m_nTimerInterval; }

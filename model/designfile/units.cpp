@@ -63,7 +63,7 @@ int SampleRateChoice(int rate)
     return 0;
 }
 
-CSampleRateDlgData BeginSampleRate(int rate, double displayRate, bool (*isSupported)(unsigned))
+CSampleRateDlgData BeginSampleRate(int rate, double displayRate, const std::function<bool(unsigned)>& isSupported)
 {
     CSampleRateDlgData d;
     d.rateChoice = SampleRateChoice(rate);

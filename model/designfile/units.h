@@ -7,6 +7,7 @@
 #include "platform/cstring.h"
 
 #include <array>
+#include <functional>
 
 // The design's unit choices and the flag for signed currents.
 struct CUnitChoices {
@@ -51,7 +52,9 @@ constexpr std::array<unsigned, 3> kSampleRateFormatBits{4, 64, 1024};
 int SampleRateChoice(int rate);
 // The dialog's data: the rate's button, the display rate, and the buttons of the
 // rates the sound device supports (isSupported receives the format bits).
-CSampleRateDlgData BeginSampleRate(int rate, double displayRate, bool (*isSupported)(unsigned formatBits));
+// Without a test every rate is shown.
+CSampleRateDlgData BeginSampleRate(int rate, double displayRate,
+                                   const std::function<bool(unsigned formatBits)>& isSupported);
 // Whether the display rate lies within the dialog's limits.
 bool IsValidDisplayRate(double rate);
 

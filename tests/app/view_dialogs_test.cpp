@@ -7,6 +7,8 @@
 #include "app/dialogs/view_dialogs.h"
 #include "model/circuit/circuit.h"
 #include "model/text/text.h"
+#include "measure/sound_device.h"
+#include "measure/sound_system.h"
 #include "platform/messagebox.h"
 
 #include "shell_support.h"
@@ -209,4 +211,43 @@ TEST_F(ViewDialogs, FontRescaleFactorFromItsKey)
     });
     EXPECT_DOUBLE_EQ(RescaleFontFactor(), 1.5);
     RescaleFontFactor() = 1.28;
+}
+
+// The Sample Rate dialog shows only the rates the sound output plays: the
+// device is asked through the real sound system.
+TEST_F(ViewDialogs, SampleRateShowsOnlyTheRatesTheDeviceFormats)
+{
+    CSoundDevice& device = m_app->Sound().Device();
+    auto* silent = dynamic_cast<CSilentSoundDevice*>(&device);
+    struct Case {
+        uint32_t formats; // what the silent device reports
+        bool shown[3];
+    };
+    const Case cases[] = {
+        {0xFFFFFFFFu, {true, true, true}},
+        {kWaveFormat2M16, {false, true, false}},
+        {kWaveFormat1M16 | kWaveFormat4M16, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        bool expected[3] = {c.shown[0], c.shown[1], c.shown[2]};
+        if (silent) {
+            silent->SetFormats(c.formats);
+        } else {
+            // A machine with a sound output: what Qt Multimedia says it plays.
+            uint32_t formats = 0;
+            const bool any = device.GetFormats(&formats);
+            const uint32_t bits[3] = {kWaveFormat1M16, kWaveFormat2M16, kWaveFormat4M16};
+            for (int i = 0; i < 3; ++i) expected[i] = any && (formats & bits[i]);
+        }
+        Run<CSampleRateDialog>(36012, [&](CSampleRateDialog* d) {
+            const char* names[3] = {"ctl228", "ctl229", "ctl230"};
+            for (int i = 0; i < 3; ++i) {
+                auto* b = d->findChild<QRadioButton*>(QString::fromLatin1(names[i]));
+                ASSERT_NE(b, nullptr) << names[i];
+                EXPECT_EQ(b->isVisible(), expected[i]) << names[i] << " formats " << c.formats;
+            }
+            Press(d, "ctl2");
+        });
+        if (!silent) break;
+    }
 }

@@ -243,3 +243,69 @@ TEST(LoudSpeaker, TheEndOfARecordSoundRunResetsTheGraphsRange)
     b.d.SetHost(nullptr);
     b.host.graph = nullptr;
 }
+
+// The end of a Record Sound run marks the design's recording finished (a
+// restart of the recording clears it); playing the sample sets its probe's
+// loop flag.
+TEST(LoudSpeaker, ARecordSoundRunEndsFinishedAndPlayingSetsTheProbesLoopFlag)
+{
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    SpeakerBench b(5.0, 24.0);
+    b.d.m_nSampleLimit = 100;
+    b.speaker->OnSimulationEvent(4);
+    b.StartAtSoundRate();
+    b.d.SetSoundPlaying(1);
+    b.Run(99);
+    EXPECT_FALSE(b.d.IsRecordingFinished());
+    b.Run(1);
+    EXPECT_TRUE(b.d.IsRecordingFinished());
+    b.d.RestartRecording(1);
+    EXPECT_FALSE(b.d.IsRecordingFinished());
+
+    CProbe* probe = b.speaker->SoundProbe();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->IsLooping());
+    ASSERT_TRUE(b.speaker->Sample().Play(b.host.sound.get(), 0, 0, false));
+    EXPECT_FALSE(probe->IsLooping());
+    ASSERT_TRUE(b.speaker->Sample().Play(b.host.sound.get(), 0, 0, true));
+    EXPECT_TRUE(probe->IsLooping());
+}
+
+// A speaker dropped into a design with a graph: the graph lays itself out
+// again (the sound trace comes in) and the status bar says where to select
+// the sound; dropped again after a move, neither happens.
+TEST(LoudSpeaker, DropTellsOfTheSoundOnlyForANewSpeaker)
+{
+    struct StatusHost : SoundHost {
+        void SetStatusText(const CString& text) override { texts.push_back(text); }
+        std::vector<CString> texts;
+    };
+    struct CountingWindow : CScopeHost {
+        void Invalidate() override { ++invalidated; }
+        int invalidated = 0;
+    };
+    PassiveBench bench;
+    StatusHost host;
+    CountingWindow window;
+    CScopeToolbar settings;
+    CScope graph(window, settings);
+    host.graph = &graph;
+    bench.d.SetHost(&host);
+    graph.SetDesign(&bench.d);
+    graph.OnSize(800, 392);
+
+    // Each of the restart of the recording and the new layout repaints.
+    int before = window.invalidated;
+    auto* speaker = bench.Add<CLoudSpeaker>(100, 200);
+    ASSERT_EQ(host.texts.size(), 1u);
+    EXPECT_EQ(host.texts[0], LoadResString(36513));
+    EXPECT_EQ(bench.d.m_pExtraProbe, speaker->SoundProbe());
+    EXPECT_EQ(window.invalidated - before, 2);
+    host.texts.clear();
+    before = window.invalidated;
+    speaker->Drop(&bench.d);
+    EXPECT_TRUE(host.texts.empty());
+    EXPECT_EQ(window.invalidated - before, 1);
+    bench.d.SetHost(nullptr);
+}

@@ -65,8 +65,10 @@ class FillPainter : public CScopePainter {
 public:
     void Line(int, int, int, int, COLORREF, int) override {}
     void FillRect(const CRect& rect, COLORREF colour) override { fills.emplace_back(rect, colour); }
+    void InvertRect(const CRect& rect) override { inverts.push_back(rect); }
     void Text(const CRect&, const CString&, Align, bool, COLORREF) override {}
     std::vector<std::pair<CRect, COLORREF>> fills;
+    std::vector<CRect> inverts;
 };
 
 // A loudspeaker whose sample holds 100 frames of 10000 x sin(2 pi i / 20)
@@ -94,6 +96,9 @@ struct SoundGraph : PassiveBench {
         settings.timePerDivision.SetValue(20.0, 3);
         scope.SetDesign(&d);
         scope.OnSize(800, 392);
+        // The recording has finished: the design stands paused, the sound
+        // kept to be selected.
+        d.SetPaused(1);
     }
     ~SoundGraph() { d.SetHost(nullptr); }
     static CPoint At(int frame) { return CPoint(80 + 2 * frame, 100); }
@@ -127,13 +132,13 @@ TEST(ScopeSound, TheDragSnapsToWhereTheWaveRepeats)
     EXPECT_EQ(b, 45);
     EXPECT_TRUE(CSaveSoundChoice::For(*FindSoundRecording(&g.d)).selection);
 
-    // The band covers frames 5 to 45 over the graph's height.
+    // The band inverts frames 5 to 45 over the graph's height, over the
+    // traces (it is the last thing drawn); nothing is filled there.
     FillPainter p;
     g.scope.Draw(p);
-    bool band = false;
-    for (const auto& [rect, colour] : p.fills)
-        if (rect == CRect(90, 36, 171, 356)) band = true;
-    EXPECT_TRUE(band);
+    ASSERT_EQ(p.inverts.size(), 1u);
+    EXPECT_EQ(p.inverts[0], CRect(90, 36, 171, 356));
+    for (const auto& [rect, colour] : p.fills) EXPECT_NE(rect, CRect(90, 36, 171, 356));
 
     // Dragged backward past the start and beyond the recording: clamped.
     g.scope.OnButtonDown(SoundGraph::At(50));
@@ -147,6 +152,39 @@ TEST(ScopeSound, TheDragSnapsToWhereTheWaveRepeats)
     g.scope.OnButtonDown(CPoint(600, 100));
     EXPECT_FALSE(g.scope.IsSelectingSound());
     EXPECT_FALSE(g.scope.GetSoundSelection(&a, &b));
+}
+
+// A press on the sound pauses a running design until the release, so the
+// recording cannot go round under the selection being made; a paused
+// design stays paused.
+TEST(ScopeSound, PressingToSelectPausesTheDesign)
+{
+    SoundGraph g;
+    g.scope.OnButtonDown(SoundGraph::At(5));
+    EXPECT_TRUE(g.d.IsPaused());
+    g.scope.OnButtonUp(SoundGraph::At(20));
+    EXPECT_TRUE(g.d.IsPaused());
+
+    // Running again, the speaker records anew.
+    g.d.SetPaused(0);
+    for (int i = 0; i < 100; ++i) g.speaker->Sample().AppendVolts(i % 2 ? 3.0 : -3.0);
+    g.scope.OnButtonDown(SoundGraph::At(5));
+    EXPECT_TRUE(g.scope.IsSelectingSound());
+    EXPECT_TRUE(g.d.IsPaused());
+    g.scope.OnMouseMove(SoundGraph::At(30));
+    EXPECT_TRUE(g.d.IsPaused());
+    g.scope.OnButtonUp(SoundGraph::At(30));
+    EXPECT_FALSE(g.d.IsPaused());
+
+    // A press where there is no sound to select pauses nothing.
+    CScopeToolbar settings;
+    FakeHost host;
+    CScope bare(host, settings);
+    CCircuit d;
+    bare.SetDesign(&d);
+    bare.OnButtonDown(CPoint(100, 100));
+    EXPECT_FALSE(d.IsPaused());
+    bare.OnButtonUp(CPoint(100, 100));
 }
 
 TEST(ScopeSound, WithoutALoudspeakerNothingIsSelected)

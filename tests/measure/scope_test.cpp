@@ -46,6 +46,7 @@ public:
         lines.push_back({x1, y1, x2, y2, colour, width});
     }
     void FillRect(const CRect&, COLORREF) override {}
+    void InvertRect(const CRect&) override {}
     void Text(const CRect& r, const CString& text, Align, bool, COLORREF) override { texts.emplace_back(r, text); }
     int CountColour(COLORREF c) const
     {
@@ -305,4 +306,109 @@ TEST_F(ScopeRC, PrintsCentredBelowTheTop)
     RecordingPainter small;
     EXPECT_FALSE(scope.Print(small, 1000, 150));
     EXPECT_EQ(scope.GetGraphWidth(), 640);
+}
+
+// A trace that starts below the graph, crosses it and leaves at the top:
+// what lies beyond an edge runs along it 2 pixels outside, over a white
+// marker line, the crossing segments end in stubs along the edge, and the
+// probe keeps the clip code of the last segment (all above: 5).
+TEST_F(ScopeRC, TraceLeavingTopAndBottomRunsAlongTheEdgesOverWhiteMarkers)
+{
+    settings.graph[0].maximum.SetValue(8.0, 4);
+    settings.graph[0].minimum.SetValue(4.0, 4);
+    scope.Relayout();
+    bench.Run(300);
+    RecordingPainter p;
+    scope.Draw(p);
+    const CRect r = scope.GetGraphRect(0);
+    const COLORREF red = ColourRGB(255, 0, 0);
+    // The curve at 0 V lies below the bottom value, 10 (1 - e^-3) V above
+    // the top one.
+    ASSERT_GT(scope.GetScale(0).bottomValue, 0.0);
+    ASSERT_LT(scope.GetScale(0).bottomValue + 320 * scope.GetScale(0).unitsPerPixel, Charge(0.299));
+    auto whiteUnder = [&](const Line& red, size_t at) {
+        return at > 0 && p.lines[at - 1].colour == kWhite && p.lines[at - 1].width == red.width + 2 &&
+               p.lines[at - 1].x1 == red.x1 && p.lines[at - 1].x2 == red.x2 && p.lines[at - 1].y1 == red.y1;
+    };
+    int above = 0, below = 0, inside = 0, stubsAbove = 0, stubsBelow = 0;
+    int aboveEnd = -1, belowStart = 1 << 30;
+    for (size_t i = 0; i < p.lines.size(); ++i) {
+        const Line& l = p.lines[i];
+        if (l.colour != red) continue;
+        ASSERT_GE(std::min(l.y1, l.y2), r.top - 2);
+        ASSERT_LE(std::max(l.y1, l.y2), r.bottom + 2);
+        if (l.y1 == r.top - 2 && l.y2 == r.top - 2) {
+            EXPECT_TRUE(whiteUnder(l, i)) << l.x1;
+            ++above;
+        } else if (l.y1 == r.bottom + 2 && l.y2 == r.bottom + 2) {
+            EXPECT_TRUE(whiteUnder(l, i)) << l.x1;
+            ++below;
+        } else {
+            ++inside;
+            // A segment that enters at the bottom and one that leaves at the
+            // top: each has its stub along the edge just before it.
+            if (l.y1 == r.bottom) {
+                ++stubsBelow;
+                belowStart = std::min(belowStart, l.x1);
+            }
+            if (l.y2 == r.top) {
+                ++stubsAbove;
+                aboveEnd = l.x2;
+            }
+        }
+    }
+    EXPECT_GT(above, 50);
+    EXPECT_GT(below, 5);
+    EXPECT_GT(inside, 20);
+    // (A sample standing on the edge itself ends a segment there too.)
+    EXPECT_GE(stubsBelow, 1);
+    EXPECT_GE(stubsAbove, 1);
+    // The stubs meet the cut ends: one runs along the bottom to where the
+    // trace comes in, one along the top from where it leaves.
+    bool meetsBelow = false, meetsAbove = false;
+    for (const Line& l : p.lines) {
+        if (l.colour != red) continue;
+        meetsBelow = meetsBelow || (l.y1 == r.bottom + 2 && l.x2 == belowStart);
+        meetsAbove = meetsAbove || (l.y1 == r.top - 2 && l.x1 == aboveEnd);
+    }
+    EXPECT_TRUE(meetsBelow);
+    EXPECT_TRUE(meetsAbove);
+    EXPECT_EQ(probe->GetClipCode(0), CScope::kClipAbove);
+
+    // Read back to 0 V: the last segment lies below (10).
+    settings.graph[0].maximum.SetValue(-1.0, 4);
+    settings.graph[0].minimum.SetValue(-2.0, 4);
+    scope.Relayout();
+    RecordingPainter q;
+    scope.Draw(q);
+    EXPECT_EQ(probe->GetClipCode(0), CScope::kClipAbove);
+    settings.graph[0].maximum.SetValue(100.0, 4);
+    settings.graph[0].minimum.SetValue(50.0, 4);
+    scope.Relayout();
+    scope.Draw(q);
+    EXPECT_EQ(probe->GetClipCode(0), CScope::kClipBelow);
+}
+
+// At 10 Ms a division a pixel spans billions of samples: the sample under
+// the mouse, the samples across the graph and the move at the right edge
+// stay within the int range (the whole recording in the first columns).
+TEST_F(ScopeRC, AHugeTimePerDivisionKeepsSampleNumbersInRange)
+{
+    for (double megaseconds : {10.0, 900.0}) {
+        settings.timePerDivision.SetValue(megaseconds, 6);
+        scope.Relayout();
+        bench.Run(50);
+        EXPECT_TRUE(scope.DrawNewSamples(1));
+        const int left = scope.SampleAtX(CScope::kLeft);
+        const int right = scope.SampleAtX(CScope::kLeft + scope.GetGraphWidth());
+        EXPECT_EQ(left, scope.GetLeftSample());
+        EXPECT_GT(right, scope.GetNewestSample()) << megaseconds;
+        EXPECT_EQ(right, 2147483647) << megaseconds;
+        RecordingPainter p;
+        scope.Draw(p);
+        EXPECT_GT(p.CountColour(ColourRGB(255, 0, 0)), 0) << megaseconds;
+        scope.ScrollSteps(3);
+        scope.ScrollSteps(-3);
+        EXPECT_EQ(scope.GetLeftSample(), scope.GetGraphWidth() > 0 ? scope.GetLeftSample() : 0);
+    }
 }

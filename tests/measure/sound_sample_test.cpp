@@ -208,22 +208,30 @@ TEST(SoundSample, AFileItCannotUseLeavesAMessage)
     EXPECT_EQ(messages.shown[1].text, LoadResString(36501));
     EXPECT_EQ(s.Length(), 2);
 
-    // 4-bit PCM: 36500 alone, an empty sample with the file's format.
+    // 4-bit PCM: a RIFF/WAVE file it cannot use; both messages too, and the
+    // recording and its format stay.
     messages.shown.clear();
     std::string fourBit = good;
     fourBit[34] = 4;
     EXPECT_FALSE(s.ReadWave(fourBit));
-    ASSERT_EQ(messages.shown.size(), 1u);
+    ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].text, LoadResString(36500));
-    EXPECT_EQ(s.Length(), 0);
-    EXPECT_EQ(s.GetFormat().bitsPerSample, 4);
+    EXPECT_EQ(messages.shown[1].text, LoadResString(36501));
+    EXPECT_EQ(s.Length(), 2);
+    EXPECT_EQ(s.GetFormat().bitsPerSample, 16);
 
-    // Every truncation of a good file is read or refused, never past its end.
+    // Every truncation of a good file is refused and keeps the old sound.
     for (size_t n = 0; n < good.size(); ++n) {
-        CSoundSample t;
-        t.ReadWave(good.substr(0, n));
-        EXPECT_LE(t.Length(), 1) << n;
+        EXPECT_FALSE(s.ReadWave(good.substr(0, n))) << n;
+        EXPECT_EQ(s.Length(), 2) << n;
     }
+    // A format of no frame size records nothing (it would divide by zero).
+    CWaveFormat none;
+    none.blockAlign = 0;
+    s.SetFormat(none);
+    EXPECT_FALSE(s.AppendVolts(1.0));
+    EXPECT_FALSE(s.Append("ab", 2));
+    EXPECT_EQ(s.Length(), 0);
 }
 
 TEST(SoundSample, SoxReadsAWrittenFile)

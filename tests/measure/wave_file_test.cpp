@@ -68,6 +68,24 @@ TEST(WaveFile, AnEmptySampleIsA44ByteFile)
     EXPECT_EQ(bytes.substr(40, 4), std::string(4, '\0'));
 }
 
+// An odd data chunk (8-bit mono, odd frame count) is followed by a pad
+// byte that the RIFF size counts and the data size does not.
+TEST(WaveFile, AnOddDataChunkIsPadded)
+{
+    CWaveFormat f;
+    f.blockAlign = 1;
+    f.bitsPerSample = 8;
+    const std::string bytes = BuildWaveBytes(f, "abc");
+    ASSERT_EQ(bytes.size(), 48u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 40u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[40]), 3u);
+    EXPECT_EQ(bytes.substr(44), std::string("abc\0", 4));
+    CWaveFormat back;
+    std::string frames;
+    ASSERT_EQ(ParseWaveBytes(bytes, &back, &frames), EWaveRead::kOk);
+    EXPECT_EQ(frames, "abc");
+}
+
 TEST(WaveFile, SoxReadsTheHeaderAndTheSamples)
 {
     const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
@@ -180,9 +198,18 @@ TEST(WaveFile, WhichFilesAreRead)
         {"8-bit mono", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 1, 8), 16) + data4), EWaveRead::kOk, 4},
         {"a longer fmt chunk", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 2, 16) + std::string(2, '\0'), 18) + data4), EWaveRead::kOk, 4},
         {"LIST between fmt and data", Riff(fmt16 + Chunk("LIST", "abcd", 4) + data4), EWaveRead::kOk, 4},
-        // The odd size is not evened up: the scan lands one byte short of
-        // "data" and finds nothing.
-        {"odd chunk before data", Riff(fmt16 + Chunk("LIST", "abc", 3) + std::string(1, '\0') + data4),
+        // An odd chunk is followed by its pad byte; the next chunk starts
+        // after it.  Without the pad the scan lands a byte off "data".
+        {"odd chunk and its pad before data", Riff(fmt16 + Chunk("LIST", "abc", 3) + std::string(1, '\0') + data4),
+         EWaveRead::kOk, 4},
+        {"odd chunk without its pad", Riff(fmt16 + Chunk("LIST", "abc", 3) + data4), EWaveRead::kUnusable, 0},
+        {"odd data chunk, padded", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 1, 8), 16) + Chunk("data", "abc", 3) + '\0'),
+         EWaveRead::kOk, 3},
+        {"odd data chunk, the pad left off", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 1, 8), 16) + Chunk("data", "abc", 3)),
+         EWaveRead::kOk, 3},
+        // A PCM format record is 16 bytes: an 8-byte chunk would take its
+        // block align and bits from the next chunk's header.
+        {"fmt of 8 bytes", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 2, 16).substr(0, 8), 8) + data4),
          EWaveRead::kUnusable, 0},
         {"4-bit PCM", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 1, 4), 16) + data4), EWaveRead::kUnusable, 0},
         {"compressed (tag 2)", Riff(Chunk("fmt ", FmtBody(2, 1, 8000, 2, 16), 16) + data4), EWaveRead::kUnusable, 0},
@@ -193,8 +220,11 @@ TEST(WaveFile, WhichFilesAreRead)
         {"block smaller than its samples", Riff(Chunk("fmt ", FmtBody(1, 2, 8000, 2, 16), 16) + data4),
          EWaveRead::kUnusable, 0},
         {"fmt cut short", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 2, 16).substr(0, 10), 16)), EWaveRead::kUnusable, 0},
-        // The data chunk claims 1000 bytes but 5 are there: two whole frames.
-        {"data cut short", Riff(fmt16 + Chunk("data", std::string(5, '\x11'), 1000)), EWaveRead::kOk, 4},
+        // The data chunk claims 1000 bytes but 5 are there: cut short.
+        {"data cut short", Riff(fmt16 + Chunk("data", std::string(5, '\x11'), 1000)), EWaveRead::kUnusable, 0},
+        {"data of a part frame", Riff(fmt16 + Chunk("data", std::string(5, '\x11'), 5) + '\0'), EWaveRead::kOk, 4},
+        {"RIFF size 0", Riff(fmt16 + data4).replace(4, 4, std::string(4, '\0')), EWaveRead::kUnusable, 0},
+        {"RIFF size past the end", Riff(fmt16 + data4).replace(4, 4, "\xff\xff\xff\xff"), EWaveRead::kUnusable, 0},
         // A size near 4 GB must not wrap the scan round to the start.
         {"huge chunk size", Riff(Chunk("JUNK", "", 0xFFFFFFF8u) + fmt16 + data4), EWaveRead::kUnusable, 0},
         {"not RIFF", "RIFX" + Riff(fmt16 + data4).substr(4), EWaveRead::kNotWave, 0},
@@ -211,14 +241,11 @@ TEST(WaveFile, WhichFilesAreRead)
             EXPECT_EQ(frames.size(), c.frameBytes) << c.name;
         }
     }
-    // Every truncation of a good file fails cleanly or reads fewer frames.
+    // Every truncation of a good file is refused.
     const std::string good = Riff(fmt16 + Chunk("LIST", "abcd", 4) + data4);
     for (size_t n = 0; n < good.size(); ++n) {
         CWaveFormat f;
         std::string frames;
-        const EWaveRead r = ParseWaveBytes(good.substr(0, n), &f, &frames);
-        if (r == EWaveRead::kOk) {
-            EXPECT_LT(frames.size(), 4u) << n;
-        }
+        EXPECT_NE(ParseWaveBytes(good.substr(0, n), &f, &frames), EWaveRead::kOk) << n;
     }
 }

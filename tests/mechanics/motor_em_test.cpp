@@ -1,7 +1,8 @@
 // The motor with a shaft and the generator, run in designs with real
 // batteries, resistors, velocity sources and flywheels, and checked against
 // the machine's equations by hand: armature current i = Ga (V + Ke w),
-// torque Kt i on the shaft, backward Euler for the rotor.
+// torque Kt i on the shaft, backward Euler for the rotor; and over a run
+// the energy the shaft and the circuit exchange balances.
 #include "components/battery.h"
 #include "components/component_kit.h"
 #include "components/resistor.h"
@@ -276,6 +277,100 @@ TEST(Generator, DrivenAtASetSpeedIntoAResistor)
         // The generator never brakes its shaft.
         EXPECT_DOUBLE_EQ(g->GetFriction().GetCoefficient(), CMotorEM::kFriction);
         EXPECT_EQ(g->GetKindCode(), 2);
+    }
+}
+
+// Energy over a run, counted from outside the machine: what the velocity
+// source or the load torque does on the shaft (torque x the angle the step
+// turned), what the battery gives or the load resistor takes (V I h), and
+// the losses, i^2 / Ga in the armature and c w^2 h in the rotor's bearing,
+// w the step's own speed.  The run starts once the rotor has settled, so
+// its kinetic energy does not change; the balance then holds to rounding
+// only if the back-EMF constant equals the torque constant (in SI units
+// both are V s/rad = N m/A): power Ke w i out of the armature is the power
+// Kt i w the shaft gives.
+struct EnergyBudget {
+    double in = 0.0, out = 0.0, armature = 0.0, friction = 0.0, kinetic = 0.0, leakage = 0.0;
+    double Spent() const { return out + armature + friction + kinetic + leakage; }
+};
+
+void AddLosses(EnergyBudget& e, CMotorEM* m, double x0, double w0, double h)
+{
+    const double x = m->GetMechTerminal(2)->GetPosition();
+    const double w = (x - x0) / h;
+    const double i = Amps(m);
+    e.armature += i * i / kGa * h;
+    e.friction += m->GetFriction().GetCoefficient() * w * w * h;
+    e.kinetic += 0.5 * CMotorEM::kInertia * (m->GetSpeed() * m->GetSpeed() - w0 * w0);
+}
+
+TEST(Generator, ShaftWorkEqualsElectricalEnergyAndLosses)
+{
+    for (double rpm : {600.0, 1500.0, -3000.0}) {
+        for (double ohms : {10.0, 100.0}) {
+            Lab lab;
+            auto* g = lab.Add<CGenerator>(300, 300);
+            auto* v = lab.Drive(g, rpm);
+            auto* r = lab.Across<CResistor>(g);
+            ValueLabelOf(r)->SetBaseValue(ohms);
+            const double rate = 1000.0, h = 1.0 / rate;
+            lab.Start(rate);
+            lab.Run(300);
+            EnergyBudget e;
+            for (int n = 0; n < 2000; ++n) {
+                const double x0 = g->GetMechTerminal(2)->GetPosition(), w0 = g->GetSpeed();
+                const double target = v->GetTargetAngle() + v->GetDriveSpeed() * h;
+                lab.d.RunSolverPass();
+                const double x = g->GetMechTerminal(2)->GetPosition();
+                e.in += CVelSource::kStiffness * (target - x) * (x - x0);
+                const double vr = r->GetTerminal(0)->GetVoltage() - r->GetTerminal(1)->GetVoltage();
+                e.out += vr * vr / ohms * h;
+                const double v1 = g->GetTerminal(1)->GetVoltage();
+                e.leakage += CGenerator::kLeakage * v1 * v1 * h;
+                AddLosses(e, g, x0, w0, h);
+            }
+            ASSERT_GT(e.out, 0.0);
+            EXPECT_NEAR(e.Spent(), e.in, 1e-6 * e.in) << rpm << " rpm into " << ohms << " ohm: electrical " << e.out
+                                                      << " J, shaft " << e.in << " J";
+            EXPECT_LE(e.out, e.in) << rpm << " " << ohms;
+            EXPECT_LT(std::fabs(e.kinetic), 1e-9 * e.in);
+        }
+    }
+}
+
+// The motor on a 6 V and a 12 V supply, its shaft held by a velocity source
+// at a quarter, half and three quarters of its no-load speed (turning the
+// way the supply turns it, towards negative angles): the source takes the
+// shaft's work.
+TEST(MotorEM, ElectricalEnergyEqualsShaftWorkAndLosses)
+{
+    for (double volts : {6.0, 12.0}) {
+        for (double share : {0.25, 0.5, 0.75}) {
+            Lab lab;
+            auto* m = lab.Add<CMotorEM>(300, 300);
+            CBattery* b = lab.Feed(m, volts);
+            auto* v = lab.Drive(m, -share * volts / kKe * 60.0 / (2.0 * kPi));
+            const double rate = 1000.0, h = 1.0 / rate;
+            lab.Start(rate);
+            lab.Run(300);
+            EnergyBudget e;
+            for (int n = 0; n < 2000; ++n) {
+                const double x0 = m->GetMechTerminal(2)->GetPosition(), w0 = m->GetSpeed();
+                const double target = v->GetTargetAngle() + v->GetDriveSpeed() * h;
+                lab.d.RunSolverPass();
+                const double x = m->GetMechTerminal(2)->GetPosition();
+                // The battery's current leaves its + pole into the motor.
+                const double vb = b->GetTerminal(0)->GetVoltage() - b->GetTerminal(1)->GetVoltage();
+                e.in += vb * -b->GetTerminal(0)->GetCurrent() * h;
+                e.out += -CVelSource::kStiffness * (target - x) * (x - x0);
+                AddLosses(e, m, x0, w0, h);
+            }
+            ASSERT_GT(e.out, 0.0) << volts << " V at " << share;
+            EXPECT_NEAR(e.Spent(), e.in, 1e-6 * e.in) << volts << " V at " << share << " of no-load speed: electrical "
+                                                      << e.in << " J, shaft " << e.out << " J";
+            EXPECT_LE(e.out, e.in);
+            EXPECT_LT(std::fabs(e.kinetic), 1e-9 * e.in);
+        }
     }
 }
 
