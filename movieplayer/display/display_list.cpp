@@ -370,9 +370,13 @@ void DisplayList::SetBackground(uint32_t colour, int priority)
 
 void DisplayList::ResetBackground(int priority)
 {
-    if (priority > 1) return;
+    // A colour set with a higher priority than the caller's stays (a
+    // level above 0 unloading keeps level 0's colour; level 0 replaced
+    // clears everything).
+    if (backgroundPriority_ > priority) return;
     background_ = kBackgroundWhite;
     backgroundPriority_ = 0;
+    InvalidateStage();
 }
 
 // ---- Dirty rectangles -------------------------------------------------------
@@ -548,6 +552,13 @@ void DisplayList::UnregisterContext(Timeline* t)
 size_t DisplayList::ContextCount() const
 {
     return size_t(std::count_if(contexts_.begin(), contexts_.end(), [](Timeline* t) { return t != nullptr; }));
+}
+
+bool DisplayList::AnyTimelineCanStep() const
+{
+    for (const Timeline* t : contexts_)
+        if (t && t->CanStep()) return true;
+    return false;
 }
 
 void DisplayList::StepTimelines()

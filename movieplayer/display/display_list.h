@@ -165,8 +165,12 @@ public:
     // Steps every registered timeline one frame, in registration order.
     void StepTimelines();
     size_t ContextCount() const;
+    // Whether a frame tick would step any registered timeline (one that
+    // plays and is not parked on its last loaded frame).
+    bool AnyTimelineCanStep() const;
     std::string NextInstanceName();
     ActionQueue& Actions() { return actions_; }
+    const ActionQueue& Actions() const { return actions_; }
     void NoteDeviceFonts() { deviceFonts_ = true; }
     bool DeviceFonts() const { return deviceFonts_; }
 

@@ -195,14 +195,28 @@ void MoviePlayerEngine::ResizeScreen(int width, int height)
     height_ = height;
 }
 
-void MoviePlayerEngine::GetURL(const std::string& url, const std::string&, std::unique_ptr<StreamOwner> owner)
+std::string MoviePlayerEngine::ResolveLink(const std::string& url) const
 {
-    // Local files only, read whole before the call returns; a relative
-    // name is looked for beside the first movie.
     std::string path = LocalPathOfUrl(url);
-    if (path.empty()) return;
+    if (path.empty()) return url;
     if (path[0] != '/' && !movieFolder_.empty() && url != moviePath_) path = movieFolder_ + path;
-    ServeLocalFile(*this, path, std::move(owner));
+    const size_t q = url.find('?');
+    return q == std::string::npos ? path : path + url.substr(q);
+}
+
+void MoviePlayerEngine::GetURL(const std::string& url, const std::string& target, std::unique_ptr<StreamOwner> owner)
+{
+    // A request for a window (no level or sprite owns it) is a link: it
+    // goes to the desktop, never into a level.
+    if (!owner) {
+        OpenLink(ResolveLink(url), target);
+        return;
+    }
+    // Local files only, read whole before the call returns; a relative
+    // name is looked for beside the first movie.  The query stays on the
+    // stream's url: its variables go to the receiving timeline.
+    if (LocalPathOfUrl(url).empty()) return;
+    ServeLocalFile(*this, ResolveLink(url), std::move(owner));
 }
 
 void MoviePlayerEngine::FSCommand(const std::string& command, const std::string& args)

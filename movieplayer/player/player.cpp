@@ -72,12 +72,21 @@ void SPlayer::DoPlay(bool dueOnly)
     if (dueOnly && ClockBefore(now, nextFrame_)) return;
     // At most one frame per tick: a late tick does not catch up.
     nextFrame_ = (now + uint32_t(FrameDelay())) & kClockMask;
+    ++framesPlayed;
     display_.StepTimelines();
     DoActions();
     // Buttons under a still mouse react to content that moves under it.
     if (!overText_ && !pendingClick_ && mouseState_ >= 0) TrackMouse(mouse_, mouseState_, false);
     UpdateScreen();
     if (autoQuality) CheckQuality(now);
+}
+
+bool SPlayer::NeedsFrameTicks() const
+{
+    if (!loaded_) return false;
+    if (dragged && display_.IsLive(dragged)) return true;
+    if (!requests_.empty() || display_.Actions().Count() > 0) return true;
+    return display_.AnyTimelineCanStep();
 }
 
 void SPlayer::CheckQuality(uint32_t now)
@@ -258,8 +267,9 @@ void SPlayer::UpdateScreen()
 void SPlayer::RepaintRect(const MovieRect& pixels)
 {
     if (!PrepareBuffer()) return;
+    // Pixels to buffer units: four sub-samples a pixel with anti-aliasing.
     MovieRect r = pixels;
-    if (display_.Antialias()) RectShift(r, -2);
+    if (display_.Antialias()) RectShift(r, 2);
     display_.Invalidate(r);
     UpdateScreen();
 }

@@ -176,6 +176,9 @@ void SPlayer::StreamInDestroy(std::unique_ptr<MovieStream> s)
         if (level < 0) level = s->level;
         if (level < 0) return;
         target = GetLevel(level, true);
+        // A level made for the variables gets its root instance, so that
+        // "_levelN:name" reaches them.
+        if (target) target->EnsureRootInstance();
     }
     if (target) ParseFormVariables(s->collected, target->Variables());
 }
