@@ -79,6 +79,7 @@ void CMovieWindow::paintEvent(QPaintEvent* event)
     const QRect r = event->rect().intersected(rect());
     if (r.isEmpty()) return;
     ++m_paints;
+    m_lastPaint = r;
     // The off-screen buffer is brought up to date by every change as it
     // happens (frame ticks, input, commands), so a paint draws only what is
     // still pending (a buffer freed by a resize is rebuilt here) and copies
@@ -208,9 +209,12 @@ int CQtMoviePlayer::DestroyPlayerWindow()
 int CQtMoviePlayer::MovePlayerWindow(int x, int y, int width, int height, bool repaint)
 {
     if (!m_window) return movie::kMovieOk;
+    (void)repaint;
+    // The view places its movie windows after every tick and event: a
+    // window that stays where it is is not painted again (a moved or
+    // resized one is painted by the move itself).
     m_placed = QRect(x, y, std::max(0, width), std::max(0, height));
     ApplyGeometry();
-    if (repaint) m_window->update();
     return movie::kMovieOk;
 }
 

@@ -29,6 +29,7 @@ public:
     void RequestPaint(const QRect& r);
     // Paint events handled since the window was made.
     int Paints() const { return m_paints; }
+    QRect LastPaintRect() const { return m_lastPaint; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +44,7 @@ private:
 
     CQtMoviePlayer* m_player;
     QRect m_painting;
+    QRect m_lastPaint;
     int m_paints = 0;
 };
 

@@ -161,8 +161,12 @@ int MoviePlayerEngine::DoCommand(int code)
 int MoviePlayerEngine::DrawTo(uint32_t* pixels, int width, int height, int stride)
 {
     if (!pixels || width <= 0 || height <= 0) return kMovieInvalidArg;
-    const MovieRect screen = GetScreenRect();
-    RepaintRect(screen.xmax > screen.xmin ? screen : MovieRect{0, width, 0, height});
+    // The off-screen buffer holds the current frame: every change is drawn
+    // into it as it happens, so the image is what is pending drawn and the
+    // buffer copied.  (Repainting the whole frame here cost a full render
+    // and a repaint of the player's window each time the design view was
+    // painted, five times a second while a design runs.)
+    UpdateScreen();
     const NativeBitmap* b = Buffer().Bitmap();
     if (!b || !b->bits) return kMovieUnexpected;
     const int w = std::min(width, b->width), h = std::min(height, b->height);

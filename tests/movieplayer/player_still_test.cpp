@@ -123,6 +123,7 @@ TEST(MovieStill, RepaintingAPixelRectangleRedrawsAllOfItWhenAntiAliased)
         const NativeBitmap* b = e.Buffer().Bitmap();
         ASSERT_TRUE(b && b->bits);
         std::fill(b->bits, b->bits + size_t(b->rowBytes) * size_t(b->height), uint8_t(0));
+        e.RepaintRect(MovieRect{0, 100, 0, 100});
         ASSERT_EQ(e.DrawTo(pixels.data(), 100, 100, 100), kMovieOk);
         EXPECT_EQ(pixels[5 * 100 + 5], 0xFFFF0000u);      // the square
         EXPECT_EQ(pixels[99 * 100 + 99], 0xFFFFFFFFu);    // the background, bottom right
