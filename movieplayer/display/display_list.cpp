@@ -352,9 +352,11 @@ void DisplayList::SetCamera(const MovieRect& source, const MovieRect& destinatio
     // The translation is a device coordinate: rounded, not truncated.
     m.tx = SaturateToInt32(int64_t{ax} - ((int64_t{sax} * sx + 0x8000) >> 16));
     m.ty = SaturateToInt32(int64_t{ay} - ((int64_t{say} * sy + 0x8000) >> 16));
-    if (m == stageMatrix_ && antialias == antialias_) return;
+    const bool smoothing = antialias && !noSmoothing;
+    if (m == stageMatrix_ && antialias == antialias_ && smoothing == smoothing_) return;
     stageMatrix_ = m;
     antialias_ = antialias;
+    smoothing_ = smoothing;
     SetStageSize(stageWidth_, stageHeight_);
     InvalidateStage();
     MarkChanged(&root_);

@@ -78,6 +78,9 @@ void SPlayer::DoPlay(bool dueOnly)
     // Buttons under a still mouse react to content that moves under it.
     if (!overText_ && !pendingClick_ && mouseState_ >= 0) TrackMouse(mouse_, mouseState_, false);
     UpdateScreen();
+    // Blocks emptied by this frame go back (a frame that placed thousands
+    // of objects would otherwise keep its peak for the movie's life).
+    display_.Compact();
     if (autoQuality) CheckQuality(now);
 }
 
@@ -221,6 +224,9 @@ void SPlayer::SetCamera(int mode)
     }
     MovieRect source = !RectIsEmpty(zoom_) && scaleMode != 3 ? zoom_ : frame;
     MovieRect screen = GetScreenRect();
+    // Smoothing bitmaps costs most of a frame's time in a movie that moves
+    // them; only best quality or a still (one-frame) movie pays for it.
+    display_.noSmoothing = r && r->FrameCount() >= 2 && !bestQuality;
     display_.SetCamera(source, screen, highQuality, scaleMode);
     if (mode == 1) {
         display_.InvalidateStage();

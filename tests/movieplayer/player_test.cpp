@@ -313,7 +313,11 @@ TEST(MoviePlayer, GetWithVariablesEncodesThemIntoTheUrl)
     // Every variable of the timeline goes, the player's version text too.
     EXPECT_EQ(p.windowRequests[0], "http://host/?%24version=WIN+4%2E1001&name=a+b%26c");
     ASSERT_EQ(p.requests.size(), 1u);
-    EXPECT_EQ(p.requests[0].postData, "%24version=WIN+4%2E1001&name=a+b%26c");
+    // A POST sends the form-encoded variables in a block that names their
+    // encoding and length.
+    EXPECT_EQ(p.requests[0].postData,
+              "Content-type: application/x-www-form-urlencoded\nContent-length: 36\n\n"
+              "%24version=WIN+4%2E1001&name=a+b%26c\n");
     EXPECT_EQ(p.requests[0].owner->level, 3);
     EXPECT_TRUE(p.requests[0].owner->loadVariables);
 }
