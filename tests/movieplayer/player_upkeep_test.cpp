@@ -100,8 +100,11 @@ TEST(MovieUpkeep, AFrameThatRemovesManyObjectsGivesTheirBlocksBack)
     w.ShowFrame();
     HeadlessPlayer p(100, 100);
     OpenServed(p, "many.swf", w.Finish());
-    const int peak = p.Display().InstanceBlocks();
-    EXPECT_GE(peak, 10);   // 32 instances a block
+    // Drawing frame 0 built 4 edges an object, 600 to a block; they were
+    // freed after the paint but their blocks are kept for the next one.
+    const ChunkAllocator& edges = p.Display().EdgePool().Allocator();
+    EXPECT_GE(edges.BlockCount(), 2);
     p.Tick(1000);
+    EXPECT_EQ(edges.BlockCount(), 0);
     EXPECT_LE(p.Display().InstanceBlocks(), 1);
 }
