@@ -19,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace shelltest;
@@ -288,4 +290,78 @@ TEST_F(MovieWindow, FullScreenFillsTheDesignViewAndGivesThePlaceBack)
     m_player->FSCommand("fullscreen", "false");
     EXPECT_FALSE(m_player->FullScreen());
     EXPECT_EQ(m_window->geometry(), placed);
+}
+
+// Writes a design with a movie of buttons (one whose hit area is a graphic
+// symbol), a moving sprite and a field into $WB_MOVIE_DEMO, for a look at
+// them in the program:
+//   WB_MOVIE_DEMO=build/movie_demo test_app --gtest_also_run_disabled_tests
+//       --gtest_filter='*WriteDemoDesign'
+TEST_F(MovieWindow, DISABLED_WriteDemoDesign)
+{
+    const char* demo = std::getenv("WB_MOVIE_DEMO");
+    ASSERT_NE(demo, nullptr);
+    MovieWriter w;
+    w.width = 8000;
+    w.height = 4000;
+    w.Background(235, 240, 255);
+    // Shapes: 1 red, 2 blue, 3 green, 4 yellow (80 x 60 pixels); 5 a small
+    // orange square.
+    w.Add(DefineRectShape(2, 1, 0, 0, 1600, 1200, 0xDD2222FF));
+    w.Add(DefineRectShape(2, 2, 0, 0, 1600, 1200, 0x2244DDFF));
+    w.Add(DefineRectShape(2, 3, 0, 0, 1600, 1200, 0x22AA44FF));
+    w.Add(DefineRectShape(2, 4, 0, 0, 1600, 1200, 0xEECC22FF));
+    w.Add(DefineRectShape(2, 5, 0, 0, 400, 400, 0xFF8800FF));
+    // Graphic symbols (sprites of one frame) holding the green and yellow shapes.
+    for (uint16_t s : {10, 11}) {
+        Bytes inner = PlaceAt(1, s == 10 ? 3 : 4, 0, 0);
+        const Bytes show = Tag(1, {});
+        inner.insert(inner.end(), show.begin(), show.end());
+        w.Add(DefineSpriteTag(s, 1, inner));
+    }
+    ActionWriter red, symbol;
+    red.SetVariable("msg", "Red button pressed");
+    symbol.SetVariable("msg", "Symbol button pressed");
+    w.Add(ButtonTag(20, 1, 2, {{1u << 3, red}}));
+    w.Add(ButtonTag(21, 10, 11, {{1u << 3, symbol}}));
+    // A sprite of 12 frames: the orange square crossing the stage.
+    Bytes track;
+    for (int f = 0; f < 12; ++f) {
+        Matrix m = Matrix::Translate(600 * f, 0);
+        Place p;
+        p.depth = 1;
+        p.matrix = &m;
+        if (f == 0) p.id = 5;
+        else p.move = true;
+        const Bytes place = PlaceObject2(p), show = Tag(1, {});
+        track.insert(track.end(), place.begin(), place.end());
+        track.insert(track.end(), show.begin(), show.end());
+    }
+    w.Add(DefineSpriteTag(30, 12, track));
+    EditTextDef field;
+    field.xmin = 0;
+    field.xmax = 3600;
+    field.ymin = 0;
+    field.ymax = 500;
+    field.flags = 0x0800 | 0x0008;   // border, read-only
+    field.variable = "msg";
+    field.text = "Press a button";
+    w.Add(EditTextTag(40, field));
+    w.Add(PlaceAt(1, 20, 600, 600));
+    w.Add(PlaceAt(2, 21, 3000, 600));
+    w.Add(PlaceAt(3, 30, 400, 3200));
+    w.Add(PlaceAt(4, 40, 600, 2200));
+    w.ShowFrame();
+    Write("movie.swf", w.Finish());
+    CTeskDoc* doc = m_app->GetActiveDocument();
+    auto* part = new CFlashViewer;
+    part->m_pCircuit = doc->GetDesign();
+    part->m_rect = CRect(40, 30, 40, 30);
+    part->m_strMovieName = ".\\movie.swf";
+    doc->GetDesign()->AddChild(part);
+    const QString dir = QString::fromLocal8Bit(demo);
+    QDir().mkpath(dir);
+    QFile::remove(dir + QStringLiteral("/movie.swf"));
+    ASSERT_TRUE(QFile::copy(Temp("movie.swf"), dir + QStringLiteral("/movie.swf")));
+    ASSERT_TRUE(doc->DoSave(dir + QStringLiteral("/movie_demo.zrn")));
 }
