@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,12 +125,16 @@ double ProcessorSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void RunLoop(int ms)
+// Runs a real event loop (it sleeps whenever nothing is due) for about
+// ms; returns the seconds it ran.
+double RunLoop(int ms)
 {
-    // A real event loop: it sleeps whenever nothing is due.
+    QElapsedTimer clock;
+    clock.start();
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+    return double(clock.nsecsElapsed()) / 1e9;
 }
 
 void BM_MovieWindowIdle(benchmark::State& state)
@@ -160,21 +165,21 @@ void BM_MovieWindowIdle(benchmark::State& state)
     }
     // Settle: the first paints, the movie's first frames.
     RunLoop(500);
-    double used = 0;
+    double used = 0, seconds = 1;
     int frames = 0, paints = 0;
     for (auto _ : state) {
         const int frames0 = player ? player->framesPlayed : 0, paints0 = window ? window->Paints() : 0;
         const double before = ProcessorSeconds();
-        RunLoop(5000);
+        seconds = RunLoop(5000);
         used = ProcessorSeconds() - before;
         frames = player ? player->framesPlayed - frames0 : 0;
         paints = window ? window->Paints() - paints0 : 0;
     }
     state.counters["cpu_ms"] = used * 1000.0;
-    state.counters["cpu_pct"] = used / 5.0 * 100.0;
-    state.counters["frames_per_s"] = frames / 5.0;
+    state.counters["cpu_pct"] = used / seconds * 100.0;
+    state.counters["frames_per_s"] = frames / seconds;
     state.counters["movie_fps"] = player ? 1000.0 / player->FrameDelay() : 0.0;
-    state.counters["paints_per_s"] = paints / 5.0;
+    state.counters["paints_per_s"] = paints / seconds;
     for (auto& d : app->Documents()) d->SetModifiedFlag(false);
     app->CloseAllDocuments();
     app->ExitInstance();

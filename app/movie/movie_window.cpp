@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -172,6 +173,12 @@ bool CMovieWindow::event(QEvent* event)
 
 CQtMoviePlayer::CQtMoviePlayer()
 {
+    // The frame timer fires once, when the next frame is due (to the
+    // millisecond), rather than ten times a frame to find out whether it
+    // is: a tick that comes up to a tenth of a frame late delays every
+    // later frame by as much (11 of 12 frames a second were played).
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_frameTimer, &QTimer::timeout, [this] {
         DoPlay(true);
         SyncTimers();
@@ -282,11 +289,11 @@ int CQtMoviePlayer::ShowPlayerWindow(bool show)
 bool CQtMoviePlayer::StartTimers(int frameIntervalMs, int blinkIntervalMs)
 {
     if (!Loaded()) return false;
-    m_frameInterval = std::max(1, frameIntervalMs);
+    (void)frameIntervalMs;
     m_blinkInterval = std::max(1, blinkIntervalMs);
-    // The first ticks show the movie's first frame; SyncTimers stops the
-    // frame timer once nothing more can change.
-    m_frameTimer.start(m_frameInterval);
+    // The first tick shows the movie's first frame; SyncTimers lets the
+    // frame timer sleep once nothing more can change.
+    m_frameTimer.start(1);
     return true;
 }
 
@@ -296,7 +303,7 @@ void CQtMoviePlayer::SyncTimers()
     // find that no frame is due (measured in bench_movie_window).
     const bool running = TimersRunning() && Loaded();
     if (running && NeedsFrameTicks()) {
-        if (!m_frameTimer.isActive()) m_frameTimer.start(m_frameInterval);
+        if (!m_frameTimer.isActive()) m_frameTimer.start(std::clamp(int(std::min<uint32_t>(MsUntilNextFrame(), 60000)), 1, 60000));
     } else {
         m_frameTimer.stop();
     }

@@ -93,7 +93,6 @@ private:
     QTimer m_blinkTimer;
     void ApplyGeometry();
 
-    int m_frameInterval = 8;
     // Where the part places the window, and whether "fullscreen" has it
     // fill the view instead.
     QRect m_placed{20, 20, 200, 200};

@@ -84,6 +84,12 @@ void SPlayer::DoPlay(bool dueOnly)
     if (autoQuality) CheckQuality(now);
 }
 
+uint32_t SPlayer::MsUntilNextFrame()
+{
+    const uint32_t now = Clock() & kClockMask;
+    return ClockBefore(now, nextFrame_) ? (nextFrame_ - now) & kClockMask : 0;
+}
+
 bool SPlayer::NeedsFrameTicks() const
 {
     if (!loaded_) return false;

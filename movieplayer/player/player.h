@@ -125,6 +125,8 @@ public:
     // or every timeline stopped) needs no ticks until input or a command
     // starts something; the host lets its frame timer sleep meanwhile.
     bool NeedsFrameTicks() const;
+    // Milliseconds until the next frame is due (0 when it is due now).
+    uint32_t MsUntilNextFrame();
     // Frames played by DoPlay since construction.
     int framesPlayed = 0;
     // Clears the current movie and requests url into level 0.
