@@ -95,7 +95,9 @@ bool CFlashViewer::OpenResolved(const CString& path)
 bool CFlashViewer::OpenMovie(const CString& name, const CString& designPath)
 {
     m_strMovieName = name;
-    if (!CreatePlayer()) return false;
+    // Without a player the part keeps its size and shows the file name; the
+    // movie is opened when the design is next loaded.
+    if (!CreatePlayer()) return true;
     UpdatePlayerVisibility();
     CString path;
     ResolveStoredPath(name, designPath, &path);

@@ -48,7 +48,9 @@ public:
     int Draw(DWORD flags) override;
 
     // A movie the user chose (the name as stored: it may be relative to
-    // the design's file, designPath).  False when it cannot be opened.
+    // the design's file, designPath).  False when it cannot be opened (the
+    // caller deletes the part); true also when no player can be made (the
+    // part keeps its size and shows the file name).
     bool OpenMovie(const CString& name, const CString& designPath);
     // Creates the player and its window (once); false without one.
     bool CreatePlayer();

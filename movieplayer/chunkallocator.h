@@ -66,6 +66,7 @@ public:
     void Compact() { alloc_.Compact(); }
     void FreeAll() { alloc_.FreeAll(); }
     ChunkAllocator& Allocator() { return alloc_; }
+    const ChunkAllocator& Allocator() const { return alloc_; }
 
 private:
     ChunkAllocator alloc_;

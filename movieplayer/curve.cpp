@@ -255,7 +255,7 @@ void AddFillEdge(const Curve& curve, FillRecord* fillA, FillRecord* fillB, int r
     }
     const int32_t ytop = c.start.y, ybottom = c.end.y;
     if (!c.isLine && (c.control.y < ytop || c.control.y > ybottom)) {
-        const int32_t out = c.control.y < ytop ? ytop - c.control.y : c.control.y - ybottom;
+        const int64_t out = c.control.y < ytop ? int64_t{ytop} - c.control.y : int64_t{c.control.y} - ybottom;
         if (out <= 2) {
             c.control.y = c.control.y < ytop ? ytop : ybottom;
         } else {
@@ -265,7 +265,7 @@ void AddFillEdge(const Curve& curve, FillRecord* fillA, FillRecord* fillB, int r
                 ++sink.dropped;
                 return;
             }
-            const Fixed t = FixedDiv(curve.start.y - curve.control.y,
+            const Fixed t = FixedDiv(SaturateToInt32(int64_t{curve.start.y} - curve.control.y),
                                      SaturateToInt32(int64_t{curve.start.y} + curve.end.y - 2 * int64_t{curve.control.y}));
             Curve a, b;
             SplitAt(curve, std::clamp(t, 0, 0x10000), a, b);

@@ -84,8 +84,8 @@ MoviePoint PointFromPolar(Fixed r, Fixed angle, const MoviePoint* origin)
 {
     MoviePoint p{FixedMul(r, FixedCos(angle)), FixedMul(r, FixedSin(angle))};
     if (origin) {
-        p.x += origin->x;
-        p.y += origin->y;
+        p.x = Clamp32(int64_t{p.x} + origin->x);
+        p.y = Clamp32(int64_t{p.y} + origin->y);
     }
     return p;
 }
@@ -121,8 +121,8 @@ bool PointEqualWithin(MoviePoint p, MoviePoint q, int32_t tol)
 
 Fixed NearestPointOnSegment(MoviePoint a, MoviePoint b, MoviePoint p, MoviePoint* out)
 {
-    const int32_t dx = b.x - a.x, dy = b.y - a.y;
-    const int32_t adx = std::abs(dx), ady = std::abs(dy);
+    const int32_t dx = SaturateToInt32(int64_t{b.x} - a.x), dy = SaturateToInt32(int64_t{b.y} - a.y);
+    const int32_t adx = dx == INT32_MIN ? INT32_MAX : std::abs(dx), ady = dy == INT32_MIN ? INT32_MAX : std::abs(dy);
     MoviePoint n;
     if (dx != 0 && dy != 0 && adx >= ady / 32 && ady >= adx / 32) {
         // Intersect y = a.y + k(x - a.x) with the perpendicular through p,
@@ -139,20 +139,20 @@ Fixed NearestPointOnSegment(MoviePoint a, MoviePoint b, MoviePoint p, MoviePoint
         } else if (x >= hi.x) {
             n = hi;
         } else {
-            n = {x, Clamp32(a.y + int64_t{FixedMul(k, x - a.x)})};
+            n = {x, Clamp32(a.y + int64_t{FixedMul(k, Clamp32(int64_t{x} - a.x))})};
         }
     } else if (adx >= ady) {
         const MoviePoint& lo = a.x <= b.x ? a : b;
         const MoviePoint& hi = a.x <= b.x ? b : a;
         if (p.x <= lo.x) n = lo;
         else if (p.x >= hi.x) n = hi;
-        else n = {p.x, Clamp32(lo.y + static_cast<int64_t>(hi.y - lo.y) * (p.x - lo.x) / (hi.x - lo.x))};
+        else n = {p.x, Clamp32(int64_t(lo.y + (__int128{hi.y} - lo.y) * (__int128{p.x} - lo.x) / (__int128{hi.x} - lo.x)))};
     } else {
         const MoviePoint& lo = a.y <= b.y ? a : b;
         const MoviePoint& hi = a.y <= b.y ? b : a;
         if (p.y <= lo.y) n = lo;
         else if (p.y >= hi.y) n = hi;
-        else n = {Clamp32(lo.x + static_cast<int64_t>(hi.x - lo.x) * (p.y - lo.y) / (hi.y - lo.y)), p.y};
+        else n = {Clamp32(int64_t(lo.x + (__int128{hi.x} - lo.x) * (__int128{p.y} - lo.y) / (__int128{hi.y} - lo.y))), p.y};
     }
     if (out) *out = n;
     return PointDistance(n, p);

@@ -8,8 +8,21 @@ namespace movie {
 
 namespace {
 
-MoviePoint Add(MoviePoint a, MoviePoint b) { return {a.x + b.x, a.y + b.y}; }
-MoviePoint Sub(MoviePoint a, MoviePoint b) { return {a.x - b.x, a.y - b.y}; }
+// Sums, differences and midpoints in 64 bits, saturated to 32: a movie's
+// coordinates may lie anywhere in the 32-bit range.
+MoviePoint Add(MoviePoint a, MoviePoint b)
+{
+    return {SaturateToInt32(int64_t{a.x} + b.x), SaturateToInt32(int64_t{a.y} + b.y)};
+}
+MoviePoint Sub(MoviePoint a, MoviePoint b)
+{
+    return {SaturateToInt32(int64_t{a.x} - b.x), SaturateToInt32(int64_t{a.y} - b.y)};
+}
+MoviePoint Mid(MoviePoint a, MoviePoint b)
+{
+    return {int32_t((int64_t{a.x} + b.x) >> 1), int32_t((int64_t{a.y} + b.y) >> 1)};
+}
+int64_t AbsDiff(int32_t a, int32_t b) { return std::llabs(int64_t{a} - b); }
 
 // Unit normal (to the left of travel in a y-down frame) scaled to len.
 MoviePoint Normal(MoviePoint dir, int32_t len)
@@ -30,8 +43,8 @@ int64_t LoopOrientation(const std::vector<Curve>& loop)
     for (const Curve& c : loop) {
         a += static_cast<__int128>(c.start.x) * c.end.y - static_cast<__int128>(c.end.x) * c.start.y;
         if (!c.isLine) {
-            const __int128 tri = static_cast<__int128>(c.control.x - c.start.x) * (c.end.y - c.start.y) -
-                                 static_cast<__int128>(c.end.x - c.start.x) * (c.control.y - c.start.y);
+            const __int128 tri = (__int128{c.control.x} - c.start.x) * (__int128{c.end.y} - c.start.y) -
+                                 (__int128{c.end.x} - c.start.x) * (__int128{c.control.y} - c.start.y);
             a += tri * 2 / 3;
         }
     }
@@ -89,7 +102,7 @@ void StrokeBuilder::AddVertex(MoviePoint p)
     } else {
         const int32_t s0 = width_ == 1 ? 0 : width_ == 2 ? -1 : -2;
         const int32_t s1 = width_ == 1 ? 1 : 1;
-        const MoviePoint a{p.x + s0, p.y + s0}, b{p.x + s1, p.y + s0}, c{p.x + s1, p.y + s1}, d{p.x + s0, p.y + s1};
+        const MoviePoint a = Add(p, {s0, s0}), b = Add(p, {s1, s0}), c = Add(p, {s1, s1}), d = Add(p, {s0, s1});
         loop = {MakeLine(a, b), MakeLine(b, c), MakeLine(c, d), MakeLine(d, a)};
     }
     EmitLoop(loop);
@@ -109,12 +122,14 @@ void StrokeBuilder::AddSegment(const Curve& in)
         // Snap long axis-aligned lines so that their edges fall on pixel
         // centres (widths 4, 12: one or three pixels) or borders (width 8).
         const bool vertical = c.start.x == c.end.x;
-        const int32_t len = vertical ? std::abs(c.end.y - c.start.y) : std::abs(c.end.x - c.start.x);
+        const int64_t len = vertical ? AbsDiff(c.end.y, c.start.y) : AbsDiff(c.end.x, c.start.x);
         if (len > 12 && (width_ == 4 || width_ == 8 || width_ == 12)) {
-            auto snap = [this](int32_t v) { return width_ == 8 ? (v + 2) & ~3 : (v & ~3) | 2; };
+            auto snap = [this](int32_t v) {
+                return SaturateToInt32(width_ == 8 ? (int64_t{v} + 2) & ~int64_t{3} : (int64_t{v} & ~int64_t{3}) | 2);
+            };
             if (vertical) c.start.x = c.end.x = snap(c.start.x);
             else c.start.y = c.end.y = snap(c.start.y);
-            c.control = {(c.start.x + c.end.x) >> 1, (c.start.y + c.end.y) >> 1};
+            c.control = Mid(c.start, c.end);
         }
     }
     if (!started_ || lastEnd_ != c.start) AddVertex(c.start);
@@ -130,7 +145,7 @@ void StrokeBuilder::AddSegment(const Curve& in)
 void StrokeBuilder::AddThickPiece(const Curve& c, int depth)
 {
     if (!c.isLine && depth < 5) {
-        const int32_t bend = PointHalfChebyshev(c.control, {(c.start.x + c.end.x) >> 1, (c.start.y + c.end.y) >> 1});
+        const int32_t bend = PointHalfChebyshev(c.control, Mid(c.start, c.end));
         if (bend > 6 && PointHalfChebyshev(c.start, c.end) < 2 * bend) {
             Curve a, b;
             SplitHalf(c, a, b);
@@ -172,14 +187,15 @@ void StrokeBuilder::BandShift(const Curve& c, int32_t& s0, int32_t& s1, bool& al
     // A band one to three units wide, shifted along the minor axis.
     s0 = width_ == 1 ? 0 : width_ == 2 ? -1 : -2;
     s1 = 1;
-    alongY = std::abs(c.end.x - c.start.x) >= std::abs(c.end.y - c.start.y);
+    alongY = AbsDiff(c.end.x, c.start.x) >= AbsDiff(c.end.y, c.start.y);
 }
 
 void StrokeBuilder::AddThinPiece(const Curve& c, int depth)
 {
     if (!c.isLine && depth < 8 && Flatness(c) > 2) {
         const MoviePoint l0 = Sub(c.control, c.start), l1 = Sub(c.end, c.control);
-        const bool dom0 = std::abs(l0.x) >= std::abs(l0.y), dom1 = std::abs(l1.x) >= std::abs(l1.y);
+        const bool dom0 = std::llabs(int64_t{l0.x}) >= std::llabs(int64_t{l0.y}),
+                   dom1 = std::llabs(int64_t{l1.x}) >= std::llabs(int64_t{l1.y});
         const bool monoX = (l0.x >= 0) == (l1.x >= 0) || l0.x == 0 || l1.x == 0;
         const bool monoY = (l0.y >= 0) == (l1.y >= 0) || l0.y == 0 || l1.y == 0;
         if (dom0 != dom1 || !monoX || !monoY) {

@@ -12,6 +12,8 @@
 
 #include <QScrollBar>
 
+#include <memory>
+
 namespace {
 
 constexpr int kInsertMovieCommand = 33524;
@@ -63,10 +65,12 @@ CPart* CreateMoviePart(CTeskView* view)
         return CString(ToWindows1252(doc->GetPathName()).c_str());
     };
     if (!ShowFileOpenDialog(kOpenMovies, &docPath, &file, true, saveFirst)) return nullptr;
-    auto* part = new CFlashViewer;
+    auto part = std::make_unique<CFlashViewer>();
     part->AttachToCircuit(view->GetDesign());
-    part->OpenMovie(file, docPath);
-    return part;
+    // A movie that cannot be opened adds no part (an empty rectangle with
+    // a file name in it would stand for nothing).
+    if (!part->OpenMovie(file, docPath)) return nullptr;
+    return part.release();
 }
 
 } // namespace

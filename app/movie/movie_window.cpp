@@ -1,16 +1,21 @@
 #include "app/movie/movie_window.h"
 
+#include "app/dialogs/hyperlink.h"
 #include "app/movie/movie_site.h"
+#include "movieplayer/player/local_files.h"
 #include "platform/text1252.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,11 +69,28 @@ CMovieWindow::CMovieWindow(CQtMoviePlayer* player, QWidget* parent) : QWidget(pa
     setGeometry(20, 20, 200, 200);
 }
 
+void CMovieWindow::RequestPaint(const QRect& r)
+{
+    if (r.isEmpty() || m_painting.contains(r)) return;
+    update(r);
+}
+
 void CMovieWindow::paintEvent(QPaintEvent* event)
 {
     const QRect r = event->rect().intersected(rect());
     if (r.isEmpty()) return;
-    m_player->RepaintRect(movie::MovieRect{r.left(), r.right() + 1, r.top(), r.bottom() + 1});
+    ++m_paints;
+    m_lastPaint = r;
+    // The off-screen buffer is brought up to date by every change as it
+    // happens (frame ticks, input, commands), so a paint draws only what is
+    // still pending (a buffer freed by a resize is rebuilt here) and copies
+    // pixels.  What it draws inside its own rectangle is not asked for
+    // again: update() from inside a paint schedules the next paint, and
+    // re-drawing the paint rectangle here made every paint ask for another
+    // (a core busy with nothing changing).
+    m_painting = r;
+    m_player->UpdateScreen();
+    m_painting = QRect();
     const movie::NativeBitmap* b = m_player->Buffer().Bitmap();
     QPainter painter(this);
     if (!b || !b->bits) {
@@ -90,6 +112,7 @@ void CMovieWindow::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     m_player->MouseMove(p.x(), p.y(), event->buttons() & Qt::LeftButton);
+    m_player->SyncTimers();
 }
 
 void CMovieWindow::mousePressEvent(QMouseEvent* event)
@@ -98,6 +121,7 @@ void CMovieWindow::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const QPoint p = event->position().toPoint();
     m_player->MouseDown(p.x(), p.y());
+    m_player->SyncTimers();
 }
 
 void CMovieWindow::mouseReleaseEvent(QMouseEvent* event)
@@ -105,9 +129,16 @@ void CMovieWindow::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton) return;
     const QPoint p = event->position().toPoint();
     m_player->MouseUp(p.x(), p.y());
+    m_player->SyncTimers();
 }
 
 void CMovieWindow::keyPressEvent(QKeyEvent* event)
+{
+    ForwardKey(event);
+    m_player->SyncTimers();
+}
+
+void CMovieWindow::ForwardKey(QKeyEvent* event)
 {
     if (const int command = EditCommand(event)) {
         m_player->HandleKey(command, 0);
@@ -142,8 +173,20 @@ bool CMovieWindow::event(QEvent* event)
 
 CQtMoviePlayer::CQtMoviePlayer()
 {
-    QObject::connect(&m_frameTimer, &QTimer::timeout, [this] { DoPlay(true); });
-    QObject::connect(&m_blinkTimer, &QTimer::timeout, [this] { BlinkCaret(); });
+    // The frame timer fires once, when the next frame is due (to the
+    // millisecond), rather than ten times a frame to find out whether it
+    // is: a tick that comes up to a tenth of a frame late delays every
+    // later frame by as much (11 of 12 frames a second were played).
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_frameTimer, &QTimer::timeout, [this] {
+        DoPlay(true);
+        SyncTimers();
+    });
+    QObject::connect(&m_blinkTimer, &QTimer::timeout, [this] {
+        BlinkCaret();
+        SyncTimers();
+    });
 }
 
 CQtMoviePlayer::~CQtMoviePlayer()
@@ -173,11 +216,63 @@ int CQtMoviePlayer::DestroyPlayerWindow()
 int CQtMoviePlayer::MovePlayerWindow(int x, int y, int width, int height, bool repaint)
 {
     if (!m_window) return movie::kMovieOk;
-    const QRect g(x, y, std::max(0, width), std::max(0, height));
-    if (m_window->geometry() != g) m_window->setGeometry(g);
-    MoviePlayerEngine::MovePlayerWindow(x, y, width, height, repaint);
-    if (repaint) m_window->update();
+    (void)repaint;
+    // The view places its movie windows after every tick and event: a
+    // window that stays where it is is not painted again (a moved or
+    // resized one is painted by the move itself).
+    m_placed = QRect(x, y, std::max(0, width), std::max(0, height));
+    ApplyGeometry();
     return movie::kMovieOk;
+}
+
+void CQtMoviePlayer::ApplyGeometry()
+{
+    if (!m_window) return;
+    QWidget* view = m_window->parentWidget();
+    const QRect g = m_fullScreen && view ? view->rect() : m_placed;
+    if (m_window->geometry() != g) m_window->setGeometry(g);
+    MoviePlayerEngine::MovePlayerWindow(g.x(), g.y(), g.width(), g.height(), false);
+}
+
+void CQtMoviePlayer::SetFullScreen(bool on)
+{
+    // A child window cannot take the screen: "fullscreen" fills the design
+    // view the movie part stands in, and gives the part's place back when
+    // switched off.  The movie is fitted to the new size.
+    if (on == m_fullScreen) return;
+    m_fullScreen = on;
+    ApplyGeometry();
+    if (m_window && on) m_window->raise();
+    SetCamera(2);
+}
+
+void CQtMoviePlayer::OpenLink(const std::string& url, const std::string& window)
+{
+    MoviePlayerEngine::OpenLink(url, window);
+    // Web and mail addresses, and local pages beside the movie, go to the
+    // desktop through the hyperlink control's opener; anything else (a
+    // program, a file the desktop would run) is refused.
+    QUrl u;
+    const std::string local = movie::LocalPathOfUrl(url);
+    if (!local.empty() && local[0] == '/') {
+        u = QUrl::fromLocalFile(QString::fromLocal8Bit(local.c_str()));
+        if (const size_t q = url.find('?'); q != std::string::npos)
+            u.setQuery(QString::fromLocal8Bit(url.substr(q + 1).c_str()));
+    } else {
+        u = QUrl(QString::fromLocal8Bit(url.c_str()));
+    }
+    const QString scheme = u.scheme().toLower();
+    bool allowed = scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
+    if (!allowed && u.isLocalFile()) {
+        const QFileInfo file(u.toLocalFile());
+        const QString suffix = file.suffix().toLower();
+        allowed = file.isFile() && !file.isExecutable() &&
+                  (suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("txt") ||
+                   suffix == QLatin1String("pdf"));
+    }
+    if (!allowed) return;
+    openedLinks.push_back(url);
+    CHyperLink::UrlOpener()(u.toString());
 }
 
 int CQtMoviePlayer::ShowPlayerWindow(bool show)
@@ -194,9 +289,36 @@ int CQtMoviePlayer::ShowPlayerWindow(bool show)
 bool CQtMoviePlayer::StartTimers(int frameIntervalMs, int blinkIntervalMs)
 {
     if (!Loaded()) return false;
-    m_frameTimer.start(std::max(1, frameIntervalMs));
-    m_blinkTimer.start(std::max(1, blinkIntervalMs));
+    (void)frameIntervalMs;
+    m_blinkInterval = std::max(1, blinkIntervalMs);
+    // The first tick shows the movie's first frame; SyncTimers lets the
+    // frame timer sleep once nothing more can change.
+    m_frameTimer.start(1);
     return true;
+}
+
+void CQtMoviePlayer::SyncTimers()
+{
+    // A still movie costs nothing: no timer wakes every few milliseconds to
+    // find that no frame is due (measured in bench_movie_window).
+    const bool running = TimersRunning() && Loaded();
+    if (running && NeedsFrameTicks()) {
+        if (!m_frameTimer.isActive()) m_frameTimer.start(std::clamp(int(std::min<uint32_t>(MsUntilNextFrame(), 60000)), 1, 60000));
+    } else {
+        m_frameTimer.stop();
+    }
+    if (running && FocusField()) {
+        if (!m_blinkTimer.isActive()) m_blinkTimer.start(m_blinkInterval);
+    } else {
+        m_blinkTimer.stop();
+    }
+}
+
+int CQtMoviePlayer::DoCommand(int code)
+{
+    const int result = MoviePlayerEngine::DoCommand(code);
+    SyncTimers();
+    return result;
 }
 
 void CQtMoviePlayer::StopTimers()
@@ -207,7 +329,7 @@ void CQtMoviePlayer::StopTimers()
 
 void CQtMoviePlayer::InvalidateScreen(const movie::MovieRect& pixels)
 {
-    if (m_window) m_window->update(QRect(pixels.xmin, pixels.ymin, pixels.xmax - pixels.xmin, pixels.ymax - pixels.ymin));
+    if (m_window) m_window->RequestPaint(QRect(pixels.xmin, pixels.ymin, pixels.xmax - pixels.xmin, pixels.ymax - pixels.ymin));
 }
 
 void CQtMoviePlayer::ResizeScreen(int width, int height)

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class CQtMoviePlayer;
 
@@ -24,6 +25,11 @@ class CMovieWindow : public QWidget {
     Q_OBJECT
 public:
     CMovieWindow(CQtMoviePlayer* player, QWidget* parent);
+    // Asks for a paint of the rectangle, unless the paint under way covers it.
+    void RequestPaint(const QRect& r);
+    // Paint events handled since the window was made.
+    int Paints() const { return m_paints; }
+    QRect LastPaintRect() const { return m_lastPaint; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,7 +40,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void ForwardKey(QKeyEvent* event);
+
     CQtMoviePlayer* m_player;
+    QRect m_painting;
+    QRect m_lastPaint;
+    int m_paints = 0;
 };
 
 class CQtMoviePlayer : public movie::MoviePlayerEngine {
@@ -46,6 +57,7 @@ public:
     int DestroyPlayerWindow() override;
     int MovePlayerWindow(int x, int y, int width, int height, bool repaint) override;
     int ShowPlayerWindow(bool show) override;
+    int DoCommand(int code) override;
     void* GetPlayerWindow() override { return m_window.data(); }
 
     bool StartTimers(int frameIntervalMs, int blinkIntervalMs) override;
@@ -58,15 +70,34 @@ public:
 
     // Programs that "exec" ran (the tests look at them).
     std::string startedProgram;
+    // Links handed to the desktop.
+    std::vector<std::string> openedLinks;
+    // Runs the frame timer only while a tick can change something and the
+    // caret timer only while a field has the focus (after ticks, input and
+    // commands).
+    void SyncTimers();
+    bool FrameTimerActive() const { return m_frameTimer.isActive(); }
+    bool BlinkTimerActive() const { return m_blinkTimer.isActive(); }
+
+    bool FullScreen() const { return m_fullScreen; }
 
 protected:
     void RunProgram(const std::string& path) override;
     void PostQuit() override;
+    void SetFullScreen(bool on) override;
+    void OpenLink(const std::string& url, const std::string& window) override;
 
 private:
     QPointer<CMovieWindow> m_window;
     QTimer m_frameTimer;
     QTimer m_blinkTimer;
+    void ApplyGeometry();
+
+    // Where the part places the window, and whether "fullscreen" has it
+    // fill the view instead.
+    QRect m_placed{20, 20, 200, 200};
+    bool m_fullScreen = false;
+    int m_blinkInterval = 400;
 };
 
 // Installs the desktop movie players and the Add-menu command that inserts

@@ -204,6 +204,16 @@ void Timeline::RunTo(int target, int actionsFrom)
     }
 }
 
+bool Timeline::CanStep() const
+{
+    if (!playing_ || (!instance_ && !IsRoot())) return false;
+    if (LoadError() != 0) return false;
+    // A root waits for frames that only its open stream can bring (a
+    // complete movie counts all its frames as loaded).
+    if (IsRoot() && (!movie_->HeaderRead() || (!atEnd_ && frame_ + 1 >= FramesLoaded()))) return stream != nullptr;
+    return true;
+}
+
 void Timeline::Step()
 {
     if (!playing_ || (!instance_ && !IsRoot())) return;

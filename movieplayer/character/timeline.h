@@ -59,6 +59,10 @@ public:
     int FrameCount() const { return frameCount_; }
     int FramesLoaded() const;
     bool Playing() const { return playing_; }
+    // Whether Step would do anything: a playing timeline with an instance
+    // and a readable movie; a root waiting for frames only while its
+    // stream is still open.
+    bool CanStep() const;
     bool Looping() const { return looping_; }
     void SetLooping(bool loop) { looping_ = loop; }
     bool AtEnd() const { return atEnd_; }
@@ -73,6 +77,9 @@ public:
     // Decodes a bitmap character on first use; null when it cannot be.
     static std::shared_ptr<struct DecodedBitmap> Bitmap(Character* c, const Timeline* root);
 
+    // Places a root timeline's instance at its level's depth when it has
+    // none yet (a level that so far only received variables).
+    void EnsureRootInstance();
     // Called by the display list when this timeline's instance goes away.
     void Detach();
     // Nesting of sprite timelines above this one (0 for a root).
@@ -102,7 +109,6 @@ private:
     void RunTag(const TagRecord& tag, bool actions);
     void Define(const TagRecord& tag, StreamCursor& c);
     void Place(int code, StreamCursor& c);
-    void EnsureRootInstance();
 
     DisplayList* display_ = nullptr;
     std::shared_ptr<MovieBuffer> movie_;

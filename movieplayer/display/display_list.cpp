@@ -352,9 +352,11 @@ void DisplayList::SetCamera(const MovieRect& source, const MovieRect& destinatio
     // The translation is a device coordinate: rounded, not truncated.
     m.tx = SaturateToInt32(int64_t{ax} - ((int64_t{sax} * sx + 0x8000) >> 16));
     m.ty = SaturateToInt32(int64_t{ay} - ((int64_t{say} * sy + 0x8000) >> 16));
-    if (m == stageMatrix_ && antialias == antialias_) return;
+    const bool smoothing = antialias && !noSmoothing;
+    if (m == stageMatrix_ && antialias == antialias_ && smoothing == smoothing_) return;
     stageMatrix_ = m;
     antialias_ = antialias;
+    smoothing_ = smoothing;
     SetStageSize(stageWidth_, stageHeight_);
     InvalidateStage();
     MarkChanged(&root_);
@@ -370,9 +372,13 @@ void DisplayList::SetBackground(uint32_t colour, int priority)
 
 void DisplayList::ResetBackground(int priority)
 {
-    if (priority > 1) return;
+    // A colour set with a higher priority than the caller's stays (a
+    // level above 0 unloading keeps level 0's colour; level 0 replaced
+    // clears everything).
+    if (backgroundPriority_ > priority) return;
     background_ = kBackgroundWhite;
     backgroundPriority_ = 0;
+    InvalidateStage();
 }
 
 // ---- Dirty rectangles -------------------------------------------------------
@@ -548,6 +554,13 @@ void DisplayList::UnregisterContext(Timeline* t)
 size_t DisplayList::ContextCount() const
 {
     return size_t(std::count_if(contexts_.begin(), contexts_.end(), [](Timeline* t) { return t != nullptr; }));
+}
+
+bool DisplayList::AnyTimelineCanStep() const
+{
+    for (const Timeline* t : contexts_)
+        if (t && t->CanStep()) return true;
+    return false;
 }
 
 void DisplayList::StepTimelines()

@@ -137,6 +137,11 @@ public:
     void SetCamera(const MovieRect& source, const MovieRect& destination, bool antialias, int scaleMode);
     const MovieMatrix& StageMatrix() const { return stageMatrix_; }
     bool Antialias() const { return antialias_; }
+    // Set by the player before each SetCamera: bitmaps are not smoothed
+    // (an animating movie at less than best quality).  A change takes
+    // effect through the next SetCamera.
+    bool noSmoothing = false;
+    bool Smoothing() const { return smoothing_; }
     const MovieRect& StageRect() const { return stageRect_; }
     void SetBackground(uint32_t colour, int priority);
     void ResetBackground(int priority);
@@ -165,8 +170,12 @@ public:
     // Steps every registered timeline one frame, in registration order.
     void StepTimelines();
     size_t ContextCount() const;
+    // Whether a frame tick would step any registered timeline (one that
+    // plays and is not parked on its last loaded frame).
+    bool AnyTimelineCanStep() const;
     std::string NextInstanceName();
     ActionQueue& Actions() { return actions_; }
+    const ActionQueue& Actions() const { return actions_; }
     void NoteDeviceFonts() { deviceFonts_ = true; }
     bool DeviceFonts() const { return deviceFonts_; }
 
@@ -186,6 +195,7 @@ public:
     void SetPaintHook(std::function<void(Rasteriser&)> hook) { paintHook_ = std::move(hook); }
     Rasteriser& Raster() { return raster_; }
     RecordPool<EdgeRecord>& EdgePool() { return edgePool_; }
+    int InstanceBlocks() const { return instances_.Allocator().BlockCount(); }
     // Frees empty blocks of the pools.
     void Compact();
 
@@ -236,6 +246,7 @@ private:
     std::function<void(Rasteriser&)> paintHook_;
     MovieMatrix stageMatrix_;
     bool antialias_ = false;
+    bool smoothing_ = false;
     int stageWidth_ = 0, stageHeight_ = 0;
     MovieRect stageRect_;
     uint32_t background_ = kBackgroundWhite;

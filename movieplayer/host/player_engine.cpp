@@ -161,8 +161,12 @@ int MoviePlayerEngine::DoCommand(int code)
 int MoviePlayerEngine::DrawTo(uint32_t* pixels, int width, int height, int stride)
 {
     if (!pixels || width <= 0 || height <= 0) return kMovieInvalidArg;
-    const MovieRect screen = GetScreenRect();
-    RepaintRect(screen.xmax > screen.xmin ? screen : MovieRect{0, width, 0, height});
+    // The off-screen buffer holds the current frame: every change is drawn
+    // into it as it happens, so the image is what is pending drawn and the
+    // buffer copied.  (Repainting the whole frame here cost a full render
+    // and a repaint of the player's window each time the design view was
+    // painted, five times a second while a design runs.)
+    UpdateScreen();
     const NativeBitmap* b = Buffer().Bitmap();
     if (!b || !b->bits) return kMovieUnexpected;
     const int w = std::min(width, b->width), h = std::min(height, b->height);
@@ -195,14 +199,28 @@ void MoviePlayerEngine::ResizeScreen(int width, int height)
     height_ = height;
 }
 
-void MoviePlayerEngine::GetURL(const std::string& url, const std::string&, std::unique_ptr<StreamOwner> owner)
+std::string MoviePlayerEngine::ResolveLink(const std::string& url) const
 {
-    // Local files only, read whole before the call returns; a relative
-    // name is looked for beside the first movie.
     std::string path = LocalPathOfUrl(url);
-    if (path.empty()) return;
+    if (path.empty()) return url;
     if (path[0] != '/' && !movieFolder_.empty() && url != moviePath_) path = movieFolder_ + path;
-    ServeLocalFile(*this, path, std::move(owner));
+    const size_t q = url.find('?');
+    return q == std::string::npos ? path : path + url.substr(q);
+}
+
+void MoviePlayerEngine::GetURL(const std::string& url, const std::string& target, std::unique_ptr<StreamOwner> owner)
+{
+    // A request for a window (no level or sprite owns it) is a link: it
+    // goes to the desktop, never into a level.
+    if (!owner) {
+        OpenLink(ResolveLink(url), target);
+        return;
+    }
+    // Local files only, read whole before the call returns; a relative
+    // name is looked for beside the first movie.  The query stays on the
+    // stream's url: its variables go to the receiving timeline.
+    if (LocalPathOfUrl(url).empty()) return;
+    ServeLocalFile(*this, ResolveLink(url), std::move(owner));
 }
 
 void MoviePlayerEngine::FSCommand(const std::string& command, const std::string& args)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "movieplayer/host/movie_player.h"
 #include "movieplayer/player/player.h"
@@ -66,11 +67,22 @@ public:
     bool quitRequested = false;
     bool menuShown = true;
     std::string lastProgram;
+    std::vector<std::string> links;
 
 protected:
     // Window-system hooks; the windowless player only records.
     virtual void RunProgram(const std::string& path) { lastProgram = path; }
     virtual void SetFullScreen(bool on) { (void)on; }
+    // A link for a browser window (a url with a window target): the
+    // desktop host opens what it may; the windowless player records it.
+    virtual void OpenLink(const std::string& url, const std::string& window)
+    {
+        (void)window;
+        links.push_back(url);
+    }
+    // A url with a relative local name made absolute beside the movie,
+    // its query kept.
+    std::string ResolveLink(const std::string& url) const;
     // Hands the quit to the owner later (the windowless player at once,
     // since nothing of it runs on a stack that the owner would free).
     virtual void PostQuit();

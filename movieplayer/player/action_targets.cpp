@@ -239,7 +239,11 @@ void SPlayer::SetProperty(Timeline* t, int index, const std::string& text)
         autoQuality = false;
         SetCamera(2);
         return;
-    case 17: focusRect = v != 0; return;
+    case 17:
+        // The frame already shown goes (or comes back) at once.
+        focusRect = v != 0;
+        ShowFocus(display_.focusButton);
+        return;
     case 18: soundBufferTime = ToInt(v); return;
     default: return;
     }

@@ -88,9 +88,15 @@ bool SPlayer::TrackMouse(MoviePoint p, int state, bool update)
         ShowFocus(now);
         DoActions();
         if (update) UpdateScreen();
-        SetCursor(CursorType());
     } else if (before && down && before == button) {
         took = true;
+    }
+    // The cursor follows what lies under the mouse (an I-beam over a field
+    // that can be selected), asked of the host only when it changes.
+    const int cursor = CursorType();
+    if (cursor != cursorShown_) {
+        cursorShown_ = cursor;
+        SetCursor(cursor);
     }
     const MovieRect screen = GetScreenRect();
     if (RectContainsPoint(screen, p) || RectIsEmpty(screen) || screen.xmax <= screen.xmin) {

@@ -72,12 +72,30 @@ void SPlayer::DoPlay(bool dueOnly)
     if (dueOnly && ClockBefore(now, nextFrame_)) return;
     // At most one frame per tick: a late tick does not catch up.
     nextFrame_ = (now + uint32_t(FrameDelay())) & kClockMask;
+    ++framesPlayed;
     display_.StepTimelines();
     DoActions();
     // Buttons under a still mouse react to content that moves under it.
     if (!overText_ && !pendingClick_ && mouseState_ >= 0) TrackMouse(mouse_, mouseState_, false);
     UpdateScreen();
+    // Blocks emptied by this frame go back (a frame that placed thousands
+    // of objects would otherwise keep its peak for the movie's life).
+    display_.Compact();
     if (autoQuality) CheckQuality(now);
+}
+
+uint32_t SPlayer::MsUntilNextFrame()
+{
+    const uint32_t now = Clock() & kClockMask;
+    return ClockBefore(now, nextFrame_) ? (nextFrame_ - now) & kClockMask : 0;
+}
+
+bool SPlayer::NeedsFrameTicks() const
+{
+    if (!loaded_) return false;
+    if (dragged && display_.IsLive(dragged)) return true;
+    if (!requests_.empty() || display_.Actions().Count() > 0) return true;
+    return display_.AnyTimelineCanStep();
 }
 
 void SPlayer::CheckQuality(uint32_t now)
@@ -212,6 +230,9 @@ void SPlayer::SetCamera(int mode)
     }
     MovieRect source = !RectIsEmpty(zoom_) && scaleMode != 3 ? zoom_ : frame;
     MovieRect screen = GetScreenRect();
+    // Smoothing bitmaps costs most of a frame's time in a movie that moves
+    // them; only best quality or a still (one-frame) movie pays for it.
+    display_.noSmoothing = r && r->FrameCount() >= 2 && !bestQuality;
     display_.SetCamera(source, screen, highQuality, scaleMode);
     if (mode == 1) {
         display_.InvalidateStage();
@@ -258,8 +279,9 @@ void SPlayer::UpdateScreen()
 void SPlayer::RepaintRect(const MovieRect& pixels)
 {
     if (!PrepareBuffer()) return;
+    // Pixels to buffer units: four sub-samples a pixel with anti-aliasing.
     MovieRect r = pixels;
-    if (display_.Antialias()) RectShift(r, -2);
+    if (display_.Antialias()) RectShift(r, 2);
     display_.Invalidate(r);
     UpdateScreen();
 }

@@ -120,6 +120,15 @@ public:
     bool StartPlayTimer();
     void StopPlayTimer();
     bool TimersRunning() const { return timersRunning_; }
+    // Whether a frame tick could change anything: a timeline that steps, a
+    // dragged sprite, queued scripts or requests.  A still movie (one frame,
+    // or every timeline stopped) needs no ticks until input or a command
+    // starts something; the host lets its frame timer sleep meanwhile.
+    bool NeedsFrameTicks() const;
+    // Milliseconds until the next frame is due (0 when it is due now).
+    uint32_t MsUntilNextFrame();
+    // Frames played by DoPlay since construction.
+    int framesPlayed = 0;
     // Clears the current movie and requests url into level 0.
     void OpenMovie(const std::string& url);
     void ClearMovie();
@@ -248,6 +257,7 @@ private:
     MoviePoint mouse_{0, 0};
     int mouseState_ = -1;
     bool overText_ = false;
+    int cursorShown_ = -1;
     bool pendingClick_ = false;
     MoviePoint clickPoint_{0, 0};
     MoviePoint dragOffset_{0, 0};

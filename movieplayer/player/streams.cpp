@@ -9,6 +9,14 @@ namespace movie {
 
 namespace {
 
+// What a POST sends: a header block naming the form encoding and the data's
+// length, a blank line, the data and a line feed.
+std::string PostBlock(const std::string& data)
+{
+    return "Content-type: application/x-www-form-urlencoded\nContent-length: " + std::to_string(data.size()) +
+           "\n\n" + data + "\n";
+}
+
 }  // namespace
 
 int SPlayer::ParseLevelNumber(const std::string& target)
@@ -42,7 +50,7 @@ void SPlayer::GetURLRequest(const std::string& url, const std::string& target, c
         owner.reset();
         const std::string window = target.empty() ? "_self" : target;
         if (postData.empty()) GetURL(url, window, nullptr);
-        else PostURL(url, window, postData, nullptr);
+        else PostURL(url, window, PostBlock(postData), nullptr);
         return;
     }
     if (flags & kUrlSpriteTarget) {
@@ -73,7 +81,7 @@ void SPlayer::GetURLRequest(const std::string& url, const std::string& target, c
         if (!(flags & kUrlLoadVariables) && !firstLoad_) GetLevel(level, false);
     }
     if (postData.empty()) GetURL(url, target, std::move(owner));
-    else PostURL(url, target, postData, std::move(owner));
+    else PostURL(url, target, PostBlock(postData), std::move(owner));
 }
 
 void SPlayer::LoadIntoSprite(Instance* inst, Timeline** out)
@@ -176,6 +184,9 @@ void SPlayer::StreamInDestroy(std::unique_ptr<MovieStream> s)
         if (level < 0) level = s->level;
         if (level < 0) return;
         target = GetLevel(level, true);
+        // A level made for the variables gets its root instance, so that
+        // "_levelN:name" reaches them.
+        if (target) target->EnsureRootInstance();
     }
     if (target) ParseFormVariables(s->collected, target->Variables());
 }

@@ -303,7 +303,7 @@ void DisplayList::DrawRect(const MovieRect& pixels)
     if (!buffer_ || !buffer_->HasBits() || RectIsEmpty(pixels)) return;
     PixelTarget target = buffer_->Target();
     raster_.ditherMode = antialias_ ? 2 : 1;
-    raster_.smoothBitmaps = antialias_;
+    raster_.smoothBitmaps = smoothing_;
     raster_.Attach(target, pixels.xmin, pixels.ymin, pixels.xmax + 1, pixels.ymax + 1, antialias_);
     raster_.BeginFrame();
     raster_.backgroundPresent = true;
@@ -359,6 +359,7 @@ void DisplayList::Compact()
 {
     instances_.Compact();
     edgePool_.Compact();
+    // The rasteriser's own pools are compacted by its EndFrame.
 }
 
 }  // namespace movie

@@ -10,6 +10,7 @@
 #include "movieplayer/render/outline.h"
 #include "movieplayer/stream/records.h"
 #include "movieplayer/stream/tag_codes.h"
+#include "movieplayer/stream/tag_stream.h"
 
 namespace movie {
 
@@ -80,6 +81,80 @@ bool OutlineHolds(const Character& ch, const CharacterDictionary& dict, const Mo
     return sink.Inside();
 }
 
+// Work limit of one hit-test record: sprites that place sprites multiply,
+// so the objects looked at are counted across the nesting.
+struct HitBudget {
+    int nesting = 0;
+    int objects = 4096;
+};
+
+bool CharacterHolds(const Character& ch, const CharacterDictionary& dict, const MovieMatrix& m, MoviePoint p,
+                    bool antialias, HitBudget& budget);
+
+// A sprite (or a graphic symbol, which movies store as a sprite) named by a
+// button's hit-test record: the objects of its first frame, placed as its
+// timeline would place them.  Later placements at a depth replace earlier
+// ones; clip layers only mask and are left out.
+bool SpriteFirstFrameHolds(const Character& sprite, const CharacterDictionary& dict, const MovieMatrix& m,
+                           MoviePoint p, bool antialias, HitBudget& budget)
+{
+    if (budget.nesting >= DisplayList::kMaxSpriteNesting) return false;
+    const StreamCursor all = sprite.Cursor();
+    if (!all.Data()) return false;
+    TagStream tags(all.Data(), all.Pos(), all.End());
+    struct Placed {
+        const Character* character = nullptr;
+        MovieMatrix matrix;
+        bool clip = false;
+    };
+    std::map<uint16_t, Placed> placed;
+    for (; budget.objects > 0; --budget.objects) {
+        const TagRecord t = tags.Next();
+        if (t.code <= kTagShowFrame) break;
+        StreamCursor c = tags.Body(t);
+        if (t.code == kTagRemoveObject || t.code == kTagRemoveObject2) {
+            if (t.code == kTagRemoveObject) c.UI16();
+            placed.erase(c.UI16());
+        } else if (t.code == kTagPlaceObject) {
+            const uint16_t id = c.UI16(), depth = c.UI16();
+            const MovieMatrix matrix = ReadMatrix(c);
+            if (!c.Overrun()) placed[depth] = Placed{dict.Find(id), matrix, false};
+        } else if (t.code == kTagPlaceObject2) {
+            const int flags = c.UI8();
+            const uint16_t depth = c.UI16();
+            Placed e = placed.count(depth) ? placed[depth] : Placed{};
+            if (flags & kPlaceCharacter) e.character = dict.Find(c.UI16());
+            if (flags & kPlaceMatrix) e.matrix = ReadMatrix(c);
+            if (flags & kPlaceCxform) ReadColorTransform(c, true);
+            if (flags & kPlaceRatio) c.UI16();
+            if (flags & kPlaceName) c.String();
+            if (flags & kPlaceClipDepth) e.clip = true;
+            if (!c.Overrun()) placed[depth] = e;
+        }
+    }
+    for (const auto& [depth, e] : placed) {
+        if (!e.character || e.clip || budget.objects <= 0) continue;
+        --budget.objects;
+        MovieMatrix full;
+        MatrixConcatRound(e.matrix, m, full);
+        ++budget.nesting;
+        const bool hit = CharacterHolds(*e.character, dict, full, p, antialias, budget);
+        --budget.nesting;
+        if (hit) return true;
+    }
+    return false;
+}
+
+bool CharacterHolds(const Character& ch, const CharacterDictionary& dict, const MovieMatrix& m, MoviePoint p,
+                    bool antialias, HitBudget& budget)
+{
+    if (ch.kind == kCharSprite) return SpriteFirstFrameHolds(ch, dict, m, p, antialias, budget);
+    if (ch.kind == kCharButton || ch.kind == kCharEditText) return false;
+    const MovieRect bounds = MatrixMapRect(m, ch.bounds);
+    if (ch.kind != kCharMorphShape && (RectIsEmpty(bounds) || !RectContainsPoint(bounds, p))) return false;
+    return OutlineHolds(ch, dict, m, 0, p, antialias);
+}
+
 bool InstanceHolds(const Instance* inst, const MovieMatrix& m, MoviePoint p, bool antialias)
 {
     if (!inst->character || RectIsEmpty(inst->deviceBounds) || !RectContainsPoint(inst->deviceBounds, p))
@@ -131,12 +206,11 @@ Instance* HitChildren(Instance* parent, const MovieMatrix& pm, MoviePoint p, boo
                 if (second) ReadColorTransform(cur, true);
                 if (cur.Overrun()) break;
                 const Character* rc = dict->Find(id);
-                if (!(flags & 0x08) || !rc || rc->kind == kCharButton) continue;
+                if (!(flags & 0x08) || !rc) continue;
                 MovieMatrix full;
                 MatrixConcatRound(rm, m, full);
-                MovieRect bounds = MatrixMapRect(full, rc->bounds);
-                if (rc->kind != kCharMorphShape && (RectIsEmpty(bounds) || !RectContainsPoint(bounds, p))) continue;
-                if (OutlineHolds(*rc, *dict, full, 0, p, antialias)) {
+                HitBudget budget;
+                if (CharacterHolds(*rc, *dict, full, p, antialias, budget)) {
                     h = c;
                     break;
                 }

@@ -91,12 +91,14 @@ int SplitMonotonicY(const Curve& c, Curve out[2])
         out[0] = c;
         return 1;
     }
-    int32_t den = c.start.y + c.end.y - 2 * c.control.y;
+    // In 64 bits: the sum of two coordinates passes the 32-bit range.
+    const int64_t den = int64_t{c.start.y} + c.end.y - 2 * int64_t{c.control.y};
     if (den == 0) {
         out[0] = c;
         return 1;
     }
-    Fixed t = FixedDiv(c.start.y - c.control.y, den);
+    const int64_t num = int64_t{c.start.y} - c.control.y;
+    Fixed t = Fixed(std::clamp<int64_t>(num * kFixedOne / den, -1, kFixedOne));
     if (t <= 0 || t >= kFixedOne) {
         out[0] = c;
         return 1;

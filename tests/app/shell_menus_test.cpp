@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -313,6 +314,24 @@ TEST_F(ShellMenus, InsertMovieAsksForTheMovieFileAndAnUntitledDesignIsOfferedFor
     insert->trigger();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
+    EXPECT_EQ(PartCount(), 0);
+}
+
+TEST_F(ShellMenus, InsertMovieAddsNoPartForAFileThatIsNoMovie)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    frame->UpdateCommands();
+    QAction* insert = frame->Action(33524);
+    ASSERT_NE(insert, nullptr);
+    ASSERT_TRUE(m_app->GetActiveDocument()->DoSave(m_dir.filePath(QStringLiteral("movies.zrn"))));
+    const QString bad = m_dir.filePath(QStringLiteral("notamovie.swf"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a movie at all");
+    f.close();
+    ChooseFile(bad);
+    insert->trigger();
     EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
     EXPECT_EQ(PartCount(), 0);
 }

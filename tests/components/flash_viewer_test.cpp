@@ -5,6 +5,8 @@
 #include "model/circuit/circuit.h"
 #include "model/circuit/design_document.h"
 #include "model/circuit/file_open_warnings.h"
+#include "model/display/gdi.h"
+#include "model/display/render.h"
 #include "model/parts/part_records.h"
 #include "movieplayer/action_writer.h"
 #include "movieplayer/temp_folder.h"
@@ -154,9 +156,43 @@ TEST(FlashViewer, PlacesItsWindowShowsItWhileRunningAndDrawsAStillFrame)
     EXPECT_FALSE(engine->TimersRunning());
     // Drop rules: inside the page, over no other part.
     EXPECT_EQ(part.CanDrop(&design), design.GetPageRect().Width() >= 220 ? 1 : 0);
+    // While stopped the part draws the movie's still frame itself: green
+    // over the part's rectangle, the white page around it.
+    site.zoom = 1;
+    site.scroll = CPoint(0, 0);
+    part.PlacePlayerWindow();
+    CBitmap bitmap;
+    const CRect drawn = RenderPartToBitmap(bitmap, &part, 0, true, true, nullptr);
+    const QImage& image = bitmap.Image();
+    ASSERT_FALSE(image.isNull());
+    for (const CPoint& at : {CPoint(100 + 2, 50 + 2), CPoint(100 + 60, 50 + 45), CPoint(100 + 117, 50 + 87)})
+        EXPECT_EQ(image.pixel(at.x - drawn.left, at.y - drawn.top) & 0xFFFFFF, 0x00FF00u) << at.x << "," << at.y;
+    EXPECT_EQ(image.pixel(100 - 4 - drawn.left, 50 - 4 - drawn.top) & 0xFFFFFF, 0xFFFFFFu);
     part.m_rect.OffsetRect(-500, 0);
     EXPECT_EQ(part.CanDrop(&design), 0);
     CFlashViewer::SetViewSite(nullptr);
+}
+
+TEST(FlashViewer, WithoutAPlayerTheChosenMovieIsKeptAndThePartKeepsItsSize)
+{
+    // A factory that cannot make a player (out of memory).
+    movie::SetMoviePlayerFactory([]() { return std::unique_ptr<movie::IMoviePlayer>(); });
+    TestFolder f("flash_viewer", {});
+    const std::string movie = f.Write("m.swf", GreenMovie());
+    CCircuit design;
+    CFlashViewer part;
+    part.m_pCircuit = &design;
+    part.m_rect = CRect(10, 10, 90, 60);
+    EXPECT_TRUE(part.OpenMovie(CString(movie.c_str()), CString()));
+    movie::SetMoviePlayerFactory(nullptr);
+    EXPECT_EQ(part.Player(), nullptr);
+    EXPECT_EQ(part.m_strMovieName, CString(movie.c_str()));
+    EXPECT_EQ(part.m_rect, CRect(10, 10, 90, 60));
+    // A file that is no movie cannot be opened: the caller drops the part.
+    const std::string bad = f.Write("bad.swf", Bytes{'n', 'o'});
+    CFlashViewer other;
+    other.m_pCircuit = &design;
+    EXPECT_FALSE(other.OpenMovie(CString(bad.c_str()), CString()));
 }
 
 TEST(FlashViewer, AMovieThatQuitsLeavesThePartWithoutAPlayer)

@@ -165,3 +165,102 @@ TEST(MovieHost, TheFactoryMakesWindowlessPlayersUntilOneIsInstalled)
     EXPECT_EQ(p->CreatePlayerWindow(nullptr), kMovieOk);
     EXPECT_EQ(p->DestroyPlayerWindow(), kMovieOk);
 }
+
+namespace {
+
+// A 100 x 100 pixel movie with a background colour whose frame `frame`
+// (0 or 1) runs `a`.
+Bytes ScriptMovie(const ActionWriter& a, uint8_t r, uint8_t g, uint8_t b, int frame = 0)
+{
+    MovieWriter w;
+    w.width = 2000;
+    w.height = 2000;
+    w.frameCount = uint16_t(frame + 1);
+    w.Background(r, g, b);
+    if (frame == 1) w.ShowFrame();
+    w.Add(a.Tag());
+    w.ShowFrame();
+    return w.Finish();
+}
+
+std::string VarOf(MoviePlayerEngine& e, const std::string& path)
+{
+    std::string v;
+    return e.GetVariable(e.Root(), path, &v) ? v : "<missing>";
+}
+
+}  // namespace
+
+TEST(MovieHost, ARequestForAWindowIsALinkAndNeverLoadsIntoALevel)
+{
+    TestFolder f("movie_host_links", {});
+    f.Write("page.html", Bytes{'<', 'p', '>'});
+    // A local page with a window target, a web address, and a page for the
+    // frame the movie plays in ("_self").
+    ActionWriter a;
+    a.GetURL("page.html?x=1", "_blank").GetURL("http://example.org/", "_top");
+    a.Push("page.html").Push("").GetURL2(0);
+    const std::string movie = f.Write("links.swf", ScriptMovie(a, 0, 0, 255));
+    MoviePlayerEngine e;
+    e.CreatePlayerWindow(nullptr);
+    e.OpenMovie(movie);
+    e.DoPlay(false);
+    ASSERT_TRUE(e.Loaded());
+    // The movie stays in level 0 and keeps playing.
+    EXPECT_EQ(e.Root()->url, movie);
+    EXPECT_GT(e.Root()->Movie().Received(), 0u);
+    ASSERT_EQ(e.links.size(), 3u);
+    EXPECT_EQ(e.links[0], f.Path("page.html") + "?x=1");
+    EXPECT_EQ(e.links[1], "http://example.org/");
+    EXPECT_EQ(e.links[2], f.Path("page.html"));
+}
+
+TEST(MovieHost, LoadedMoviesKeepTheirQueryVariables)
+{
+    TestFolder f("movie_host_query", {});
+    f.Write("child.swf", ScriptMovie(ActionWriter(), 0, 255, 0));
+    ActionWriter a;
+    a.Push("child.swf?who=ann&n=2").Push("_level1").GetURL2(0);
+    MoviePlayerEngine e;
+    e.CreatePlayerWindow(nullptr);
+    e.OpenMovie(f.Write("main.swf", ScriptMovie(a, 255, 255, 255)));
+    e.DoPlay(false);
+    EXPECT_EQ(VarOf(e, "_level1:who"), "ann");
+    EXPECT_EQ(VarOf(e, "_level1:n"), "2");
+}
+
+TEST(MovieHost, VariablesLoadedIntoANewLevelCanBeReached)
+{
+    TestFolder f("movie_host_level_vars", {});
+    const std::string vars = f.Write("vars.txt", Bytes{'a', '=', '1', '&', 'b', '=', 'x', '+', 'y'});
+    ActionWriter a;
+    a.Push(vars).Push("_level3").GetURL2(0x80);
+    MoviePlayerEngine e;
+    e.CreatePlayerWindow(nullptr);
+    e.OpenMovie(f.Write("main.swf", ScriptMovie(a, 255, 255, 255)));
+    e.DoPlay(false);
+    ASSERT_NE(e.FindLevel(3), nullptr);
+    EXPECT_EQ(VarOf(e, "_level3:a"), "1");
+    EXPECT_EQ(VarOf(e, "_level3:b"), "x y");
+}
+
+TEST(MovieHost, AMovieLoadedIntoLevel0TakesItsOwnBackground)
+{
+    TestFolder f("movie_host_background", {});
+    const std::string blue = f.Write("blue.swf", ScriptMovie(ActionWriter(), 0, 0, 255));
+    ActionWriter a;
+    a.Push(blue).Push("_level0").GetURL2(0);
+    MoviePlayerEngine e;
+    e.CreatePlayerWindow(nullptr);
+    e.MovePlayerWindow(0, 0, 100, 100, false);
+    e.OpenMovie(f.Write("red.swf", ScriptMovie(a, 255, 0, 0, 1)));
+    std::vector<uint32_t> px(100 * 100, 0);
+    ASSERT_EQ(e.DrawTo(px.data(), 100, 100, 100), kMovieOk);
+    EXPECT_EQ(px[50 * 100 + 50], 0xFFFF0000u);
+    // Frame 1's script loads the blue movie into level 0.
+    e.DoPlay(false);
+    EXPECT_EQ(e.Root()->url, blue);
+    e.DoPlay(false);
+    ASSERT_EQ(e.DrawTo(px.data(), 100, 100, 100), kMovieOk);
+    EXPECT_EQ(px[50 * 100 + 50], 0xFF0000FFu);
+}

@@ -1,9 +1,12 @@
 #include "movieplayer/bitmaprecord.h"
 #include "movieplayer/curve.h"
+#include "movieplayer/geometry.h"
+#include "movieplayer/render/outline.h"
 #include "movieplayer/stroke.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -273,6 +276,52 @@ TEST(MovieStroke, ThickCurveFollowsTheCurve)
         EXPECT_NE(Winding(e, p.x + 0.5, p.y + 0.5), 0) << i;
     }
     EXPECT_EQ(Winding(e, 200.5, 200.5), 0);  // well inside the bend
+}
+
+TEST(MovieStroke, PathsAtTheEdgeOfThe32BitRangeAreBuiltWithoutOverflow)
+{
+    // Movie coordinates reach the whole 32-bit range after the stage
+    // matrix: sums such as the midpoint of a line's two ends, the snapping
+    // of axis-aligned lines and the offsets of a stroke's sides must not
+    // wrap (the sanitizer stops the test at the first signed overflow).
+    constexpr int32_t hi = INT32_MAX - 1, lo = INT32_MIN + 1;
+    struct Case {
+        const char* name;
+        Curve curve;
+    };
+    const Case cases[] = {
+        {"vertical near the top", MakeLine({hi, hi - 100}, {hi, hi})},
+        {"horizontal near the top", MakeLine({hi - 100, hi}, {hi, hi})},
+        {"vertical near the bottom", MakeLine({lo, lo}, {lo, lo + 100})},
+        {"horizontal across the range", MakeLine({lo, 0}, {hi, 0})},
+        {"vertical across the range", MakeLine({0, lo}, {0, hi})},
+        {"diagonal across the range", MakeLine({lo, lo}, {hi, hi})},
+        {"curve near the top", MakeCurve({hi - 400, hi - 400}, {hi, hi - 400}, {hi, hi})},
+        {"curve across the range", MakeCurve({lo, lo}, {hi, lo}, {hi, hi})},
+    };
+    for (const Case& c : cases)
+        for (bool aa : {false, true})
+            for (int32_t width : {1, 2, 3, 4, 8, 12, 40}) {
+                SCOPED_TRACE(std::string(c.name) + (aa ? " anti-aliased, width " : " plain, width ") +
+                             std::to_string(width));
+                Edges e;
+                StrokeBuilder s(e.sink, aa);
+                s.Begin(width, nullptr);
+                s.AddSegment(c.curve);
+                s.End();
+                Edges p;
+                StrokeBuilder dot(p.sink, aa);
+                dot.Begin(width, nullptr);
+                dot.AddPoint(c.curve.end);
+                dot.End();
+            }
+    // The split of a curve at its y extreme and the nearest point of a
+    // segment take differences of coordinates as well.
+    Curve parts[2];
+    EXPECT_EQ(SplitMonotonicY(MakeCurve({0, hi}, {0, lo}, {0, hi}), parts), 2);
+    MoviePoint nearest;
+    NearestPointOnSegment({lo, lo}, {hi, hi}, {0, 0}, &nearest);
+    NearestPointOnSegment({hi, lo}, {lo, hi}, {hi, hi}, &nearest);
 }
 
 TEST(MovieBitmap, RowBytesAndSwapping)

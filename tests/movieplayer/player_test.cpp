@@ -313,7 +313,11 @@ TEST(MoviePlayer, GetWithVariablesEncodesThemIntoTheUrl)
     // Every variable of the timeline goes, the player's version text too.
     EXPECT_EQ(p.windowRequests[0], "http://host/?%24version=WIN+4%2E1001&name=a+b%26c");
     ASSERT_EQ(p.requests.size(), 1u);
-    EXPECT_EQ(p.requests[0].postData, "%24version=WIN+4%2E1001&name=a+b%26c");
+    // A POST sends the form-encoded variables in a block that names their
+    // encoding and length.
+    EXPECT_EQ(p.requests[0].postData,
+              "Content-type: application/x-www-form-urlencoded\nContent-length: 36\n\n"
+              "%24version=WIN+4%2E1001&name=a+b%26c\n");
     EXPECT_EQ(p.requests[0].owner->level, 3);
     EXPECT_TRUE(p.requests[0].owner->loadVariables);
 }
@@ -548,4 +552,20 @@ TEST(MoviePlayer, VariablesIntoASpriteAndStreamsOfUnloadedMovies)
     EXPECT_EQ(p.detachedStreams, 1);
     EXPECT_EQ(p.StreamWrite(st.get(), movie.data() + 10, movie.size() - 10), -1);
     p.StreamInDestroy(std::move(st));
+}
+
+TEST(MoviePlayer, AThickLineAlongAnAxisNearTheIntLimitPlaysAndDraws)
+{
+    // Found by the player's fuzz target: the midpoint of an anti-aliased
+    // thick line's snapped ends overflowed.  Played as the target plays it.
+    const Bytes movie = ReadHexFixture(std::string(WB_TEST_DATA) + "/movie/stroke_near_int_limit.hex");
+    ASSERT_EQ(movie.size(), 212u);
+    const uint8_t pick = movie.back();
+    HeadlessPlayer p(1 + (pick & 0x7F), 1 + (pick * 3 / 4 & 0x5F));
+    p.OpenMovie("fuzz.swf");
+    p.ServeBytes(movie.data(), movie.size(), 1 + movie[0] % 64);
+    for (int i = 0; i < 6; ++i) p.Tick(40 + 30 * uint32_t(i));
+    p.highQuality = true;
+    p.SetCamera(1);
+    p.Tick(1000);
 }

@@ -92,7 +92,7 @@ TEST(MovieTextField, ShowsItsVariableAndWritesTypedTextBack)
     // A click places the caret at the end (the field is 200 pixels wide),
     // focuses the field and shows the text cursor.
     p.MouseMove(230, 60, false);
-    EXPECT_EQ(p.cursor, -1);
+    EXPECT_EQ(p.cursor, kCursorText);   // shown as soon as the mouse is over the field
     EXPECT_EQ(p.CursorType(), kCursorText);
     p.MouseDown(230, 60);
     p.MouseUp(230, 60);

@@ -1,0 +1,367 @@
+// The movie part's player window in the real main window: a still movie
+// costs no timer and no paints, an animating one is painted once per
+// changed frame and only where it changed; links with a window target go
+// to the desktop (or are refused); the cursor is an I-beam over a field;
+// "fullscreen" fills the design view.
+#include "app/canvas/tesk_view.h"
+#include "app/dialogs/hyperlink.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
+#include "app/movie/movie_window.h"
+#include "components/flash_viewer.h"
+#include "model/circuit/circuit.h"
+#include "model/circuit/file_open_warnings.h"
+#include "model/parts/parttree.h"
+#include "movieplayer/input_movies.h"
+#include "platform/messagebox.h"
+
+#include "shell_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace shelltest;
+using namespace moviefile_test;
+
+namespace {
+
+// 200 x 100 pixels at 20 frames per second.
+MovieWriter Stage(uint16_t frames)
+{
+    MovieWriter w;
+    w.width = 4000;
+    w.height = 2000;
+    w.rate = 0x1400;
+    w.frameCount = frames;
+    return w;
+}
+
+// One frame: a red square and a button beside it.
+Bytes StillMovie()
+{
+    MovieWriter w = Stage(1);
+    w.Add(DefineRectShape(2, 1, 0, 0, 1000, 1000, 0xFF0000FF));
+    w.Add(DefineRectShape(2, 2, 0, 0, 1000, 1000, 0x0000FFFF));
+    ActionWriter click;
+    click.SetVariable("clicked", "yes");
+    w.Add(ButtonTag(3, 1, 2, {{1u << 3, click}}));
+    w.Add(PlaceAt(1, 1, 0, 0));
+    w.Add(PlaceAt(2, 3, 2000, 0));
+    w.ShowFrame();
+    return w.Finish();
+}
+
+// Four looping frames: a 20-pixel square steps 10 pixels right each frame.
+Bytes AnimatedMovie()
+{
+    MovieWriter w = Stage(4);
+    w.Add(DefineRectShape(2, 1, 0, 0, 400, 400, 0x00AA00FF));
+    w.Add(PlaceAt(1, 1, 0, 0));
+    w.ShowFrame();
+    for (int f = 1; f < 4; ++f) {
+        Matrix m = Matrix::Translate(200 * f, 0);
+        Place p;
+        p.move = true;
+        p.matrix = &m;
+        w.Add(PlaceObject2(p));
+        w.ShowFrame();
+    }
+    return w.Finish();
+}
+
+// A button over the left half whose release runs `actions`, and a
+// selectable text field over the right half.
+Bytes ButtonAndFieldMovie(const ActionWriter& actions)
+{
+    MovieWriter w = Stage(1);
+    w.Add(DefineRectShape(2, 1, 0, 0, 2000, 2000, 0xFF0000FF));
+    w.Add(DefineRectShape(2, 2, 0, 0, 2000, 2000, 0x0000FFFF));
+    w.Add(ButtonTag(3, 1, 2, {{1u << 3, actions}}));
+    w.Add(PlaceAt(1, 3, 0, 0));
+    EditTextDef field;
+    field.xmin = 0;
+    field.xmax = 1800;
+    field.ymin = 0;
+    field.ymax = 1800;
+    field.flags = 0x0800;   // border
+    field.variable = "typed";
+    field.text = "Type";
+    w.Add(EditTextTag(4, field));
+    w.Add(PlaceAt(2, 4, 2100, 100));
+    w.ShowFrame();
+    return w.Finish();
+}
+
+void Pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs the event loop until `done` holds (true) or `ms` pass (false).
+bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class MovieWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureShellApp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_app = std::make_unique<CTeskApp>();
+        ASSERT_TRUE(m_app->InitInstance({}));
+        m_savedOpener = CHyperLink::UrlOpener();
+        CHyperLink::UrlOpener() = [this](const QString& url) {
+            m_opened.push_back(url);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        CHyperLink::UrlOpener() = m_savedOpener;
+        for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
+        m_app->CloseAllDocuments();
+        m_app->ExitInstance();
+        m_app.reset();
+        FileOpenWarnings().Empty();
+    }
+    QString Temp(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    void Write(const char* name, const Bytes& b)
+    {
+        QFile f(Temp(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+    }
+    // A design holding the movie at (40, 30), saved and opened again as the
+    // user opens it; the part runs, its window shows over the canvas.
+    void OpenWithMovie(const Bytes& movie)
+    {
+        Write("movie.swf", movie);
+        CTeskDoc* doc = m_app->GetActiveDocument();
+        ASSERT_NE(doc, nullptr);
+        auto* part = new CFlashViewer;
+        part->m_pCircuit = doc->GetDesign();
+        part->m_rect = CRect(40, 30, 40, 30);
+        part->m_strMovieName = ".\\movie.swf";
+        doc->GetDesign()->AddChild(part);
+        ASSERT_TRUE(doc->DoSave(Temp("design.zrn")));
+        m_app->CloseAllDocuments();
+        CTeskDoc* open = m_app->OpenDocumentFile(Temp("design.zrn"));
+        ASSERT_NE(open, nullptr);
+        CPartIterator it(open->GetDesign(), 0);
+        for (CPart* p = it.GetCurrent(); p; it.Next(), p = it.GetCurrent())
+            if (auto* m = dynamic_cast<CFlashViewer*>(p)) m_part = m;
+        ASSERT_NE(m_part, nullptr);
+        m_view = m_app->GetActiveView();
+        ASSERT_NE(m_view, nullptr);
+        m_view->Activate(true);
+        m_part->SetRunning(1);
+        m_player = dynamic_cast<CQtMoviePlayer*>(m_part->Player());
+        ASSERT_NE(m_player, nullptr);
+        m_window = static_cast<CMovieWindow*>(m_player->GetPlayerWindow());
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(PumpUntil([this] { return m_window->isVisible() && m_window->Paints() > 0; }, 5000));
+    }
+    std::string Var(const std::string& name)
+    {
+        std::string v;
+        return m_player->GetVariable(m_player->Root(), name, &v) ? v : "<missing>";
+    }
+    void Click(const QPoint& at)
+    {
+        QTest::mouseMove(m_window, at);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    QTemporaryDir m_dir;
+    CRecordingMessageBox m_messages;
+    CMessageBoxScope m_scope{&m_messages};
+    std::unique_ptr<CTeskApp> m_app;
+    CHyperLink::Opener m_savedOpener;
+    std::vector<QString> m_opened;
+    CFlashViewer* m_part = nullptr;
+    CTeskView* m_view = nullptr;
+    CQtMoviePlayer* m_player = nullptr;
+    CMovieWindow* m_window = nullptr;
+};
+
+} // namespace
+
+TEST_F(MovieWindow, AStillMovieRunsNoFrameTimerAndIsNotPaintedAgain)
+{
+    OpenWithMovie(StillMovie());
+    // The first ticks show frame 0; then nothing can change.
+    ASSERT_TRUE(PumpUntil([this] { return !m_player->FrameTimerActive(); }, 5000));
+    EXPECT_TRUE(m_player->TimersRunning());
+    EXPECT_FALSE(m_player->BlinkTimerActive());
+    Pump(50);
+    const int paints = m_window->Paints(), frames = m_player->framesPlayed;
+    // The design runs meanwhile and its view is painted several times.
+    Pump(500);
+    EXPECT_EQ(m_window->Paints(), paints);
+    EXPECT_EQ(m_player->framesPlayed, frames);
+    EXPECT_FALSE(m_player->FrameTimerActive());
+    // The button still answers, and the movie is still again after it.
+    Click(QPoint(120, 20));
+    EXPECT_EQ(Var("clicked"), "yes");
+    EXPECT_TRUE(PumpUntil([&] { return m_window->Paints() > paints; }, 2000));
+    ASSERT_TRUE(PumpUntil([this] { return !m_player->FrameTimerActive(); }, 5000));
+}
+
+TEST_F(MovieWindow, AnAnimatingMovieIsPaintedOncePerFrameWhereItChanged)
+{
+    OpenWithMovie(AnimatedMovie());
+    Pump(50);
+    const int paints = m_window->Paints(), frames = m_player->framesPlayed;
+    ASSERT_TRUE(PumpUntil([&] { return m_player->framesPlayed >= frames + 6; }, 10000));
+    // Let the last frame's paint arrive; no frame may be played meanwhile.
+    m_player->StopTimers();
+    Pump(50);
+    const int played = m_player->framesPlayed - frames, painted = m_window->Paints() - paints;
+    EXPECT_GE(painted, 1);
+    EXPECT_LE(painted, played + 1);
+    // Only the square's old and new places: 30 x 20 pixels and the margins.
+    EXPECT_LT(m_window->LastPaintRect().width(), 60);
+    EXPECT_LT(m_window->LastPaintRect().height(), 40);
+}
+
+TEST_F(MovieWindow, ALinkWithAWindowTargetGoesToTheDesktopAndTheMovieStays)
+{
+    Write("page.html", Bytes{'<', 'p', '>'});
+    Write("tool.sh", Bytes{'#', '!'});
+    QFile::setPermissions(Temp("tool.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ActionWriter a;
+    a.GetURL("page.html?x=1", "_blank").GetURL("tool.sh", "_blank").GetURL("http://example.org/a", "_top");
+    OpenWithMovie(ButtonAndFieldMovie(a));
+    Click(QPoint(50, 50));
+    // The page and the web address are opened; the program is not.
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_opened[0], QUrl::fromLocalFile(Temp("page.html")).toString() + QStringLiteral("?x=1"));
+    EXPECT_EQ(m_opened[1], QStringLiteral("http://example.org/a"));
+    // The movie still plays in level 0 and shows its button.
+    EXPECT_TRUE(m_part->MovieLoaded());
+    EXPECT_EQ(QString::fromLocal8Bit(m_player->Root()->url.c_str()), Temp("movie.swf"));
+    Pump(50);
+    EXPECT_EQ(m_window->grab().toImage().pixel(50, 50) & 0xFFFFFF, 0x0000FFu);
+}
+
+TEST_F(MovieWindow, TheCursorIsAnIBeamOverTheFieldAndAHandOverTheButton)
+{
+    OpenWithMovie(ButtonAndFieldMovie(ActionWriter()));
+    QTest::mouseMove(m_window, QPoint(150, 50));
+    EXPECT_EQ(m_window->cursor().shape(), Qt::IBeamCursor);
+    QTest::mouseMove(m_window, QPoint(50, 50));
+    EXPECT_EQ(m_window->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(m_window, QPoint(150, 50));
+    EXPECT_EQ(m_window->cursor().shape(), Qt::IBeamCursor);
+    // A click in the field gives it the focus: the caret blinks.
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+    EXPECT_TRUE(m_player->BlinkTimerActive());
+}
+
+TEST_F(MovieWindow, FullScreenFillsTheDesignViewAndGivesThePlaceBack)
+{
+    ActionWriter on;
+    on.GetURL("FSCommand:fullscreen", "true");
+    OpenWithMovie(ButtonAndFieldMovie(on));
+    const QRect placed = m_window->geometry();
+    Click(QPoint(50, 50));
+    EXPECT_TRUE(m_player->FullScreen());
+    EXPECT_EQ(m_window->geometry(), m_view->viewport()->rect());
+    // Scrolling or zooming the view keeps it filled.
+    m_part->PlacePlayerWindow();
+    EXPECT_EQ(m_window->geometry(), m_view->viewport()->rect());
+    m_player->FSCommand("fullscreen", "false");
+    EXPECT_FALSE(m_player->FullScreen());
+    EXPECT_EQ(m_window->geometry(), placed);
+}
+
+// Writes a design with a movie of buttons (one whose hit area is a graphic
+// symbol), a moving sprite and a field into $WB_MOVIE_DEMO, for a look at
+// them in the program:
+//   WB_MOVIE_DEMO=build/movie_demo test_app --gtest_also_run_disabled_tests
+//       --gtest_filter='*WriteDemoDesign'
+TEST_F(MovieWindow, DISABLED_WriteDemoDesign)
+{
+    const char* demo = std::getenv("WB_MOVIE_DEMO");
+    ASSERT_NE(demo, nullptr);
+    MovieWriter w;
+    w.width = 8000;
+    w.height = 4000;
+    w.Background(235, 240, 255);
+    // Shapes: 1 red, 2 blue, 3 green, 4 yellow (80 x 60 pixels); 5 a small
+    // orange square.
+    w.Add(DefineRectShape(2, 1, 0, 0, 1600, 1200, 0xDD2222FF));
+    w.Add(DefineRectShape(2, 2, 0, 0, 1600, 1200, 0x2244DDFF));
+    w.Add(DefineRectShape(2, 3, 0, 0, 1600, 1200, 0x22AA44FF));
+    w.Add(DefineRectShape(2, 4, 0, 0, 1600, 1200, 0xEECC22FF));
+    w.Add(DefineRectShape(2, 5, 0, 0, 400, 400, 0xFF8800FF));
+    // Graphic symbols (sprites of one frame) holding the green and yellow shapes.
+    for (uint16_t s : {10, 11}) {
+        Bytes inner = PlaceAt(1, s == 10 ? 3 : 4, 0, 0);
+        const Bytes show = Tag(1, {});
+        inner.insert(inner.end(), show.begin(), show.end());
+        w.Add(DefineSpriteTag(s, 1, inner));
+    }
+    ActionWriter red, symbol;
+    red.SetVariable("msg", "Red button pressed");
+    symbol.SetVariable("msg", "Symbol button pressed");
+    w.Add(ButtonTag(20, 1, 2, {{1u << 3, red}}));
+    w.Add(ButtonTag(21, 10, 11, {{1u << 3, symbol}}));
+    // A sprite of 12 frames: the orange square crossing the stage.
+    Bytes track;
+    for (int f = 0; f < 12; ++f) {
+        Matrix m = Matrix::Translate(600 * f, 0);
+        Place p;
+        p.depth = 1;
+        p.matrix = &m;
+        if (f == 0) p.id = 5;
+        else p.move = true;
+        const Bytes place = PlaceObject2(p), show = Tag(1, {});
+        track.insert(track.end(), place.begin(), place.end());
+        track.insert(track.end(), show.begin(), show.end());
+    }
+    w.Add(DefineSpriteTag(30, 12, track));
+    EditTextDef field;
+    field.xmin = 0;
+    field.xmax = 3600;
+    field.ymin = 0;
+    field.ymax = 500;
+    field.flags = 0x0800 | 0x0008;   // border, read-only
+    field.variable = "msg";
+    field.text = "Press a button";
+    w.Add(EditTextTag(40, field));
+    w.Add(PlaceAt(1, 20, 600, 600));
+    w.Add(PlaceAt(2, 21, 3000, 600));
+    w.Add(PlaceAt(3, 30, 400, 3200));
+    w.Add(PlaceAt(4, 40, 600, 2200));
+    w.ShowFrame();
+    Write("movie.swf", w.Finish());
+    CTeskDoc* doc = m_app->GetActiveDocument();
+    auto* part = new CFlashViewer;
+    part->m_pCircuit = doc->GetDesign();
+    part->m_rect = CRect(40, 30, 40, 30);
+    part->m_strMovieName = ".\\movie.swf";
+    doc->GetDesign()->AddChild(part);
+    const QString dir = QString::fromLocal8Bit(demo);
+    QDir().mkpath(dir);
+    QFile::remove(dir + QStringLiteral("/movie.swf"));
+    ASSERT_TRUE(QFile::copy(Temp("movie.swf"), dir + QStringLiteral("/movie.swf")));
+    ASSERT_TRUE(doc->DoSave(dir + QStringLiteral("/movie_demo.zrn")));
+}
