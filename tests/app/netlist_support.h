@@ -9,6 +9,8 @@
 #include "model/components/terminal.h"
 #include "model/text/value.h"
 #include "components/component_kit.h"
+#include "components/vpulse.h"
+#include "model/text/sinevalue.h"
 
 #include "components/diodes_support.h"
 #include "components/part_by_name.h"
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include "components/ngspice_values.h"
 
@@ -115,6 +119,59 @@ inline std::map<std::string, double> RunNgspice(const QString& netlist, const st
     out = ParseNgspiceValues(p.readAllStandardOutput().toStdString());
     *missing = p.readAllStandardError().toStdString();
     return out;
+}
+
+// A generator of f hertz, amplitude a and offset o starting at phase
+// degrees, across its first two pins.
+inline CVPulse* AddGenerator(ExportBench& b, int wave, double f, double a, double o, double degrees)
+{
+    auto* gen = static_cast<CVPulse*>(b.Add("CVPulse"));
+    gen->SetWaveform(wave);
+    CSineValue* label = gen->GetSineLabel();
+    label->number.value = f;
+    label->amplitude.value = a;
+    label->dcOffset = o;
+    label->phase = degrees;
+    gen->OnSettingsChanged(0);
+    return gen;
+}
+
+// Runs ngspice in batch mode (-b, an argument list, no shell) on a copy of
+// the netlist beside it ("batch.cir" in the netlist's own folder) with the
+// commands as its control block; the "name = value" lines it printed (its
+// whole output, for the failure message, in `log`).
+inline std::map<std::string, double> RunNgspiceBatch(const QString& netlist, const std::string& commands,
+                                                     std::string* log)
+{
+    QFile in(netlist);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *log = "cannot read the netlist";
+        return {};
+    }
+    std::string text = in.readAll().toStdString();
+    const size_t end = text.rfind("\n.END");
+    const std::string control = "\n.control\nset numdgt=10\n" + commands + "\n.endc";
+    text.insert(end == std::string::npos ? text.size() : end, control);
+    const QString batch = QFileInfo(netlist).dir().filePath(QStringLiteral("batch.cir"));
+    QFile out(batch);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        *log = "cannot write the batch file";
+        return {};
+    }
+    out.close();
+    QProcess p;
+    p.setWorkingDirectory(QFileInfo(netlist).absolutePath());
+    p.start(QStandardPaths::findExecutable(QStringLiteral("ngspice")),
+            {QStringLiteral("-b"), QStringLiteral("-D"), QStringLiteral("ngbehavior=ps"), batch});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        *log = "ngspice did not finish";
+        return {};
+    }
+    const std::string printed = p.readAllStandardOutput().toStdString();
+    *log = printed + p.readAllStandardError().toStdString();
+    return ParseNgspiceValues(printed);
 }
 
 inline std::string V(CComponent* part, int pin) { return "v(" + std::to_string(part->GetTerminal(pin)->GetNode()) + ")"; }
