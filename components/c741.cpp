@@ -61,6 +61,18 @@ void C741::CreateChildren()
     SetInputValue(nullptr, 0);
 }
 
+void C741::Serialize(CArchive& ar)
+{
+    CComponent::Serialize(ar);
+    if (!ar.IsStoring() && ar.GetVersion() <= 3) m_rect.OffsetRect(0, m_pPendingVariant ? -2 : 1);
+}
+
+void C741::InitVariant(const CRuntimeClass* variant)
+{
+    if (variant && variant->IsNamed("C741Y")) m_nOrientation = 6;
+    m_rcPicture.SetRect(0, -6, 24, 23);
+}
+
 void C741::SerializeLinks(CArchive& ar)
 {
     CComponent::SerializeLinks(ar);

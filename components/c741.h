@@ -18,7 +18,17 @@ class C741 : public CComponent {
 public:
     C741();
 
+    // The component record; a file of version 3 or older drew the op-amp
+    // one pixel higher, and its flipped op-amp class (read as an op-amp
+    // with that class pending) two pixels lower: the rectangle moves to
+    // where the picture is drawn now.
+    void Serialize(CArchive& ar) override;
     void CreateChildren() override;
+    // The flipped op-amp of old files (non-inverting input on top) is
+    // orientation 6, its pins where the file put them; every set-up takes
+    // the picture rectangle (0, -6, 24, 23) from the first pin.  A new
+    // op-amp keeps orientation 0.
+    void InitVariant(const CRuntimeClass* variant) override;
     void SerializeLinks(CArchive& ar) override;
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     // Rebuilds the gain stage from the supply label.

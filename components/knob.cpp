@@ -1,5 +1,6 @@
 #include "components/knob.h"
 
+#include "model/circuit/circuit.h"
 #include "model/display/visual.h"
 #include "model/parts/parttree.h"
 #include "platform/archive.h"
@@ -100,6 +101,9 @@ int CKnob::SetAnchor(CPoint anchor)
 void CKnob::DrawOnOwner(DWORD flags, int force)
 {
     if (!m_pVisual || !m_pOperated || !(flags & 0x4) || !(flags & 0x100000)) return;
+    // A design run in slow motion shows every handle, as a wheel that turns
+    // slowly shows its own.
+    if (auto* design = dynamic_cast<CCircuit*>(m_pOperated->GetCircuit()); design && design->IsSlowMotion()) force = 1;
     if (!force && !(flags & 0x200)) return;
     const int frame = std::min<int>(m_wState, FrameCount() - 1);
     const CPoint at = m_pOperated->m_rect.TopLeft() + m_anchor;

@@ -30,7 +30,8 @@ public:
     virtual int SetAnchor(CPoint anchor);
     virtual CPoint GetAnchor() const { return m_anchor; }
     // Draws frame = state at the anchor from the operated part's top-left
-    // with animation and handles on, and forced or with flag 0x200.
+    // with animation and handles on, and forced (always while the operated
+    // part's design runs in slow motion) or with flag 0x200.
     virtual void DrawOnOwner(DWORD flags, int force);
 
     int GetAxis() const { return m_nAxis; }

@@ -193,14 +193,35 @@ void CSlider::DrawSlider(DWORD flags)
 {
     if (m_bLarge || !m_pMarks) return;
     // The mark points at the knob's middle (or the track's middle) from the
-    // side of the track that faces away from the operated part.
+    // side of the track that faces away from the operated part; a line down
+    // the mark's middle joins it to the middle of the track, where a short
+    // tick across the strip stands, so the knob's distance from the middle
+    // shows beside the track.
+    const int middle = 13 + kKnob / 2;
     const int at = ((flags & 0x4) ? m_wState : 13) + kKnob / 2;
     const CRect& r = m_rect;
+    const COLORREF ink = ColourRGB(0, 0, 0);
     switch (m_nOrientation & 3) {
-    case 0: m_pMarks->DrawWhole(r.left - 6, r.top + at - 3, 0, 0, 0); break;
-    case 2: m_pMarks->DrawWhole(r.right, r.top + at - 3, 0, 0, 0); break;
-    case 1: m_pMarks->DrawWhole(r.right - at - 3, r.top - 6, 0, 0, 0); break;
-    default: m_pMarks->DrawWhole(r.right - at - 3, r.bottom, 0, 0, 0); break;
+    case 0:
+        CDisplay::DrawLine(r.left - 3, r.top + middle, r.left - 3, r.top + at, ink, 0, 1);
+        CDisplay::DrawLine(r.left - 6, r.top + middle, r.left, r.top + middle, ink, 0, 1);
+        m_pMarks->DrawWhole(r.left - 6, r.top + at - 3, 0, 0, 0);
+        break;
+    case 2:
+        CDisplay::DrawLine(r.right + 2, r.top + middle, r.right + 2, r.top + at, ink, 0, 1);
+        CDisplay::DrawLine(r.right, r.top + middle, r.right + 6, r.top + middle, ink, 0, 1);
+        m_pMarks->DrawWhole(r.right, r.top + at - 3, 0, 0, 0);
+        break;
+    case 1:
+        CDisplay::DrawLine(r.right - middle, r.top - 3, r.right - at, r.top - 3, ink, 0, 1);
+        CDisplay::DrawLine(r.right - middle, r.top - 6, r.right - middle, r.top, ink, 0, 1);
+        m_pMarks->DrawWhole(r.right - at - 3, r.top - 6, 0, 0, 0);
+        break;
+    default:
+        CDisplay::DrawLine(r.right - middle, r.bottom + 2, r.right - at, r.bottom + 2, ink, 0, 1);
+        CDisplay::DrawLine(r.right - middle, r.bottom, r.right - middle, r.bottom + 6, ink, 0, 1);
+        m_pMarks->DrawWhole(r.right - at - 3, r.bottom, 0, 0, 0);
+        break;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "components/battery.h"
 #include "components/component_kit.h"
+#include "components/capacitor.h"
 #include "components/clock.h"
+#include "components/inductor.h"
 #include "components/filament.h"
 #include "components/float_switch.h"
 #include "components/ldr.h"
@@ -11,6 +13,7 @@
 #include "components/mosfet_n.h"
 #include "components/pot.h"
 #include "components/thermistor.h"
+#include "components/thyristor.h"
 #include "components/photoq.h"
 #include "components/resistors.h"
 #include "components/transformer.h"
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <iomanip>
 #include <locale>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -38,8 +42,13 @@ constexpr uint32_t IDS_NETLIST_TITLE = 14004;
 constexpr uint32_t IDS_NETLIST_BANNER = 14005;
 constexpr uint32_t IDS_NETLIST_TRAILER = 14006;
 constexpr uint32_t IDS_NETLIST_MODEL = 14007;
+constexpr uint32_t IDS_NETLIST_HOW_TO_RUN = 14008;
+constexpr uint32_t IDS_NETLIST_RUNNING = 14009;
 constexpr uint32_t IDS_PART_NAMES_FIRST = 15001;
 constexpr uint32_t IDS_PART_NAMES_LAST = 15018;
+
+// The leak of a cell's negative pin to ground (siemens), as the cell stamps it.
+constexpr double kCellLeak = 5e-10;
 
 constexpr char kLetters[kSpiceDevices] = {'R', 'C', 'L', 'I', 'V', 'D', 'Q', 'X', 'M'};
 
@@ -149,41 +158,91 @@ std::string Width5(double value)
     return s.str();
 }
 
-// A 0 V source from the pin to ground; a net already tied to ground (node
-// 0 itself, or a net an earlier 0 V card tied) gets a comment instead,
-// since two ideal sources across one pair of nodes have no solution.
-void WriteZero(CComponent* part, std::ostream& out, CSpiceState& state)
+// A number of a source's wave: ten significant digits, so that times of a
+// cycle add up over many cycles.
+std::string Num(double v)
 {
-    const int node = NodeOf(part, 0);
-    if (node == 0 || !state.groundedNets.insert(node).second) {
-        out << "* " << part->GetRuntimeClass()->m_lpszClassName << " on node " << node << ": already at 0 V";
-        return;
-    }
-    CCardWriter card(out, state, kSpiceV);
-    card.Node(node);
-    out << Width5("0") << ' ' << Width5("DC") << ' ' << "    0";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v == 0.0 ? 0.0 : v);
+    return text;
 }
 
+// The name of a part in the cards' comments.
+std::string ClassOf(CComponent* part) { return part->GetRuntimeClass()->m_lpszClassName; }
+
+// Claims the net for a source of `volts` from it to ground: true when the
+// net is free and the card is to be written.  A net held already (node 0
+// is held at 0 V) gets a comment instead, since two ideal sources on one
+// net have no solution; when the voltages differ the comment and the
+// export's warnings say which one the netlist keeps.
+bool ClaimNet(CComponent* part, int node, double volts, std::ostream& out, CSpiceState& state, const std::string& card)
+{
+    auto held = state.heldNets.find(node);
+    if (node == 0) held = state.heldNets.emplace(0, std::pair{0.0, std::string("node 0")}).first;
+    if (held == state.heldNets.end()) {
+        state.heldNets.emplace(node, std::pair{volts, card});
+        return true;
+    }
+    const auto& [heldVolts, heldCard] = held->second;
+    std::ostringstream note;
+    note.imbue(std::locale::classic());
+    note << ClassOf(part) << " on node " << node;
+    if (std::fabs(heldVolts - volts) <= 1e-9 * std::max(1.0, std::fabs(volts))) {
+        out << "* " << note.str() << ": already at " << volts << " V";
+        return false;
+    }
+    note << ": " << volts << " V disagrees with the " << heldVolts << " V of " << heldCard
+         << " on the same net; left out";
+    out << "* " << note.str();
+    state.warnings.push_back(note.str());
+    return false;
+}
+
+// A source of `volts` from the pin to ground, one per net.
+void WriteNetSource(CComponent* part, std::ostream& out, CSpiceState& state, double volts)
+{
+    const int node = NodeOf(part, 0);
+    const std::string card = "V" + std::to_string(state.counters[kSpiceV] + 1);
+    if (!ClaimNet(part, node, volts, out, state, card)) return;
+    CCardWriter c(out, state, kSpiceV);
+    c.Node(node);
+    out << Width5("0") << ' ' << Width5("DC") << ' ';
+    if (volts == 0.0)
+        out << "    0";
+    else
+        out << Width5(volts);
+}
+
+// The cell's source (its 1 ohm inside with the internal-resistance option)
+// and its 5e-10 S leak from the negative pin to ground, which gives a loop
+// of cells without an earth its potential, as in the workbench.
 void WriteCell(CComponent* part, std::ostream& out, CSpiceState& state, int positive, int negative)
 {
     const double emf = LabelValue(part);
     const int p = NodeOf(part, positive), n = NodeOf(part, negative);
-    CCardWriter card(out, state, kSpiceV);
-    if (!state.internalResistance) {
+    {
+        CCardWriter card(out, state, kSpiceV);
         card.Node(p);
-        card.Node(n);
-        out << Width5("DC") << ' ' << Width5(emf);
-        return;
+        if (!state.internalResistance) {
+            card.Node(n);
+            out << Width5("DC") << ' ' << Width5(emf);
+        } else {
+            // The cell's 1 ohm sits between the source and the negative pin.
+            const int inner = ++state.nextNode;
+            card.Node(inner);
+            out << Width5("DC") << ' ' << Width5(emf) << '\n';
+            CCardWriter r(out, state, kSpiceR);
+            r.Node(inner);
+            r.Node(n);
+            out << "   1";
+        }
     }
-    // The cell's 1 ohm sits between the source and the negative pin.
-    const int inner = ++state.nextNode;
-    card.Node(p);
-    card.Node(inner);
-    out << Width5("DC") << ' ' << Width5(emf) << '\n';
-    CCardWriter r(out, state, kSpiceR);
-    r.Node(inner);
-    r.Node(n);
-    out << "   1";
+    if (n == 0) return;
+    out << '\n';
+    CCardWriter leak(out, state, kSpiceR);
+    leak.Node(n);
+    leak.Node(0);
+    out << "   " << 1.0 / kCellLeak;
 }
 
 void WriteResistor(CComponent* part, std::ostream& out, CSpiceState& state)
@@ -206,6 +265,21 @@ void WriteNodesAndValue(CComponent* part, std::ostream& out, CSpiceState& state,
     CCardWriter card(out, state, device);
     card.Nodes(part, Forward(part));
     if (ValueLabelOf(part)) out << "   " << LabelValue(part);
+}
+
+// A capacitor or an inductor; while the design runs, with what it holds as
+// its initial condition (the voltage from the first pin to the second, the
+// current from the first pin through the coil), for a transient with UIC.
+void WriteReactive(CComponent* part, std::ostream& out, CSpiceState& state, SpiceDevice device)
+{
+    WriteNodesAndValue(part, out, state, device);
+    if (!state.running) return;
+    if (auto* c = dynamic_cast<CCapacitor*>(part)) {
+        const double farads = c->GetCapacitance();
+        out << " IC=" << Num(farads != 0.0 ? c->m_dCharge / farads : 0.0);
+    } else if (auto* l = dynamic_cast<CInductor*>(part)) {
+        out << " IC=" << Num(l->m_model.GetCurrent());
+    }
 }
 
 void WriteTransistor(CComponent* part, std::ostream& out, CSpiceState& state, bool pnp)
@@ -251,14 +325,6 @@ void WriteMosfet(CComponent* part, std::ostream& out, CSpiceState& state)
     out << "    " << (fet->IsPChannel() ? "pMOSFET" : "nMOSFET");
 }
 
-// A number of a source's wave: ten significant digits, so that times of a
-// cycle add up over many cycles.
-std::string Num(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", v == 0.0 ? 0.0 : v);
-    return text;
-}
 
 // The signal generator as the workbench runs it from now on: the wave
 // w(t) = WaveAt(frac(p + f t)) from its present phase p, square and
@@ -387,7 +453,10 @@ std::string SubcircuitParams(CComponent* part, const std::string& className, con
         if (className == logic) return LogicParams(state);
     for (const char* contact : {"CSPST", "CSPDT", "CDPST", "CDPDT", "CPushMake", "CPushBreak"})
         if (className == contact) return ContactParams(part, className);
-    if (auto* t = dynamic_cast<CTransformer*>(part); t && className == "CTransformer") return "N=" + Num(t->GetRatio());
+    if (auto* t = dynamic_cast<CTransformer*>(part); t && className == "CTransformer")
+        return "N=" + Num(t->GetRatio()) + (state.running ? " IM=" + Num(t->m_model.GetCurrent()) : std::string());
+    if (auto* t = dynamic_cast<CThyristor*>(part); t && className == "CThyristor")
+        return t->IsOn() ? "ON=1" : "ON=0";
     if (auto* r = dynamic_cast<CResistors*>(part); r && className == "CResistors")
         return "R=" + Num(r->GetResistance());
     if (auto* q = dynamic_cast<CPhotoQ*>(part); q && className == "CPhotoQ") return "IPH=" + Num(q->GetPhotocurrent());
@@ -558,8 +627,8 @@ void WriteSpiceCard(CComponent* part, std::ostream& out, CSpiceState& state)
     switch (row->card) {
     case Card::kNone: return;
     case Card::kResistor: WriteResistor(part, out, state); return;
-    case Card::kCapacitor: WriteNodesAndValue(part, out, state, kSpiceC); return;
-    case Card::kInductor: WriteNodesAndValue(part, out, state, kSpiceL); return;
+    case Card::kCapacitor: WriteReactive(part, out, state, kSpiceC); return;
+    case Card::kInductor: WriteReactive(part, out, state, kSpiceL); return;
     case Card::kCurrent: {
         // The label's current leaves the first pin: SPICE's current flows
         // from its first node through the source to its second.
@@ -568,13 +637,8 @@ void WriteSpiceCard(CComponent* part, std::ostream& out, CSpiceState& state)
         out << Width5("DC") << ' ' << Width5(LabelValue(part));
         return;
     }
-    case Card::kRail: {
-        CCardWriter c(out, state, kSpiceV);
-        c.Node(NodeOf(part, 0));
-        out << Width5("0") << ' ' << Width5("DC") << ' ' << Width5(LabelValue(part, true));
-        return;
-    }
-    case Card::kZero: WriteZero(part, out, state); return;
+    case Card::kRail: WriteNetSource(part, out, state, LabelValue(part, true)); return;
+    case Card::kZero: WriteNetSource(part, out, state, 0.0); return;
     case Card::kThrough: {
         // The simulation links the first two pins.
         CCardWriter c(out, state, kSpiceV);
@@ -620,7 +684,7 @@ std::string NetlistTitleLine(const std::string& fileName)
     return line;
 }
 
-std::string WriteNetlist(CCircuit* design, const std::string& fileName)
+std::string WriteNetlist(CCircuit* design, const std::string& fileName, std::vector<std::string>* warnings)
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
@@ -628,7 +692,8 @@ std::string WriteNetlist(CCircuit* design, const std::string& fileName)
     // their place.
     std::string banner = LoadResString(IDS_NETLIST_BANNER);
     const size_t spaces = std::min(banner.find_first_not_of(' '), banner.size());
-    out << NetlistTitleLine(fileName) << banner.substr(spaces);
+    out << NetlistTitleLine(fileName) << banner.substr(spaces) << LoadResString(IDS_NETLIST_HOW_TO_RUN) << fileName
+        << "\n\n";
     if (!design) {
         out << LoadResString(IDS_NETLIST_TRAILER);
         return out.str();
@@ -651,10 +716,19 @@ std::string WriteNetlist(CCircuit* design, const std::string& fileName)
     state.logic.schmittHysteresis = design->GetSchmittHysteresis();
     state.updateRate = RunningUpdateRate(design);
     state.internalResistance = design->TestOptions(OPT_INTERNAL_RESISTANCE);
+    state.running = design->TestOptions(OPT_SIMULATE) != 0;
     for (CPart* p = design->GetFirstComponent(); p; p = p->GetNextSibling()) {
         if (auto* c = dynamic_cast<CComponent*>(p)) WriteSpiceCard(c, out, state);
         out << '\n';
     }
+    if (state.running) {
+        // The cards hold the state the run has reached; a transient that
+        // uses them as its initial conditions continues the run at the
+        // design's own step.
+        const double step = state.updateRate > 0.0 ? 1.0 / state.updateRate : 0.2;
+        out << LoadResString(IDS_NETLIST_RUNNING) << "\n.tran " << Num(step) << ' ' << Num(200.0 * step) << " uic\n";
+    }
+    if (warnings) *warnings = state.warnings;
     out << LoadResString(IDS_NETLIST_TRAILER);
     return out.str();
 }

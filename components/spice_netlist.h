@@ -7,8 +7,9 @@
 #pragma once
 
 #include <iosfwd>
-#include <set>
+#include <map>
 #include <string>
+#include <vector>
 
 class CCircuit;
 class CComponent;
@@ -34,7 +35,12 @@ struct CSpiceState {
     int vccUses = 0;          // how often the VCC source was written
     double logicSupply = 5.0; // the design's logic supply voltage
     bool internalResistance = false; // cells have 1 ohm inside
-    std::set<int> groundedNets;      // nets a 0 V card ties to node 0 already
+    // Nets a source card holds already (node 0 is held at 0 V), with the
+    // voltage and the card: a second ideal source on one net would make
+    // the netlist singular, so each net gets one source card.
+    std::map<int, std::pair<double, std::string>> heldNets;
+    std::vector<std::string> warnings; // two sources on one net that disagree
+    bool running = false;            // the design runs: cards carry their state
     int uncarded = 0;                // components written as a comment card
     CSpiceLogic logic;
     double updateRate = 20.0;        // steps a second, for the signal generator
@@ -49,7 +55,9 @@ void WriteSpiceCard(CComponent* part, std::ostream& out, CSpiceState& state);
 // The whole netlist of the design with the file's name in the first line
 // (a name too long for the placeholder keeps its end behind "...").  The
 // design's nets are numbered first.
-std::string WriteNetlist(CCircuit* design, const std::string& fileName);
+// Sources that disagree on one net (only the first is written) are
+// described in `warnings` when given.
+std::string WriteNetlist(CCircuit* design, const std::string& fileName, std::vector<std::string>* warnings = nullptr);
 // The first line: "**  Netlist - " and the placeholder holding the name.
 std::string NetlistTitleLine(const std::string& fileName);
 // The model library that the netlist's ".lib nom.lib" names (its subcircuits

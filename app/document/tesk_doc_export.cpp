@@ -69,10 +69,18 @@ bool CTeskDoc::ExportNetlist()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const QString path = dialog.selectedFiles().first();
 
-    const std::string text = WriteNetlist(design, ToWindows1252(QFileInfo(path).fileName()));
+    std::vector<std::string> warnings;
+    const std::string text = WriteNetlist(design, ToWindows1252(QFileInfo(path).fileName()), &warnings);
     if (!WriteFile(path, text)) {
         WbMessageBox(IDS_FAILED_TO_OPEN, MB_OK | MB_ICONEXCLAMATION);
         return false;
+    }
+    // Sources that disagree on one net: the netlist keeps the first, and
+    // the user learns which were left out (the file says so too).
+    if (!warnings.empty()) {
+        std::string message;
+        for (const std::string& w : warnings) message += (message.empty() ? "" : "\n") + w;
+        WbMessageBox(CString(message), MB_OK | MB_ICONEXCLAMATION);
     }
     // The netlist's ".lib nom.lib" names the library beside it; a library
     // the user keeps there already is left alone.

@@ -281,6 +281,7 @@ public:
     void RestartRecording(int redraw);
     void UpdateBlownState();
     void SetSlowMotion(int on) { m_bSlowMotion = on; }
+    int IsSlowMotion() const { return m_bSlowMotion; }
     void SetUpdateRate(double rate) { m_dUpdateRate = rate; }
     void SetSoundPlaying(int on);
     void SetLoopPlayback(int on);

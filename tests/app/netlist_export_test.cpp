@@ -435,6 +435,10 @@ TEST(NetlistExport, CapacitorChargesAsInNgspice)
     b.Wire(r, 1, c, 0);
     b.Wire(c, 1, earth, 0);
     b.d->ResetRun(0);
+    // Exported before the run: the card's initial condition is the empty
+    // capacitor the run starts from.
+    QTemporaryDir dir;
+    const QString netlist = b.Export(dir);
     const double step = b.d->GetStepPeriod();
     std::map<int, double> ours; // by whole seconds
     for (int pass = 1; pass * step <= 20.0 + 1e-9; ++pass) {
@@ -443,8 +447,6 @@ TEST(NetlistExport, CapacitorChargesAsInNgspice)
         if (std::fabs(t - std::round(t)) < 1e-9)
             ours[static_cast<int>(std::lround(t))] = c->GetTerminal(0)->GetVoltage() - c->GetTerminal(1)->GetVoltage();
     }
-    QTemporaryDir dir;
-    const QString netlist = b.Export(dir);
     if (!HaveNgspice()) GTEST_SKIP() << kNoNgspice;
     std::string missing;
     const std::string v = V(c, 0);

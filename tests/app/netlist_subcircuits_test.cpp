@@ -26,21 +26,6 @@ using namespace netlisttest;
 
 namespace {
 
-// A generator of f hertz, amplitude a and offset o starting at phase
-// degrees, across its first two pins.
-CVPulse* AddGenerator(ExportBench& b, int wave, double f, double a, double o, double degrees)
-{
-    auto* gen = static_cast<CVPulse*>(b.Add("CVPulse"));
-    gen->SetWaveform(wave);
-    CSineValue* label = gen->GetSineLabel();
-    label->number.value = f;
-    label->amplitude.value = a;
-    label->dcOffset = o;
-    label->phase = degrees;
-    gen->OnSettingsChanged(0);
-    return gen;
-}
-
 // "meas tran NAME FIND v(n) AT=t" for every (name, node, time).
 struct Sample {
     std::string name;

@@ -1,7 +1,8 @@
 // What the Export Netlist tests share: a design built from real parts on
 // a diagonal, exported through the command into a folder of its own, and
-// ngspice run on the netlist in its PSpice compatibility mode with the
-// commands on its standard input.
+// ngspice run in batch on the netlist in its PSpice compatibility mode with
+// the commands as its control block.  Every file of a run (netlist, model
+// library, batch copy) lies in the test's own temporary folder.
 #pragma once
 
 #include "app/document/tesk_doc.h"
@@ -9,6 +10,8 @@
 #include "model/components/terminal.h"
 #include "model/text/value.h"
 #include "components/component_kit.h"
+#include "components/vpulse.h"
+#include "model/text/sinevalue.h"
 
 #include "components/diodes_support.h"
 #include "components/part_by_name.h"
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include "components/ngspice_values.h"
 
@@ -96,25 +101,65 @@ inline constexpr const char* kNoNgspice = "ngspice is not installed (scripts/set
 
 inline bool HaveNgspice() { return !QStandardPaths::findExecutable(QStringLiteral("ngspice")).isEmpty(); }
 
-// Runs ngspice on the netlist with the commands on its standard input; the
-// "name = value" lines it prints (with what it said on failure).
-inline std::map<std::string, double> RunNgspice(const QString& netlist, const std::string& commands, std::string* missing)
+// A generator of f hertz, amplitude a and offset o starting at phase
+// degrees, across its first two pins.
+inline CVPulse* AddGenerator(ExportBench& b, int wave, double f, double a, double o, double degrees)
 {
-    std::map<std::string, double> out;
-    const QString ngspice = QStandardPaths::findExecutable(QStringLiteral("ngspice"));
+    auto* gen = static_cast<CVPulse*>(b.Add("CVPulse"));
+    gen->SetWaveform(wave);
+    CSineValue* label = gen->GetSineLabel();
+    label->number.value = f;
+    label->amplitude.value = a;
+    label->dcOffset = o;
+    label->phase = degrees;
+    gen->OnSettingsChanged(0);
+    return gen;
+}
+
+// Runs ngspice in batch mode (-b, an argument list, no shell, no user
+// start-up file) on a copy of
+// the netlist beside it ("batch.cir" in the netlist's own folder) with the
+// commands as its control block; the "name = value" lines it printed (its
+// whole output, for the failure message, in `log`).
+inline std::map<std::string, double> RunNgspiceBatch(const QString& netlist, const std::string& commands,
+                                                     std::string* log)
+{
+    QFile in(netlist);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *log = "cannot read the netlist";
+        return {};
+    }
+    std::string text = in.readAll().toStdString();
+    const size_t end = text.rfind("\n.END");
+    const std::string control = "\n.control\nset numdgt=10\n" + commands + "\n.endc";
+    text.insert(end == std::string::npos ? text.size() : end, control);
+    const QString batch = QFileInfo(netlist).dir().filePath(QStringLiteral("batch.cir"));
+    QFile out(batch);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        *log = "cannot write the batch file";
+        return {};
+    }
+    out.close();
     QProcess p;
     p.setWorkingDirectory(QFileInfo(netlist).absolutePath());
-    p.start(ngspice, {QStringLiteral("-n"), QStringLiteral("-p"), QStringLiteral("-D"), QStringLiteral("ngbehavior=ps"),
-                      netlist});
-    p.write(("set numdgt=10\n" + commands + "\nquit\n").c_str());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        *missing = "ngspice did not finish";
-        return out;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("ngspice")),
+            {QStringLiteral("-b"), QStringLiteral("-n"), QStringLiteral("-D"), QStringLiteral("ngbehavior=ps"), batch});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        *log = "ngspice did not finish";
+        return {};
     }
-    out = ParseNgspiceValues(p.readAllStandardOutput().toStdString());
-    *missing = p.readAllStandardError().toStdString();
-    return out;
+    const std::string printed = p.readAllStandardOutput().toStdString();
+    *log = printed + p.readAllStandardError().toStdString();
+    return ParseNgspiceValues(printed);
+}
+
+// The same for the tests written with a "missing" message: the values, and
+// ngspice's output when a value is missing.
+inline std::map<std::string, double> RunNgspice(const QString& netlist, const std::string& commands, std::string* missing)
+{
+    return RunNgspiceBatch(netlist, commands, missing);
 }
 
 inline std::string V(CComponent* part, int pin) { return "v(" + std::to_string(part->GetTerminal(pin)->GetNode()) + ")"; }

@@ -16,11 +16,15 @@
 #include "components/slider.h"
 #include "components/toggle.h"
 #include "components/waterlevel.h"
+#include "model/display/display.h"
+#include "model/display/view.h"
 #include "model/parts/part_records.h"
 
 #include <cmath>
 #include <memory>
 #include <numbers>
+
+#include <QColor>
 
 namespace {
 
@@ -38,6 +42,8 @@ public:
         motions.push_back({phase, axis, d});
     }
     int TrackHandle(CPartTree*, CPoint) override { return accept; }
+    CPartTree* GetCircuit() override { return design; }
+    CPartTree* design = nullptr;
     struct Motion {
         int phase, axis;
         double d;
@@ -174,6 +180,36 @@ TEST(ControlsParts, KnobsMoveTheirMechanismOnlyWithHandlesShown)
     EXPECT_EQ(knob.SetAnchor(CPoint(0, 0)), 1);
     EXPECT_EQ(knob.SetAnchor(CPoint(5, -2)), 0);
     EXPECT_EQ(knob.m_rect.TopLeft(), CPoint(122, 115));
+}
+
+TEST(ControlsParts, AKnobIsDrawnOnItsOwnerWhenForcedOrInSlowMotion)
+{
+    // With animation and handles on, the owner draws its knob when it
+    // forces it or the flags carry 0x200; a design in slow motion forces it.
+    Rig r;
+    r.part.design = &r.d;
+    CKnob knob(120, 120, 3, 3, 2, &r.part);
+    knob.SetAnchor(CPoint(10, 10));
+    auto inked = [&](DWORD flags, int force) {
+        CImageView view(200, 200);
+        {
+            CDisplay display(&view);
+            knob.DrawOnOwner(flags, force);
+        }
+        const QImage& img = view.Image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) != QColor(Qt::white).rgb();
+        return n;
+    };
+    const DWORD shown = 0x4 | 0x100000;
+    EXPECT_GT(inked(shown, 1), 0);
+    EXPECT_GT(inked(shown | 0x200, 0), 0);
+    EXPECT_EQ(inked(shown, 0), 0);
+    EXPECT_EQ(inked(0x4, 1), 0);
+    r.d.SetSlowMotion(1);
+    EXPECT_EQ(inked(shown, 0), inked(shown, 1));
+    EXPECT_EQ(inked(0x4, 0), 0);
 }
 
 TEST(ControlsParts, ARotateKnobPassesTheTurnInWholeDegrees)

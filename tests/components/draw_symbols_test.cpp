@@ -12,10 +12,14 @@
 #include "components/jk.h"
 #include "components/nand.h"
 #include "components/pot.h"
+#include "components/slider.h"
+#include "components/component_kit.h"
 #include "components/rs.h"
 #include "components/schmitt.h"
 #include "components/xor_gate.h"
 #include "model/circuit/circuit_render.h"
+#include "model/display/display.h"
+#include "model/display/view.h"
 #include "model/text_qtapp.h"
 #include "model/display/colour.h"
 #include "model/display/visual.h"
@@ -151,6 +155,42 @@ TEST(DrawSelection, ASelectedPotentiometerFramesItsTrackStripOnly)
     pot->SetOrientation(1, pot->GetOrientation(), 0, nullptr);
     EXPECT_EQ(pot->TrackStrip().Height(), 8);
     EXPECT_EQ(pot->TrackStrip().Width(), pot->m_rect.Width());
+}
+
+TEST(DrawSelection, TheSliderJoinsItsMarkToTheMiddleOfTheTrack)
+{
+    // Beside the track, the pointer mark at the knob and a line from it to
+    // the middle of the track: moved ten positions from the middle, the
+    // slider's own marks (as the potentiometer has them drawn) carry ten
+    // more inked pixels, in every turn; without the running flag the mark
+    // stays at the middle.
+    EnsureTextGuiApp();
+    for (int o : {0, 1, 2, 3}) {
+        SCOPED_TRACE("orientation " + std::to_string(o));
+        CCircuit d;
+        d.CreateMissingGroups();
+        CPot* pot = AddRealPart<CPot>(d, 96, 96);
+        if (o) pot->SetOrientation(o, pot->GetOrientation(), 0, nullptr);
+        CSlider* slider = SliderOf(pot);
+        ASSERT_NE(slider, nullptr);
+        auto marks = [&](int position, DWORD flags) {
+            slider->SetPosition(position);
+            CImageView view(260, 260);
+            {
+                CDisplay display(&view);
+                slider->DrawSlider(flags);
+            }
+            const QImage& img = view.Image();
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) n += Inked(img, x, y);
+            return n;
+        };
+        const int middle = marks(13, 0x4);
+        EXPECT_GE(marks(3, 0x4), middle + 9);
+        EXPECT_GE(marks(23, 0x4), middle + 9);
+        EXPECT_EQ(marks(3, 0), middle);
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "model/parts/catalogue.h"
 #include "model/parts/part_records.h"
 #include "model/text_qtapp.h"
+#include "components/c741.h"
+#include "model/text/opampsupply.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,66 @@ TEST(LogicRecords, LoadedGateTakesItsRampFromTheDesign)
     b.Reset();
     b.Run(2);
     EXPECT_NEAR(loaded->GetTerminal(1)->GetVoltage(), 5.0, 1e-9);
+}
+
+TEST(LogicRecords, OpAmpOfOldFilesMovesToItsPictureAndTheFlippedClassTurns)
+{
+    // An op-amp record written by a version-3 file: read as an op-amp it
+    // moves 1 pixel down; read under the flipped op-amp's old class name it
+    // moves 2 pixels up and, once loaded, stands at orientation 6 with its
+    // pins where the file put them.  A current file moves nothing, and a
+    // new op-amp stands at orientation 0.
+    EnsureTextGuiApp();
+    CCircuit d;
+    auto amp = Create("C741", d);
+    ASSERT_NE(amp, nullptr);
+    EXPECT_EQ(amp->m_nOrientation, 0);
+    EXPECT_EQ(amp->m_rcPicture, CRect(0, -6, 24, 23));
+    const CRect saved = amp->m_rect;
+    // The supply label always writes its present record: the old file's
+    // op-amp is written without it.
+    auto* amp741 = static_cast<C741*>(amp.get());
+    std::unique_ptr<CPart> supply(amp741->GetSupplyLabel());
+    ASSERT_NE(supply, nullptr);
+    amp->RemoveChild(supply.get());
+    CArchive out;
+    out.SetVersion(3);
+    out.WriteObject(amp.get());
+    const Bytes old = out.GetBuffer();
+
+    struct Case {
+        const char* className;
+        WORD version;
+        int moved;
+        int orientation;
+    };
+    const Case cases[] = {{"C741", 3, 1, 0}, {"C741Y", 3, -2, 6}, {"C741", kCurrentVersion, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.className) + " version " + std::to_string(c.version));
+        Bytes b = c.version == 3 ? old : WriteOne(amp.get());
+        // The record starts with the new-class tag: 0xFFFF, schema, the
+        // name's length and the name.
+        ASSERT_GE(b.size(), 10u);
+        ASSERT_EQ(std::string(b.begin() + 6, b.begin() + 10), "C741");
+        if (std::string(c.className) == "C741Y") {
+            b[4] = 5;
+            b.insert(b.begin() + 10, 'Y');
+        }
+        std::unique_ptr<CComponent> loaded;
+        ASSERT_NO_THROW(loaded = ReadOne(b, c.version));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(loaded->GetRuntimeClass()->IsNamed("C741"));
+        EXPECT_EQ(loaded->m_rect, CRect(saved.left, saved.top + c.moved, saved.right, saved.bottom + c.moved));
+        std::vector<CPoint> pins;
+        for (int i = 0; i < loaded->GetTerminalCount(); ++i) pins.push_back(loaded->GetTerminal(i)->GetPinPoint());
+        loaded->AfterLoad(&d, 0, c.version);
+        EXPECT_EQ(loaded->m_nOrientation, c.orientation);
+        EXPECT_EQ(loaded->m_pPendingVariant, nullptr);
+        if (c.orientation == 6) {
+            EXPECT_EQ(loaded->m_rcPicture, CRect(0, -6, 24, 23));
+        }
+        for (int i = 0; i < loaded->GetTerminalCount(); ++i) EXPECT_EQ(loaded->GetTerminal(i)->GetPinPoint(), pins[i]);
+    }
 }
 
 } // namespace

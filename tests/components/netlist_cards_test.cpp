@@ -5,6 +5,7 @@
 // past 9, VCC written once, 0 V cards merged per net, the title line).
 #include "components/battery.h"
 #include "components/c741.h"
+#include "components/capacitor.h"
 #include "components/spice_netlist.h"
 #include "components/vresistor.h"
 #include "components/zener.h"
@@ -30,18 +31,26 @@ CComponent* AddByName(CCircuit& d, const char* className, int x = 200, int y = 2
     return AddPartByName(d, className, x, y);
 }
 
-// The card lines of a netlist: everything between the banner and the trailer.
+// The card lines of a netlist: everything between the banner's comment
+// card on running the file and the trailer (or the running design's
+// transient card).
 std::string Cards(const std::string& netlist)
 {
-    const size_t from = netlist.find(".lib nom.lib\n\n\n");
-    const size_t to = netlist.rfind(" \n.MODEL Diode D()");
+    const std::string howToRun = ".lib nom.lib\n\n\n* The one-argument .lib line needs ngspice's PSpice compatibility mode:\n"
+                                 "*   ngspice -D ngbehavior=ps t.cir\n\n";
+    const size_t from = netlist.find(howToRun);
+    size_t to = netlist.rfind(" \n.MODEL Diode D()");
+    const size_t running = netlist.find("* The design was running");
+    if (running != std::string::npos && running < to) to = running;
     if (from == std::string::npos || to == std::string::npos) return "<no banner or trailer>";
-    return netlist.substr(from + 15, to - from - 15);
+    return netlist.substr(from + howToRun.size(), to - from - howToRun.size());
 }
 
 std::string CardOf(const char* className, const std::function<void(CComponent*)>& set = {})
 {
     CCircuit d;
+    // A stopped design: the cards carry no run state.
+    d.SetOptionBits(OPT_SIMULATE, false);
     CComponent* p = AddByName(d, className);
     if (!p) return "<cannot create>";
     if (set) set(p);
@@ -83,8 +92,9 @@ TEST(NetlistCards, EveryBuiltClassHasItsCard)
         {"CEarth", "V1     1     0    DC     0\n"},
         {"CAmmeter", "V1     1     2     DC     0\n"},
         {"CRailThru", "V1     1     2     DC     0\n"},
-        {"CBattery", "V1     1     2    DC     9\n"},
-        {"CBattery9V", "V1     2     1    DC     9\n"}, // positive pin second
+        // Cells leak 5e-10 S from the negative pin to ground.
+        {"CBattery", "V1     1     2    DC     9\nR1     2     0    2e+09\n"},
+        {"CBattery9V", "V1     2     1    DC     9\nR1     1     0    2e+09\n"}, // positive pin second
         {"CDiode", "D1     1     2    Diode\n"},
         {"CZener", "D1     2     1    Zener\n"},
         {"CNPN", "Q1     1     2     3    NPN100\n"},
@@ -105,7 +115,7 @@ TEST(NetlistCards, EveryBuiltClassHasItsCard)
         {"CPushBreak", "X1     1     2    PushBreak PARAMS: ON=1\n"},
         {"CRelaySPDT", "X1     1     2     3     4     5    RelaySPDT\n"},
         {"CTransformer", "X1     1     2     3     4    Transformer PARAMS: N=20\n"},
-        {"CThyristor", "X1     1     2     3    Thyristor\n"},
+        {"CThyristor", "X1     1     2     3    Thyristor PARAMS: ON=0\n"},
         {"CLogicIn", "X1     1    LogicIn PARAMS: V=0\n"},
         {"CBuzzer", "X1     1     2    Buzzer\n"},
         // The wiper half-way along the default 10k.
@@ -131,10 +141,10 @@ TEST(NetlistCards, ValuesAreTheSimulatedOnes)
     // A variable resistor at the end of its track is a link: a 0 V source.
     EXPECT_EQ(CardOf("CVResistor", [](CComponent* p) { static_cast<CVResistor*>(p)->SetSliderPosition(20); }),
               "V1     1     2     DC     0\n");
-    // A cell with internal resistance: the source and its 1 ohm.
+    // A cell with internal resistance: the source, its 1 ohm and the leak.
     EXPECT_EQ(CardOf("CBattery",
                      [](CComponent* p) { p->GetDesign()->SetOptionBits(OPT_INTERNAL_RESISTANCE, true); }),
-              "V1     1     5    DC     9\nR1     5     2    1\n");
+              "V1     1     5    DC     9\nR1     5     2    1\nR2     2     0    2e+09\n");
 }
 
 TEST(NetlistCards, EveryClassWritesACardOrAComment)
@@ -232,4 +242,26 @@ TEST(NetlistCards, TitleLineKeepsThePlaceholderWidth)
     EXPECT_NE(text.find("\n**  Produced by Kestrane or Olvandi **   \n\n* Include PSpice library\n.lib nom.lib\n\n\n"),
               std::string::npos);
     EXPECT_TRUE(text.size() > 5 && text.compare(text.size() - 5, 5, ".END\n") == 0);
+}
+
+TEST(NetlistCards, RunningDesignCarriesItsStateAndATransientCard)
+{
+    // A 1 uF capacitor holding 4.5 uC: while the design runs its card starts
+    // at 4.5 V and a transient with UIC at the design's step continues the
+    // run; stopped, the same design exports neither.
+    CCircuit d;
+    auto* c = static_cast<CCapacitor*>(AddByName(d, "CCapacitor"));
+    c->m_dCharge = 4.5e-6;
+    AddByName(d, "CEarth", 900, 900);
+    d.SetOptionBits(OPT_SIMULATE, true);
+    std::ostringstream step;
+    step << 1.0 / d.RequestedUpdateRate();
+    const std::string running = WriteNetlist(&d, "t.cir");
+    EXPECT_NE(running.find("C1     1     2    1e-06 IC=4.5\n"), std::string::npos) << running;
+    EXPECT_NE(running.find("\n.tran " + step.str() + " "), std::string::npos) << running;
+    EXPECT_NE(running.find(" uic\n"), std::string::npos) << running;
+    d.SetOptionBits(OPT_SIMULATE, false);
+    const std::string stopped = WriteNetlist(&d, "t.cir");
+    EXPECT_NE(stopped.find("C1     1     2    1e-06\n"), std::string::npos) << stopped;
+    EXPECT_EQ(stopped.find(".tran"), std::string::npos) << stopped;
 }
