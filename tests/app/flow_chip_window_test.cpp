@@ -125,7 +125,9 @@ TEST_F(FlowChipWindow, ATeacherProgramsADecisionOnTheChipAndExportsIt)
     auto* off = dynamic_cast<CFlowOutput*>(AddFromToolbar(kChipBar, kAddOutput, QPoint(620, 360)));
     auto* stopOn = dynamic_cast<CFlowStop*>(AddFromToolbar(kFlowchartBar, kAddStop, QPoint(300, 500)));
     auto* stopOff = dynamic_cast<CFlowStop*>(AddFromToolbar(kFlowchartBar, kAddStop, QPoint(620, 500)));
-    auto* monitor = dynamic_cast<CMonitor*>(AddFromToolbar(kViewerBar, kAddMonitor, QPoint(900, 560)));
+    // The monitor stands clear of the chip's 28-pin length (down to 600): a
+    // chip that grows onto another part is lifted to follow the pointer.
+    auto* monitor = dynamic_cast<CMonitor*>(AddFromToolbar(kViewerBar, kAddMonitor, QPoint(720, 560)));
     ASSERT_TRUE(chip && start && decision && on && off && stopOn && stopOff && monitor);
     EXPECT_EQ(chip->m_strFlowchartName, start->m_strName);
 
