@@ -66,7 +66,9 @@ QRect PrintArea(CCircuit* design)
 
 bool HasPageSize(CCircuit* design)
 {
-    const int width = design->GetPageRect().Width();
+    // Publish/Set Page Size keeps the page's width and height as the
+    // design's offset (0: unlimited).
+    const int width = design->m_szOffset.cx;
     return width >= 1 && width <= 640;
 }
 
