@@ -18,7 +18,9 @@
 #include "app/frame/tesk_frame.h"
 #include "components/capacitor.h"
 #include "components/spst.h"
+#include "components/rotateknob.h"
 #include "components/toggle.h"
+#include "mechanics/two_cogs.h"
 #include "model/components/terminal.h"
 #include "model/circuit/circuit.h"
 #include "model/designfile/question_range.h"
@@ -34,6 +36,8 @@
 #include <QFontInfo>
 #include <QTest>
 #include <QTextEdit>
+
+#include <numbers>
 
 using namespace shelltest;
 
@@ -414,4 +418,27 @@ TEST(ExampleActivities, EachIsALockedActivityAndTogetherTheyCoverTheSubjects)
         EXPECT_TRUE(books) << a.file;
     }
     EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+}
+
+// On the locked gears page the pupil turns the small wheel by its handle,
+// as the page asks.
+TEST_F(ExampleActivity, OnTheLockedGearsPageThePupilTurnsTheSmallWheel)
+{
+    CTeskView* view = OpenFromBooks(m_app.get(), Page("Books/Gears.zrn"));
+    ASSERT_NE(view, nullptr);
+    CTwoCogs* gears = PartsOf<CTwoCogs>(view->GetDesign()).front();
+    CRotateKnob* handle = gears->GetHandle(0);
+    ASSERT_NE(handle, nullptr);
+    const CPoint centre = gears->m_rect.TopLeft() + gears->GetCog(0).GetCentre();
+    const CPoint grip = handle->m_rect.CenterPoint();
+    const int radius = centre.y - grip.y;
+    ASSERT_GT(radius, 0);
+    SharedPressState().Reset();
+    QWidget* port = view->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, ClientOf(view, grip));
+    QTest::mouseMove(port, ClientOf(view, CPoint(centre.x - radius, centre.y - radius)));
+    QTest::mouseMove(port, ClientOf(view, CPoint(centre.x - radius, centre.y)));
+    EXPECT_NEAR(gears->GetTargetAngle(0), std::numbers::pi / 2, 1e-9);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, ClientOf(view, CPoint(centre.x - radius, centre.y)));
+    EXPECT_TRUE(view->GetDesign()->IsLocked());
 }
