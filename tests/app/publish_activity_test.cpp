@@ -442,3 +442,15 @@ TEST_F(ExampleActivity, OnTheLockedGearsPageThePupilTurnsTheSmallWheel)
     QTest::mouseRelease(port, Qt::LeftButton, {}, ClientOf(view, CPoint(centre.x - radius, centre.y)));
     EXPECT_TRUE(view->GetDesign()->IsLocked());
 }
+
+// The second page opened on its own from Books opens its answer file (the
+// first page) behind it and stays in front.
+TEST_F(ExampleActivity, TheSecondPageOpenedFromBooksStaysInFrontOfItsAnswerFile)
+{
+    ASSERT_NE(OpenFromBooks(m_app.get(), Page(kPage2)), nullptr) << "page 2 is the active page";
+    EXPECT_EQ(m_app->Documents().size(), 2u);
+    EXPECT_TRUE(std::any_of(m_app->Documents().begin(), m_app->Documents().end(), [&](const auto& d) {
+        return d->GetPathName() == QFileInfo(Page(kPage1)).absoluteFilePath();
+    }));
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+}
