@@ -28,6 +28,8 @@
 #include <QAction>
 #include <QImage>
 #include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -273,6 +275,23 @@ TEST(PrintPdf, TheGraphPanePrintsBelowTheDesign)
     frame->Action(35004)->trigger();
     ASSERT_TRUE(frame->ActiveFrame()->IsGraphShown());
     const QString with = print("with.pdf");
+    // Print Preview shows the page at its real size, so that the design's
+    // one-pixel wires and its labels' letters are not lost.
+    double zoom = 0;
+    int previewPages = 0;
+    WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        if (auto* w = d->findChild<QPrintPreviewWidget*>()) {
+            w->updatePreview();
+            zoom = w->zoomFactor();
+            previewPages = w->pageCount();
+        }
+        d->reject();
+    });
+    frame->UpdateCommands();
+    ASSERT_TRUE(frame->Action(57609)->isEnabled());
+    frame->Action(57609)->trigger();
+    EXPECT_DOUBLE_EQ(zoom, 1.0);
+    EXPECT_EQ(previewPages, 1);
     EXPECT_TRUE(with.contains(time)) << with.toStdString();
     EXPECT_TRUE(with.contains(QDir::toNativeSeparators(file))) << "the caption";
     doc->SetModifiedFlag(false);
