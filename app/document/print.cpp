@@ -32,7 +32,9 @@ constexpr int kDownMargin = 2880;
 // starts this far below the picture and the graph this far below that.
 constexpr int kPictureTop = 90;
 constexpr int kCaptionGap = 10;
-constexpr int kCaptionHeight = 100 + 10 * 20;
+// One line of 10-point (200-twip) text and its leading; a long path wraps
+// onto more.
+constexpr int kCaptionHeight = 300;
 // The design is drawn at twice screen size (the zoom the canvas offers),
 // so lines and text stay sharp on paper yet look as they do on screen.
 constexpr int kRenderZoom = 2;
@@ -66,7 +68,9 @@ QRect PrintArea(CCircuit* design)
 
 bool HasPageSize(CCircuit* design)
 {
-    const int width = design->GetPageRect().Width();
+    // Publish/Set Page Size keeps the page's width and height as the
+    // design's offset (0: unlimited).
+    const int width = design->m_szOffset.cx;
     return width >= 1 && width <= 640;
 }
 
@@ -141,10 +145,12 @@ bool PrintDesign(CCircuit* design, QPrinter& printer, const CPrintExtras& extras
         painter.drawImage(target, image.Image(),
                           QRectF(0, top * kRenderZoom, area.width() * kRenderZoom, height * kRenderZoom));
         const double left = std::min(target.left(), kAcrossMargin / 2.0);
-        const QRectF caption(left, target.bottom() + kCaptionGap, paper.width() - 2 * left, kCaptionHeight);
+        QRectF caption(left, target.bottom() + kCaptionGap, paper.width() - 2 * left, kCaptionHeight);
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+        const QString text = PrintCaption(title, extras.path, plan.paged, page);
+        caption.setHeight(std::max<double>(kCaptionHeight, painter.boundingRect(caption, flags, text).height()));
         painter.setPen(Qt::black);
-        painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         PrintCaption(title, extras.path, plan.paged, page));
+        painter.drawText(caption, flags, text);
         below = caption.bottom() + kCaptionGap;
         ++count;
     }

@@ -23,8 +23,8 @@ class QPrinter;
 
 // The design area that is printed.
 QRect PrintArea(CCircuit* design);
-// A design has a page size of its own when its page is between 1 and 640
-// pixels wide (Publish/Set Page Size); it is then printed in slices.
+// A design has a page size of its own when Publish/Set Page Size gave it
+// a width between 1 and 640 pixels; it is then printed in slices.
 bool HasPageSize(CCircuit* design);
 
 // Where the pages go, in the paper's units (twips, 1440 to the inch).

@@ -35,6 +35,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <algorithm>
@@ -108,6 +109,15 @@ CTeskApp::CTeskApp()
         QPrintPreviewDialog dialog(m_printer.get(), m_frame.get());
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
                 [this, doc](QPrinter* printer) { PrintDocument(doc, *printer); });
+        // The page at its real size, as large as the main window allows:
+        // the design is a picture of the screen's drawing, and shrunk to a
+        // third its one-pixel wires and the letters of its labels would be
+        // lost between the preview's pixels.
+        dialog.resize(m_frame->size() * 9 / 10);
+        if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
+            preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            preview->setZoomFactor(1.0);
+        }
         dialog.exec();
     });
     m_handlers.Add(57606, [this] {

@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -152,7 +154,15 @@ int CHomeScreenPane::TakeTrees()
         // The pane the trees leave keeps their picture, so an inactive
         // window beside this one (tiled) does not show an empty column.
         if (QWidget* area = trees->parentWidget())
-            if (auto* from = qobject_cast<CHomeScreenPane*>(area->parentWidget())) from->KeepStill(trees->grab());
+            if (auto* from = qobject_cast<CHomeScreenPane*>(area->parentWidget())) {
+                from->KeepStill(trees->grab());
+                // A window that was covered (the others maximised) had
+                // nothing to grab: once the trees show here, their picture
+                // is taken again for it.
+                QTimer::singleShot(0, from, [from, trees = QPointer<CTreeCtrlWrapper>(trees)] {
+                    if (trees && trees->isVisible() && !from->isAncestorOf(trees)) from->KeepStill(trees->grab());
+                });
+            }
         trees->setParent(m_area);
         result = 2;
     }

@@ -18,6 +18,9 @@
 #include "platform/text1252.h"
 
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QInputDialog>
 
 namespace {
@@ -47,7 +50,11 @@ public:
             if (doc->GetDesign() && !doc->GetPathName().isEmpty() &&
                 QFileInfo(doc->GetPathName()).absoluteFilePath() == wanted)
                 return doc->GetDesign();
+        // Opened for the page that links to it, which stays in front.
+        QMdiArea* area = app->GetMainFrame() ? app->GetMainFrame()->MdiArea() : nullptr;
+        QPointer<QMdiSubWindow> front = area ? area->activeSubWindow() : nullptr;
         CTeskDoc* doc = app->OpenDocumentFile(FromWindows1252(path));
+        if (doc && area && front) area->setActiveSubWindow(front);
         return doc ? doc->GetDesign() : nullptr;
     }
     std::vector<CCircuit*> OpenDesigns() override

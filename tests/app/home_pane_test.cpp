@@ -154,6 +154,23 @@ TEST_F(HomePane, TheWindowMenuListsAndSwitchesDesignsAndTiledColumnsAreNotEmpty)
     QCoreApplication::processEvents();
     CTeskFrame* other = Frame();
     ASSERT_NE(other, first);
+    // The first window was covered by the new one (maximised): tiled, its
+    // column still shows the trees.
+    auto darkPixels = [](const CHomeScreenPane* pane) {
+        const QImage still = pane->Still()->pixmap().toImage();
+        int dark = 0;
+        for (int y = 0; y < still.height(); ++y)
+            for (int x = 0; x < still.width(); ++x)
+                if (qGray(still.pixel(x, y)) < 100) ++dark;
+        return dark;
+    };
+    main->UpdateCommands();
+    ASSERT_TRUE(main->Action(57651)->isEnabled());
+    main->Action(57651)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Frame(), other);
+    ASSERT_TRUE(first->GetHomePane()->ShowsStill());
+    EXPECT_GT(darkPixels(first->GetHomePane()), 20) << "the covered window's column is not empty";
     QMenu* menu = main->WindowMenu();
     ASSERT_NE(menu, nullptr);
     auto rows = [&] {
@@ -180,25 +197,15 @@ TEST_F(HomePane, TheWindowMenuListsAndSwitchesDesignsAndTiledColumnsAreNotEmpty)
     EXPECT_TRUE(listed[0]->isChecked());
     EXPECT_FALSE(listed[1]->isChecked());
 
-    // Tile: both columns show something, the active one the living trees.
-    main->UpdateCommands();
-    ASSERT_TRUE(main->Action(57651)->isEnabled());
-    main->Action(57651)->trigger();
-    QCoreApplication::processEvents();
+    // Tiled, both columns show something, the active one the living trees.
     ASSERT_EQ(Frame(), first);
     CHomeScreenPane* back = other->GetHomePane();
     ASSERT_TRUE(back->isVisible());
     EXPECT_TRUE(first->GetHomePane()->isAncestorOf(first->GetHomePane()->Trees()));
     EXPECT_FALSE(first->GetHomePane()->ShowsStill());
     ASSERT_TRUE(back->ShowsStill()) << "the column in the back is not empty";
-    const QImage still = back->Still()->pixmap().toImage();
-    ASSERT_FALSE(still.isNull());
     // The picture holds the tree: some pixels are dark (its text).
-    int dark = 0;
-    for (int y = 0; y < still.height(); ++y)
-        for (int x = 0; x < still.width(); ++x)
-            if (qGray(still.pixel(x, y)) < 100) ++dark;
-    EXPECT_GT(dark, 20);
+    EXPECT_GT(darkPixels(back), 20);
 
     // The window in the back becomes active: it takes the trees back.
     listed = rows();

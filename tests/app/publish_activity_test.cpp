@@ -14,10 +14,13 @@
 #include "app/publish/picture.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
+#include "app/document/tesk_item.h"
 #include "app/frame/tesk_frame.h"
 #include "components/capacitor.h"
 #include "components/spst.h"
+#include "components/rotateknob.h"
 #include "components/toggle.h"
+#include "mechanics/two_cogs.h"
 #include "model/components/terminal.h"
 #include "model/circuit/circuit.h"
 #include "model/designfile/question_range.h"
@@ -33,6 +36,8 @@
 #include <QFontInfo>
 #include <QTest>
 #include <QTextEdit>
+
+#include <numbers>
 
 using namespace shelltest;
 
@@ -363,4 +368,97 @@ TEST(PublishActivity, APupilClosesTheSwitchAndTheCapacitorCharges)
     for (auto& doc : app->Documents()) doc->SetModifiedFlag(false);
     app->CloseAllDocuments();
     app->ExitInstance();
+}
+
+// Every example activity, read back as the program reads a file: locked
+// and published, a typed question with its remark label and the score, a
+// Books button, and together they cover circuits, a mechanism, a
+// flowchart and a graph.
+TEST(ExampleActivities, EachIsALockedActivityAndTogetherTheyCoverTheSubjects)
+{
+    EnsureShellApp();
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    QTemporaryDir dir;
+    const QStringList written = WriteExampleActivities(dir.filePath("Books"), dir.filePath("Blocks"));
+    ASSERT_EQ(written.size(), 10);
+    const struct {
+        const char* file;
+        const char* covers;  // a part class the activity is about
+    } activities[] = {
+        {"Books/Ohm's law/1 Ohm's law.zrn", "CAmmeter"},
+        {"Books/Ohm's law/2 Doubling the resistance.zrn", "CPicture"},
+        {"Books/Power in a resistor.zrn", "CResistor"},
+        {"Books/Charging a capacitor.zrn", "CProbe"},
+        {"Books/An LED and its resistor.zrn", "CLED"},
+        {"Books/Gears.zrn", "CTwoCogs"},
+        {"Books/A flowchart.zrn", "CFlowStart"},
+    };
+    for (const auto& a : activities) {
+        QFile f(dir.filePath(a.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << a.file;
+        const QByteArray bytes = f.readAll();
+        std::unique_ptr<CCircuit> d =
+            CTeskItem::ReadDesign(std::vector<uint8_t>(bytes.begin(), bytes.end()), true, nullptr);
+        ASSERT_NE(d, nullptr) << a.file;
+        d->AfterLoad(d.get(), 0, d->m_wVersionWord);
+        EXPECT_TRUE(d->IsLocked()) << a.file;
+        EXPECT_TRUE(d->InPublishMode()) << a.file;
+        bool covers = false, question = false, remark = false, score = false, books = false;
+        for (CPartIterator it(d.get(), 0); it.GetCurrent(); it.Next()) {
+            CPart* p = it.GetCurrent();
+            covers = covers || p->IsKindOf(a.covers);
+            if (auto* l = dynamic_cast<CTextLabel*>(p)) {
+                question = question || (l->flags & kTextQuestion) != 0;
+                remark = remark || (!(l->flags & kTextQuestion) && l->question.number && !l->responses.IsEmpty() &&
+                                    l->responses.Lookup("Correct") && l->responses.Lookup("Wrong"));
+                score = score || l->rtf.text == "$MACRO_SCORE";
+            }
+            if (auto* pic = dynamic_cast<CPicture*>(p)) {
+                books = books || pic->options.viewBooks;
+                question = question || pic->options.answerPicture;
+            }
+        }
+        EXPECT_TRUE(covers) << a.file << " " << a.covers;
+        EXPECT_TRUE(question) << a.file;
+        EXPECT_TRUE(remark) << a.file;
+        EXPECT_TRUE(score) << a.file;
+        EXPECT_TRUE(books) << a.file;
+    }
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
+}
+
+// On the locked gears page the pupil turns the small wheel by its handle,
+// as the page asks.
+TEST_F(ExampleActivity, OnTheLockedGearsPageThePupilTurnsTheSmallWheel)
+{
+    CTeskView* view = OpenFromBooks(m_app.get(), Page("Books/Gears.zrn"));
+    ASSERT_NE(view, nullptr);
+    CTwoCogs* gears = PartsOf<CTwoCogs>(view->GetDesign()).front();
+    CRotateKnob* handle = gears->GetHandle(0);
+    ASSERT_NE(handle, nullptr);
+    const CPoint centre = gears->m_rect.TopLeft() + gears->GetCog(0).GetCentre();
+    const CPoint grip = handle->m_rect.CenterPoint();
+    const int radius = centre.y - grip.y;
+    ASSERT_GT(radius, 0);
+    SharedPressState().Reset();
+    QWidget* port = view->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, ClientOf(view, grip));
+    QTest::mouseMove(port, ClientOf(view, CPoint(centre.x - radius, centre.y - radius)));
+    QTest::mouseMove(port, ClientOf(view, CPoint(centre.x - radius, centre.y)));
+    EXPECT_NEAR(gears->GetTargetAngle(0), std::numbers::pi / 2, 1e-9);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, ClientOf(view, CPoint(centre.x - radius, centre.y)));
+    EXPECT_TRUE(view->GetDesign()->IsLocked());
+}
+
+// The second page opened on its own from Books opens its answer file (the
+// first page) behind it and stays in front.
+TEST_F(ExampleActivity, TheSecondPageOpenedFromBooksStaysInFrontOfItsAnswerFile)
+{
+    ASSERT_NE(OpenFromBooks(m_app.get(), Page(kPage2)), nullptr) << "page 2 is the active page";
+    EXPECT_EQ(m_app->Documents().size(), 2u);
+    EXPECT_TRUE(std::any_of(m_app->Documents().begin(), m_app->Documents().end(), [&](const auto& d) {
+        return d->GetPathName() == QFileInfo(Page(kPage1)).absoluteFilePath();
+    }));
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
 }
