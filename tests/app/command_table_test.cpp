@@ -4,6 +4,7 @@
 // message or a toolbar appears).  Dialogs are closed with Cancel as they
 // show.
 #include "app/dialogs/global_settings_dialog.h"
+#include "app/document/file_types.h"
 #include "app/frame/commands.h"
 #include "app/frame/view_commands.h"
 #include "model/display/part_resize.h"
@@ -22,7 +23,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QDialog>
@@ -320,4 +324,30 @@ TEST_F(CommandTable, EveryMenuRowStartsWithACapital)
         if (text.isEmpty() || text[0].isDigit()) continue;
         EXPECT_TRUE(text[0].isUpper()) << text.toStdString();
     }
+}
+
+TEST_F(CommandTable, OpenStartsInTheBooksFolderThenWhereTheLastDesignCameFrom)
+{
+    QDir root(m_dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("books")) && root.mkpath(QStringLiteral("elsewhere")));
+    const QString books = root.filePath(QStringLiteral("books"));
+    ASSERT_TRUE(SetActivitiesFolder(books + QLatin1Char('/')));
+    const QString design = root.filePath(QStringLiteral("elsewhere/saved.zrn"));
+    ASSERT_TRUE(m_app->GetActiveDocument()->DoSave(design));
+    auto startFolder = [&](const QString& choose) {
+        QString seen;
+        WhenModal<QFileDialog>([&, choose](QFileDialog* d) {
+            seen = QFileInfo(d->directory().absolutePath()).canonicalFilePath();
+            if (choose.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(choose);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        m_app->GetMainFrame()->Action(57601)->trigger();
+        return seen;
+    };
+    EXPECT_EQ(startFolder(design), QFileInfo(books).canonicalFilePath());
+    EXPECT_EQ(startFolder(QString()), QFileInfo(root.filePath(QStringLiteral("elsewhere"))).canonicalFilePath());
 }
