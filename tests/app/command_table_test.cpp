@@ -351,3 +351,31 @@ TEST_F(CommandTable, OpenStartsInTheBooksFolderThenWhereTheLastDesignCameFrom)
     EXPECT_EQ(startFolder(design), QFileInfo(books).canonicalFilePath());
     EXPECT_EQ(startFolder(QString()), QFileInfo(root.filePath(QStringLiteral("elsewhere"))).canonicalFilePath());
 }
+
+TEST_F(CommandTable, TheCanvasStaysDrawnBehindTheExportDialog)
+{
+    CPart* part = PlaceShowingProperties<CPart>(32769);
+    ASSERT_NE(part, nullptr);
+    m_view->Controller().DeselectAll(true, false);
+    QCoreApplication::processEvents();
+    auto inked = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += qBlue(img.pixel(x, y)) > 100 && qRed(img.pixel(x, y)) < 60;
+        return n;
+    };
+    const int before = inked(Port()->grab().toImage());
+    ASSERT_GT(before, 10);
+    // Export Netlist and Export Flowchart.
+    for (int id : {34219, 34260}) {
+        int behind = -1;
+        WhenModal<QDialog>([&](QDialog* d) {
+            Port()->repaint();
+            behind = inked(Port()->grab().toImage());
+            d->reject();
+        });
+        m_app->GetMainFrame()->UpdateCommands();
+        m_app->GetMainFrame()->Action(id)->trigger();
+        EXPECT_EQ(behind, before) << id;
+    }
+}
