@@ -41,7 +41,10 @@ void CAmmeter::InitVariant(const CRuntimeClass* variant)
     CComponent::InitVariant(variant);
 }
 
-int CAmmeter::GetPropertyBitmap(std::vector<int>& ids, CBitmap*) { return ListMeterOrientationCommands(ids); }
+int CAmmeter::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
+{
+    return ListMeterOrientationCommands(ids, &AmmeterVisual(), bitmap);
+}
 
 int CAmmeter::GetPropertyBitmap(int) { return kAmmeterStrip; }
 

@@ -24,6 +24,10 @@ enum : DWORD {
 // The orientation commands a meter offers (codes 0, 1, 6 and 3) and the
 // 32 x 32 strip that shows them.
 int ListMeterOrientationCommands(std::vector<int>& commands);
+// The same commands with their button pictures: the meter's own symbol
+// turned to each orientation, one 32 x 32 cell per button (the meters have
+// no picture strip of their own).
+int ListMeterOrientationCommands(std::vector<int>& commands, CVisual* visual, CBitmap* bitmap);
 
 // The sample counts the Meter Controls dialog accepts.
 constexpr int kMinMeterSamples = 1;

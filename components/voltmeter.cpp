@@ -47,7 +47,10 @@ double CVoltmeter::GetQuantity(int, int, int code)
     return m_terminals[0]->GetVoltage() - m_terminals[1]->GetVoltage();
 }
 
-int CVoltmeter::GetPropertyBitmap(std::vector<int>& ids, CBitmap*) { return ListMeterOrientationCommands(ids); }
+int CVoltmeter::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
+{
+    return ListMeterOrientationCommands(ids, &VoltmeterVisual(), bitmap);
+}
 
 int CVoltmeter::GetPropertyBitmap(int) { return kVoltmeterStrip; }
 

@@ -29,9 +29,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QDialog>
 #include <QTimer>
 
+#include <cstdlib>
+#include <map>
 #include <set>
 
 using namespace shelltest;
@@ -378,4 +381,35 @@ TEST_F(CommandTable, TheCanvasStaysDrawnBehindTheExportDialog)
         m_app->GetMainFrame()->Action(id)->trigger();
         EXPECT_EQ(behind, before) << id;
     }
+}
+
+TEST_F(CommandTable, TheMetersOrientationButtonsShowTheMeterTurned)
+{
+    // The voltmeter and the ammeter have no picture strip of their own:
+    // their buttons show their own symbols, V and A, in each orientation.
+    std::map<int, std::vector<QImage>> cells;
+    for (int id : {32798, 32871}) {
+        ASSERT_NE(PlaceShowingProperties<CPart>(id), nullptr) << id;
+        for (int code : {0, 1, 3, 6}) {
+            const QImage cell = Bar()->Model().ButtonPicture(36043 + code);
+            ASSERT_FALSE(cell.isNull()) << id << " " << code;
+            int ink = 0;
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x) ink += qRed(cell.pixel(x, y)) < 100 && qBlue(cell.pixel(x, y)) > 80;
+            EXPECT_GT(ink, 40) << id << " " << code << ": the symbol is drawn";
+            cells[id].push_back(cell);
+        }
+        m_view->Controller().DeselectAll(true, false);
+    }
+    if (const char* out = std::getenv("WB_METER_BUTTONS")) {
+        QImage strip(8 * 32, 32, QImage::Format_RGB32);
+        QPainter p(&strip);
+        int x = 0;
+        for (auto& [id, row] : cells)
+            for (const QImage& cell : row) p.drawImage(32 * x++, 0, cell);
+        p.end();
+        strip.scaled(strip.size() * 3).save(QString::fromLocal8Bit(out));
+    }
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(cells[32798][i], cells[32871][i]) << i << ": V and A differ";
+    EXPECT_NE(cells[32798][0], cells[32798][2]) << "lying and upright differ";
 }
