@@ -4,6 +4,7 @@
 
 #include "model/display/display.h"
 #include "model/display/picture_source.h"
+#include "model/display/view.h"
 
 namespace {
 
@@ -309,22 +310,7 @@ int CVisual::GetOrientationImages(std::vector<int>& commands, CBitmap* bitmap, b
     sheet.fill(0xFFFFFFFFu);
     CBitmap256 strip;
     QImage icon;
-    if (m_stripId && !strip.LoadBitmap256(m_stripId)) {
-        // The part names a strip of its own that has no picture: each button
-        // shows the part's own picture (its rest frame) turned to the button's
-        // orientation, centred in the cell and shrunk to fit when larger.
-        for (size_t i = 0; i < codes.size(); ++i) {
-            const QImage turned = TurnedRestFrame(codes[i]);
-            if (turned.isNull()) return -1;
-            const QImage fitted = turned.width() > 30 || turned.height() > 30
-                                      ? turned.scaled(30, 30, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                      : turned;
-            const int left = static_cast<int>(i) * 32 + (32 - fitted.width()) / 2, top = (32 - fitted.height()) / 2;
-            for (int y = 0; y < fitted.height(); ++y)
-                for (int x = 0; x < fitted.width(); ++x)
-                    reinterpret_cast<QRgb*>(sheet.scanLine(top + y))[left + x] = fitted.pixel(x, y) | 0xFF000000u;
-        }
-    } else if (m_stripId) {
+    if (m_stripId && strip.LoadBitmap256(m_stripId)) {
         for (size_t i = 0; i < codes.size(); ++i) {
             const int c = codes[i];
             for (int y = 0; y < 32 && y < strip.Image().height(); ++y)
@@ -365,10 +351,16 @@ int CVisual::GetOrientationImages(std::vector<int>& commands, CBitmap* bitmap, b
 
 QImage CVisual::TurnedRestFrame(int orientation)
 {
-    CBitmap256* bitmap = GetBitmap(orientation);
-    if (!bitmap || bitmap->IsNull()) return {};
-    const CPoint origin = GetFrameOrigin(GetRestFrame(), orientation);
+    // Drawn the way the part draws itself (generated orientations
+    // included) onto a white sheet with room around it.
+    if (!CDisplay::IsIdle()) return {};
     const CSize size = GetSize(orientation);
-    if (size.cx <= 0 || size.cy <= 0) return {};
-    return bitmap->Image().copy(origin.x, origin.y, size.cx, size.cy).convertToFormat(QImage::Format_RGB32);
+    if (size.cx <= 0 || size.cy <= 0 || size.cx > 400 || size.cy > 400) return {};
+    const int margin = 32;
+    CImageView sheet(size.cx + 2 * margin, size.cy + 2 * margin);
+    {
+        CDisplay display(&sheet);
+        DrawWhole(margin, margin, GetRestFrame(), 0, orientation);
+    }
+    return sheet.Image().copy(margin, margin, size.cx, size.cy).convertToFormat(QImage::Format_RGB32);
 }
