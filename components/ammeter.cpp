@@ -59,3 +59,12 @@ int CAmmeter::AfterStep()
     UpdateMeterReading(this, m_ring, m_terminals.empty() ? 0.0 : m_terminals[0]->GetCurrent());
     return 0;
 }
+
+int CAmmeter::Draw(DWORD flags)
+{
+    const int result = CComponent::Draw(flags);
+    int frame = (flags & 0x4) ? m_wStateWord : 0;
+    if (frame >= AmmeterVisual().GetFrameCount()) frame = 0;
+    DrawMeterLettersUpright(AmmeterVisual(), m_rect.left, m_rect.top, frame, GetDrawVariant(), m_nOrientation);
+    return result;
+}

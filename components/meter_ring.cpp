@@ -42,6 +42,17 @@ int ListMeterOrientationCommands(std::vector<int>& commands, CVisual* visual, CB
     return bitmap->Attach(sheet) ? count : -1;
 }
 
+void DrawMeterLettersUpright(CVisual& visual, int x, int y, int frame, int variant, int orientation)
+{
+    if ((orientation & 7) == 0) return;
+    // The letters lie within (5, 6)-(20, 20) of the 24 x 24 picture, inside
+    // the circle around (12, 12); a turned frame moves that middle by up
+    // to a pixel, so the block follows it.
+    const CPoint middle(12, 12);
+    const CPoint turned = visual.TurnedPixel(middle, orientation);
+    visual.DrawBitmap(x + turned.x - middle.x, y + turned.y - middle.y, frame, variant, CPoint(5, 6), CSize(15, 14), 0);
+}
+
 void CMeterRing::Resize(int length)
 {
     length = std::clamp(length, kMinMeterSamples, kMaxMeterSamples);

@@ -60,3 +60,12 @@ int CVoltmeter::AfterStep()
     UpdateMeterReading(this, m_ring, GetQuantity(0, 0, 1));
     return 0;
 }
+
+int CVoltmeter::Draw(DWORD flags)
+{
+    const int result = CComponent::Draw(flags);
+    int frame = (flags & 0x4) ? m_wStateWord : 0;
+    if (frame >= VoltmeterVisual().GetFrameCount()) frame = 0;
+    DrawMeterLettersUpright(VoltmeterVisual(), m_rect.left, m_rect.top, frame, GetDrawVariant(), m_nOrientation);
+    return result;
+}

@@ -6,8 +6,10 @@
 #include "app/dialogs/global_settings_dialog.h"
 #include "app/document/file_types.h"
 #include "app/frame/commands.h"
+#include "app/frame/part_icons.h"
 #include "app/frame/view_commands.h"
 #include "model/display/part_resize.h"
+#include "model/display/picture_source.h"
 #include "model/parts/parttree.h"
 #include "platform/strings.h"
 
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <utility>
 
 using namespace shelltest;
 
@@ -412,4 +415,28 @@ TEST_F(CommandTable, TheMetersOrientationButtonsShowTheMeterTurned)
     }
     for (size_t i = 0; i < 4; ++i) EXPECT_NE(cells[32798][i], cells[32871][i]) << i << ": V and A differ";
     EXPECT_NE(cells[32798][0], cells[32798][2]) << "lying and upright differ";
+}
+
+TEST_F(CommandTable, AMeterLyingAcrossShowsItsUnitLetterUpright)
+{
+    // The meters are added lying across: the picture turns, its letter does
+    // not.  The rendered part holds the upright letter block of the symbol
+    // as drawn (frame 0, (5, 6)-(20, 20)).
+    for (auto [command, picture] : {std::pair{32798, 158}, std::pair{32871, 159}}) {
+        const QImage part = RenderPartPicture(command);
+        const PictureSource* pic = FindPicture(picture);
+        ASSERT_TRUE(!part.isNull() && pic) << command;
+        const QImage letter = pic->image.copy(pic->frameOffset.x + 5, pic->frameOffset.y + 6, 15, 14);
+        auto ink = [](QRgb c) { return (c & 0xFFFFFF) != 0xFFFFFF; };
+        bool found = false;
+        for (int oy = 0; oy + letter.height() <= part.height() && !found; ++oy)
+            for (int ox = 0; ox + letter.width() <= part.width() && !found; ++ox) {
+                bool same = true;
+                for (int y = 0; y < letter.height() && same; ++y)
+                    for (int x = 0; x < letter.width() && same; ++x)
+                        same = ink(letter.pixel(x, y)) == ink(part.pixel(ox + x, oy + y));
+                found = same;
+            }
+        EXPECT_TRUE(found) << command << ": the unit letter stands upright";
+    }
 }
