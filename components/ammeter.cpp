@@ -41,7 +41,10 @@ void CAmmeter::InitVariant(const CRuntimeClass* variant)
     CComponent::InitVariant(variant);
 }
 
-int CAmmeter::GetPropertyBitmap(std::vector<int>& ids, CBitmap*) { return ListMeterOrientationCommands(ids); }
+int CAmmeter::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
+{
+    return ListMeterOrientationCommands(ids, &AmmeterVisual(), bitmap);
+}
 
 int CAmmeter::GetPropertyBitmap(int) { return kAmmeterStrip; }
 
@@ -55,4 +58,13 @@ int CAmmeter::AfterStep()
     if (CComponent::AfterStep()) return 1;
     UpdateMeterReading(this, m_ring, m_terminals.empty() ? 0.0 : m_terminals[0]->GetCurrent());
     return 0;
+}
+
+int CAmmeter::Draw(DWORD flags)
+{
+    const int result = CComponent::Draw(flags);
+    int frame = (flags & 0x4) ? m_wStateWord : 0;
+    if (frame >= AmmeterVisual().GetFrameCount()) frame = 0;
+    DrawMeterLettersUpright(AmmeterVisual(), m_rect.left, m_rect.top, frame, GetDrawVariant(), m_nOrientation);
+    return result;
 }

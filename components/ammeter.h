@@ -21,6 +21,8 @@ public:
     int GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap) override;
     void Stamp(CMatrix* matrix) override;
     int AfterStep() override;
+    // The symbol in its orientation with the unit letters upright.
+    int Draw(DWORD flags) override;
 
     const CMeterRing& Ring() const { return m_ring; }
 

@@ -15,6 +15,44 @@ int ListMeterOrientationCommands(std::vector<int>& commands)
     return 4;
 }
 
+int ListMeterOrientationCommands(std::vector<int>& commands, CVisual* visual, CBitmap* bitmap)
+{
+    const int count = ListMeterOrientationCommands(commands);
+    if (!bitmap || !visual) return count;
+    QImage sheet(32 * count, 32, QImage::Format_RGB32);
+    sheet.fill(0xFFFFFFFFu);
+    // The unit letter stays upright as a pupil reads it: the circle's
+    // inside (within 8 pixels of the middle) comes from the picture as
+    // drawn (code 0), the circle and its pins from the turned one.
+    const QImage upright = visual->TurnedRestFrame(0);
+    for (int i = 0; i < count; ++i) {
+        QImage turned = visual->TurnedRestFrame(commands[static_cast<size_t>(i)] - kFirstOrientCmd);
+        if (turned.isNull() || turned.width() > 32 || turned.height() > 32) return -1;
+        if (turned.size() == upright.size()) {
+            const double cx = (turned.width() - 1) / 2.0, cy = (turned.height() - 1) / 2.0;
+            for (int y = 0; y < turned.height(); ++y)
+                for (int x = 0; x < turned.width(); ++x)
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 64.0) turned.setPixel(x, y, upright.pixel(x, y));
+        }
+        const int left = 32 * i + (32 - turned.width()) / 2, top = (32 - turned.height()) / 2;
+        for (int y = 0; y < turned.height(); ++y)
+            for (int x = 0; x < turned.width(); ++x)
+                reinterpret_cast<QRgb*>(sheet.scanLine(top + y))[left + x] = turned.pixel(x, y) | 0xFF000000u;
+    }
+    return bitmap->Attach(sheet) ? count : -1;
+}
+
+void DrawMeterLettersUpright(CVisual& visual, int x, int y, int frame, int variant, int orientation)
+{
+    if ((orientation & 7) == 0) return;
+    // The letters lie within (5, 6)-(20, 20) of the 24 x 24 picture, inside
+    // the circle around (12, 12); a turned frame moves that middle by up
+    // to a pixel, so the block follows it.
+    const CPoint middle(12, 12);
+    const CPoint turned = visual.TurnedPixel(middle, orientation);
+    visual.DrawBitmap(x + turned.x - middle.x, y + turned.y - middle.y, frame, variant, CPoint(5, 6), CSize(15, 14), 0);
+}
+
 void CMeterRing::Resize(int length)
 {
     length = std::clamp(length, kMinMeterSamples, kMaxMeterSamples);

@@ -24,6 +24,14 @@ enum : DWORD {
 // The orientation commands a meter offers (codes 0, 1, 6 and 3) and the
 // 32 x 32 strip that shows them.
 int ListMeterOrientationCommands(std::vector<int>& commands);
+// The same commands with their button pictures: the meter's own symbol
+// turned to each orientation, one 32 x 32 cell per button (the meters have
+// no picture strip of their own).
+int ListMeterOrientationCommands(std::vector<int>& commands, CVisual* visual, CBitmap* bitmap);
+// Draws the unit letters of a meter's picture upright over the turned
+// picture already drawn at (x, y): the circle's inside is copied from the
+// picture as drawn (code 0), placed on the turned circle's middle.
+void DrawMeterLettersUpright(CVisual& visual, int x, int y, int frame, int variant, int orientation);
 
 // The sample counts the Meter Controls dialog accepts.
 constexpr int kMinMeterSamples = 1;

@@ -47,7 +47,10 @@ double CVoltmeter::GetQuantity(int, int, int code)
     return m_terminals[0]->GetVoltage() - m_terminals[1]->GetVoltage();
 }
 
-int CVoltmeter::GetPropertyBitmap(std::vector<int>& ids, CBitmap*) { return ListMeterOrientationCommands(ids); }
+int CVoltmeter::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
+{
+    return ListMeterOrientationCommands(ids, &VoltmeterVisual(), bitmap);
+}
 
 int CVoltmeter::GetPropertyBitmap(int) { return kVoltmeterStrip; }
 
@@ -56,4 +59,13 @@ int CVoltmeter::AfterStep()
     if (CComponent::AfterStep()) return 1;
     UpdateMeterReading(this, m_ring, GetQuantity(0, 0, 1));
     return 0;
+}
+
+int CVoltmeter::Draw(DWORD flags)
+{
+    const int result = CComponent::Draw(flags);
+    int frame = (flags & 0x4) ? m_wStateWord : 0;
+    if (frame >= VoltmeterVisual().GetFrameCount()) frame = 0;
+    DrawMeterLettersUpright(VoltmeterVisual(), m_rect.left, m_rect.top, frame, GetDrawVariant(), m_nOrientation);
+    return result;
 }

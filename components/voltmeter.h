@@ -19,6 +19,8 @@ public:
     // The four orientation commands of a meter (codes 0, 1, 6 and 3).
     int GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap) override;
     int AfterStep() override;
+    // The symbol in its orientation with the unit letters upright.
+    int Draw(DWORD flags) override;
 
     const CMeterRing& Ring() const { return m_ring; }
 

@@ -276,9 +276,16 @@ void CTeskApp::OnFileOpen()
     CTeskDoc* before = GetActiveDocument();
     CCircuit* design = before ? before->GetDesign() : nullptr;
     if (design) design->ControlSimulation(SIM_DEACTIVATE);
+    // The dialog starts in the folder a design was last opened from, else
+    // in the Books folder (where the activities are), not in the home
+    // folder.
+    QString folder = m_lastOpenFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = GetActivitiesFolder();
     CString documentPath, file;
+    if (!folder.isEmpty()) file = CString(QDir(folder).absolutePath().append(QLatin1Char('/')).toLocal8Bit().constData());
     if (!ShowFileOpenDialog(kOpenDesigns, &documentPath, &file, false)) return;
-    OpenDocumentFile(QString::fromLocal8Bit(file.c_str()));
+    const QString chosen = QString::fromLocal8Bit(file.c_str());
+    if (OpenDocumentFile(chosen)) m_lastOpenFolder = QFileInfo(chosen).absolutePath();
     CTeskDoc* now = GetActiveDocument();
     if (design && (now == before || !now) && before->GetDesign() == design) design->ControlSimulation(SIM_ACTIVATE);
 }

@@ -127,6 +127,8 @@ private:
     std::unique_ptr<CIdleDriver> m_idle;
     std::unique_ptr<QPrinter> m_printer;
     QStringList m_recent;
+    // The folder File/Open last opened a design from (this run).
+    QString m_lastOpenFolder;
     CHandlerMap m_handlers;
     bool m_startupAbout = false;
     // The toolbar strips are made once the first design window has painted.

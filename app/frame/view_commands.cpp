@@ -306,8 +306,11 @@ bool CViewCommands::RunOther(int id, CCircuit* design)
         else Back();
         return true;
     case 35003:
+        // The part toolbar's own Back goes back at once: a part still
+        // selected is let go on the way (one click, not one to deselect
+        // and a second to go back).
         if (m_host.PropertyPart() && !m_keepSelection) m_host.DeselectAll();
-        else Back();
+        Back();
         return true;
     case 36076: m_host.DeselectAll(); return true;
     case 34221: BackToMain(); return true;

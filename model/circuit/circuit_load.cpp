@@ -11,6 +11,7 @@
 #include "model/circuit/design_document.h"
 #include "model/circuit/file_open_warnings.h"
 #include "model/circuit/simhost.h"
+#include "model/components/junctions.h"
 #include "model/display/display.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
@@ -39,6 +40,7 @@ void CCircuit::AfterLoad(CPartTree* design, DWORD flags, WORD version)
             }
     }
     CPart::AfterLoad(design, flags, version);
+    MarkJunctionDots(*this);
     // Probes join the parts under their tips again once every part has had
     // its fix-ups: a wire a probe joined while its own were made may since
     // have been cut or merged, and the next load would not find it there.

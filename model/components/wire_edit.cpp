@@ -2,6 +2,7 @@
 // (joins, a junction where it ends on the middle of a wire, a crossover
 // where it crosses one, one wire where two meet in line) and what removing
 // a wire does to its run.  See README.md, "Wire rules".
+#include "model/components/junctions.h"
 #include "model/components/wire.h"
 
 #include "model/circuit/circuit.h"
@@ -52,6 +53,26 @@ CMeeting MeetingAt(CCircuit& d, CPoint p, const CWire* skip = nullptr)
 }
 
 } // namespace
+
+void MarkJunctionDots(CCircuit& design)
+{
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    std::vector<CPoint> dotted;
+    for (CWire* w : all)
+        if (w->m_bJoin) dotted.push_back(w->m_ptJoin + CPoint(3, 3));
+    for (CWire* w : all) {
+        if (!IsPlainWire(w) || w->m_bJoin) continue;
+        for (CPoint p : JoinPoints(w)) {
+            if (std::find(dotted.begin(), dotted.end(), p) != dotted.end()) continue;
+            if (MeetingAt(design, p).ends.size() < 3) continue;
+            w->m_bJoin = 1;
+            w->m_ptJoin = p - CPoint(3, 3);
+            dotted.push_back(p);
+            break;
+        }
+    }
+}
 
 void DeleteWire(CCircuit& d, CWire* w)
 {

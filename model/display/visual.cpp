@@ -4,6 +4,7 @@
 
 #include "model/display/display.h"
 #include "model/display/picture_source.h"
+#include "model/display/view.h"
 
 namespace {
 
@@ -346,4 +347,20 @@ int CVisual::GetOrientationImages(std::vector<int>& commands, CBitmap* bitmap, b
     }
     if (!bitmap->Attach(sheet)) return -1;
     return m_mask;
+}
+
+QImage CVisual::TurnedRestFrame(int orientation)
+{
+    // Drawn the way the part draws itself (generated orientations
+    // included) onto a white sheet with room around it.
+    if (!CDisplay::IsIdle()) return {};
+    const CSize size = GetSize(orientation);
+    if (size.cx <= 0 || size.cy <= 0 || size.cx > 400 || size.cy > 400) return {};
+    const int margin = 32;
+    CImageView sheet(size.cx + 2 * margin, size.cy + 2 * margin);
+    {
+        CDisplay display(&sheet);
+        DrawWhole(margin, margin, GetRestFrame(), 0, orientation);
+    }
+    return sheet.Image().copy(margin, margin, size.cx, size.cy).convertToFormat(QImage::Format_RGB32);
 }

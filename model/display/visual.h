@@ -57,6 +57,8 @@ public:
     // one 32 x 32 image per command.  flagA and flagB choose the alternative
     // icon strips of image indexes 3, 4 and 23.
     int GetOrientationImages(std::vector<int>& commands, CBitmap* bitmap, bool flagA = false, bool flagB = false);
+    // The rest frame as drawn in an orientation (null when it has no bitmap).
+    QImage TurnedRestFrame(int orientation);
     void SetOrientationMask(int mask) { m_mask = mask; }
     int GetOrientationMask() const { return m_mask; }
     void SetOffsetRow(int row) { m_offsetRow = (row >= 0 && row < 20) ? row : 0; }

@@ -4,9 +4,12 @@
 // message or a toolbar appears).  Dialogs are closed with Cancel as they
 // show.
 #include "app/dialogs/global_settings_dialog.h"
+#include "app/document/file_types.h"
 #include "app/frame/commands.h"
+#include "app/frame/part_icons.h"
 #include "app/frame/view_commands.h"
 #include "model/display/part_resize.h"
+#include "model/display/picture_source.h"
 #include "model/parts/parttree.h"
 #include "platform/strings.h"
 
@@ -22,13 +25,20 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QDialog>
 #include <QTimer>
 
+#include <cstdlib>
+#include <map>
 #include <set>
+#include <utility>
 
 using namespace shelltest;
 
@@ -319,5 +329,114 @@ TEST_F(CommandTable, EveryMenuRowStartsWithACapital)
         // Recent files start with their number.
         if (text.isEmpty() || text[0].isDigit()) continue;
         EXPECT_TRUE(text[0].isUpper()) << text.toStdString();
+    }
+}
+
+TEST_F(CommandTable, OpenStartsInTheBooksFolderThenWhereTheLastDesignCameFrom)
+{
+    QDir root(m_dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("books")) && root.mkpath(QStringLiteral("elsewhere")));
+    const QString books = root.filePath(QStringLiteral("books"));
+    ASSERT_TRUE(SetActivitiesFolder(books + QLatin1Char('/')));
+    const QString design = root.filePath(QStringLiteral("elsewhere/saved.zrn"));
+    ASSERT_TRUE(m_app->GetActiveDocument()->DoSave(design));
+    auto startFolder = [&](const QString& choose) {
+        QString seen;
+        WhenModal<QFileDialog>([&, choose](QFileDialog* d) {
+            seen = QFileInfo(d->directory().absolutePath()).canonicalFilePath();
+            if (choose.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(choose);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        m_app->GetMainFrame()->Action(57601)->trigger();
+        return seen;
+    };
+    EXPECT_EQ(startFolder(design), QFileInfo(books).canonicalFilePath());
+    EXPECT_EQ(startFolder(QString()), QFileInfo(root.filePath(QStringLiteral("elsewhere"))).canonicalFilePath());
+}
+
+TEST_F(CommandTable, TheCanvasStaysDrawnBehindTheExportDialog)
+{
+    CPart* part = PlaceShowingProperties<CPart>(32769);
+    ASSERT_NE(part, nullptr);
+    m_view->Controller().DeselectAll(true, false);
+    QCoreApplication::processEvents();
+    auto inked = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += qBlue(img.pixel(x, y)) > 100 && qRed(img.pixel(x, y)) < 60;
+        return n;
+    };
+    const int before = inked(Port()->grab().toImage());
+    ASSERT_GT(before, 10);
+    // Export Netlist and Export Flowchart.
+    for (int id : {34219, 34260}) {
+        int behind = -1;
+        WhenModal<QDialog>([&](QDialog* d) {
+            Port()->repaint();
+            behind = inked(Port()->grab().toImage());
+            d->reject();
+        });
+        m_app->GetMainFrame()->UpdateCommands();
+        m_app->GetMainFrame()->Action(id)->trigger();
+        EXPECT_EQ(behind, before) << id;
+    }
+}
+
+TEST_F(CommandTable, TheMetersOrientationButtonsShowTheMeterTurned)
+{
+    // The voltmeter and the ammeter have no picture strip of their own:
+    // their buttons show their own symbols, V and A, in each orientation.
+    std::map<int, std::vector<QImage>> cells;
+    for (int id : {32798, 32871}) {
+        ASSERT_NE(PlaceShowingProperties<CPart>(id), nullptr) << id;
+        for (int code : {0, 1, 3, 6}) {
+            const QImage cell = Bar()->Model().ButtonPicture(36043 + code);
+            ASSERT_FALSE(cell.isNull()) << id << " " << code;
+            int ink = 0;
+            for (int y = 0; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x) ink += qRed(cell.pixel(x, y)) < 100 && qBlue(cell.pixel(x, y)) > 80;
+            EXPECT_GT(ink, 40) << id << " " << code << ": the symbol is drawn";
+            cells[id].push_back(cell);
+        }
+        m_view->Controller().DeselectAll(true, false);
+    }
+    if (const char* out = std::getenv("WB_METER_BUTTONS")) {
+        QImage strip(8 * 32, 32, QImage::Format_RGB32);
+        QPainter p(&strip);
+        int x = 0;
+        for (auto& [id, row] : cells)
+            for (const QImage& cell : row) p.drawImage(32 * x++, 0, cell);
+        p.end();
+        strip.scaled(strip.size() * 3).save(QString::fromLocal8Bit(out));
+    }
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(cells[32798][i], cells[32871][i]) << i << ": V and A differ";
+    EXPECT_NE(cells[32798][0], cells[32798][2]) << "lying and upright differ";
+}
+
+TEST_F(CommandTable, AMeterLyingAcrossShowsItsUnitLetterUpright)
+{
+    // The meters are added lying across: the picture turns, its letter does
+    // not.  The rendered part holds the upright letter block of the symbol
+    // as drawn (frame 0, (5, 6)-(20, 20)).
+    for (auto [command, picture] : {std::pair{32798, 158}, std::pair{32871, 159}}) {
+        const QImage part = RenderPartPicture(command);
+        const PictureSource* pic = FindPicture(picture);
+        ASSERT_TRUE(!part.isNull() && pic) << command;
+        const QImage letter = pic->image.copy(pic->frameOffset.x + 5, pic->frameOffset.y + 6, 15, 14);
+        auto ink = [](QRgb c) { return (c & 0xFFFFFF) != 0xFFFFFF; };
+        bool found = false;
+        for (int oy = 0; oy + letter.height() <= part.height() && !found; ++oy)
+            for (int ox = 0; ox + letter.width() <= part.width() && !found; ++ox) {
+                bool same = true;
+                for (int y = 0; y < letter.height() && same; ++y)
+                    for (int x = 0; x < letter.width() && same; ++x)
+                        same = ink(letter.pixel(x, y)) == ink(part.pixel(ox + x, oy + y));
+                found = same;
+            }
+        EXPECT_TRUE(found) << command << ": the unit letter stands upright";
     }
 }

@@ -182,11 +182,13 @@ TEST(PropertyToolbarPictures, OrientationPicturesAreOneOutlineTurned)
         EXPECT_EQ(r.Height() > r.Width(), StandsUpright(shown)) << code;
         EXPECT_EQ(r.Width() > r.Height(), LiesAcross(shown)) << code;
     }
+    // Every code of a part without turned pictures of its own (the
+    // resistor; the meters show their own symbols).
     CCircuit design;
-    CPart* meter = FromCatalogue(design, 32871, -1);
-    ASSERT_NE(meter, nullptr);
+    CPart* part = FromCatalogue(design, 32769, -1);
+    ASSERT_NE(part, nullptr);
     CControlToolBar bar([&design] { return &design; });
-    bar.ShowPart(meter, [] {});
+    bar.ShowPart(part, [] {});
     const QImage base = bar.Model().ButtonPicture(36043);
     ASSERT_EQ(base.size(), QSize(32, 32));
     for (int code = 1; code < 8; ++code) {

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 
 #include <cstdlib>
+#include <functional>
 
 class ToolbarSheet : public CanvasWindowTest {};
 
@@ -47,6 +50,16 @@ TEST_F(ToolbarSheet, EveryLayoutsButtonsShowTheirOwnPictures)
         p.end();
         rows.emplace_back(id, row);
     }
+    // The Add menu's groups, as they open.
+    int menuRow = 1;
+    std::function<void(QMenu*)> addMenu = [&](QMenu* menu) {
+        menu->adjustSize();
+        rows.emplace_back(-menuRow++, menu->grab().toImage());
+        for (QAction* a : menu->actions())
+            if (a->menu()) addMenu(a->menu());
+    };
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == QLatin1String("&Add") && a->menu()) addMenu(a->menu());
     if (const char* out = std::getenv("WB_TOOLBAR_SHEET")) {
         int width = 0, height = 0;
         for (const auto& r : rows) {

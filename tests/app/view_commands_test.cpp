@@ -397,3 +397,19 @@ TEST(ViewCommandRules, TheLoudspeakerIsGreyedWhileASoundProbeExists)
         d.m_pExtraProbe = nullptr;
     }
 }
+
+TEST(ViewCommands, APartToolbarsBackGoesBackInOneClickWhileAPartIsSelected)
+{
+    CCircuit d;
+    FakeHost host;
+    host.design = &d;
+    CViewCommands c(host);
+    c.OnCommand(34180);
+    c.OnCommand(35313);
+    ASSERT_EQ(host.current, 145);
+    CPart part;
+    host.propertyPart = &part;
+    c.OnCommand(35003);
+    EXPECT_EQ(host.deselects, 1) << "the part is let go";
+    EXPECT_EQ(host.current, 478) << "and the previous toolbar shows";
+}

@@ -118,3 +118,28 @@ TEST(CircuitLoad, ProbesRegisterTheirChannelsInTheTarget)
 }
 
 } // namespace
+
+TEST(CircuitLoad, JunctionDotsComeBackWhereThreeWireEndsMeet)
+{
+    // A T: the second wire splits the first at (48, 48), which carries the
+    // dot; a corner elsewhere does not.
+    CLoadedCircuit d;
+    AddWire(d, {0, 48}, {96, 48});
+    AddWire(d, {48, 48}, {48, 96});
+    AddWire(d, {200, 0}, {200, 48});
+    AddWire(d, {200, 48}, {248, 48});
+    auto dots = [](CCircuit& c) {
+        std::vector<CPoint> at;
+        for (CPart* p = c.m_pWires->GetFirstChild(); p; p = p->GetNextSibling())
+            if (auto* w = static_cast<CWire*>(p); w->m_bJoin) at.push_back(w->m_ptJoin + CPoint(3, 3));
+        return at;
+    };
+    ASSERT_EQ(dots(d), (std::vector<CPoint>{CPoint(48, 48)}));
+    auto back = RoundTrip(d);
+    ASSERT_TRUE(back);
+    back->AfterLoad(back.get(), 0, kCurrentVersion);
+    EXPECT_EQ(dots(*back), (std::vector<CPoint>{CPoint(48, 48)}));
+    // A second after-load adds no second dot.
+    back->AfterLoad(back.get(), 0, kCurrentVersion);
+    EXPECT_EQ(dots(*back).size(), 1u);
+}
