@@ -165,9 +165,13 @@ TEST_F(FlowChipWindow, ATeacherProgramsADecisionOnTheChipAndExportsIt)
     // File/Export/Export Flowchart: BASIC C1 (the first language) into a
     // file of the teacher's choice.
     const QString path = m_dir.filePath(QStringLiteral("traffic.bas"));
+    // The save dialog starts in this test's folder, not the shared home.
+    const QString folder = CTeskDoc::DefaultFolder();
+    CTeskDoc::DefaultFolder() = m_dir.path();
     WhenModal<CFlowExportDialog>([](CFlowExportDialog* d) { QMetaObject::invokeMethod(d, "accept"); });
     ChooseFile(path);
     m_app->RouteCommand(kExportFlowchart);
+    CTeskDoc::DefaultFolder() = folder;
     EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown.back().text.c_str());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

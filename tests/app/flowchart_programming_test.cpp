@@ -93,6 +93,10 @@ protected:
         SetPlugInParentFolder(m_plugIns.path().toStdString());
         Design()->m_strMicroClass = "18 pin PIC";
         m_watchers = std::make_unique<QObject>();
+        // The save dialog starts in this test's own folder, not in the
+        // home folder that tests running beside it share.
+        m_folder = CTeskDoc::DefaultFolder();
+        CTeskDoc::DefaultFolder() = m_out.path();
     }
     void TearDown() override
     {
@@ -100,6 +104,7 @@ protected:
         // test: it must not answer a later test's dialog, nor write into
         // this test's locals once they are gone.
         m_watchers.reset();
+        CTeskDoc::DefaultFolder() = m_folder;
         SetPlugInParentFolder(CString());
         for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
         m_app->CloseAllDocuments();
@@ -245,6 +250,7 @@ protected:
     QTemporaryDir m_plugIns;
     QTemporaryDir m_out;
     std::unique_ptr<QObject> m_watchers;
+    QString m_folder;
     CRecordingMessageBox m_messages;
     CMessageBoxScope m_scope{&m_messages};
     std::unique_ptr<CTeskApp> m_app;
