@@ -33,6 +33,8 @@ CCanvasController::CCanvasController(CCanvasHost& host, CBubble& bubble, CCanvas
 
 CCanvasController::~CCanvasController()
 {
+    // The active view going: its sound goes with it.
+    if (g_activeView == this && m_simHost) m_simHost->StopSound(true, true);
     DetachDesign();
     if (g_activeView == this) g_activeView = nullptr;
 }
@@ -278,6 +280,8 @@ void CCanvasController::OnActivate(bool active)
         return;
     }
     if (g_activeView == this && CCircuit::ActiveCircuit() == m_design) return;
+    // Another view takes over: what the last one played stops first.
+    if (m_simHost) m_simHost->StopSound(true, true);
     if (g_activeView && g_activeView != this && g_activeView->m_design)
         g_activeView->m_design->ControlSimulation(SIM_DEACTIVATE);
     g_activeView = this;
