@@ -9,12 +9,15 @@
 #include "measure/sound_system.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
+#include "platform/strings.h"
 
 #include "shell_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -105,4 +108,20 @@ TEST_F(SoundActivation, PausingAndResumingStopTheSound)
     PlayLoop();
     design->SetPaused(1);
     EXPECT_TRUE(Playing());
+}
+
+// No command opens a sound file; a .wav chosen under All Files reaches the
+// design reader, which refuses it with a message and opens no window.
+TEST_F(SoundActivation, AWaveFileIsNoDesign)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(m_sample.SaveFile(path.toStdString()));
+    const size_t documents = m_app->Documents().size();
+    m_messages.shown.clear();
+    EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
+    EXPECT_EQ(m_app->Documents().size(), documents);
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0].text, LoadResString(35122));
 }
