@@ -33,6 +33,7 @@ public:
     // Re-places the grip from the operated part's top-left and the anchor.
     virtual void Place();
     void Operate(CPart* part) { m_pOperated = part; }
+    CPart* GetOperated() const { return m_pOperated; }
     virtual void MoveAnchor(CPoint anchor) { m_anchor = anchor; }
     virtual void SetMode(int mode) { m_nMode = mode; }
     // Draws the handle (animation on) at the grip's middle.

@@ -100,7 +100,11 @@ bool CSoundSample::Append(const void* bytes, int count)
     // A format of no frame size holds nothing (and would divide by zero).
     if (m_format.blockAlign == 0) return false;
     const size_t used = size_t(m_nLength) * m_format.blockAlign;
-    if (m_data.size() < used + size_t(count) && !Resize(m_nLength + count + 300)) return false;
+    // Room for the new frames and 300 more.  (The count is in bytes: taken
+    // as frames it would ask a block of 16 000 bytes a frame, as a file can
+    // declare, for 260 MB on the first recorded frame.)
+    const int frames = (count + m_format.blockAlign - 1) / m_format.blockAlign;
+    if (m_data.size() < used + size_t(count) && !Resize(m_nLength + frames + 300)) return false;
     std::memcpy(m_data.data() + used, bytes, size_t(count));
     m_nLength += count / m_format.blockAlign;
     m_bModified = true;

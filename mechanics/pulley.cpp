@@ -23,13 +23,9 @@ constexpr double kLeastMass = 1e-6;
 // The grips stand 5 pixels above the bottom edge.
 constexpr int kGripFromBottom = 5;
 constexpr int kGripX[2] = {20, 1};
-// The wheel's picture is 17 x 17 with its axle at (8, 8).
-constexpr int kWheelPicture = 17;
-constexpr int kWheelPictureCentre = 8;
-
 CVisual& WheelVisual()
 {
-    static CVisual visual(0, 0, 123, 1, 0, 0, kWheelPicture, kWheelPicture);
+    static CVisual visual(0, 0, 123, 1, 0, 0, CPulley::kWheelSize, CPulley::kWheelSize);
     return visual;
 }
 
@@ -228,8 +224,8 @@ CRect CPulley::WeightRestRect() const
 
 CRect CPulley::WheelRect() const
 {
-    const CPoint axle = m_rect.TopLeft() + CPoint(kWheelCentreX, kWheelCentreY);
-    return CRect(axle.x - kWheelRadius, axle.y - kWheelRadius, axle.x + kWheelRadius + 1, axle.y + kWheelRadius + 1);
+    const CPoint corner = m_rect.TopLeft() + CPoint(kWheelLeft, kWheelTop);
+    return CRect(corner.x, corner.y, corner.x + kWheelSize, corner.y + kWheelSize);
 }
 
 int CPulley::WeightTop() const { return m_rect.top + kWeightTop + MetresToPixels(m_weight.GetPosition()); }
@@ -242,19 +238,17 @@ void CPulley::DrawMovingBody(DWORD flags)
 {
     const int variant = GetDrawVariant();
     const CPoint corner = m_rect.TopLeft();
-    const CPoint axle = corner + CPoint(kWheelCentreX, kWheelCentreY);
     const bool weightShown = IsWeightShown();
     const int ropeEnd = weightShown ? WeightTop() : m_rect.bottom - 1;
-    // The rope comes from the terminal onto the wheel's top, runs over it
-    // and down from its right edge to the weight, or to the bottom once the
+    // The rope comes from the terminal onto the wheel's top, runs in its
+    // groove and down from x = 12 to the weight, or to the bottom once the
     // weight has fallen past it.  The wheel and the weight go on after it
     // (their white is transparent), so the rim stays whole where the rope
     // leaves it.
-    CDisplay::DrawEdgeLine(corner.x + kPinX, corner.y, axle.x, axle.y - kWheelRadius, false);
-    CDisplay::DrawEdgeLine(corner.x + kRopeX, axle.y, corner.x + kRopeX, ropeEnd, false);
+    CDisplay::DrawEdgeLine(corner.x + kPinX, corner.y, corner.x + kPinX, corner.y + kWheelTop, false);
+    CDisplay::DrawEdgeLine(corner.x + kRopeX, corner.y + kRopeTop, corner.x + kRopeX, ropeEnd, false);
     CVisual& wheel = WheelVisual();
-    wheel.DrawBitmap(axle.x - kWheelPictureCentre, axle.y - kWheelPictureCentre, 0, variant, {0, 0}, wheel.GetSize(),
-                     0, SRCAND);
+    wheel.DrawBitmap(corner.x + kWheelLeft, corner.y + kWheelTop, 0, variant, {0, 0}, wheel.GetSize(), 0, SRCAND);
     if (weightShown) {
         CVisual& weight = WeightVisual();
         weight.DrawBitmap(corner.x + kWeightX, ropeEnd, 0, variant, {0, 0}, weight.GetSize(), 0, SRCAND);

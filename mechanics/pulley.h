@@ -80,13 +80,14 @@ public:
     static constexpr int kWidth = 25;
     static constexpr int kMinHeight = 196;
     static constexpr int kPinX = 8;
-    // The wheel: radius 7 about an axle under the terminal, so that the
-    // rope from the terminal meets the wheel's top and leaves its right
-    // edge straight down to the weight's hook.
-    static constexpr int kWheelRadius = 7;
-    static constexpr int kWheelCentreX = kPinX;
-    static constexpr int kWheelCentreY = 9;
-    static constexpr int kRopeX = kWheelCentreX + kWheelRadius;
+    // The wheel: a 10 x 10 picture at (4, 4), under the terminal; the
+    // rope leaves it in its groove near the right edge, at x = 12, and
+    // hangs straight down to the weight's hook.
+    static constexpr int kWheelLeft = 4;
+    static constexpr int kWheelTop = 4;
+    static constexpr int kWheelSize = 10;
+    static constexpr int kRopeX = 12;
+    static constexpr int kRopeTop = 8;
     // The weight (16 x 16, its hook at column 7) hangs on the rope just
     // below the wheel.
     static constexpr int kWeightSize = 16;

@@ -4,6 +4,8 @@
 
 #include "model/parts/partcircuit.h"
 
+#include "components/resize.h"
+
 #include "model/circuit/circuit.h"
 #include "model/circuit/circuit_render.h"
 #include "model/components/wire_route.h"
@@ -11,6 +13,15 @@
 #include "model/display/display.h"
 
 namespace {
+
+// The part a held length grip is resizing (it stands outside the design
+// while the grip is dragged), or null.
+CPart* ResizedPart(CPart* held)
+{
+    auto* grip = dynamic_cast<CResize*>(held);
+    return grip && grip->IsDragging() ? grip->GetOperated() : nullptr;
+}
+
 
 // The active design view: the one whose design runs.
 CCanvasController* g_activeView = nullptr;
@@ -33,6 +44,8 @@ CCanvasController::CCanvasController(CCanvasHost& host, CBubble& bubble, CCanvas
 
 CCanvasController::~CCanvasController()
 {
+    // The active view going: its sound goes with it.
+    if (g_activeView == this && m_simHost) m_simHost->StopSound(true, true);
     DetachDesign();
     if (g_activeView == this) g_activeView = nullptr;
 }
@@ -246,6 +259,14 @@ void CCanvasController::Paint(const CRect& update)
     } else {
         m_design->DrawTree(m_design->GetRedrawFlags());
     }
+    // A part whose grip is dragged stands outside the design while it
+    // changes size: it is drawn over the design as the drag's image, at the
+    // size it has reached.
+    if (m_floating) {
+        CPartIterator it(m_floating.get(), 0);
+        for (CPart* held = it.GetCurrent(); held; it.Next(), held = it.GetCurrent())
+            if (CPart* resized = ResizedPart(held)) resized->DrawTree(m_design->GetRedrawFlags());
+    }
     const bool moved = m_floatingDrawn;
     if (m_floatingDrawn && m_floating) Ops().ForwardDrag(*m_floating, 4, m_dragOffset);
     if (m_bandActive)
@@ -278,6 +299,8 @@ void CCanvasController::OnActivate(bool active)
         return;
     }
     if (g_activeView == this && CCircuit::ActiveCircuit() == m_design) return;
+    // Another view takes over: what the last one played stops first.
+    if (m_simHost) m_simHost->StopSound(true, true);
     if (g_activeView && g_activeView != this && g_activeView->m_design)
         g_activeView->m_design->ControlSimulation(SIM_DEACTIVATE);
     g_activeView = this;

@@ -9,6 +9,7 @@
 #include "app/frame/part_icons.h"
 #include "app/dialogs/sine_dialog.h"
 #include "app/document/tesk_app.h"
+#include "measure/sound_system.h"
 #include "app/document/tesk_doc.h"
 #include "app/frame/tesk_frame.h"
 #include "app/frame/toolbar_layouts.h"
@@ -402,6 +403,9 @@ bool CMainFrame::event(QEvent* event)
         if (CTeskDoc* doc = m_app->GetActiveDocument(); doc && doc->GetDesign())
             doc->GetDesign()->ControlSimulation(event->type() == QEvent::WindowActivate ? SIM_ACTIVATE
                                                                                           : SIM_DEACTIVATE);
+        // Either way the sound output stops: a sound left looping would
+        // play on behind another program, or on over the design met again.
+        m_app->Sound().Stop(true, true);
     }
     return QMainWindow::event(event);
 }

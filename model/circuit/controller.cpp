@@ -430,6 +430,9 @@ int CCircuit::SetPaused(int paused)
     m_bPaused = paused ? 1 : 0;
     if (old != m_bPaused) {
         if (m_pHost) m_pHost->SetStatusText(LoadResString(m_bPaused ? 36548 : 36549));
+        // The recording and the sound start again: what was playing stops
+        // (the output is reset, not closed).
+        if (m_pHost) m_pHost->StopSound(false, true);
         RestartRecording(1);
         if (m_pHost) m_pHost->Repaint();
     }

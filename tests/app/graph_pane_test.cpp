@@ -7,6 +7,16 @@
 
 #include "canvas_window_fixture.h"
 
+#include "components/battery.h"
+#include "components/capacitor.h"
+#include "components/resistor.h"
+#include "measure/probe.h"
+#include "model/components/terminal.h"
+#include "model/components/wire.h"
+#include "model/text/value.h"
+
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -101,6 +111,84 @@ TEST_F(GraphPane, ShadesThePlayedStretch)
     scope.ResetTraceRange(true);
     shot = Grab(pane, "graph_pane_reset.png");
     EXPECT_EQ(shot.pixelColor(101, r.top + 2), Qt::white);
+}
+
+// 10 V charging 100 uF through 1 kOhm, a probe on the capacitor, and the
+// graph cut to 4..8 V: the trace starts below the graph, crosses it and
+// leaves at the top.  Beyond each edge it runs 2 pixels outside over a
+// white marker line three pixels wide.
+TEST_F(GraphPane, ATraceLeavingTheGraphRunsAlongItsEdges)
+{
+    CCircuit* d = Design();
+    auto add = [d](CComponent* part, int x, int y, double value) {
+        part->m_rect = CRect(x, y, x, y);
+        part->m_pCircuit = d;
+        part->Initialise();
+        d->AddChild(part);
+        part->Drop(d);
+        if (auto* v = dynamic_cast<CValue*>(part->GetValueLabel())) v->SetBaseValue(value);
+        return part;
+    };
+    auto wire = [d](CTerminal* from, CTerminal* to) {
+        const CPoint a = from->GetOuterEnd(), b = to->GetOuterEnd(), corner(a.x, b.y);
+        for (auto [p, q] : {std::pair{a, corner}, std::pair{corner, b}}) {
+            if (p == q) continue;
+            auto* w = new CWire(p, q);
+            d->AddChild(w);
+            d->JoinAt(w, 0);
+            d->JoinAt(w, 1);
+        }
+    };
+    CComponent* cell = add(new CBattery, 200, 300, 10.0);
+    CComponent* r = add(new CResistor, 300, 200, 1000.0);
+    CComponent* c = add(new CCapacitor, 300, 400, 1e-4);
+    wire(cell->GetTerminal(0), r->GetTerminal(0));
+    wire(r->GetTerminal(1), c->GetTerminal(0));
+    wire(c->GetTerminal(1), cell->GetTerminal(1));
+    auto* probe = new CProbe(d, c->GetRect().CenterPoint());
+    d->AddChild(probe);
+    probe->ConnectToPart();
+
+    CScopeWidget* pane = OpenPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([pane] { return pane->isVisible() && pane->height() >= 120; }));
+    CScope& scope = pane->Scope();
+    scope.Settings().graph[0].maximum.SetValue(8.0, 4);
+    scope.Settings().graph[0].minimum.SetValue(4.0, 4);
+    scope.Relayout();
+    d->ResetRun(0);
+    d->SetUpdateRate(1000.0);
+    d->RenumberNodes();
+    for (int i = 0; i < 300; ++i) d->RunSolverPass();
+    ASSERT_EQ(scope.PixelsPerSample(), 2.0);
+    const CRect g = scope.GetGraphRect(0);
+    ASSERT_GE(g.right, 400);
+    const QImage shot = Grab(pane, "graph_pane_trace_leaves.png");
+    const QColor red(255, 0, 0);
+    // Sample 10 (0.95 V) lies below, sample 290 (9.4 V) above.
+    for (auto [x, y] : {std::pair{80 + 2 * 10 + 1, g.bottom + 2}, std::pair{80 + 2 * 290 + 1, g.top - 2}}) {
+        EXPECT_EQ(shot.pixelColor(x, y), red) << x << "," << y;
+        EXPECT_EQ(shot.pixelColor(x, y - 1), Qt::white) << x << "," << y - 1;
+        EXPECT_EQ(shot.pixelColor(x, y + 1), Qt::white) << x << "," << y + 1;
+    }
+    EXPECT_EQ(probe->GetClipCode(0), CScope::kClipAbove);
+}
+
+// The selection band inverts what lies under it: white paper turns black,
+// a red trace cyan.
+TEST(GraphPanePainter, InvertsTheBand)
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CQtScopePainter p(painter);
+    p.Line(0, 5, 19, 5, ColourRGB(255, 0, 0), 1);
+    p.InvertRect(CRect(5, 0, 15, 10));
+    painter.end();
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(8, 2), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(2, 5), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(8, 5), QColor(0, 255, 255));
 }
 
 } // namespace

@@ -246,6 +246,10 @@ TEST_F(ViewDialogs, SampleRateShowsOnlyTheRatesTheDeviceFormats)
                 ASSERT_NE(b, nullptr) << names[i];
                 EXPECT_EQ(b->isVisible(), expected[i]) << names[i] << " formats " << c.formats;
             }
+            // The dialog as a machine that plays only 22050 Hz shows it.
+            if (c.formats == kWaveFormat2M16)
+                d->grab().save(QStringLiteral(WB_BUILD_DIR "/sample_rate_dialog_22050_only.png"));
+            if (c.formats == 0xFFFFFFFFu) d->grab().save(QStringLiteral(WB_BUILD_DIR "/sample_rate_dialog.png"));
             Press(d, "ctl2");
         });
         if (!silent) break;

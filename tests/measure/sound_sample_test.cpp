@@ -78,10 +78,23 @@ TEST(SoundSample, GrowsClearsAndFills)
     CSoundSample s;
     EXPECT_EQ(s.AllocatedBytes(), 0);
     EXPECT_TRUE(s.IsFull()); // no block: full
-    // Appending grows the block by the count and 300 frames more.
+    // Appending grows the block by the frames appended and 300 more.
     const uint8_t two[2] = {0, 0};
     ASSERT_TRUE(s.Append(two, 2));
-    EXPECT_EQ(s.AllocatedBytes(), (0 + 2 + 300) * 2);
+    EXPECT_EQ(s.AllocatedBytes(), (0 + 1 + 300) * 2);
+    // A wide frame (a file may declare 16 000 bytes a frame) grows as much
+    // in frames, not by its byte count in frames (260 MB).
+    {
+        CWaveFormat wide;
+        wide.channels = 8000;
+        wide.blockAlign = 16000;
+        wide.averageBytesPerSecond = 16000 * 11025;
+        CSoundSample w;
+        w.SetFormat(wide);
+        ASSERT_TRUE(w.AppendVolts(5.0));
+        EXPECT_EQ(w.Length(), 1);
+        EXPECT_EQ(w.AllocatedBytes(), (1 + 300) * 16000);
+    }
     // Resize(0) without a design: 22050 frames.
     ASSERT_TRUE(s.Resize(0));
     EXPECT_EQ(s.AllocatedBytes(), 44100);

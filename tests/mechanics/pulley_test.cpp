@@ -279,17 +279,17 @@ TEST(Pulley, WheelRopeAndLabelStandApart)
     CDisplay::ResetForTest();
     Yard y;
     CPulley* p = y.Add<CPulley>(10, 10);
-    // A wheel 15 pixels across, inside the part, under the terminal.
+    // A wheel 10 pixels across at (4, 4), inside the part, under the
+    // terminal.
     const CRect wheel = p->WheelRect();
-    EXPECT_EQ(CPulley::kWheelRadius, 7);
-    EXPECT_EQ(wheel.Width(), 2 * CPulley::kWheelRadius + 1);
-    EXPECT_EQ(wheel.Height(), 2 * CPulley::kWheelRadius + 1);
-    EXPECT_EQ(wheel.CenterPoint().x, p->GetTerminal(0)->GetPinPoint().x);
+    EXPECT_EQ(wheel, CRect(14, 14, 24, 24));
+    EXPECT_TRUE(wheel.left <= p->GetTerminal(0)->GetPinPoint().x && p->GetTerminal(0)->GetPinPoint().x < wheel.right);
     EXPECT_TRUE(p->m_rect.PtInRect(wheel.TopLeft()));
     EXPECT_TRUE(p->m_rect.PtInRect(wheel.BottomRight() - CPoint(1, 1)));
-    // The rope hangs from the wheel's right edge to the weight's hook, and
-    // the weight at rest hangs below the wheel.
-    EXPECT_EQ(CPulley::kRopeX, CPulley::kWheelCentreX + CPulley::kWheelRadius);
+    // The rope hangs from the wheel's groove at x = 12 to the weight's
+    // hook, and the weight at rest hangs below the wheel.
+    EXPECT_EQ(CPulley::kRopeX, 12);
+    EXPECT_LT(CPulley::kRopeX, CPulley::kWheelLeft + CPulley::kWheelSize);
     const CRect weight = p->WeightRestRect();
     EXPECT_GE(weight.top, wheel.bottom);
     EXPECT_EQ(CPulley::kWeightX + 7, CPulley::kRopeX);
@@ -303,19 +303,18 @@ TEST(Pulley, WheelRopeAndLabelStandApart)
     EXPECT_LT(label.top, p->m_rect.CenterPoint().y);
     EXPECT_GT(label.bottom, p->m_rect.CenterPoint().y);
 
-    // Drawn: the rim's ink at the radius on all four sides, the axle's in
-    // the middle, the wheel's inside clear between them, nothing beyond
-    // the rim on the left, and the rope below the wheel's right edge.
+    // Drawn: the rim's ink on all four sides, the axle's in the middle,
+    // the wheel's inside clear between them, nothing beyond the rim on the
+    // left, and the rope below the wheel at x = 12.
     auto ink = [](const QImage& image, CPoint at) { return (image.pixel(at.x, at.y) & 0xFFFFFF) != 0xFFFFFF; };
     const QImage image = DrawPulley(p, 0);
-    const CPoint axle = wheel.CenterPoint();
-    const int r = CPulley::kWheelRadius;
-    for (CPoint rim : {CPoint(r, 0), CPoint(-r, 0), CPoint(0, r), CPoint(0, -r)})
-        EXPECT_TRUE(ink(image, axle + rim)) << rim.x << "," << rim.y;
-    EXPECT_TRUE(ink(image, axle));
-    EXPECT_FALSE(ink(image, axle + CPoint(-2, -3)));
-    EXPECT_FALSE(ink(image, axle + CPoint(-r - 1, 0)));
-    EXPECT_TRUE(ink(image, CPoint(axle.x + r, wheel.bottom + 1)));
+    for (CPoint rim : {CPoint(wheel.left, wheel.top + 5), CPoint(wheel.right - 1, wheel.top + 5),
+                       CPoint(wheel.left + 5, wheel.top), CPoint(wheel.left + 5, wheel.bottom - 1)})
+        EXPECT_TRUE(ink(image, rim)) << rim.x << "," << rim.y;
+    EXPECT_TRUE(ink(image, wheel.TopLeft() + CPoint(4, 4)));
+    EXPECT_FALSE(ink(image, wheel.TopLeft() + CPoint(3, 5)));
+    EXPECT_FALSE(ink(image, CPoint(wheel.left - 1, wheel.top + 5)));
+    EXPECT_TRUE(ink(image, CPoint(p->m_rect.left + CPulley::kRopeX, wheel.bottom + 1)));
     CDisplay::ResetForTest();
 }
 

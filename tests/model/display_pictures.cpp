@@ -54,7 +54,7 @@ const PictureRule kRules[] = {
     {1343, "wall of a fixed spring", 4, 19, 1, -1},
     {120, "rack of the rack and pinion", 24, 17, 3, -1},
     {122, "weight of the pulley", 16, 16, 1, -1},
-    {123, "pulley wheel", 17, 17, 1, -1},
+    {123, "pulley wheel", 10, 10, 1, -1},
     {493, "flowchart exit label Yes", 17, 9, 1, -1},
     {498, "flowchart exit label No", 12, 9, 1, -1},
     {9001, "test part (tests/data/display)", 9, 7, 2, 5},
