@@ -264,7 +264,19 @@ void SPlayer::CloneSprite(Timeline* from, const std::string& source, const std::
     const uint16_t d = uint16_t(std::clamp<int64_t>(int64_t{depth} + 0x4000, 0, 0xFFFF));
     if (Instance* old = display_.FindDepth(inst->parent, d); old && old != inst) display_.RemoveObject(inst->parent, d);
     if (display_.FindDepth(inst->parent, d)) return;
-    display_.CloneSprite(inst, d, name.c_str());
+    Instance* clone = display_.CloneSprite(inst, d, name.c_str());
+    // A clip that holds a loaded movie: the clone is placed with a context
+    // of its own over a copy of that movie's bytes, playing from its first
+    // frame (only once the movie is completely loaded; before that the
+    // clone stays empty).
+    Timeline* loaded = inst->sprite.get();
+    if (!clone || !loaded || !loaded->IsRoot() || !loaded->IsLoadedMovie()) return;
+    Timeline* copy = nullptr;
+    LoadIntoSprite(clone, &copy);
+    if (!copy || !loaded->Movie().Complete()) return;
+    const MovieBuffer& bytes = loaded->Movie();
+    copy->Append(bytes.Data(), bytes.Received());
+    copy->url = loaded->url;
 }
 
 void SPlayer::RemoveSprite(Timeline* from, const std::string& path)

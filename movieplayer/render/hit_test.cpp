@@ -81,8 +81,9 @@ bool OutlineHolds(const Character& ch, const CharacterDictionary& dict, const Mo
     return sink.Inside();
 }
 
-// Work limit of one hit-test record: sprites that place sprites multiply,
-// so the objects looked at are counted across the nesting.
+// Work limit of one button's hit test: sprites that place sprites
+// multiply, so the objects looked at are counted across the nesting and
+// the button's records.
 struct HitBudget {
     int nesting = 0;
     int objects = 4096;
@@ -197,6 +198,7 @@ Instance* HitChildren(Instance* parent, const MovieMatrix& pm, MoviePoint p, boo
             StreamCursor cur = ch->Cursor();
             bool second = ch->tagCode == kTagDefineButton2;
             if (second) cur.UI16();
+            HitBudget budget;
             for (int n = 0; n < 256 && dict; ++n) {
                 int flags = cur.UI8();
                 if (flags == 0 || cur.Overrun()) break;
@@ -209,7 +211,6 @@ Instance* HitChildren(Instance* parent, const MovieMatrix& pm, MoviePoint p, boo
                 if (!(flags & 0x08) || !rc) continue;
                 MovieMatrix full;
                 MatrixConcatRound(rm, m, full);
-                HitBudget budget;
                 if (CharacterHolds(*rc, *dict, full, p, antialias, budget)) {
                     h = c;
                     break;

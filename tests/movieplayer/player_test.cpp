@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "movieplayer/action_writer.h"
+#include "movieplayer/input_movies.h"
 #include "movieplayer/player/headless_player.h"
 #include "movieplayer/player/number_text.h"
 
@@ -568,4 +569,39 @@ TEST(MoviePlayer, AThickLineAlongAnAxisNearTheIntLimitPlaysAndDraws)
     p.highQuality = true;
     p.SetCamera(1);
     p.Tick(1000);
+}
+
+TEST(MoviePlayer, DuplicatingAClipThatHoldsALoadedMovieCopiesTheMovie)
+{
+    TempFolder dir;
+    // The child movie: a red square and a frame script that sets a variable.
+    ActionWriter child0;
+    child0.SetVariable("who", "child");
+    const std::string childPath =
+        dir.Write("child.swf", ScriptMovie({child0}, 1, {DefineRectShape(2, 7, 0, 0, 400, 400, 0xFF0000FF),
+                                                          PlaceAt(1, 7, 0, 0)}));
+    // Frame 0 loads it into the clip "s"; frame 1 duplicates the clip.
+    ActionWriter root0, root1;
+    root0.Push(childPath).Push("s").GetURL2(0x40);
+    root1.Push("s").Push("copy").PushFloat(1).Op(0x24).Op(0x07);
+    Place place;
+    place.id = 5;
+    place.name = "s";
+    const std::string mainPath =
+        dir.Write("main.swf", ScriptMovie({root0, root1}, 2, {DefineSpriteTag(5, 1, Tag(1, {})), PlaceObject2(place)}));
+    HeadlessPlayer p(100, 80);
+    p.OpenMovie(mainPath);
+    EXPECT_EQ(p.ServeLocalFiles(), 0);
+    p.Tick(100);   // frame 1: the duplicate
+    p.Tick(100);   // the copy plays its first frame
+    Timeline* copy = p.ResolveTarget(p.Root(), "copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsLoadedMovie());
+    EXPECT_GT(copy->Movie().Received(), 0u);
+    EXPECT_EQ(copy->url, childPath);
+    EXPECT_EQ(Var(p, "copy:who"), "child");
+    ASSERT_NE(copy->GetInstance(), nullptr);
+    EXPECT_NE(copy->GetInstance()->children, nullptr);   // the red square
+    // The original still plays its own.
+    EXPECT_EQ(Var(p, "s:who"), "child");
 }
