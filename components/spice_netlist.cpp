@@ -158,8 +158,9 @@ std::string Width5(double value)
     return s.str();
 }
 
-// A number of a source's wave: ten significant digits, so that times of a
-// cycle add up over many cycles.
+// A number in a card: ten significant digits, so that the times of a
+// source's wave add up over many cycles and initial conditions keep the
+// state the run reached.
 std::string Num(double v)
 {
     char text[32];
