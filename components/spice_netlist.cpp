@@ -2,6 +2,7 @@
 
 #include "components/battery.h"
 #include "components/component_kit.h"
+#include "components/c555.h"
 #include "components/capacitor.h"
 #include "components/clock.h"
 #include "components/inductor.h"
@@ -458,6 +459,8 @@ std::string SubcircuitParams(CComponent* part, const std::string& className, con
         return "N=" + Num(t->GetRatio()) + (state.running ? " IM=" + Num(t->m_model.GetCurrent()) : std::string());
     if (auto* t = dynamic_cast<CThyristor*>(part); t && className == "CThyristor")
         return t->IsOn() ? "ON=1" : "ON=0";
+    if (auto* timer = dynamic_cast<C555*>(part); timer && className == "C555")
+        return timer->IsLatchSet() ? "Q=1" : "Q=0";
     if (auto* r = dynamic_cast<CResistors*>(part); r && className == "CResistors")
         return "R=" + Num(r->GetResistance());
     if (auto* q = dynamic_cast<CPhotoQ*>(part); q && className == "CPhotoQ") return "IPH=" + Num(q->GetPhotocurrent());
