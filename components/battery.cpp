@@ -8,16 +8,18 @@
 
 WB_IMPLEMENT_SERIAL(CBattery, "CComponent", 2)
 
-CVisual& Battery9VPicture()
+namespace {
+// The cell's alternate look: the 9 V battery's bitmap (the 9 V battery
+// itself has its own set, battery9v.cpp).
+CVisual& AlternatePicture()
 {
     static CVisual picture(0, 0, 419, 1, 0, 0, 24, 24);
     return picture;
 }
 
-namespace {
 CVisual& BatteryPicture()
 {
-    static CVisual picture(0, 0, 308, 1, 0, 0, 24, 24, 0, nullptr, &Battery9VPicture());
+    static CVisual picture(0, 0, 308, 1, 0, 0, 24, 24, 0, nullptr, &AlternatePicture());
     return picture;
 }
 constexpr double kLeak = 5e-10;

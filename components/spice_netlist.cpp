@@ -2,6 +2,7 @@
 
 #include "components/battery.h"
 #include "components/component_kit.h"
+#include "components/c555.h"
 #include "components/capacitor.h"
 #include "components/clock.h"
 #include "components/inductor.h"
@@ -158,8 +159,9 @@ std::string Width5(double value)
     return s.str();
 }
 
-// A number of a source's wave: ten significant digits, so that times of a
-// cycle add up over many cycles.
+// A number in a card: ten significant digits, so that the times of a
+// source's wave add up over many cycles and initial conditions keep the
+// state the run reached.
 std::string Num(double v)
 {
     char text[32];
@@ -457,6 +459,8 @@ std::string SubcircuitParams(CComponent* part, const std::string& className, con
         return "N=" + Num(t->GetRatio()) + (state.running ? " IM=" + Num(t->m_model.GetCurrent()) : std::string());
     if (auto* t = dynamic_cast<CThyristor*>(part); t && className == "CThyristor")
         return t->IsOn() ? "ON=1" : "ON=0";
+    if (auto* timer = dynamic_cast<C555*>(part); timer && className == "C555")
+        return timer->IsLatchSet() ? "Q=1" : "Q=0";
     if (auto* r = dynamic_cast<CResistors*>(part); r && className == "CResistors")
         return "R=" + Num(r->GetResistance());
     if (auto* q = dynamic_cast<CPhotoQ*>(part); q && className == "CPhotoQ") return "IPH=" + Num(q->GetPhotocurrent());

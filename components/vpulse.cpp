@@ -17,7 +17,8 @@ constexpr UINT IDS_VPULSE_RATINGS = 41;
 
 CVisual& PulseVisual()
 {
-    static CVisual visual(0, 0, 326, 3, 0, 0, 24, 24);
+    // The frames start two rows down the bitmap.
+    static CVisual visual(0, 0, 326, 3, 0, 2, 24, 24);
     static const bool ready = (visual.SetOrientationMask(195), visual.SetOffsetRow(0), true);
     (void)ready;
     return visual;
@@ -72,6 +73,14 @@ void CVPulse::OnSettingsChanged(int value)
     CComponent::OnSettingsChanged(value);
     if (CSineValue* label = GetSineLabel()) m_dPhase = label->phase / 360.0;
     ComputeOutput();
+}
+
+void CVPulse::OnWaveformChanged(CPart* source)
+{
+    auto* other = dynamic_cast<CVPulse*>(source);
+    if (!other || other == this) return;
+    m_nWaveform = other->m_nWaveform;
+    m_wStateWord = other->m_wStateWord;
 }
 
 bool CVPulse::SetWaveform(int waveform)

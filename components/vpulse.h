@@ -28,6 +28,9 @@ public:
     // The waveform frame stays.
     void ResetState() override {}
     void OnSettingsChanged(int value) override;
+    // Takes the waveform (and the picture frame, the state word) of another
+    // signal source; any other part changes nothing.
+    void OnWaveformChanged(CPart* source) override;
     void Stamp(CMatrix* matrix) override;
     int AfterStep() override;
     // Twenty steps a cycle: frequency x 20, code 3.

@@ -1,4 +1,5 @@
 #include "app/document/tesk_item.h"
+#include "model/circuit/file_open_warnings.h"
 
 #include "model/circuit/circuit.h"
 #include "model/designfile/design_file.h"
@@ -48,6 +49,9 @@ int& CTeskItem::CopyInProgress()
 std::unique_ptr<CCircuit> CTeskItem::ReadDesign(const std::vector<uint8_t>& bytes, bool document,
                                                 ReadResult* result)
 {
+    // The warnings shown after this read are its own: a paste (whose
+    // design shows none) or a read that failed leaves its lines behind.
+    FileOpenWarnings().Empty();
     CArchive ar(bytes);
     ar.SetDocumentSerialization(document);
     ar.SetVersion(kDefaultFileVersion);
@@ -152,6 +156,7 @@ int CTeskItem::RestoreSnapshot(bool undo)
     // undo stays available.
     if (m_snapshot[file].empty()) return 0;
     m_lastRestoreWasUndo = undo ? 1 : 0;
+    FileOpenWarnings().Empty();
     try {
         CArchive ar(m_snapshot[file]);
         ar.SetVersion(kDefaultFileVersion);

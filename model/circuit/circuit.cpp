@@ -4,6 +4,7 @@
 #include "model/components/explode.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
+#include "model/designfile/settings_file.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 
@@ -75,6 +76,11 @@ void CCircuit::ResetToDefaults()
     CreateMissingGroups();
     m_wVersionWord = 3;
     SetLogicFamily(0, 5.0, 1);
+    // New text takes the program's default font (read from the settings
+    // at start-up, changed by Options/Default Font).
+    const auto font = ProgramDefaultFont().ToBytes();
+    std::fill(std::begin(m_defaultFont), std::end(m_defaultFont), uint8_t{0});
+    std::copy(font.begin(), font.end(), m_defaultFont);
     if (!IsTemporary()) SaveUndoSnapshot();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "model/circuit/file_open_warnings.h"
 #include "model/display/display.h"
 #include "model/display/view.h"
 #include "model/parts/part_records.h"
@@ -52,6 +53,8 @@ std::unique_ptr<CCircuit> LoadDesignFile(const QString& path, QString* error)
     }
     const QByteArray data = f.readAll();
     const std::vector<uint8_t> bytes(data.begin(), data.end());
+    // The warnings its after-load shows are this file's own.
+    FileOpenWarnings().Empty();
     try {
         CArchive ar(bytes);
         ar.SetVersion(kCurrentVersion);

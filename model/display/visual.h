@@ -62,6 +62,7 @@ public:
     void SetOrientationMask(int mask) { m_mask = mask; }
     int GetOrientationMask() const { return m_mask; }
     void SetOffsetRow(int row) { m_offsetRow = (row >= 0 && row < 20) ? row : 0; }
+    int GetOffsetRow() const { return m_offsetRow; }
     CVisual* GetAlternate() const { return m_alternate; }
 
     int GetFrameCount() const { return m_frameCount; }

@@ -524,7 +524,7 @@ void CPart::PlaceLabel(int side, CPart* part, const CPoint* offset)
 
 int CPart::ApplySettingsText() { return 1; }
 int CPart::ApplySettingsText(const CString&, int) { return 1; }
-void CPart::OnWaveformChanged() {}
+void CPart::OnWaveformChanged(CPart*) {}
 
 int CPart::FillProperties(CControlItemList& items)
 {

@@ -235,7 +235,9 @@ public:
     // Applies a settings text ("Orient:%d", ...); flag 0 moves the part out
     // of the way while it changes.  1: nothing to apply.
     virtual int ApplySettingsText(const CString& text, int flag);
-    virtual void OnWaveformChanged();
+    // A signal source takes the waveform of another source (`source`); the
+    // other parts ignore it.
+    virtual void OnWaveformChanged(CPart* source);
     virtual int FillProperties(CControlItemList& items);
     virtual int GetPropertyTexts(CControlItemList& items);
     virtual int GetPropertyBitmap(int id);

@@ -288,6 +288,37 @@ const DesignCase kCases[] = {
                     [=] { return std::string("tran 5m 30 uic\nmeas tran key WHEN " + V(timer, 7) + "=4.5 FALL=1"); }};
      },
      0.01, true},
+    // The same monostable exported while the design runs, 2 s into its
+    // pulse: the card carries the set latch, so the output stands high at
+    // the operating point too.
+    {"555 exported mid-pulse",
+     [](ExportBench& b) {
+         b.d->m_dDisplayRate = kFineRate;
+         auto* rail = b.Add("CVoltRail", 9.0, true);
+         auto* timer = b.Add("C555");
+         auto* r = b.Add("CResistor", 100000.0, true);
+         auto* c = b.Add("CCapacitor", 100e-6, true);
+         auto* rt = b.Add("CResistor", 10000.0, true);
+         auto* ct = b.Add("CCapacitor", 10e-6, true);
+         auto* earth = b.Add("CEarth");
+         b.Wire(rail, 0, timer, 0);
+         b.Wire(rail, 0, timer, 1);
+         b.Wire(rail, 0, r, 0);
+         b.Wire(r, 1, timer, 2);
+         b.Wire(timer, 2, timer, 3);
+         b.Wire(timer, 3, c, 0);
+         b.Wire(c, 1, earth, 0);
+         b.Wire(rail, 0, rt, 0);
+         b.Wire(rt, 1, timer, 4);
+         b.Wire(timer, 4, ct, 0);
+         b.Wire(ct, 1, earth, 0);
+         b.Wire(timer, 5, earth, 0);
+         b.d->SetOptionBits(OPT_SIMULATE, true);
+         b.RunFor(2.0);
+         EXPECT_GT(timer->GetTerminal(7)->GetVoltage(), 4.5);
+         return Key{[timer] { return timer->GetTerminal(7)->GetVoltage(); }, OpKey(timer, 7)};
+     },
+     0.001, false},
     // n-channel MOSFET, gate 1.5 V, threshold 1 V, KP 2: 0.25 A through
     // 10 ohm, the drain at 6.5 V; the workbench's square law by segments.
     {"n-channel MOSFET",

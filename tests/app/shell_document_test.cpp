@@ -11,6 +11,11 @@
 
 #include "shell_support.h"
 
+#include "model/circuit/file_open_warnings.h"
+#include "model/designfile/settings_file.h"
+#include "model/text/charformat.h"
+#include "model/text/text.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -109,6 +114,41 @@ TEST_F(ShellDocument, OpensEveryGoldenDesignThroughTheOpenDialog)
     EXPECT_EQ(m_app->Documents().size(), 6u);
     EXPECT_EQ(m_app->RecentFiles().size(), 4);
     EXPECT_EQ(QFileInfo(m_app->RecentFiles().front()).fileName(), QStringLiteral("v401.ckt"));
+}
+
+TEST_F(ShellDocument, AFileOpensWithoutWarningsLeftByAnEarlierRead)
+{
+    // A line left behind (by a paste, whose design shows none, or a read
+    // that failed) is not shown with the next file, which has none of its
+    // own.
+    AddFileOpenWarning("Cannot find file : gone.bmp\r\n");
+    ChooseFile(GoldenFile("parts.zrn"));
+    m_app->RouteCommand(57601);
+    ASSERT_NE(m_app->GetActiveDocument(), nullptr);
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_TRUE(FileOpenWarnings().IsEmpty());
+}
+
+TEST_F(ShellDocument, ANewDesignTakesTheSavedDefaultFont)
+{
+    // File/New: the design's default text format is the program's (read
+    // from the settings at start-up), so its new texts take it.
+    const CCharFormat saved = ProgramDefaultFont();
+    CCharFormat chosen = saved;
+    chosen.SetFace("Courier New");
+    chosen.height = 320;
+    ProgramDefaultFont() = chosen;
+    m_app->RouteCommand(57600);
+    CTeskDoc* doc = m_app->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    CCircuit* d = doc->GetDesign();
+    ASSERT_NE(d, nullptr);
+    const auto bytes = chosen.ToBytes();
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), d->m_defaultFont));
+    const CCharFormat taken = DesignCharFormat(d);
+    EXPECT_EQ(taken.height, 320);
+    EXPECT_EQ(std::string(taken.Face()), "Courier New");
+    ProgramDefaultFont() = saved;
 }
 
 TEST_F(ShellDocument, OpeningAFileThatIsOpenShowsItsWindow)

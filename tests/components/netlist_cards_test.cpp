@@ -105,7 +105,7 @@ TEST(NetlistCards, EveryBuiltClassHasItsCard)
         {"C741", "X1     0     1     2     6     0     3     7     0    741\n"
                  "V1     6     0    DC    -9\n"
                  "V2     7     0    DC     9\n"},
-        {"C555", "X1     6     5     8     2     7     4     3     1    555D\n"},
+        {"C555", "X1     6     5     8     2     7     4     3     1    555D PARAMS: Q=0\n"},
         {"CVoltmeter", "\n"},
         {"CLogicOut", "\n"},
         // Library subcircuits: the terminals in order, a part's state or

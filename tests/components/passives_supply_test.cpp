@@ -12,9 +12,12 @@
 #include "components/vslide.h"
 #include "components/vzero.h"
 #include "model/components/explode.h"
+#include "model/display/visual.h"
 #include "model/parts/catalogue.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -59,6 +62,29 @@ TEST(PassivesSupply, PartsTakeTheirPicturesPinsAndLabels)
     auto* fuse = b.Add<CFuse>(600, 0);
     EXPECT_DOUBLE_EQ(fuse->GetRating(), 13.0);
     EXPECT_EQ(fuse->GetTerminal(0)->GetSide(), 3);
+}
+
+TEST(PassivesSupply, TheNineVoltBatteryAndTheCellsOtherLookKeepTheirOwnOffsetRows)
+{
+    // The cell's alternate look turns its frames with offset row 1, the
+    // 9 V battery with row 0, whichever of the two was made last.
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order ? "cell made last" : "9 V battery made last");
+        std::unique_ptr<CBattery> cell, nine;
+        if (order) {
+            nine = std::make_unique<CBattery9V>();
+            cell = std::make_unique<CBattery>();
+        } else {
+            cell = std::make_unique<CBattery>();
+            nine = std::make_unique<CBattery9V>();
+        }
+        ASSERT_NE(cell->m_pVisual->GetAlternate(), nullptr);
+        EXPECT_EQ(cell->m_pVisual->GetOffsetRow(), 1);
+        EXPECT_EQ(cell->m_pVisual->GetAlternate()->GetOffsetRow(), 1);
+        EXPECT_EQ(cell->m_pVisual->GetAlternate()->GetOrientationMask(), 5);
+        EXPECT_EQ(nine->m_pVisual->GetOffsetRow(), 0);
+        EXPECT_EQ(nine->m_pVisual->GetBitmapId(0), cell->m_pVisual->GetAlternate()->GetBitmapId(0));
+    }
 }
 
 TEST(PassivesSupply, CatalogueRowsCreateTheClasses)

@@ -236,4 +236,43 @@ TEST(SignalSource, TheButtonStripShowsThePresentWave)
     }
 }
 
+
+TEST(SignalSource, TakesTheWaveformOfAnotherSourceOnly)
+{
+    // A source told of another source's waveform takes its wave and
+    // picture frame; told of any other part it keeps its own.
+    SwitchBench b;
+    auto* sine = b.Add<CVPulse>(100, 100);
+    auto* triangle = b.Add<CVPulse>(200, 200);
+    triangle->SetWaveform(CVPulse::kTriangle);
+    triangle->m_wStateWord = CVPulse::kTriangle;
+    auto* other = AddTestPart<CDiodesResistor>(b.d, 300, 300);
+    sine->OnWaveformChanged(other);
+    EXPECT_EQ(sine->GetWaveform(), CVPulse::kSine);
+    sine->OnWaveformChanged(sine);
+    EXPECT_EQ(sine->GetWaveform(), CVPulse::kSine);
+    sine->OnWaveformChanged(triangle);
+    EXPECT_EQ(sine->GetWaveform(), CVPulse::kTriangle);
+    EXPECT_EQ(sine->m_wStateWord, CVPulse::kTriangle);
+    EXPECT_EQ(sine->GetKindCode(), 3);
+    other->OnWaveformChanged(sine);
+}
+
+TEST(SignalSource, ThePictureFramesStartTwoRowsDownWithTheirPins)
+{
+    // Bitmap 326 holds its frames two rows down; the pins stay the top and
+    // bottom middle of the 24 x 24 part, the first pin positive on top.
+    SwitchBench b;
+    auto* gen = b.Add<CVPulse>(100, 100);
+    ASSERT_NE(gen->m_pVisual, nullptr);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(gen->m_pVisual->GetFrameOrigin(frame, 0).y, 2) << frame;
+    ASSERT_EQ(gen->GetTerminalCount(), 2);
+    EXPECT_EQ(gen->GetTerminal(0)->GetPinPoint(), CPoint(gen->m_rect.left + 12, gen->m_rect.top));
+    EXPECT_EQ(gen->GetTerminal(1)->GetPinPoint(), CPoint(gen->m_rect.left + 12, gen->m_rect.bottom - 1));
+    ASSERT_TRUE(gen->m_pVisual->LoadFrames());
+    CBitmap256* bitmap = gen->m_pVisual->GetBitmap(0);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_GE(bitmap->Image().height(), 26);
+}
+
 } // namespace
