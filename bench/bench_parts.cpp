@@ -49,6 +49,8 @@ void EnsureApp()
     (void)app;
 }
 
+// The C library's heap in use (a sanitizer's allocator is not counted: the
+// figure reads 0 in a sanitized build).
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
 class BoardBuilder {
