@@ -390,9 +390,9 @@ void CFlowObject::OnSimulationStopped()
     if (design && design->GetHost()) design->GetHost()->SetStatusText(LoadResString(IDS_HELP_PROMPT));
     if (!design || design->IsTemporary() || !design->GetHost()) return;
     // An edit of the flowchart in progress (a flowchart part selected or
-    // dragged, a flowchart wire being drawn) may change what the elements
+    // dragged, a flowchart wire drawn) may change what the elements
     // refer to: the next reset checks them again.
-    bool counts = !IsDragIdle() && design->GetHost()->IsDragging();
+    bool counts = (!IsDragIdle() && design->GetHost()->IsDragging()) || SharedPressState().flowWireDrawn;
     if (!counts) {
         CPart* last = nullptr;
         design->CountSelected(&last, 0);

@@ -567,7 +567,19 @@ void CCanvasController::DeleteHeldSelection()
         return;
     }
     m_design->SetLinkedDesign(m_floating.get());
-    Ops().DeleteSelection(*m_design);
+    // A flowchart wire taken away changes what its elements lead to: the
+    // stop that the deletion makes counts it, so the reset checks again.
+    bool flowWire = false;
+    auto isFlowWire = [](CPart* p) {
+        auto* w = dynamic_cast<CWire*>(p);
+        return w && !dynamic_cast<CTerminal*>(w) && w->GetKind() == WIRE_SHORT_STUB;
+    };
+    if (CPart* held = m_floating->GetFirstPart()) flowWire = isFlowWire(held);
+    for (CPart* p : TopLevelParts(m_design)) flowWire = flowWire || (p->IsSelected() && isFlowWire(p));
+    {
+        const CFlowWireEdit edit(flowWire);
+        Ops().DeleteSelection(*m_design);
+    }
     // The held part may be gone with the selection: let go without looking.
     Ops().HoldOnlyPart(*m_floating, nullptr);
     m_heldInDesign = false;

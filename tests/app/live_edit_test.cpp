@@ -8,10 +8,16 @@
 #include "components/ammeter.h"
 #include "components/inverter.h"
 #include "components/latchkey.h"
+#include "components/led.h"
 #include "components/logicin.h"
 #include "components/logicout.h"
 #include "components/resistor.h"
 #include "components/voltrail.h"
+#include "flowchart/chip.h"
+#include "flowchart/flow_errors.h"
+#include "flowchart/flow_output.h"
+#include "flowchart/flow_start.h"
+#include "flowchart/panel_buttons.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 #include "model/text/value.h"
@@ -21,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cmath>
@@ -228,4 +235,95 @@ TEST_F(LiveEdit, AHandBuiltInverterInvertsWithoutAReload)
         EXPECT_NEAR(Components(again.get())[1]->GetTerminal(1)->GetVoltage(), vOut, 0.01);
     }
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+namespace {
+
+template <class T>
+T* ChildOf(CPart* part)
+{
+    for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+CTerminal* ChipPin(CChip* chip, const char* name)
+{
+    for (int i = 0; i < chip->GetPortCount(); ++i)
+        if (chip->GetPort(i)->m_strName == name) return chip->GetPortTerminal(i);
+    return nullptr;
+}
+
+} // namespace
+
+// A microcontroller, a start, an output element ("Switch on" Output0), a
+// stop and a resistor and an LED from Output0 to earth, all placed first
+// and wired after:
+// the start's check follows the wires.  With the output's exit still free
+// the start's button refuses the run and the status bar says why; wired to
+// the stop, the button runs the flowchart and the LED lights without a
+// reload.
+TEST_F(LiveEdit, AFlowchartPlacedFirstAndWiredAfterRunsFromItsButton)
+{
+    auto* chip = dynamic_cast<CChip*>(AddFromToolbar(467, 33865, QPoint(160, 200)));
+    auto* start = dynamic_cast<CFlowStart*>(AddFromToolbar(476, 33851, QPoint(420, 120)));
+    auto* output = dynamic_cast<CFlowOutput*>(AddFromToolbar(467, 33859, QPoint(420, 300)));
+    auto* stop = dynamic_cast<CFlowObject*>(AddFromToolbar(476, 33852, QPoint(420, 480)));
+    CPart* resistor = AddFromToolbar(221, 32769, QPoint(660, 300));
+    auto* led = dynamic_cast<CLED*>(AddFromToolbar(141, 32779, QPoint(740, 420)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(820, 560));
+    ASSERT_TRUE(chip && start && output && stop && resistor && led && earth);
+    // 470 ohms: about 6 mA from a high output through the LED.
+    dynamic_cast<CValue*>(dynamic_cast<CComponent*>(resistor)->GetValueLabel())->SetBaseValue(470.0);
+    CTerminal* pin = ChipPin(chip, "Output0");
+    ASSERT_NE(pin, nullptr);
+    Drag(start->GetOutputTerminal()->GetOuterEnd(), End(output, 0));
+    Drag(pin->GetOuterEnd(), End(resistor, 0));
+    Drag(End(resistor, 1), End(led, 0));
+    Drag(End(led, 1), End(earth, 0));
+    ASSERT_TRUE(start->GetOutputTerminal()->IsJoined());
+    ASSERT_TRUE(pin->IsJoined());
+    auto* button = ChildOf<CFlowStartButton>(start);
+    ASSERT_NE(button, nullptr);
+
+    // The output's exit leads nowhere: that is the verdict, and the run is
+    // refused with it.
+    EXPECT_NE(start->m_nCheckResult, 0);
+    EXPECT_EQ(output->m_nErrorCode, FLOW_ERR_NOT_CONNECTED + 1);
+    EXPECT_EQ(start->m_nErrorCode, kFlowNoError) << "the start keeps the verdict of an old check";
+    QStatusBar* status = m_app->GetMainFrame()->statusBar();
+    status->clearMessage();
+    Click(button->GetRect().CenterPoint());
+    EXPECT_FALSE(start->m_bActive);
+    EXPECT_EQ(status->currentMessage(),
+              QStringLiteral("The flowchart cannot run: Error: Element not connected (Switch on Output0)"));
+
+    // Its exit wired to the stop: the check passes and the button runs it.
+    Drag(End(output, 1), End(stop, 0));
+    EXPECT_EQ(start->m_nCheckResult, 0) << "the start keeps the verdict of an old check";
+    EXPECT_EQ(output->m_nErrorCode, kFlowNoError);
+    Click(button->GetRect().CenterPoint());
+    EXPECT_TRUE(start->m_bActive) << "the start's button did not run the flowchart";
+    Passes(Design(), 60);
+    EXPECT_GT(led->m_wStateWord, 0) << "the LED did not light";
+    EXPECT_TRUE(m_messages.shown.empty());
+
+    // The saved design carries the same verdict.
+    {
+        const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+        ASSERT_NE(again, nullptr);
+        for (CPart* p : again->CollectFlowStarts()) EXPECT_EQ(static_cast<CFlowStart*>(p)->m_nCheckResult, 0);
+    }
+
+    // The wire to the stop deleted in delete mode: the exit is free again.
+    const CPoint exit = End(output, 1), entry = End(stop, 0);
+    const CPoint onWire((exit.x + entry.x) / 2, (exit.y + entry.y) / 2);
+    CMainFrame* frame = m_app->GetMainFrame();
+    frame->UpdateCommands();
+    QTest::mouseClick(frame->MainToolBar()->widgetForAction(frame->Action(35007)), Qt::LeftButton);
+    QTest::mouseMove(Port(), Client(onWire));
+    Click(onWire);
+    ASSERT_FALSE(output->GetTerminal(1)->IsJoined());
+    EXPECT_NE(start->m_nCheckResult, 0);
+    EXPECT_EQ(output->m_nErrorCode, FLOW_ERR_NOT_CONNECTED + 1);
 }
