@@ -151,6 +151,7 @@ public:
     void EndHover();
     // The bubble check at a client point: 0 hidden, 1 shown, 2 text updated.
     int CheckHover(CPoint client);
+    const CBubble& GetBubble() const { return m_bubble; }
     void TickBubbleHelp();
 
     // ---- state, for the widget and tests ----

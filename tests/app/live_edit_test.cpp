@@ -21,6 +21,7 @@
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 #include "model/text/value.h"
+#include "platform/shared_functions.h"
 
 #include "canvas_window_fixture.h"
 
@@ -326,4 +327,47 @@ TEST_F(LiveEdit, AFlowchartPlacedFirstAndWiredAfterRunsFromItsButton)
     ASSERT_FALSE(output->GetTerminal(1)->IsJoined());
     EXPECT_NE(start->m_nCheckResult, 0);
     EXPECT_EQ(output->m_nErrorCode, FLOW_ERR_NOT_CONNECTED + 1);
+}
+
+// The help bubble over each wire of a series loop (a rail, 1 k, 2.2 k, an
+// ammeter and an earth wired by dragging) shows the loop's current,
+// V / (R1 + R2), on every wire: not 0 next to the supply, not twice the
+// current between the resistors.
+TEST_F(LiveEdit, TheBubbleOnEveryWireOfASeriesLoopShowsItsCurrent)
+{
+    auto* rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
+    CPart* r1 = AddFromToolbar(221, 32769, QPoint(240, 200));
+    CPart* r2 = AddFromToolbar(221, 32769, QPoint(240, 300));
+    auto* meter = dynamic_cast<CAmmeter*>(AddFromToolbar(147, 32871, QPoint(400, 340)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(540, 420));
+    ASSERT_TRUE(rail && r1 && r2 && meter && earth);
+    dynamic_cast<CValue*>(dynamic_cast<CComponent*>(r1)->GetValueLabel())->SetBaseValue(1000.0);
+    dynamic_cast<CValue*>(dynamic_cast<CComponent*>(r2)->GetValueLabel())->SetBaseValue(2200.0);
+    Drag(End(rail, 0), End(r1, 0));
+    Drag(End(r1, 1), End(r2, 0));
+    Drag(End(r2, 1), End(meter, 0));
+    Drag(End(meter, 1), End(earth, 0));
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    Passes(Design(), 20);
+    const double amps = rail->GetRailVoltage() / 3200.0;
+    ASSERT_NEAR(std::fabs(dynamic_cast<CComponent*>(r1)->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
+    const CString shown = FormatValueWithPrefix(amps, false, true, true, false, false) + "A";
+    Design()->SetOptionBits(0x10000, true);
+    int wires = 0;
+    CPart* group = Design()->GetGroup(GROUP_WIRES);
+    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
+        auto* w = dynamic_cast<CWire*>(p);
+        if (!w || dynamic_cast<CTerminal*>(w)) continue;
+        const CPoint mid((w->GetEndA().x + w->GetEndB().x) / 2, (w->GetEndA().y + w->GetEndB().y) / 2);
+        SCOPED_TRACE(testing::Message() << "wire at " << mid.x << "," << mid.y);
+        QTest::mouseMove(Port(), Client(mid));
+        const CPoint client = m_view->Controller().ToClient(mid);
+        m_view->Controller().CheckHover(client);
+        const CString text = m_view->Controller().GetBubble().GetText();
+        const bool matches = text.size() > shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0;
+        EXPECT_TRUE(matches) << text << " instead of " << shown;
+        ++wires;
+    }
+    EXPECT_GE(wires, 4);
 }
