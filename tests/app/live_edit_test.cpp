@@ -371,3 +371,69 @@ TEST_F(LiveEdit, TheBubbleOnEveryWireOfASeriesLoopShowsItsCurrent)
     }
     EXPECT_GE(wires, 4);
 }
+
+namespace {
+// The pixels of a red LED's glow in a picture: strongly red ones (the
+// symbol and the wires are drawn in black and blues).
+int GlowPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 160 && c.green() < 120 && c.blue() < 120;
+        }
+    return n;
+}
+} // namespace
+
+// An LED whose resistor is turned down to 1 ohm while it runs bursts; after
+// its explosion animation it is drawn off, as it was before it ever lit,
+// and selecting it and pressing Delete still tells why it broke.
+TEST_F(LiveEdit, ABurntOutLedLooksOffAfterItsAnimation)
+{
+    auto* rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
+    CPart* resistor = AddFromToolbar(221, 32769, QPoint(240, 200));
+    auto* led = dynamic_cast<CLED*>(AddFromToolbar(141, 32779, QPoint(360, 320)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(520, 420));
+    ASSERT_TRUE(rail && resistor && led && earth);
+    Drag(End(rail, 0), End(resistor, 0));
+    Drag(End(resistor, 1), End(led, 0));
+    Drag(End(led, 1), End(earth, 0));
+    ASSERT_TRUE(led->GetTerminal(0)->IsJoined() && led->GetTerminal(1)->IsJoined());
+    CRect box = led->GetRect();
+    box.InflateRect(2, 2);
+    const auto picture = [&] {
+        const CPoint tl = m_view->Controller().ToClient(box.TopLeft());
+        return m_view->RenderDesign().copy(tl.x, tl.y, box.Width(), box.Height());
+    };
+    ASSERT_EQ(GlowPixels(picture()), 0);
+
+    // 470 ohms: it lights.
+    auto* value = dynamic_cast<CValue*>(dynamic_cast<CComponent*>(resistor)->GetValueLabel());
+    value->SetBaseValue(470.0);
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    Passes(Design(), 20);
+    ASSERT_GT(led->m_wStateWord, 0);
+    ASSERT_GT(GlowPixels(picture()), 20) << "a lit LED looks as an unlit one";
+
+    // 1 ohm while it runs: it bursts, and the animation plays to its end.
+    value->SetBaseValue(1.0);
+    Design()->ControlSimulation(SIM_SENSOR_CHANGED);
+    for (int i = 0; i < 20 && !led->IsBroken(); ++i) Design()->RunSolverPass();
+    ASSERT_TRUE(led->IsBroken());
+    ASSERT_TRUE(Design()->HasBlownPart());
+    for (int i = 0; i < 20 && Design()->HasBlownPart(); ++i) Design()->UpdateBlownState();
+    ASSERT_FALSE(Design()->HasBlownPart());
+    Passes(Design(), 5);
+    EXPECT_EQ(led->m_wStateWord, 0);
+    EXPECT_EQ(GlowPixels(picture()), 0) << "the burnt LED is drawn lit";
+
+    // Selected and Delete pressed: the reason, and the offer to replace it.
+    Click(led->GetRect().CenterPoint());
+    m_messages.answer = IDCANCEL;
+    QTest::keyClick(m_view, Qt::Key_Delete);
+    ASSERT_FALSE(m_messages.shown.empty());
+    EXPECT_NE(m_messages.shown.front().text.Find("The peak current was"), -1) << m_messages.shown.front().text;
+}
