@@ -281,6 +281,8 @@ private:
     bool m_dragging = false;
     // The floating design holds a part that still stands in the design.
     bool m_heldInDesign = false;
+    // The held handle is a resize frame's (its release ends an edit).
+    bool m_resizing = false;
     // The floating design carries parts new to the design (an add or a
     // module): their drop is an edit, reset and recorded for Undo.
     bool m_addPending = false;

@@ -9,6 +9,7 @@
 #include "model/components/wire_route.h"
 #include "model/display/animate.h"
 #include "model/display/display.h"
+#include "model/display/part_resize.h"
 
 #include <vector>
 
@@ -316,6 +317,16 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
         }
         if (child) child->AfterParentPress();
         if (down & 1) ShowPartProperties(part);
+        // A press on a resize handle of the part's frame starts the frame's
+        // own drag: it takes the moves and the release as a handle does,
+        // and the part stays where it stands.
+        if (auto* frame = dynamic_cast<CPartResize*>(SharedPressState().pendingOp); frame && frame->IsResizing()) {
+            m_handle = frame;
+            m_resizing = true;
+            m_host.SetCapture(true);
+            m_host.Invalidate();
+            return;
+        }
         m_pressed = true;
         m_pressPoint = p;
         // The pressed part may be dragged: keep the mouse until the release.
@@ -398,6 +409,14 @@ void CCanvasController::OnRelease(CPoint client, unsigned flags)
         m_handle = nullptr;
         handle->OnRelease(m_design, p.x, p.y);
         m_host.SetCapture(false);
+        if (m_resizing) {
+            // The resize is an edit: the drag operation ends, and the
+            // design is stopped and reset (one undo step; the frame redraws).
+            m_resizing = false;
+            m_design->EndDragOperation(0);
+            m_design->OnSimulationStopped();
+            m_design->ResetRun(1);
+        }
         m_host.Invalidate();
         return;
     }

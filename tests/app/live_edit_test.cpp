@@ -20,7 +20,10 @@
 #include "flowchart/panel_buttons.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
+#include "model/text/groupbox.h"
+#include "model/text/textlabel.h"
 #include "model/text/value.h"
+#include "model/display/part_resize.h"
 #include "platform/shared_functions.h"
 
 #include "canvas_window_fixture.h"
@@ -436,4 +439,71 @@ TEST_F(LiveEdit, ABurntOutLedLooksOffAfterItsAnimation)
     QTest::keyClick(m_view, Qt::Key_Delete);
     ASSERT_FALSE(m_messages.shown.empty());
     EXPECT_NE(m_messages.shown.front().text.Find("The peak current was"), -1) << m_messages.shown.front().text;
+}
+
+namespace {
+
+bool HoldsPart(CCircuit* d, CPart* part)
+{
+    for (CPartIterator it(d, 0); it.GetCurrent(); it.Next())
+        if (it.GetCurrent() == part) return true;
+    return false;
+}
+
+} // namespace
+
+// A text box and a group box from the Add commands, moved with the mouse
+// and then resized by a corner handle: each stays in the design, moved and
+// then at its new size, and a press on a text box's handle opens no editor
+// but selects the box and shows the handle's cursor.
+TEST_F(LiveEdit, TextAndGroupBoxesMoveAndResizeWithTheMouse)
+{
+    for (int command : {33522, 33523}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(m_app->RouteCommand(command));
+        CCircuit* floating = m_view->Controller().GetFloating();
+        ASSERT_NE(floating, nullptr);
+        CPart* box = floating->GetFirstPart();
+        ASSERT_NE(box, nullptr);
+        const QPoint drop = command == 33522 ? QPoint(260, 200) : QPoint(560, 200);
+        QTest::mouseMove(Port(), drop - QPoint(20, 10));
+        QTest::mouseMove(Port(), drop);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, drop);
+        ASSERT_TRUE(HoldsPart(Design(), box));
+        Click(CPoint(1000, 700));
+
+        // Moved by its middle (a group box by its edge).
+        const CRect r0 = box->GetRect();
+        const CPoint grip = command == 33522 ? r0.CenterPoint() : CPoint(r0.left + 1, r0.CenterPoint().y);
+        Drag(grip, CPoint(grip.x + 48, grip.y + 32));
+        ASSERT_TRUE(HoldsPart(Design(), box)) << "the moved box was deleted";
+        EXPECT_EQ(box->GetRect().TopLeft(), CPoint(r0.left + 48, r0.top + 32));
+        Click(CPoint(1000, 700));
+
+        // Selected with a rubber band, then its bottom-right handle dragged
+        // out.
+        const CRect r1 = box->GetRect();
+        Drag(CPoint(r1.left - 24, r1.top - 24), CPoint(r1.right + 24, r1.bottom + 24));
+        ASSERT_TRUE(box->IsSelected());
+        const CPoint handle(r1.right + 4, r1.bottom + 4);
+        QTest::mousePress(Port(), Qt::LeftButton, {}, Client(handle));
+        if (auto* label = dynamic_cast<CTextLabel*>(box)) {
+            EXPECT_FALSE(label->IsBeingEdited()) << "a handle opened the editor";
+        }
+        EXPECT_TRUE(box->IsSelected());
+        EXPECT_EQ(Port()->cursor().shape(), Qt::SizeFDiagCursor);
+        QTest::mouseMove(Port(), Client(CPoint(handle.x + 16, handle.y + 16)));
+        QTest::mouseMove(Port(), Client(CPoint(handle.x + 32, handle.y + 32)));
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, Client(CPoint(handle.x + 32, handle.y + 32)));
+        ASSERT_TRUE(HoldsPart(Design(), box)) << "the resized box was deleted";
+        EXPECT_EQ(box->GetRect().TopLeft(), r1.TopLeft());
+        // The corner follows the pointer to the grid.
+        const int grid = Design()->GetGridStep();
+        EXPECT_LE(std::abs(box->GetRect().right - (handle.x + 32)), grid);
+        EXPECT_LE(std::abs(box->GetRect().bottom - (handle.y + 32)), grid);
+        EXPECT_GT(box->GetRect().Width(), r1.Width() + 16);
+        EXPECT_GT(box->GetRect().Height(), r1.Height() + 16);
+        Click(CPoint(1000, 700));
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
 }
