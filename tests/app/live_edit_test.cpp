@@ -35,6 +35,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <memory>
 #include <vector>
@@ -136,6 +138,15 @@ protected:
         for (int i = 0; i < n; ++i) d->RunSolverPass();
     }
     QAction* PropertyButton(int id) { return Bar()->findChild<QAction*>("prop" + QString::number(id)); }
+    // With WB_SHOTS_DIR set, the canvas as it stands now, to be looked at.
+    void Shot(const char* name)
+    {
+        const char* shots = std::getenv("WB_SHOTS_DIR");
+        if (!shots) return;
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Port()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QString::fromLatin1(name)));
+    }
 };
 
 double ValueOf(CPart* part)
@@ -182,6 +193,7 @@ TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
 
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(turned->GetTerminal(i)->IsJoined()) << i;
     ExpectDrawnJoinsAreModelJoins(Design());
+    Shot("turned_wired_part.png");
     const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
@@ -231,6 +243,7 @@ TEST_F(LiveEdit, AHandBuiltInverterInvertsWithoutAReload)
         EXPECT_NEAR(vIn, in->IsOn() ? supply : 0.0, 0.01);
         EXPECT_NEAR(vOut, in->IsOn() ? 0.0 : supply, 0.2);
         EXPECT_EQ(out->m_wStateWord, in->IsOn() ? 0 : 2);
+        Shot((std::string("inverter_pass") + std::to_string(pass) + (in->IsOn() ? "_in_high.png" : "_in_low.png")).c_str());
 
         const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
         ASSERT_NE(again, nullptr);
@@ -310,6 +323,7 @@ TEST_F(LiveEdit, AFlowchartPlacedFirstAndWiredAfterRunsFromItsButton)
     EXPECT_TRUE(start->m_bActive) << "the start's button did not run the flowchart";
     Passes(Design(), 60);
     EXPECT_GT(led->m_wStateWord, 0) << "the LED did not light";
+    Shot("flowchart_led_lit.png");
     EXPECT_TRUE(m_messages.shown.empty());
 
     // The saved design carries the same verdict.
@@ -420,6 +434,7 @@ TEST_F(LiveEdit, ABurntOutLedLooksOffAfterItsAnimation)
     Passes(Design(), 20);
     ASSERT_GT(led->m_wStateWord, 0);
     ASSERT_GT(GlowPixels(picture()), 20) << "a lit LED looks as an unlit one";
+    Shot("led_lit_before_burst.png");
 
     // 1 ohm while it runs: it bursts, and the animation plays to its end.
     value->SetBaseValue(1.0);
@@ -432,10 +447,12 @@ TEST_F(LiveEdit, ABurntOutLedLooksOffAfterItsAnimation)
     Passes(Design(), 5);
     EXPECT_EQ(led->m_wStateWord, 0);
     EXPECT_EQ(GlowPixels(picture()), 0) << "the burnt LED is drawn lit";
+    Shot("burnt_led.png");
 
     // Selected and Delete pressed: the reason, and the offer to replace it.
     Click(led->GetRect().CenterPoint());
     m_messages.answer = IDCANCEL;
+    m_view->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(m_view, Qt::Key_Delete);
     ASSERT_FALSE(m_messages.shown.empty());
     EXPECT_NE(m_messages.shown.front().text.Find("The peak current was"), -1) << m_messages.shown.front().text;
