@@ -393,9 +393,9 @@ void CFlowObject::OnSimulationStopped()
     // An edit of the flowchart in progress may change what the elements
     // refer to: the next reset checks them again.  An edit is a flowchart
     // part selected alone, else a flowchart part being dragged, or a
-    // flowchart wire being drawn.  Moving any other part, or a selection
-    // that holds a flowchart part among others without dragging it, leaves
-    // a running flowchart alone.
+    // flowchart wire being drawn or deleted.  Moving any other part, or a
+    // selection that holds a flowchart part among others without dragging
+    // it, leaves a running flowchart alone.
     CPart* dragged = IsDragIdle() ? nullptr : SharedPressState().pendingOp;
     CPart* last = nullptr;
     const int selected = design->CountSelected(&last, 0);
@@ -407,6 +407,7 @@ void CFlowObject::OnSimulationStopped()
         counts = dragged && dragged->IsFlowchartPart();
     }
     if (auto* wire = dynamic_cast<CWire*>(dragged); wire && wire->GetKind() == WIRE_SHORT_STUB) counts = true;
+    if (SharedPressState().flowWireDrawn) counts = true;
     if (last && last->IsFlowchartPart()) m_pLastDragged = last;
     if (!counts) {
         m_bNeedsCheck = 0;

@@ -40,8 +40,12 @@ public:
     // A start made by the Add command takes a name no other start of the
     // design has (it did not know its design when it was made).
     void Drop(CPartTree* design) override;
-    // The buttons: 1 on press, 0 on release; the release acts.
+    // The buttons: 1 on press, 0 on release; the release acts.  While the
+    // check found errors the run is refused and the status bar says why.
     int SetInputValue(CPartTree* design, int value) override;
+    // The status bar text of a refused run: the first error the check
+    // found, with the caption of the element it stands on.
+    CString RefusedRunText() const;
     void OnSimulationStopped() override;
     void OnSimulationReset() override;
     void RefreshState() override;

@@ -17,6 +17,9 @@
 #include <string>
 
 namespace {
+// "The flowchart cannot run: %s"
+constexpr uint32_t kStrRunRefused = 62220;
+
 // The number after a prefix ("Input3" -> 3); -1 when the text is not the
 // prefix followed by digits only.
 int NumberAfter(const CString& text, const CString& prefix)
@@ -80,7 +83,11 @@ int CFlowStart::SetInputValue(CPartTree* design, int value)
     }
     CPart* pressed = m_pPressed;
     m_pPressed = nullptr;
-    if (m_nCheckResult != 0) return 1;
+    if (m_nCheckResult != 0) {
+        CCircuit* circuit = GetDesign();
+        if (circuit && circuit->GetHost()) circuit->GetHost()->SetStatusText(RefusedRunText());
+        return 1;
+    }
     // The record button programs a real microcontroller through the
     // programmer programs; the run on the canvas is the start button's.
     // A press while programming goes on is not taken.
@@ -102,6 +109,22 @@ int CFlowStart::SetInputValue(CPartTree* design, int value)
     if (circuit) circuit->ControlSimulation(SIM_SWITCH_CHANGED);
     BeginOwnRun();
     return 1;
+}
+
+CString CFlowStart::RefusedRunText() const
+{
+    const CFlowObject* element = this;
+    int code = m_nErrorCode;
+    if (m_nErrorCount > 0 && m_errors[0].element) {
+        element = m_errors[0].element;
+        code = m_errors[0].code;
+    }
+    CString why = FlowErrorText(code);
+    if (!element->m_strCaption.empty()) why += " (" + element->m_strCaption + ")";
+    CString text = LoadResString(kStrRunRefused);
+    const size_t at = text.find("%s");
+    if (at != CString::npos) text.replace(at, 2, why);
+    return text;
 }
 
 void CFlowStart::StartRun(int start)

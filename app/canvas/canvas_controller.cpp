@@ -57,6 +57,7 @@ void CCanvasController::DetachDesign()
         CCircuit::ActiveCircuit() = nullptr;
     }
     m_handle = nullptr;
+    m_resizing = false;
     if (m_floating) DiscardFloating(false);
     m_route.reset();
     ForgetJoints();

@@ -10,6 +10,7 @@
 #include "app/canvas/canvas_edit_ops.h"
 #include "app/canvas/canvas_host.h"
 #include "model/circuit/simhost.h"
+#include "model/parts/part.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,17 @@ enum : int {
     CURSOR_DRAG = 3,
     CURSOR_DELETE_HOLDING = 7,
     CURSOR_DELETE = 8,
+};
+
+// While it lives, an edit of flowchart wiring is under way: the stop that
+// the edit makes counts it for the flowchart elements (the shared press
+// state's flag), so the reset after it checks the flowcharts again.
+class CFlowWireEdit {
+public:
+    explicit CFlowWireEdit(bool on) { SharedPressState().flowWireDrawn = on; }
+    ~CFlowWireEdit() { SharedPressState().flowWireDrawn = false; }
+    CFlowWireEdit(const CFlowWireEdit&) = delete;
+    CFlowWireEdit& operator=(const CFlowWireEdit&) = delete;
 };
 
 // Timer ids of the view.
@@ -143,6 +155,7 @@ public:
     void EndHover();
     // The bubble check at a client point: 0 hidden, 1 shown, 2 text updated.
     int CheckHover(CPoint client);
+    const CBubble& GetBubble() const { return m_bubble; }
     void TickBubbleHelp();
 
     // ---- state, for the widget and tests ----
@@ -181,6 +194,9 @@ private:
     void BeginRoute(CPoint logical, CWire* from);
     void MoveRoute(CPoint logical);
     void FinishRoute();
+    // Stops the design for an edit of flowchart wiring (a flowchart wire
+    // drawn or deleted), so that the next reset checks the flowcharts.
+    void StopForFlowWiring();
     // The joints of the parts about to move (each a component's joined
     // terminals), and the wires that join their terminals' new places to
     // them after the drop.  RecordJoints remembers the parts themselves;
@@ -272,6 +288,8 @@ private:
     bool m_dragging = false;
     // The floating design holds a part that still stands in the design.
     bool m_heldInDesign = false;
+    // The held handle is a resize frame's (its release ends an edit).
+    bool m_resizing = false;
     // The floating design carries parts new to the design (an add or a
     // module): their drop is an edit, reset and recorded for Undo.
     bool m_addPending = false;

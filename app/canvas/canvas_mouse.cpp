@@ -9,6 +9,7 @@
 #include "model/components/wire_route.h"
 #include "model/display/animate.h"
 #include "model/display/display.h"
+#include "model/display/part_resize.h"
 
 #include <algorithm>
 #include <vector>
@@ -329,6 +330,16 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
         }
         if (child) child->AfterParentPress();
         if (down & 1) ShowPartProperties(part);
+        // A press on a resize handle of the part's frame starts the frame's
+        // own drag: it takes the moves and the release as a handle does,
+        // and the part stays where it stands.
+        if (auto* frame = dynamic_cast<CPartResize*>(SharedPressState().pendingOp); frame && frame->IsResizing()) {
+            m_handle = frame;
+            m_resizing = true;
+            m_host.SetCapture(true);
+            m_host.Invalidate();
+            return;
+        }
         m_pressed = true;
         m_pressPoint = p;
         // The pressed part may be dragged: keep the mouse until the release.
@@ -411,6 +422,14 @@ void CCanvasController::OnRelease(CPoint client, unsigned flags)
         m_handle = nullptr;
         handle->OnRelease(m_design, p.x, p.y);
         m_host.SetCapture(false);
+        if (m_resizing) {
+            // The resize is an edit: the drag operation ends, and the
+            // design is stopped and reset (one undo step; the frame redraws).
+            m_resizing = false;
+            m_design->EndDragOperation(0);
+            m_design->OnSimulationStopped();
+            m_design->ResetRun(1);
+        }
         m_host.Invalidate();
         return;
     }
@@ -580,7 +599,19 @@ void CCanvasController::DeleteHeldSelection()
         return;
     }
     m_design->SetLinkedDesign(m_floating.get());
-    Ops().DeleteSelection(*m_design);
+    // A flowchart wire taken away changes what its elements lead to: the
+    // stop that the deletion makes counts it, so the reset checks again.
+    bool flowWire = false;
+    auto isFlowWire = [](CPart* p) {
+        auto* w = dynamic_cast<CWire*>(p);
+        return w && !dynamic_cast<CTerminal*>(w) && w->GetKind() == WIRE_SHORT_STUB;
+    };
+    if (CPart* held = m_floating->GetFirstPart()) flowWire = isFlowWire(held);
+    for (CPart* p : TopLevelParts(m_design)) flowWire = flowWire || (p->IsSelected() && isFlowWire(p));
+    {
+        const CFlowWireEdit edit(flowWire);
+        Ops().DeleteSelection(*m_design);
+    }
     // The held part may be gone with the selection: let go without looking.
     Ops().HoldOnlyPart(*m_floating, nullptr);
     m_heldInDesign = false;

@@ -91,8 +91,20 @@ void CCanvasController::FinishRoute()
     std::unique_ptr<CWireRoute> route = std::move(m_route);
     m_host.SetCapture(false);
     DisarmAutoScroll();
-    if (route->Finish() > 0) m_design->ResetRun(1);
+    if (route->Finish() > 0) {
+        // New flowchart wires change what its elements lead to: the design
+        // is stopped for the edit with the wiring flag up, and the reset
+        // checks the flowcharts again.
+        if (route->GetKind() == WIRE_SHORT_STUB) StopForFlowWiring();
+        m_design->ResetRun(1);
+    }
     m_host.Invalidate();
+}
+
+void CCanvasController::StopForFlowWiring()
+{
+    const CFlowWireEdit edit(true);
+    m_design->OnSimulationStopped();
 }
 
 // ---------------------------------------------------------------- wires that follow

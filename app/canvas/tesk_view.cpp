@@ -74,6 +74,13 @@ public:
     void UpdateCursor() override { m_view.Controller().UpdateCursor(); }
     void TickBubbleHelp() override { m_view.Controller().TickBubbleHelp(); }
     void Repaint() override { m_view.viewport()->update(); }
+    // What the design's parts tell the pupil (a flowchart's errors, a
+    // refused run) goes to the main window's status bar.
+    void SetStatusText(const CString& text) override
+    {
+        if (auto* frame = qobject_cast<QMainWindow*>(m_view.window()))
+            frame->statusBar()->showMessage(FromWindows1252(text));
+    }
     CSimulationGraph* GetGraph() override { return m_view.GetGraph(); }
     // The application's sound output (none while no application runs).
     void SetBuzzer(bool on) override

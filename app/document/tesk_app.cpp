@@ -1,5 +1,6 @@
 #include "app/movie/movie_window.h"
 #include "app/document/tesk_app.h"
+#include "app/canvas/resize_host.h"
 
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/global_settings_dialog.h"
@@ -155,6 +156,7 @@ CTeskApp::~CTeskApp()
     if (m_frame) m_frame->MdiArea()->closeAllSubWindows();
     m_frame.reset();
     m_documents.clear();
+    if (m_resizeHost) CResizeHost::Install(m_oldResizeHost);
     if (g_app == this) g_app = nullptr;
 }
 
@@ -190,6 +192,8 @@ bool CTeskApp::InitInstance(const QStringList& arguments)
     m_stripsPending = true;
     LoadDefaultFont(true, SettingsFilePath());
     InstallMovieSupport();
+    m_resizeHost = std::make_unique<CViewResizeHost>(*this);
+    m_oldResizeHost = CResizeHost::Install(m_resizeHost.get());
     m_frame = std::make_unique<CMainFrame>(this);
     DialogParent() = m_frame.get();
     RegisterChosenFileTypes(ReadFileTypeChoice());
@@ -210,6 +214,10 @@ void CTeskApp::ExitInstance()
 {
     SaveRecentFiles();
     qApp->removeEventFilter(this);
+    if (m_resizeHost) {
+        CResizeHost::Install(m_oldResizeHost);
+        m_resizeHost.reset();
+    }
 }
 
 CTeskView* CTeskApp::GetActiveView() const

@@ -22,6 +22,8 @@ class CMainFrame;
 class CTeskDoc;
 class CTeskFrame;
 class CTeskView;
+class CResizeHost;
+class CViewResizeHost;
 
 class CTeskApp : public QObject, public CCommandTarget {
     Q_OBJECT
@@ -123,6 +125,10 @@ private:
     // Made first and gone last: windows and designs stop it as they go.
     std::unique_ptr<CSoundSystem> m_sound;
     std::unique_ptr<CMainFrame> m_frame;
+    // The resize frames' host while the application runs, and the one it
+    // replaced.
+    std::unique_ptr<CViewResizeHost> m_resizeHost;
+    CResizeHost* m_oldResizeHost = nullptr;
     std::vector<std::unique_ptr<CTeskDoc>> m_documents;
     std::unique_ptr<CIdleDriver> m_idle;
     std::unique_ptr<QPrinter> m_printer;

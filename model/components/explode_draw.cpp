@@ -111,7 +111,12 @@ int CExplode::Tick(CPart* component, DWORD drawFlags)
     if (m_wFrameCounter == 1) {
         m_wFrameCounter = 0;
         m_rect.SetRectEmpty();
-        if (auto* c = dynamic_cast<CComponent*>(component)) c->ResetSimulation();
+        // The component goes back to rest, its run look too: a broken part
+        // is drawn off (an LED unlit), whatever it showed when it burst.
+        if (auto* c = dynamic_cast<CComponent*>(component)) {
+            c->ResetSimulation();
+            c->ResetState();
+        }
         if (component) component->DrawTree(drawFlags);
     }
     if (!m_bAnimating) return 0;

@@ -5,6 +5,8 @@
 #include "model/parts/part_records.h"
 
 #include <cstdlib>
+#include <unordered_set>
+#include <vector>
 
 WB_IMPLEMENT_SERIAL(CWire, "CPart", 2)
 WB_IMPLEMENT_SERIAL(CCrossOver, "CPart", 2)
@@ -146,6 +148,38 @@ void CWire::TraceConnectedValues(double* value, double* current, CWire* from, CW
         n->TraceConnectedValues(value, current, this, from, depth + 1);
         if (KindFamily(m_nKind) != 0 && *value != 0.0) return;
     }
+    // The wire asked: its own current, not the sum of every terminal of
+    // the net (which counts a series current twice, or cancels it to 0).
+    if (!from && KindFamily(m_nKind) == 0) *current = CurrentTowardsB();
+}
+
+double CWire::CurrentTowardsB() const
+{
+    // Kirchhoff: what flows along this wire from end A to end B is what the
+    // components on its B side take in at their pins, and what those on its
+    // A side give out.  Each side's pins are found by walking the net from
+    // that link without crossing this wire (a junction links its wires in a
+    // ring, so the walk keeps a visited set).  In a solved net the two sums
+    // agree; their mean keeps a net whose currents are not yet balanced
+    // (no pass since an edit) from showing one side only.
+    auto takenIn = [this](CWire* from) {
+        double sum = 0.0;
+        std::vector<const CWire*> stack;
+        std::unordered_set<const CWire*> seen{this};
+        if (from) stack.push_back(from);
+        while (!stack.empty()) {
+            const CWire* w = stack.back();
+            stack.pop_back();
+            if (!seen.insert(w).second) continue;
+            if (const auto* t = dynamic_cast<const CTerminal*>(w)) sum += t->GetCurrent();
+            for (const CWire* n : {w->m_pLinkA, w->m_pLinkB})
+                if (n && !seen.count(n)) stack.push_back(n);
+        }
+        return sum;
+    };
+    // End A is the left (or top) end: a positive current flows right (or
+    // down), as a terminal's traced current does.
+    return (takenIn(m_pLinkB) - takenIn(m_pLinkA)) / 2.0;
 }
 
 void CWire::Drop(CPartTree* design)

@@ -79,6 +79,9 @@ public:
     // the joined wires without going back; a terminal ends the walk with its
     // own values.
     virtual void TraceConnectedValues(double* value, double* current, CWire* from, CWire* before, int depth = 0);
+    // The current along this wire from end A to end B (electric kinds): the
+    // sum of the currents into the components whose pins lie on its B side.
+    double CurrentTowardsB() const;
 
     // Orders the points (end A first), keeps the links with their ends, sets
     // the rect one past the far end and recomputes the side.

@@ -43,6 +43,12 @@ CResizeHost* CResizeHost::Install(CResizeHost* host)
     return old;
 }
 
+int DropResizedPart(CPart* framed, CPartTree* design)
+{
+    if (framed && design) framed->Drop(design);
+    return 9;
+}
+
 int& CPartResize::FrameDrawn()
 {
     static int drawn = 0;
@@ -252,7 +258,14 @@ CRect CPartResize::OnDrag(CPartTree* design, CPoint p)
     return m_rect;
 }
 
-int CPartResize::OnRelease(CPartTree* design, int, int) { return (design && (design->GetOptionWord() & 512)) ? 8 : 0; }
+// 8 ends a resize of the framed part.  Only a release of a pressed handle
+// ends one: a release of a moved part whose frame holds no handle is the
+// part's own (answered 8, the part was never dropped and went with the
+// floating design).
+int CPartResize::OnRelease(CPartTree* design, int, int)
+{
+    return (IsResizing() && design && (design->GetOptionWord() & 512)) ? 8 : 0;
+}
 
 void CPartResize::Drop(CPartTree*)
 {

@@ -53,6 +53,11 @@ public:
     static CResizeHost* Install(CResizeHost* host);
 };
 
+// The end of a resize that a frame answered with 8: the framed part, which
+// was carried for the drag, is dropped back into the design at its new size
+// (the frame kept it inside the area and clear of other parts); 9, dropped.
+int DropResizedPart(CPart* framed, CPartTree* design);
+
 class CPartResize : public CPart {
     WB_DECLARE_SERIAL(CPartResize)
 public:
@@ -83,6 +88,8 @@ public:
     CRect HandleRect(int code) const;
     static int CursorOf(int code);
     bool CanEdit(CPartTree* design);
+    // A handle (not the band between them) was pressed: a resize is under way.
+    bool IsResizing() const { return m_activeHandle != RH_NONE && m_activeHandle != RH_BAND; }
     // x and y rounded to half the grid step: h = step / 2, x' = h * ((x + step / 4) / h).
     static CPoint RoundToHalfGrid(CPoint p, int gridStep);
     // Set whenever a frame is drawn (the canvas reads and clears it).

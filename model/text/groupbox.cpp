@@ -1,6 +1,7 @@
 #include "model/text/groupbox.h"
 
 #include "model/display/bitmap256.h"
+#include "model/display/part_resize.h"
 #include "model/parts/parttree.h"
 #include "model/text/textdrawing.h"
 
@@ -147,7 +148,13 @@ int CGroupBox::OnRelease(CPartTree* design, int x, int y)
         return target->OnRelease(design, x, y);
     }
     if (fixed)
-        if (CPart* frame = GetResizeFrame()) return frame->OnRelease(design, x, y);
+        if (CPart* frame = GetResizeFrame()) {
+            const int r = frame->OnRelease(design, x, y);
+            // A moved box is dropped as any part; a resized one goes back
+            // at its new size.
+            if (r == 8) return DropResizedPart(this, design);
+            if (r) return r;
+        }
     return CPart::OnRelease(design, x, y);
 }
 

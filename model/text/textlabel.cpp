@@ -293,8 +293,14 @@ void CTextLabel::AfterLoad(CPartTree* design, DWORD loadFlags, WORD version)
 
 int CTextLabel::OnPress(CPartTree* design, int x, int y)
 {
-    if (CPart* frame = GetResizeFrame())
+    if (CPart* frame = GetResizeFrame()) {
         if (int r = frame->OnPress(design, x, y)) return r;
+        // A press on a handle resizes the box: no editing.
+        if (auto* resize = dynamic_cast<CPartResize*>(frame); resize && resize->IsResizing()) return 0;
+    }
+    // Armed as any pressed part, so that a label dragged by its text is
+    // dropped where it is let go.
+    BeginPress(design, CPoint(x, y), false);
     if (!(flags & TF_NO_EDIT)) {
         CString text = rtf.text;
         EditInPlace(&text);
@@ -312,9 +318,11 @@ int CTextLabel::OnRelease(CPartTree* design, int x, int y)
 {
     // The frame answers only for a release that ends a resize; any other
     // release (a new label following the mouse, a moved label) is the
-    // text's own, so the label is dropped.
+    // text's own, so the label is dropped.  A resized label was carried
+    // too: it goes back into the design at its new size (the frame kept it
+    // inside the design's area and clear of other parts).
     if (CPart* frame = GetResizeFrame())
-        if (int r = frame->OnRelease(design, x, y)) return r;
+        if (int r = frame->OnRelease(design, x, y)) return r == 8 ? DropResizedPart(this, design) : r;
     return CText::OnRelease(design, x, y);
 }
 

@@ -8,22 +8,35 @@
 #include "components/ammeter.h"
 #include "components/inverter.h"
 #include "components/latchkey.h"
+#include "components/led.h"
 #include "components/logicin.h"
 #include "components/logicout.h"
 #include "components/resistor.h"
 #include "components/voltrail.h"
+#include "flowchart/chip.h"
+#include "flowchart/flow_errors.h"
+#include "flowchart/flow_output.h"
+#include "flowchart/flow_start.h"
+#include "flowchart/panel_buttons.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
+#include "model/text/groupbox.h"
+#include "model/text/textlabel.h"
 #include "model/text/value.h"
+#include "model/display/part_resize.h"
+#include "platform/shared_functions.h"
 
 #include "canvas_window_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <memory>
 #include <vector>
@@ -125,6 +138,15 @@ protected:
         for (int i = 0; i < n; ++i) d->RunSolverPass();
     }
     QAction* PropertyButton(int id) { return Bar()->findChild<QAction*>("prop" + QString::number(id)); }
+    // With WB_SHOTS_DIR set, the canvas as it stands now, to be looked at.
+    void Shot(const char* name)
+    {
+        const char* shots = std::getenv("WB_SHOTS_DIR");
+        if (!shots) return;
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Port()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QString::fromLatin1(name)));
+    }
 };
 
 double ValueOf(CPart* part)
@@ -171,6 +193,7 @@ TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
 
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(turned->GetTerminal(i)->IsJoined()) << i;
     ExpectDrawnJoinsAreModelJoins(Design());
+    Shot("turned_wired_part.png");
     const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
@@ -220,12 +243,284 @@ TEST_F(LiveEdit, AHandBuiltInverterInvertsWithoutAReload)
         EXPECT_NEAR(vIn, in->IsOn() ? supply : 0.0, 0.01);
         EXPECT_NEAR(vOut, in->IsOn() ? 0.0 : supply, 0.2);
         EXPECT_EQ(out->m_wStateWord, in->IsOn() ? 0 : 2);
+        Shot((std::string("inverter_pass") + std::to_string(pass) + (in->IsOn() ? "_in_high.png" : "_in_low.png")).c_str());
 
         const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
         Passes(again.get(), 40);
         EXPECT_NEAR(Components(again.get())[1]->GetTerminal(1)->GetVoltage(), vOut, 0.01);
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+namespace {
+
+template <class T>
+T* ChildOf(CPart* part)
+{
+    for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+CTerminal* ChipPin(CChip* chip, const char* name)
+{
+    for (int i = 0; i < chip->GetPortCount(); ++i)
+        if (chip->GetPort(i)->m_strName == name) return chip->GetPortTerminal(i);
+    return nullptr;
+}
+
+} // namespace
+
+// A microcontroller, a start, an output element ("Switch on" Output0), a
+// stop and a resistor and an LED from Output0 to earth, all placed first
+// and wired after:
+// the start's check follows the wires.  With the output's exit still free
+// the start's button refuses the run and the status bar says why; wired to
+// the stop, the button runs the flowchart and the LED lights without a
+// reload.
+TEST_F(LiveEdit, AFlowchartPlacedFirstAndWiredAfterRunsFromItsButton)
+{
+    auto* chip = dynamic_cast<CChip*>(AddFromToolbar(467, 33865, QPoint(160, 200)));
+    auto* start = dynamic_cast<CFlowStart*>(AddFromToolbar(476, 33851, QPoint(420, 120)));
+    auto* output = dynamic_cast<CFlowOutput*>(AddFromToolbar(467, 33859, QPoint(420, 300)));
+    auto* stop = dynamic_cast<CFlowObject*>(AddFromToolbar(476, 33852, QPoint(420, 480)));
+    CPart* resistor = AddFromToolbar(221, 32769, QPoint(660, 300));
+    auto* led = dynamic_cast<CLED*>(AddFromToolbar(141, 32779, QPoint(740, 420)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(820, 560));
+    ASSERT_TRUE(chip && start && output && stop && resistor && led && earth);
+    // 470 ohms: about 6 mA from a high output through the LED.
+    dynamic_cast<CValue*>(dynamic_cast<CComponent*>(resistor)->GetValueLabel())->SetBaseValue(470.0);
+    CTerminal* pin = ChipPin(chip, "Output0");
+    ASSERT_NE(pin, nullptr);
+    Drag(start->GetOutputTerminal()->GetOuterEnd(), End(output, 0));
+    Drag(pin->GetOuterEnd(), End(resistor, 0));
+    Drag(End(resistor, 1), End(led, 0));
+    Drag(End(led, 1), End(earth, 0));
+    ASSERT_TRUE(start->GetOutputTerminal()->IsJoined());
+    ASSERT_TRUE(pin->IsJoined());
+    auto* button = ChildOf<CFlowStartButton>(start);
+    ASSERT_NE(button, nullptr);
+
+    // The output's exit leads nowhere: that is the verdict, and the run is
+    // refused with it.
+    EXPECT_NE(start->m_nCheckResult, 0);
+    EXPECT_EQ(output->m_nErrorCode, FLOW_ERR_NOT_CONNECTED + 1);
+    EXPECT_EQ(start->m_nErrorCode, kFlowNoError) << "the start keeps the verdict of an old check";
+    QStatusBar* status = m_app->GetMainFrame()->statusBar();
+    status->clearMessage();
+    Click(button->GetRect().CenterPoint());
+    EXPECT_FALSE(start->m_bActive);
+    EXPECT_EQ(status->currentMessage(),
+              QStringLiteral("The flowchart cannot run: Error: Element not connected (Switch on Output0)"));
+
+    // Its exit wired to the stop: the check passes and the button runs it.
+    Drag(End(output, 1), End(stop, 0));
+    EXPECT_EQ(start->m_nCheckResult, 0) << "the start keeps the verdict of an old check";
+    EXPECT_EQ(output->m_nErrorCode, kFlowNoError);
+    Click(button->GetRect().CenterPoint());
+    EXPECT_TRUE(start->m_bActive) << "the start's button did not run the flowchart";
+    Passes(Design(), 60);
+    EXPECT_GT(led->m_wStateWord, 0) << "the LED did not light";
+    Shot("flowchart_led_lit.png");
+    EXPECT_TRUE(m_messages.shown.empty());
+
+    // The saved design carries the same verdict.
+    {
+        const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+        ASSERT_NE(again, nullptr);
+        for (CPart* p : again->CollectFlowStarts()) EXPECT_EQ(static_cast<CFlowStart*>(p)->m_nCheckResult, 0);
+    }
+
+    // The wire to the stop deleted in delete mode: the exit is free again.
+    const CPoint exit = End(output, 1), entry = End(stop, 0);
+    const CPoint onWire((exit.x + entry.x) / 2, (exit.y + entry.y) / 2);
+    CMainFrame* frame = m_app->GetMainFrame();
+    frame->UpdateCommands();
+    QTest::mouseClick(frame->MainToolBar()->widgetForAction(frame->Action(35007)), Qt::LeftButton);
+    QTest::mouseMove(Port(), Client(onWire));
+    Click(onWire);
+    ASSERT_FALSE(output->GetTerminal(1)->IsJoined());
+    EXPECT_NE(start->m_nCheckResult, 0);
+    EXPECT_EQ(output->m_nErrorCode, FLOW_ERR_NOT_CONNECTED + 1);
+}
+
+// The help bubble over each wire of a series loop (a rail, 1 k, 2.2 k, an
+// ammeter and an earth wired by dragging) shows the loop's current,
+// V / (R1 + R2), on every wire: not 0 next to the supply, not twice the
+// current between the resistors.
+TEST_F(LiveEdit, TheBubbleOnEveryWireOfASeriesLoopShowsItsCurrent)
+{
+    auto* rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
+    CPart* r1 = AddFromToolbar(221, 32769, QPoint(240, 200));
+    CPart* r2 = AddFromToolbar(221, 32769, QPoint(240, 300));
+    auto* meter = dynamic_cast<CAmmeter*>(AddFromToolbar(147, 32871, QPoint(400, 340)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(540, 420));
+    ASSERT_TRUE(rail && r1 && r2 && meter && earth);
+    dynamic_cast<CValue*>(dynamic_cast<CComponent*>(r1)->GetValueLabel())->SetBaseValue(1000.0);
+    dynamic_cast<CValue*>(dynamic_cast<CComponent*>(r2)->GetValueLabel())->SetBaseValue(2200.0);
+    Drag(End(rail, 0), End(r1, 0));
+    Drag(End(r1, 1), End(r2, 0));
+    Drag(End(r2, 1), End(meter, 0));
+    Drag(End(meter, 1), End(earth, 0));
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    Passes(Design(), 20);
+    const double amps = rail->GetRailVoltage() / 3200.0;
+    ASSERT_NEAR(std::fabs(dynamic_cast<CComponent*>(r1)->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
+    const CString shown = FormatValueWithPrefix(amps, false, true, true, false, false) + "A";
+    Design()->SetOptionBits(0x10000, true);
+    int wires = 0;
+    CPart* group = Design()->GetGroup(GROUP_WIRES);
+    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
+        auto* w = dynamic_cast<CWire*>(p);
+        if (!w || dynamic_cast<CTerminal*>(w)) continue;
+        const CPoint mid((w->GetEndA().x + w->GetEndB().x) / 2, (w->GetEndA().y + w->GetEndB().y) / 2);
+        SCOPED_TRACE(testing::Message() << "wire at " << mid.x << "," << mid.y);
+        QTest::mouseMove(Port(), Client(mid));
+        const CPoint client = m_view->Controller().ToClient(mid);
+        m_view->Controller().CheckHover(client);
+        const CString text = m_view->Controller().GetBubble().GetText();
+        const bool matches = text.size() > shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0;
+        EXPECT_TRUE(matches) << text << " instead of " << shown;
+        ++wires;
+    }
+    EXPECT_GE(wires, 4);
+}
+
+namespace {
+// The pixels of a red LED's glow in a picture: strongly red ones (the
+// symbol and the wires are drawn in black and blues).
+int GlowPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 160 && c.green() < 120 && c.blue() < 120;
+        }
+    return n;
+}
+} // namespace
+
+// An LED whose resistor is turned down to 1 ohm while it runs bursts; after
+// its explosion animation it is drawn off, as it was before it ever lit,
+// and selecting it and pressing Delete still tells why it broke.
+TEST_F(LiveEdit, ABurntOutLedLooksOffAfterItsAnimation)
+{
+    auto* rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
+    CPart* resistor = AddFromToolbar(221, 32769, QPoint(240, 200));
+    auto* led = dynamic_cast<CLED*>(AddFromToolbar(141, 32779, QPoint(360, 320)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(520, 420));
+    ASSERT_TRUE(rail && resistor && led && earth);
+    Drag(End(rail, 0), End(resistor, 0));
+    Drag(End(resistor, 1), End(led, 0));
+    Drag(End(led, 1), End(earth, 0));
+    ASSERT_TRUE(led->GetTerminal(0)->IsJoined() && led->GetTerminal(1)->IsJoined());
+    CRect box = led->GetRect();
+    box.InflateRect(2, 2);
+    const auto picture = [&] {
+        const CPoint tl = m_view->Controller().ToClient(box.TopLeft());
+        return m_view->RenderDesign().copy(tl.x, tl.y, box.Width(), box.Height());
+    };
+    ASSERT_EQ(GlowPixels(picture()), 0);
+
+    // 470 ohms: it lights.
+    auto* value = dynamic_cast<CValue*>(dynamic_cast<CComponent*>(resistor)->GetValueLabel());
+    value->SetBaseValue(470.0);
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    Passes(Design(), 20);
+    ASSERT_GT(led->m_wStateWord, 0);
+    ASSERT_GT(GlowPixels(picture()), 20) << "a lit LED looks as an unlit one";
+    Shot("led_lit_before_burst.png");
+
+    // 1 ohm while it runs: it bursts, and the animation plays to its end.
+    value->SetBaseValue(1.0);
+    Design()->ControlSimulation(SIM_SENSOR_CHANGED);
+    for (int i = 0; i < 20 && !led->IsBroken(); ++i) Design()->RunSolverPass();
+    ASSERT_TRUE(led->IsBroken());
+    ASSERT_TRUE(Design()->HasBlownPart());
+    for (int i = 0; i < 20 && Design()->HasBlownPart(); ++i) Design()->UpdateBlownState();
+    ASSERT_FALSE(Design()->HasBlownPart());
+    Passes(Design(), 5);
+    EXPECT_EQ(led->m_wStateWord, 0);
+    EXPECT_EQ(GlowPixels(picture()), 0) << "the burnt LED is drawn lit";
+    Shot("burnt_led.png");
+
+    // Selected and Delete pressed: the reason, and the offer to replace it.
+    Click(led->GetRect().CenterPoint());
+    m_messages.answer = IDCANCEL;
+    m_view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_view, Qt::Key_Delete);
+    ASSERT_FALSE(m_messages.shown.empty());
+    EXPECT_NE(m_messages.shown.front().text.Find("The peak current was"), -1) << m_messages.shown.front().text;
+}
+
+namespace {
+
+bool HoldsPart(CCircuit* d, CPart* part)
+{
+    for (CPartIterator it(d, 0); it.GetCurrent(); it.Next())
+        if (it.GetCurrent() == part) return true;
+    return false;
+}
+
+} // namespace
+
+// A text box and a group box from the Add commands, moved with the mouse
+// and then resized by a corner handle: each stays in the design, moved and
+// then at its new size, and a press on a text box's handle opens no editor
+// but selects the box and shows the handle's cursor.
+TEST_F(LiveEdit, TextAndGroupBoxesMoveAndResizeWithTheMouse)
+{
+    for (int command : {33522, 33523}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(m_app->RouteCommand(command));
+        CCircuit* floating = m_view->Controller().GetFloating();
+        ASSERT_NE(floating, nullptr);
+        CPart* box = floating->GetFirstPart();
+        ASSERT_NE(box, nullptr);
+        const QPoint drop = command == 33522 ? QPoint(260, 200) : QPoint(560, 200);
+        QTest::mouseMove(Port(), drop - QPoint(20, 10));
+        QTest::mouseMove(Port(), drop);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, drop);
+        ASSERT_TRUE(HoldsPart(Design(), box));
+        Click(CPoint(1000, 700));
+
+        // Moved by its middle (a group box by its edge).
+        const CRect r0 = box->GetRect();
+        const CPoint grip = command == 33522 ? r0.CenterPoint() : CPoint(r0.left + 1, r0.CenterPoint().y);
+        Drag(grip, CPoint(grip.x + 48, grip.y + 32));
+        ASSERT_TRUE(HoldsPart(Design(), box)) << "the moved box was deleted";
+        EXPECT_EQ(box->GetRect().TopLeft(), CPoint(r0.left + 48, r0.top + 32));
+        Click(CPoint(1000, 700));
+
+        // Selected with a rubber band, then its bottom-right handle dragged
+        // out.
+        const CRect r1 = box->GetRect();
+        Drag(CPoint(r1.left - 24, r1.top - 24), CPoint(r1.right + 24, r1.bottom + 24));
+        ASSERT_TRUE(box->IsSelected());
+        const CPoint handle(r1.right + 4, r1.bottom + 4);
+        QTest::mousePress(Port(), Qt::LeftButton, {}, Client(handle));
+        if (auto* label = dynamic_cast<CTextLabel*>(box)) {
+            EXPECT_FALSE(label->IsBeingEdited()) << "a handle opened the editor";
+        }
+        EXPECT_TRUE(box->IsSelected());
+        EXPECT_EQ(Port()->cursor().shape(), Qt::SizeFDiagCursor);
+        QTest::mouseMove(Port(), Client(CPoint(handle.x + 16, handle.y + 16)));
+        QTest::mouseMove(Port(), Client(CPoint(handle.x + 32, handle.y + 32)));
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, Client(CPoint(handle.x + 32, handle.y + 32)));
+        ASSERT_TRUE(HoldsPart(Design(), box)) << "the resized box was deleted";
+        EXPECT_EQ(box->GetRect().TopLeft(), r1.TopLeft());
+        // The corner follows the pointer to the grid.
+        const int grid = Design()->GetGridStep();
+        EXPECT_LE(std::abs(box->GetRect().right - (handle.x + 32)), grid);
+        EXPECT_LE(std::abs(box->GetRect().bottom - (handle.y + 32)), grid);
+        EXPECT_GT(box->GetRect().Width(), r1.Width() + 16);
+        EXPECT_GT(box->GetRect().Height(), r1.Height() + 16);
+        Click(CPoint(1000, 700));
     }
     EXPECT_TRUE(m_messages.shown.empty());
 }

@@ -166,8 +166,17 @@ TEST_F(DisplayResize, ReleaseDropAndSelfFraming)
     CPart picture(CRect(40, 40, 120, 104));
     CPartResize frame(&picture);
     EXPECT_EQ(frame.OnRelease(&design, 0, 0), 0);
+    // Stopped for an edit, only the release of a pressed handle ends a
+    // resize; a part moved by its body is not the frame's to answer.
     design.m_dwOptions |= 512;
+    EXPECT_EQ(frame.OnRelease(&design, 0, 0), 0);
+    frame.m_activeHandle = RH_BAND;
+    EXPECT_EQ(frame.OnRelease(&design, 0, 0), 0);
+    frame.m_activeHandle = RH_BOTTOMRIGHT;
     EXPECT_EQ(frame.OnRelease(&design, 0, 0), 8);
+    design.m_dwOptions &= ~512u;
+    EXPECT_EQ(frame.OnRelease(&design, 0, 0), 0);
+    frame.m_activeHandle = RH_NONE;
     picture.m_rect = CRect(0, 0, 50, 50);
     frame.Drop(&design);
     EXPECT_EQ(frame.m_rect, CRect(0, 0, 50, 50));
