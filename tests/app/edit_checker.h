@@ -28,7 +28,9 @@
 #include "model/parts/parttree.h"
 #include "model/text/value.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -59,25 +61,22 @@ enum Op : int {
     kOpProperty, kOpOperate, kOpPasses, kOpAnimation, kOpClickEmpty, kOpCount
 };
 
-// Kinds of part whose live and reloaded runs still disagree (their
-// minimised sequences wait as disabled tests in live_edit_faults_test.cpp);
-// WB_EDIT_ALL=1 adds them all the same.
+// Kinds of part whose live and reloaded runs still disagree; their
+// minimised sequences wait as disabled tests in live_edit_faults_test.cpp.
 inline const std::vector<const char*>& OpenFindings()
 {
-    static const std::vector<const char*> none;
     static const std::vector<const char*> open = {
-        // Mechanisms run differently from rest after an add than after a
-        // reload.
+        // Mechanisms just added run from rest differently from their reload.
         "CMechComp",
         // Flowcharts built live (their checks and runs follow the drawing
         // only after a reload).
         "CFlowObject",
     };
-    return std::getenv("WB_EDIT_ALL") ? none : open;
+    return open;
 }
 
 // Catalogue classes the driver does not add, and why.
-inline bool Excluded(const CRuntimeClass* rc)
+inline bool Excluded(const CRuntimeClass* rc, bool withOpenFindings)
 {
     static const char* const kOut[] = {
         // Ask for a file in a modal dialog as they are added.
@@ -88,8 +87,9 @@ inline bool Excluded(const CRuntimeClass* rc)
     };
     for (const char* o : kOut)
         if (PartCatalogue::IsKindOfByName(o, rc)) return true;
-    for (const char* o : OpenFindings())
-        if (PartCatalogue::IsKindOfByName(o, rc)) return true;
+    if (!withOpenFindings)
+        for (const char* o : OpenFindings())
+            if (PartCatalogue::IsKindOfByName(o, rc)) return true;
     return false;
 }
 
@@ -265,11 +265,16 @@ inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
     }
     std::string nodes = CompareNodes(live, copy);
     if (!nodes.empty()) return "after a reset: " + nodes;
+    // Without a reference part no net is node 0 and the network floats: its
+    // voltages are whatever the elimination order makes of a singular
+    // system (a lone current source reads 0 V one way, 4e10 V the other),
+    // so only the states are compared.
+    const bool grounded = live->GetReferencePart() && copy->GetReferencePart();
     for (int pass = 1; pass <= passes; ++pass) {
         live->RunSolverPass();
         copy->RunSolverPass();
         const std::vector<CTerminal*> a = AllOf<CTerminal>(live), b = AllOf<CTerminal>(copy);
-        for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t i = 0; grounded && i < a.size(); ++i) {
             const double va = a[i]->GetVoltage(), vb = b[i]->GetVoltage();
             if (!(std::fabs(va - vb) <= 1e-6 + 1e-6 * std::max(std::fabs(va), std::fabs(vb))) &&
                 !(std::isnan(va) && std::isnan(vb)))
@@ -315,8 +320,11 @@ inline std::string CheckDesign(CCircuit* live)
 // mouse and the toolbars do.
 class CEditDriver {
 public:
-    CEditDriver(CTeskApp& app) : m_app(app)
+    // withOpenFindings: the kinds of OpenFindings are added too.
+    explicit CEditDriver(CTeskApp& app, bool withOpenFindings = false) : m_app(app), m_withOpen(withOpenFindings)
     {
+        // A sequence pastes only what it copied itself.
+        QGuiApplication::clipboard()->clear();
         const PartCatalogue& cat = PartCatalogue::Get();
         for (int i = 0; i < cat.GetCount(); ++i) {
             const PartCatalogueEntry& row = cat.GetRow(i);
@@ -412,12 +420,17 @@ private:
         case kOpAdd: {
             if (m_rows.empty() || Components(d).size() >= 12) break;
             const int row = m_rows[static_cast<size_t>(in.Next()) % m_rows.size()];
+            // Excluded classes are chosen and skipped (before they are made:
+            // a picture asks for its file as it is made), so that a kept
+            // sequence chooses the same classes whatever is excluded.
+            const PartCatalogueEntry& entry = PartCatalogue::Get().GetRow(row);
+            const CRuntimeClass* rc =
+                CRuntimeClass::FromName(entry.replacementName ? entry.replacementName : entry.className);
+            if (!rc || Excluded(rc, m_withOpen)) break;
             int extra = 0;
             CObject* made = PartCatalogue::Get().CreateAt(row, View(), &extra);
             auto* part = dynamic_cast<CPart*>(made);
-            // Excluded classes are chosen and skipped, so that a kept sequence
-            // chooses the same classes whatever is excluded.
-            if (!part || Excluded(part->GetRuntimeClass())) {
+            if (!part || Excluded(part->GetRuntimeClass(), m_withOpen)) {
                 delete made;
                 break;
             }
@@ -492,7 +505,11 @@ private:
             const CControlItemList& items = Bar().Items();
             std::vector<int> ids;
             for (int i = 0; i < items.GetCount(); ++i)
-                if (items[i].id && CControlBar::IsRoutedCommand(items[i].id) == false) ids.push_back(items[i].id);
+                // Boxes, lists and spinners: the toolbar's buttons open dialogs
+                // (modal, with nobody to answer them) or add parts.
+                if (items[i].id && !CControlBar::IsRoutedCommand(items[i].id) &&
+                    (items[i].type == CI_EDIT || items[i].type == CI_SPIN || items[i].type == CI_DROPLIST))
+                    ids.push_back(items[i].id);
             if (ids.empty()) break;
             const int id = ids[static_cast<size_t>(in.Next()) % ids.size()];
             // Turns are their own operation.
@@ -539,6 +556,7 @@ private:
     }
 
     CTeskApp& m_app;
+    bool m_withOpen;
     std::vector<int> m_rows;
     long m_ops = 0;
     std::string m_log;
