@@ -268,6 +268,79 @@ TEST(RotaryParts, Records)
     }
 }
 
+// A flywheel's value label as files of version 3 wrote it: the old class
+// name CValueBigUnits and the old text layout (the part record, the plain
+// text, its anchor and side, then value, scale, prefix, a unit byte and the
+// unit's name).
+class COldFlywheelLabel : public CValue {
+public:
+    explicit COldFlywheelLabel(const CRect& stored) : m_stored(stored) {}
+    const CRuntimeClass* GetRuntimeClass() const override { return CRuntimeClass::FromName("CValueBigUnits"); }
+    void Serialize(CArchive& ar) override
+    {
+        ar << WORD(0);
+        WriteRectAsWords(ar, m_stored);
+        ar << WORD(0);
+        ar << CString("100g m\xB2");
+        WritePairAsWords(ar, 0, 0);
+        ar << WORD(0);
+        ar << 100.0 << 1.0 << BYTE(' ') << BYTE(' ') << CString("g m\xB2");
+    }
+
+private:
+    CRect m_stored;
+};
+
+// A flywheel record of version 3 written as files of that age hold it: no
+// handle, and its label placed from the part's corner.  Loaded, the label
+// stands 44 right of and 14 below the corner plus where its record put it;
+// a place the file's 16-bit words cannot hold starts at that point itself.
+TEST(Flywheel, AVersion3RecordMovesItsLabelFromThePartsCorner)
+{
+    struct Case {
+        CRect stored;
+        CPoint fromCorner;
+    } cases[] = {{CRect(0, 0, 48, 14), CPoint(44, 14)},
+                 {CRect(4, -2, 52, 12), CPoint(48, 12)},
+                 {CRect(32700, 0, 32748, 14), CPoint(44, 14)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.left);
+        Rig r;
+        auto* f = r.Add<CFlywheel>(200, 120);
+        for (CPart* k = f->GetFirstChild(); k;) {
+            CPart* next = k->GetNextSibling();
+            if (dynamic_cast<CRotateKnob*>(k) || dynamic_cast<CValue*>(k)) {
+                f->RemoveChild(k);
+                delete k;
+            }
+            k = next;
+        }
+        f->AppendChild(new COldFlywheelLabel(c.stored));
+        CArchive out;
+        out.SetVersion(3);
+        out.WriteObject(f);
+
+        CArchive in(out.GetBuffer());
+        in.SetVersion(3);
+        std::unique_ptr<CFlywheel> back(dynamic_cast<CFlywheel*>(in.ReadNewObject(RUNTIME_CLASS(CPart))));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(in.BytesLeft(), 0u);
+        CValue* moved = ValueLabelOf(back.get());
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved->number.unit, "g m\xB2");
+        const CPoint corner = back->m_rect.TopLeft();
+        EXPECT_EQ(corner, f->m_rect.TopLeft());
+        EXPECT_EQ(moved->m_rect.TopLeft(), corner + c.fromCorner);
+        EXPECT_EQ(moved->m_rect.Size(), c.stored.Size());
+        ASSERT_NE(back->GetHandle(), nullptr);
+        // Saved again and read back, the label stays where it now stands.
+        auto again = RoundTrip(back.get(), kCurrentVersion);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(ValueLabelOf(again.get()), nullptr);
+        EXPECT_EQ(ValueLabelOf(again.get())->m_rect, moved->m_rect);
+    }
+}
+
 TEST(RotaryParts, DrawAndComeFromTheCatalogue)
 {
     Rig r;
