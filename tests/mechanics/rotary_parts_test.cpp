@@ -181,6 +181,63 @@ TEST(RotCouple, BothWiresShareOneAngle)
     EXPECT_LT(v->GetLastAngle(), 0.0) << "direction 0 turns the angle down";
 }
 
+// Added at (200, 200): 20 x 20 about the point, moved by (-12, 4); the
+// lower shaft (terminal 0) leaves downwards from (2, 18) of the picture,
+// the right one (terminal 1) rightwards from (18, 2), both on the shaft
+// lines the picture draws (x = 2 and y = 2).
+TEST(RotCouple, ShaftsLeaveWhereThePictureDrawsThem)
+{
+    Rig r;
+    auto* c = r.Add<CMechRotCouple>(200, 200);
+    ASSERT_EQ(c->GetTerminalCount(), 2);
+    EXPECT_EQ(c->m_rect, CRect(178, 194, 198, 214));
+    const CPoint corner = c->m_rect.TopLeft();
+    struct Shaft {
+        int side;
+        CPoint pin;
+    } expected[] = {{2, CPoint(2, 18)}, {1, CPoint(18, 2)}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c->GetTerminal(i)->GetSide(), expected[i].side);
+        EXPECT_EQ(c->GetTerminal(i)->GetPinPoint() - corner, expected[i].pin);
+    }
+    // The stub ends lie 36 pixels apart each way: on the half grid together.
+    EXPECT_EQ(c->GetTerminal(0)->GetOuterEnd(), CPoint(180, 232));
+    EXPECT_EQ(c->GetTerminal(1)->GetOuterEnd(), CPoint(216, 196));
+}
+
+// A design saved while the coupling took its pins from the picture's edge
+// (rectangle centred on the point, pins (2, 19) and (19, 2)) loads with the
+// coupling and its wires where they were, and still joins the shafts.
+TEST(RotCouple, AStoredDesignKeepsItsCouplingWhereItWas)
+{
+    QString error;
+    std::unique_ptr<CCircuit> d = LoadDesignFile(QString(WB_TEST_DATA) + "/designfile/coupling_first_layout.zrn", &error);
+    ASSERT_NE(d, nullptr) << error.toStdString();
+    CMechRotCouple* c = nullptr;
+    CVelSource* v = nullptr;
+    CFlywheel* f = nullptr;
+    for (CPartIterator it(d.get(), 0); it.GetCurrent(); it.Next()) {
+        if (auto* p = dynamic_cast<CMechRotCouple*>(it.GetCurrent())) c = p;
+        if (auto* p = dynamic_cast<CVelSource*>(it.GetCurrent())) v = p;
+        if (auto* p = dynamic_cast<CFlywheel*>(it.GetCurrent())) f = p;
+    }
+    ASSERT_TRUE(c && v && f);
+    EXPECT_EQ(c->m_rect, CRect(190, 190, 210, 210));
+    ASSERT_EQ(c->GetTerminalCount(), 2);
+    EXPECT_EQ(c->GetTerminal(0)->GetSide(), 2);
+    EXPECT_EQ(c->GetTerminal(0)->GetPinPoint(), CPoint(192, 209));
+    EXPECT_EQ(c->GetTerminal(1)->GetSide(), 1);
+    EXPECT_EQ(c->GetTerminal(1)->GetPinPoint(), CPoint(209, 192));
+    EXPECT_TRUE(c->GetTerminal(0)->IsJoined());
+    EXPECT_TRUE(c->GetTerminal(1)->IsJoined());
+    d->ResetRun(0);
+    d->SetUpdateRate(20.0);
+    for (int n = 0; n < 10; ++n) d->RunSolverPass();
+    EXPECT_LT(v->GetLastAngle(), 0.0);
+    EXPECT_NEAR(f->GetInertia().GetPosition(), v->GetLastAngle(), 1e-12);
+}
+
 TEST(RotaryParts, AVelocitySourceDrivesAGearPair)
 {
     // 60 rpm into the left wheel of an 8:24 pair: the right wheel turns a
@@ -417,3 +474,4 @@ TEST(RotaryParts, ADesignOfGearsRoundTripsThroughAFile)
 }
 
 } // namespace
+
