@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -139,6 +140,11 @@ double Sample8ToVolts(uint8_t sample, double fullScale)
 {
     if (fullScale == 0.0) return 0.0;
     return (static_cast<int>(sample) - 128) / 128.0 * fullScale;
+}
+
+bool HasWaveHeader(const char* bytes, size_t size)
+{
+    return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;
 }
 
 EWaveRead ParseWaveBytes(const std::string& bytes, CWaveFormat* format, std::string* frames)

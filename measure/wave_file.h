@@ -4,6 +4,7 @@
 // numbers little-endian).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,3 +70,6 @@ enum class EWaveRead {
 // On kOk the format and the frames' bytes (whole frames of the data chunk);
 // on kUnusable the format when a whole one was read (else untouched).
 EWaveRead ParseWaveBytes(const std::string& bytes, CWaveFormat* format, std::string* frames);
+// Whether the bytes begin as a RIFF/WAVE file does ("RIFF", a size,
+// "WAVE"), usable or not: a sound file, whatever else a reader makes of it.
+bool HasWaveHeader(const char* bytes, size_t size);

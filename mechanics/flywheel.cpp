@@ -101,7 +101,25 @@ void CFlywheel::Serialize(CArchive& ar)
         DropKnobs(&ar);
         ResetSimulation();
         AddHandle();
+        MoveOldLabel();
     }
+}
+
+void CFlywheel::MoveOldLabel()
+{
+    // Files of that age place the label from the part's corner: it stands
+    // at (44, 14) from it plus where the record put it.
+    CValue* label = ValueLabelOf(this);
+    if (!label) return;
+    const CPoint to(m_rect.left + kOldLabelOffset.x, m_rect.top + kOldLabelOffset.y);
+    CRect moved = label->m_rect;
+    moved.OffsetRect(to.x, to.y);
+    // A place the file's 16-bit words cannot hold (a damaged record) would
+    // be saved as another one: the label then starts at that point itself.
+    if (RectFitsInWords(moved))
+        label->Offset(to.x, to.y);
+    else
+        label->Offset(to.x - label->m_rect.left, to.y - label->m_rect.top);
 }
 
 void CFlywheel::AccumulateMotion(CPartTree*, int phase, int, double displacement)

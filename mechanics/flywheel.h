@@ -18,8 +18,9 @@ class CFlywheel : public CMechComp {
 public:
     CFlywheel();
 
-    // The CComponent record, the inertia, the cog.  An older file resets the
-    // wheel and gives it a fresh handle.
+    // The CComponent record, the inertia, the cog.  A file of version 3 or
+    // lower resets the wheel, gives it a fresh handle and moves its label
+    // from the part's corner (MoveOldLabel).
     void Serialize(CArchive& ar) override;
 
     void CreateChildren() override;
@@ -49,11 +50,14 @@ public:
 
     static constexpr int kSize = 56;
     static constexpr double kDefaultInertia = 0.1;
+    // Where a label of a version 3 file goes, from the part's corner.
+    static constexpr CPoint kOldLabelOffset{44, 14};
 
 private:
     double Rate() const;
     void AddHandle();
     void PlaceHandle();
+    void MoveOldLabel();
 
     CMomentOfInertia m_inertia;
     CCog m_cog;

@@ -9,7 +9,9 @@ class CMechRotCouple : public CMechComp {
 public:
     CMechRotCouple();
 
-    // Centred on its place, the terminals from the picture's pins.
+    // 20 x 20 about its place with the shafts at (8, -8) (right) and
+    // (-8, 8) (below) from the middle, then moved by (-12, 4).  Terminal 0
+    // is the lower shaft, 1 the right one.
     void CreateChildren() override;
     void Stamp(CMatrix* matrix) override;
 };

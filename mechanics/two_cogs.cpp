@@ -22,6 +22,8 @@ constexpr int kTeeth2Item = 36059;
 constexpr int kCaptionItem = 36063;
 constexpr unsigned IDS_TEETH = 36577;
 constexpr int kRedrop = 8;
+// Where Build puts terminal 0's anchor, from the point it builds at.
+constexpr CPoint kBuiltAt(12, -12);
 
 // A left wheel smaller than its partner: where its edge line starts, so the
 // line clears the bigger wheel's rim instead of crossing it.
@@ -73,6 +75,14 @@ int CTwoCogs::Build(int teeth1, int teeth2)
         for (CTerminal* t : m_terminals) d->UnlinkEverywhere(t);
     DetachTerminals();
     AddShafts(corner);
+    // The pair stands with terminal 0's anchor (wheel 2's centre, where its
+    // force marks ring) 12 right of and 12 above the point it was built
+    // at: the stub ends of both shafts, 20 above and below the centres,
+    // then lie on the grid rows 8 below and 32 above that point.
+    if (CMechTerm* t0 = GetMechTerminal(0)) {
+        const CPoint a = t0->m_ptA - corner;
+        Offset(kBuiltAt.x - a.x, kBuiltAt.y - a.y);
+    }
 
     m_inertia1.SetMass(InertiaOf(m_cog1.GetTeeth()));
     m_inertia2.SetMass(InertiaOf(m_cog2.GetTeeth()));

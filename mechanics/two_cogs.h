@@ -35,6 +35,9 @@ public:
     double RestOffset2() const override { return m_cog2.GetToothAngle() / 2.0; }
     void DrawWheels(CPoint corner, DWORD flags) override;
     // Lays the pair out for the counts (0 means 8; a count that is not a
-    // wheel's keeps that wheel) with new terminals and handles.
+    // wheel's keeps that wheel) with new terminals and handles, from the
+    // part's corner, then moves the part so that terminal 0's anchor (wheel
+    // 2's centre) stands at that corner + (12, -12).  Callers that keep the
+    // part in place (the settings text) move it back afterwards.
     int Build(int teeth1, int teeth2);
 };

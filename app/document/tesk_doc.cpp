@@ -2,6 +2,7 @@
 
 #include "app/document/file_dialogs.h"
 #include "model/circuit/circuit.h"
+#include "measure/wave_file.h"
 #include "model/designfile/design_file.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
@@ -14,6 +15,9 @@
 namespace {
 
 int g_untitledCount = 0;
+
+// "This is a sound file ..., so it was not opened."
+constexpr unsigned kSoundFileNotADesign = 61705;
 
 // Runs controller code 1 before and 0 after a long operation on the design.
 class CStopDesign {
@@ -124,6 +128,13 @@ bool CTeskDoc::OnOpenDocument(const QString& path)
         return false;
     }
     const QByteArray data = f.readAll();
+    // A sound file chosen under All Files is no design of any product or
+    // version, damaged or not: the design reader would call it one or the
+    // other, so it is named for what it is and not read.
+    if (HasWaveHeader(data.constData(), static_cast<size_t>(data.size()))) {
+        WbMessageBox(kSoundFileNotADesign, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     const std::vector<uint8_t> bytes(data.begin(), data.end());
     auto item = std::make_unique<CTeskItem>(this);
     // Parts find their files relative to the design's path while it loads.

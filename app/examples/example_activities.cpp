@@ -333,14 +333,15 @@ bool AnLedAndItsResistor(const QDir& folder, QStringList& written)
 bool Gears(const QDir& folder, QStringList& written)
 {
     CSheet s;
-    s.Text(40, 20, "Gears: the small wheel has 12 teeth and the large one 24. Every tooth of the one pushes one tooth "
+    s.Text(40, 20, "Gears: the small wheel has 8 teeth and the large one 16. Every tooth of the one pushes one tooth "
                    "of the other.",
            620);
     auto* gears = s.Add<CTwoCogs>(120, 100);
-    gears->Build(12, 24);
+    gears->ApplySettingsText("8:16", 1);
+    gears->Offset(120 - gears->m_rect.left, 100 - gears->m_rect.top);
     s.Text(40, 330, "Turn the small wheel twice. How many turns does the large wheel make?", 520);
     s.Question(580, 330, 1, "1");
-    s.Feedback(40, 380, 1, "Right: 24 teeth pass on each wheel, one turn of the large one.",
+    s.Feedback(40, 380, 1, "Right: 16 teeth pass on each wheel, one turn of the large one.",
                "Not yet: count the teeth that pass on each wheel.");
     Score(s, 40, 410);
     BooksButton(s, 40, 440);

@@ -3,6 +3,7 @@
 // never a computer's number ("1e+04", "0.0001F"), and no value or meter
 // readout lies over a terminal's stub.
 #include "app/examples/example_activities.h"
+#include "mechanics/two_cogs.h"
 #include "model/circuit/circuit.h"
 #include "model/circuit/circuit_render.h"
 #include "model/components/component.h"
@@ -64,4 +65,33 @@ TEST(ExampleLabels, ValuesReadAsAnEngineerWritesThemAndLeaveTheStubsClear)
         EXPECT_NE(t, "1000") << "a thousand ohms reads 1k";
     }
     EXPECT_EQ(covering, 0) << "a label or readout lies over a terminal";
+}
+
+// The gears activity asks how many turns two turns of the small wheel give
+// the large one and takes 1: the pair it shows must be built so (a count
+// no wheel has, as once asked for, left the small wheel at 8 teeth against
+// 24, a third of a turn a turn).  It stands where the activity's texts
+// leave room for it.
+TEST(ExampleLabels, TheGearsActivityShowsThePairItsAnswerCounts)
+{
+    shelltest::EnsureShellApp();
+    QTemporaryDir dir;
+    const QStringList written = WriteExampleActivities(dir.filePath("Books"), dir.filePath("Blocks"));
+    QString gears;
+    for (const QString& path : written)
+        if (QFileInfo(path).fileName() == QStringLiteral("Gears.zrn")) gears = path;
+    ASSERT_FALSE(gears.isEmpty());
+    QString error;
+    std::unique_ptr<CCircuit> design = LoadDesignFile(gears, &error);
+    ASSERT_NE(design, nullptr) << error.toStdString();
+    CTwoCogs* pair = nullptr;
+    for (CPartIterator it(design.get(), 0); it.GetCurrent(); it.Next())
+        if (auto* p = dynamic_cast<CTwoCogs*>(it.GetCurrent())) pair = p;
+    ASSERT_NE(pair, nullptr);
+    const int small = pair->GetCog(0).GetTeeth(), large = pair->GetCog(1).GetTeeth();
+    EXPECT_EQ(small, 8);
+    EXPECT_EQ(large, 16);
+    EXPECT_EQ(2 * small % large, 0);
+    EXPECT_EQ(2 * small / large, 1) << "the activity's answer";
+    EXPECT_EQ(pair->GetRect().TopLeft(), CPoint(120, 100));
 }

@@ -5,6 +5,7 @@
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
 #include "app/frame/tesk_frame.h"
+#include "measure/wave_file.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
@@ -194,6 +195,43 @@ TEST_F(ShellDocument, DamagedFileShowsItsMessageAndLeavesOpenDesignsAlone)
     EXPECT_EQ(m_messages.shown[0].text, LoadResString(35122));
     EXPECT_EQ(m_app->Documents().size(), 1u);
     EXPECT_EQ(open->GetDesign(), design);
+}
+
+TEST_F(ShellDocument, ASoundFileChosenUnderAllFilesIsNamedAndNotRead)
+{
+    CTeskDoc* open = m_app->OpenDocumentFile(GoldenFile("parts.zrn"));
+    ASSERT_NE(open, nullptr);
+    CCircuit* design = open->GetDesign();
+    const QStringList recent = m_app->RecentFiles();
+    // A sound file as this program saves one, and one whose chunks are cut
+    // short: both are sound files, neither another product's design nor a
+    // damaged one.
+    const CWaveFormat format = CWaveFormat::Mono16(11025);
+    const std::string frames = Frames16({0, 1000, -1000, 2000}, FramesToSave(4, false, 0, 0));
+    const std::string whole = BuildWaveBytes(format, frames);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"tone.wav", whole}, {"cut.wav", whole.substr(0, 20)}, {"named.zrn", whole}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(Temp(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes.data(), qint64(c.bytes.size()));
+        file.close();
+        m_messages.shown.clear();
+        ChooseFile(file.fileName());
+        m_app->RouteCommand(57601);
+        ASSERT_EQ(m_messages.shown.size(), 1u);
+        EXPECT_EQ(m_messages.shown[0].text, LoadResString(61705));
+        EXPECT_NE(m_messages.shown[0].text, LoadResString(35122));
+        EXPECT_NE(m_messages.shown[0].text, LoadResString(36697));
+        EXPECT_EQ(m_app->Documents().size(), 1u);
+        EXPECT_EQ(m_app->GetActiveDocument(), open);
+        EXPECT_EQ(open->GetDesign(), design);
+        EXPECT_FALSE(open->IsModified());
+        EXPECT_EQ(m_app->RecentFiles(), recent);
+    }
 }
 
 TEST_F(ShellDocument, NewerFileShowsOneMessage)

@@ -181,6 +181,63 @@ TEST(RotCouple, BothWiresShareOneAngle)
     EXPECT_LT(v->GetLastAngle(), 0.0) << "direction 0 turns the angle down";
 }
 
+// Added at (200, 200): 20 x 20 about the point, moved by (-12, 4); the
+// lower shaft (terminal 0) leaves downwards from (2, 18) of the picture,
+// the right one (terminal 1) rightwards from (18, 2), both on the shaft
+// lines the picture draws (x = 2 and y = 2).
+TEST(RotCouple, ShaftsLeaveWhereThePictureDrawsThem)
+{
+    Rig r;
+    auto* c = r.Add<CMechRotCouple>(200, 200);
+    ASSERT_EQ(c->GetTerminalCount(), 2);
+    EXPECT_EQ(c->m_rect, CRect(178, 194, 198, 214));
+    const CPoint corner = c->m_rect.TopLeft();
+    struct Shaft {
+        int side;
+        CPoint pin;
+    } expected[] = {{2, CPoint(2, 18)}, {1, CPoint(18, 2)}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c->GetTerminal(i)->GetSide(), expected[i].side);
+        EXPECT_EQ(c->GetTerminal(i)->GetPinPoint() - corner, expected[i].pin);
+    }
+    // The stub ends lie 36 pixels apart each way: on the half grid together.
+    EXPECT_EQ(c->GetTerminal(0)->GetOuterEnd(), CPoint(180, 232));
+    EXPECT_EQ(c->GetTerminal(1)->GetOuterEnd(), CPoint(216, 196));
+}
+
+// A design saved while the coupling took its pins from the picture's edge
+// (rectangle centred on the point, pins (2, 19) and (19, 2)) loads with the
+// coupling and its wires where they were, and still joins the shafts.
+TEST(RotCouple, AStoredDesignKeepsItsCouplingWhereItWas)
+{
+    QString error;
+    std::unique_ptr<CCircuit> d = LoadDesignFile(QString(WB_TEST_DATA) + "/designfile/coupling_first_layout.zrn", &error);
+    ASSERT_NE(d, nullptr) << error.toStdString();
+    CMechRotCouple* c = nullptr;
+    CVelSource* v = nullptr;
+    CFlywheel* f = nullptr;
+    for (CPartIterator it(d.get(), 0); it.GetCurrent(); it.Next()) {
+        if (auto* p = dynamic_cast<CMechRotCouple*>(it.GetCurrent())) c = p;
+        if (auto* p = dynamic_cast<CVelSource*>(it.GetCurrent())) v = p;
+        if (auto* p = dynamic_cast<CFlywheel*>(it.GetCurrent())) f = p;
+    }
+    ASSERT_TRUE(c && v && f);
+    EXPECT_EQ(c->m_rect, CRect(190, 190, 210, 210));
+    ASSERT_EQ(c->GetTerminalCount(), 2);
+    EXPECT_EQ(c->GetTerminal(0)->GetSide(), 2);
+    EXPECT_EQ(c->GetTerminal(0)->GetPinPoint(), CPoint(192, 209));
+    EXPECT_EQ(c->GetTerminal(1)->GetSide(), 1);
+    EXPECT_EQ(c->GetTerminal(1)->GetPinPoint(), CPoint(209, 192));
+    EXPECT_TRUE(c->GetTerminal(0)->IsJoined());
+    EXPECT_TRUE(c->GetTerminal(1)->IsJoined());
+    d->ResetRun(0);
+    d->SetUpdateRate(20.0);
+    for (int n = 0; n < 10; ++n) d->RunSolverPass();
+    EXPECT_LT(v->GetLastAngle(), 0.0);
+    EXPECT_NEAR(f->GetInertia().GetPosition(), v->GetLastAngle(), 1e-12);
+}
+
 TEST(RotaryParts, AVelocitySourceDrivesAGearPair)
 {
     // 60 rpm into the left wheel of an 8:24 pair: the right wheel turns a
@@ -268,6 +325,79 @@ TEST(RotaryParts, Records)
     }
 }
 
+// A flywheel's value label as files of version 3 wrote it: the old class
+// name CValueBigUnits and the old text layout (the part record, the plain
+// text, its anchor and side, then value, scale, prefix, a unit byte and the
+// unit's name).
+class COldFlywheelLabel : public CValue {
+public:
+    explicit COldFlywheelLabel(const CRect& stored) : m_stored(stored) {}
+    const CRuntimeClass* GetRuntimeClass() const override { return CRuntimeClass::FromName("CValueBigUnits"); }
+    void Serialize(CArchive& ar) override
+    {
+        ar << WORD(0);
+        WriteRectAsWords(ar, m_stored);
+        ar << WORD(0);
+        ar << CString("100g m\xB2");
+        WritePairAsWords(ar, 0, 0);
+        ar << WORD(0);
+        ar << 100.0 << 1.0 << BYTE(' ') << BYTE(' ') << CString("g m\xB2");
+    }
+
+private:
+    CRect m_stored;
+};
+
+// A flywheel record of version 3 written as files of that age hold it: no
+// handle, and its label placed from the part's corner.  Loaded, the label
+// stands 44 right of and 14 below the corner plus where its record put it;
+// a place the file's 16-bit words cannot hold starts at that point itself.
+TEST(Flywheel, AVersion3RecordMovesItsLabelFromThePartsCorner)
+{
+    struct Case {
+        CRect stored;
+        CPoint fromCorner;
+    } cases[] = {{CRect(0, 0, 48, 14), CPoint(44, 14)},
+                 {CRect(4, -2, 52, 12), CPoint(48, 12)},
+                 {CRect(32700, 0, 32748, 14), CPoint(44, 14)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.left);
+        Rig r;
+        auto* f = r.Add<CFlywheel>(200, 120);
+        for (CPart* k = f->GetFirstChild(); k;) {
+            CPart* next = k->GetNextSibling();
+            if (dynamic_cast<CRotateKnob*>(k) || dynamic_cast<CValue*>(k)) {
+                f->RemoveChild(k);
+                delete k;
+            }
+            k = next;
+        }
+        f->AppendChild(new COldFlywheelLabel(c.stored));
+        CArchive out;
+        out.SetVersion(3);
+        out.WriteObject(f);
+
+        CArchive in(out.GetBuffer());
+        in.SetVersion(3);
+        std::unique_ptr<CFlywheel> back(dynamic_cast<CFlywheel*>(in.ReadNewObject(RUNTIME_CLASS(CPart))));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(in.BytesLeft(), 0u);
+        CValue* moved = ValueLabelOf(back.get());
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved->number.unit, "g m\xB2");
+        const CPoint corner = back->m_rect.TopLeft();
+        EXPECT_EQ(corner, f->m_rect.TopLeft());
+        EXPECT_EQ(moved->m_rect.TopLeft(), corner + c.fromCorner);
+        EXPECT_EQ(moved->m_rect.Size(), c.stored.Size());
+        ASSERT_NE(back->GetHandle(), nullptr);
+        // Saved again and read back, the label stays where it now stands.
+        auto again = RoundTrip(back.get(), kCurrentVersion);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(ValueLabelOf(again.get()), nullptr);
+        EXPECT_EQ(ValueLabelOf(again.get())->m_rect, moved->m_rect);
+    }
+}
+
 TEST(RotaryParts, DrawAndComeFromTheCatalogue)
 {
     Rig r;
@@ -344,3 +474,4 @@ TEST(RotaryParts, ADesignOfGearsRoundTripsThroughAFile)
 }
 
 } // namespace
+

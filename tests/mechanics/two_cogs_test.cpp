@@ -68,7 +68,10 @@ TEST(TwoCogs, Layout)
         // The pitch circles touch, both centres on one line.
         EXPECT_EQ(c2.GetCentre().x - c1.GetCentre().x, 2 * k.left + 2 * k.right);
         EXPECT_EQ(c2.GetCentre().y, c1.GetCentre().y);
-        EXPECT_EQ(p->m_rect.TopLeft(), CPoint(100, 50));
+        // Built 8:8 at (100, 50), wheel 2's centre (51, 19) went to (112,
+        // 38); a change of counts keeps the top and one side edge, here
+        // the left one.
+        EXPECT_EQ(p->m_rect.TopLeft(), CPoint(61, 19));
         EXPECT_EQ(p->m_rect.Height(), 4 * std::max(k.left, k.right) + 7);
         // Shafts at the centres: 0 and 3 on the right wheel, 1 and 2 on the
         // left, each linked to its wheel's other terminal.
@@ -93,6 +96,47 @@ TEST(TwoCogs, Layout)
     EXPECT_DOUBLE_EQ(CTwoCogs::InertiaOf(16), 1.792e-8);
     EXPECT_DOUBLE_EQ(CTwoCogs::InertiaOf(24), 9.072e-8);
     EXPECT_DOUBLE_EQ(CTwoCogs::InertiaOf(40), 7e-7);
+}
+
+// Build lays the pair out from the part's corner and then moves it so that
+// terminal 0's anchor, wheel 2's centre where the pin layout puts it,
+// stands 12 right of and 12 above that corner: the pictures move with the
+// shafts, so every shaft stays on its wheel's centre, and the shafts' stub
+// ends (20 above and below) land on the grid rows 8 below and 32 above.
+TEST(TwoCogs, BuildStandsWheel2sShaft12RightAnd12AboveItsPoint)
+{
+    struct Case {
+        int left, right;
+        CPoint wheel2; // wheel 2's centre in the part
+    };
+    for (const Case& k : {Case{8, 8, {51, 19}}, Case{8, 24, {83, 51}}, Case{40, 16, {195, 83}},
+                          Case{16, 40, {147, 83}}, Case{24, 24, {147, 51}}}) {
+        SCOPED_TRACE(Bench::FormatCounts(k.left, k.right));
+        Bench b;
+        auto* p = new CTwoCogs;
+        p->m_rect = CRect(96, 200, 96, 200);
+        p->m_pCircuit = &b.d;
+        b.d.AddChild(p);
+        ASSERT_EQ(p->Build(k.left, k.right), 1);
+        ASSERT_EQ(p->GetTerminalCount(), 4);
+        EXPECT_EQ(p->GetCog(1).GetCentre(), k.wheel2);
+        EXPECT_EQ(p->GetMechTerminal(0)->m_ptA, CPoint(108, 188));
+        EXPECT_EQ(p->m_rect.TopLeft(), CPoint(108, 188) - k.wheel2);
+        const CPoint corner = p->m_rect.TopLeft();
+        for (int i = 0; i < 4; ++i) {
+            const CCog& wheel = p->GetCog(i == 0 || i == 3 ? 1 : 0);
+            EXPECT_EQ(p->GetTerminal(i)->GetPinPoint(), corner + wheel.GetCentre()) << i;
+            EXPECT_EQ(p->GetMechTerminal(i)->m_ptA, corner + wheel.GetCentre()) << i;
+            const int end = p->GetTerminal(i)->GetOuterEnd().y;
+            EXPECT_EQ(end, i < 2 ? 208 : 168) << i;
+        }
+        for (int axis : {0, 1})
+            EXPECT_EQ(p->GetHandle(axis)->m_rect.TopLeft(), corner + p->GetCog(axis).GetMarkerPoint());
+    }
+    // A new pair is built 8:8 at its point.
+    Bench b;
+    CTwoCogs* p = b.AddPair(96, 200);
+    EXPECT_EQ(p->GetMechTerminal(0)->m_ptA, CPoint(108, 188));
 }
 
 // A constant torque T on the left shaft of an N1:N2 pair.  With k = -N1/N2
@@ -212,6 +256,7 @@ TEST(TwoCogs, ToothCountSettings)
 {
     Bench b;
     CTwoCogs* p = b.AddPair(100, 100);
+    const CPoint at = p->m_rect.TopLeft();
     CControlItemList items;
     p->FillProperties(items);
     ASSERT_EQ(items.GetCount(), 4);
@@ -229,8 +274,8 @@ TEST(TwoCogs, ToothCountSettings)
     EXPECT_EQ(p->m_strSettingsText, CString("8:24"));
     EXPECT_EQ(p->ApplySettingsText(), 1);
     EXPECT_EQ(p->GetCog(1).GetTeeth(), 24);
-    EXPECT_EQ(p->m_rect.left, 100);
-    EXPECT_EQ(p->m_rect.top, 100);
+    EXPECT_EQ(p->m_rect.left, at.x);
+    EXPECT_EQ(p->m_rect.top, at.y);
     const int right = p->m_rect.right;
     // A new left count keeps the right edge.
     ASSERT_EQ(p->OnPropertyCommand(36053, "40"), 8);
@@ -238,7 +283,7 @@ TEST(TwoCogs, ToothCountSettings)
     EXPECT_EQ(p->ApplySettingsText(), 1);
     EXPECT_EQ(p->GetCog(0).GetTeeth(), 40);
     EXPECT_EQ(p->m_rect.right, right);
-    EXPECT_EQ(p->m_rect.top, 100);
+    EXPECT_EQ(p->m_rect.top, at.y);
     EXPECT_EQ(p->GetTerminalCount(), 4);
     // The rebuilt part's terminals and handles stand on its wheels.
     EXPECT_EQ(p->GetTerminal(2)->GetPinPoint(), p->m_rect.TopLeft() + p->GetCog(0).GetCentre());
