@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-CValue* ValueLabelOf(CComponent* part) { return part ? dynamic_cast<CValue*>(part->GetValueLabel()) : nullptr; }
+CValue* ValueLabelOf(CComponent* part) { return part ? part->GetValueLabelAsValue() : nullptr; }
 
 double LabelValue(CComponent* part, bool scaled)
 {

@@ -19,6 +19,12 @@ std::unordered_map<std::string, Entry>& Registry()
     return table;
 }
 
+unsigned& Generation()
+{
+    static unsigned generation = 0;
+    return generation;
+}
+
 } // namespace
 
 const CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF,
@@ -28,13 +34,19 @@ static const CClassRegistrar s_register_CObject(&CObject::classCObject);
 bool RegisterRuntimeClass(const CRuntimeClass* rc, bool weak)
 {
     auto [it, added] = Registry().emplace(rc->m_lpszClassName, Entry{rc, weak});
-    if (added) return true;
+    if (added) {
+        ++Generation();
+        return true;
+    }
     if (it->second.weak && !weak) {
         it->second = Entry{rc, false};
+        ++Generation();
         return true;
     }
     return false;
 }
+
+unsigned CRuntimeClass::RegistryGeneration() { return Generation(); }
 
 const CRuntimeClass* CRuntimeClass::FromName(const char* name)
 {

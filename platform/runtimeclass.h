@@ -37,6 +37,9 @@ struct CRuntimeClass {
     static CObject* CreateObject(const char* name);
     // Every registered record, in no particular order.
     static std::vector<const CRuntimeClass*> AllClasses();
+    // Counts the changes of the table of classes: a kind-of answer kept
+    // from before a change may no longer hold.
+    static unsigned RegistryGeneration();
 };
 
 // Enters a record in the table of classes by name.  The first record of a

@@ -6,6 +6,7 @@
 #include "model/display/display.h"
 #include "model/display/visual.h"
 #include "model/parts/part_records.h"
+#include "model/text/value.h"
 
 #include <algorithm>
 
@@ -224,13 +225,51 @@ int CComponent::GetSupplyRails(double* high, double* low)
     return 1;
 }
 
+// Asked by every stamp of a labelled part (resistors, cells, gains): the
+// kind-of test by class name walked the declared bases through the table of
+// classes for each child, a quarter of the instructions of the pass of the
+// catalogue bench's 200 parts.  The kept answer is checked by pointer
+// compares along the same children instead.
+bool CComponent::LabelSearchHolds()
+{
+    if (!m_bLabelKnown || m_nLabelGeneration != CRuntimeClass::RegistryGeneration()) return false;
+    CPart* c = GetFirstChild();
+    for (const WalkedChild& w : m_labelWalk) {
+        if (c != w.part || c->GetRuntimeClass() != w.rc || c->IsInert()) return false;
+        c = c->GetNextSibling();
+    }
+    // A search that found nothing walked the whole list.
+    return m_pLabel || !c;
+}
+
 CPart* CComponent::GetValueLabel()
 {
+    if (LabelSearchHolds()) return m_pLabel;
+    m_bLabelKnown = false;
+    m_labelWalk.clear();
+    m_pLabel = nullptr;
+    m_pLabelValue = nullptr;
     for (CPart* c = GetFirstChild(); c; c = c->GetNextSibling()) {
+        // An inert child ends the search; such an answer is not kept.
         if (c->IsInert()) return nullptr;
-        if (c->IsKindOf("CValue")) return c;
+        m_labelWalk.push_back({c, c->GetRuntimeClass()});
+        if (c->IsKindOf("CValue")) {
+            m_pLabel = c;
+            m_pLabelValue = dynamic_cast<CValue*>(c);
+            break;
+        }
     }
-    return nullptr;
+    m_nLabelGeneration = CRuntimeClass::RegistryGeneration();
+    m_bLabelKnown = true;
+    return m_pLabel;
+}
+
+CValue* CComponent::GetValueLabelAsValue()
+{
+    CPart* label = GetValueLabel();
+    // A class with a search of its own answers from it.
+    if (m_bLabelKnown && label == m_pLabel) return m_pLabelValue;
+    return dynamic_cast<CValue*>(label);
 }
 
 CExplode* CComponent::GetExplosion() const

@@ -19,6 +19,7 @@ class CCircuit;
 class CTerminal;
 class CVisual;
 class CExplode;
+class CValue;
 
 // Margins of the rating test: a rating counts as exceeded above rating + margin.
 constexpr double kRatingVoltMargin = 0.005;
@@ -121,6 +122,9 @@ public:
     virtual int DrawSecondPicture(DWORD flags);
     virtual void RotateTerminals(int orientation, CPoint centre);
     virtual CPart* GetValueLabel();
+    // The value label as a CValue, or null (GetValueLabel's part when it is
+    // one).
+    CValue* GetValueLabelAsValue();
     // Whether the rating test looks at this terminal (and counts it among
     // the part's terminals); every terminal in the base.
     virtual bool IsRatedTerminal(const CTerminal*) const { return true; }
@@ -190,4 +194,18 @@ private:
     mutable CPartTree* m_pDesignKey = nullptr;
     mutable const CRuntimeClass* m_pDesignClass = nullptr;
     mutable CCircuit* m_pDesignCast = nullptr;
+
+    // The label search of the base GetValueLabel, kept with the children
+    // it walked (each with its class) and the class table's generation: the
+    // answer stands while the walk would see the same thing again.
+    bool LabelSearchHolds();
+    struct WalkedChild {
+        CPart* part;
+        const CRuntimeClass* rc;
+    };
+    std::vector<WalkedChild> m_labelWalk;
+    CPart* m_pLabel = nullptr;
+    CValue* m_pLabelValue = nullptr;
+    unsigned m_nLabelGeneration = 0;
+    bool m_bLabelKnown = false;
 };
