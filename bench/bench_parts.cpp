@@ -84,5 +84,10 @@ BENCHMARK(BM_CataloguePass)
     ->ArgsProduct({{20, 200, 1000}, {11025, 22050, 44100}})
     ->ArgNames({"parts", "rate"})
     ->Unit(benchmark::kMicrosecond);
+// The 200-part design at 44,100 Hz for a fixed count of passes, the same
+// passes in every run, for counting instructions before and after a change:
+//   valgrind --tool=callgrind --toggle-collect='*TimedPasses*' bench_parts
+//       --benchmark_filter=BM_CataloguePass/parts:200/rate:44100/iterations
+BENCHMARK(BM_CataloguePass)->Args({200, 44100})->ArgNames({"parts", "rate"})->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
