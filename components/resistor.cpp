@@ -1,6 +1,7 @@
 #include "components/resistor.h"
 
 #include "components/component_kit.h"
+#include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/text/valuevariants.h"
@@ -44,9 +45,22 @@ void CResistor::InitVariant(const CRuntimeClass*)
 
 double CResistor::GetResistance() { return LabelValue(this); }
 
+void CResistor::PrepareStep()
+{
+    const CCircuit* design = GetDesign();
+    m_bPassResistance = design && design->UsesPassCaches();
+    if (m_bPassResistance) m_dPassResistance = GetResistance();
+}
+
+void CResistor::ReadSolution(const double* nodeValues)
+{
+    m_bPassResistance = false;
+    CComponent::ReadSolution(nodeValues);
+}
+
 void CResistor::Stamp(CMatrix* m)
 {
-    double r = GetResistance();
+    const double r = m_bPassResistance ? m_dPassResistance : GetResistance();
     // A label of 0 ohms is a short: an ideal link, not an infinite conductance.
     // (The solver takes links and stamps in their own phases only.)
     if (r == 0.0)

@@ -11,8 +11,18 @@ public:
     void CreateChildren() override;
     void InitVariant(const CRuntimeClass* variant) override;
     DWORD GetProbeQuantities(int x, int y) override { return 0x403; }
+    void PrepareStep() override;
     void Stamp(CMatrix* matrix) override;
+    void ReadSolution(const double* nodeValues) override;
     // The bubble: voltage across, current and power (mode 1).
     int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     double GetResistance();
+
+private:
+    // The label's value kept from PrepareStep to the read of the solution:
+    // a pass stamps four rounds or more, and the label search and its value
+    // were a tenth of the pass of 200 catalogue parts.  No label changes
+    // inside a pass (input ends the pass before it is handled).
+    double m_dPassResistance = 0.0;
+    bool m_bPassResistance = false;
 };

@@ -314,6 +314,12 @@ public:
     static constexpr int kDefaultResolveCap = 400;
     void SetResolveCap(int cap) { m_nResolveCap = cap; }
     int GetResolveCap() const { return m_nResolveCap; }
+    // Whether parts may keep, from their PrepareStep, what stays fixed for
+    // the whole pass (a resistor's label value) instead of asking again at
+    // every stamp.  Off, every stamp asks afresh: the plain reference that
+    // the tests compare the pass with, bit for bit.
+    void SetPassCaches(bool on) { m_bPassCaches = on; }
+    bool UsesPassCaches() const { return m_bPassCaches; }
     // Figures of the last pass: re-solves made, whether the cap ended it,
     // whether input interrupted it, node count.
     int GetLastPassResolves() const { return m_nLastResolves; }
@@ -388,6 +394,7 @@ private:
     bool m_bNetsNumbered = false;
     uint16_t m_wNodeCount = 0;
     int m_nResolveCap = kDefaultResolveCap;
+    bool m_bPassCaches = true;
     int m_nLastResolves = 0;
     bool m_bLastCapped = false;
     bool m_bLastInterrupted = false;

@@ -52,11 +52,21 @@ void CComponent::LoadRatings(UINT stringId) { LoadRatingsText(LoadResString(stri
 
 int CComponent::AfterStep()
 {
-    if (!IsBroken()) RatingTest();
+    // Broken is asked again only after what may break the part (the rating
+    // test, a redraw): each asking is a virtual class test of the first
+    // child, and the after-step of every part is a fifth of the pass.
+    bool broken = IsBroken();
+    if (!broken) {
+        RatingTest();
+        broken = IsBroken();
+    }
     // A selected part shows its new state inside its selection frame.
-    if (IsSelected()) DrawTree(GetDrawFlags());
-    if (IsBroken()) m_dPower = 0.0;
-    return IsBroken();
+    if (IsSelected()) {
+        DrawTree(GetDrawFlags());
+        broken = IsBroken();
+    }
+    if (broken) m_dPower = 0.0;
+    return broken ? 1 : 0;
 }
 
 void CComponent::RatingTest()
@@ -104,32 +114,38 @@ void CComponent::RatingTest()
         else if (low - high > m_dMaxRV + kRatingVoltMargin)
             Explode(low - high, m_dMaxRV, MSG_SUPPLY_REVERSED, 'V');
     }
+    // Only Explode breaks the part inside the test.
+    bool broken = IsBroken();
+    auto explode = [&](double excess, double rating, WORD messageId, char unit) {
+        Explode(excess, rating, messageId, unit);
+        broken = IsBroken();
+    };
     for (CTerminal* t : rated) {
-        if (IsBroken()) break;
+        if (broken) break;
         if (!t->IsJoined()) continue;
         double v = t->GetVoltage(), i = t->GetCurrent();
         if (rails) {
             if (v - high > m_dMaxRV + kRatingVoltMargin)
-                Explode(v - high, m_dMaxRV, MSG_ABOVE_SUPPLY, 'V');
+                explode(v - high, m_dMaxRV, MSG_ABOVE_SUPPLY, 'V');
             else if (low - v > m_dMaxRV + kRatingVoltMargin)
-                Explode(low - v, m_dMaxRV, MSG_BELOW_SUPPLY, 'V');
+                explode(low - v, m_dMaxRV, MSG_BELOW_SUPPLY, 'V');
         } else if (hasRef) {
             double d = v - r;
             if (n >= 3) d = std::fabs(d);
             if (d > m_dMaxV + kRatingVoltMargin)
-                Explode(d, m_dMaxV, MSG_PEAK_VOLTAGE, 'V');
+                explode(d, m_dMaxV, MSG_PEAK_VOLTAGE, 'V');
             else if (-d > m_dMaxRV + kRatingVoltMargin)
-                Explode(-d, m_dMaxRV, MSG_REVERSE_VOLTAGE, 'V');
+                explode(-d, m_dMaxRV, MSG_REVERSE_VOLTAGE, 'V');
         }
-        if (!IsBroken() && std::fabs(i) > m_dMaxI + kRatingAmpMargin)
-            Explode(std::fabs(i), m_dMaxI, MSG_PEAK_CURRENT, 'A');
+        if (!broken && std::fabs(i) > m_dMaxI + kRatingAmpMargin)
+            explode(std::fabs(i), m_dMaxI, MSG_PEAK_CURRENT, 'A');
         if (sumPower) power += v * i;
     }
     m_dPower = power;
-    if (!(power > m_dMaxP) || IsBroken()) {
+    if (!(power > m_dMaxP) || broken) {
         m_bPowerAlarm = 0;
     } else if (m_bPowerAlarm) {
-        Explode(power, m_dMaxP, MSG_POWER, 'W');
+        explode(power, m_dMaxP, MSG_POWER, 'W');
     } else {
         m_bPowerAlarm = 1;
         if (design) design->SetChanged();

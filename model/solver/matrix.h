@@ -98,27 +98,35 @@ public:
     }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
+        if (!TakesStamps()) return;
         Stamp(g, 0.0, Node(a), Node(b), Node(a), Node(b), a, b);
     }
     void StampConductanceNodes(double g, uint16_t a, uint16_t b) { Stamp(g, 0.0, a, b, a, b, nullptr, nullptr); }
     void StampTransfer(double g, double i0, CSolverTerminal* a, CSolverTerminal* b, CSolverTerminal* c,
                        CSolverTerminal* d)
     {
+        if (!TakesStamps()) return;
         Stamp(g, i0, Node(a), Node(b), Node(c), Node(d), c, d);
     }
     void StampTransferFromNodes(double g, double i0, uint16_t a, uint16_t b, CSolverTerminal* c,
                                 CSolverTerminal* d)
     {
+        if (!TakesStamps()) return;
         Stamp(g, i0, a, b, Node(c), Node(d), c, d);
     }
     void StampTransferToNodes(double g, double i0, CSolverTerminal* a, CSolverTerminal* b, uint16_t c,
                               uint16_t d)
     {
+        if (!TakesStamps()) return;
         Stamp(g, i0, Node(a), Node(b), c, d, nullptr, nullptr);
     }
 
     // Results and state.
     int GetPhase() const { return m_Phase; }
+    // Phases 1 and 2 take stamps; in the link phases a stamp does nothing,
+    // so the helpers above skip its terminals' node look-ups (four virtual
+    // calls a stamp, in two of the pass's four stamp rounds at least).
+    bool TakesStamps() const { return m_Phase == kStamp || m_Phase == kBranchReadBack; }
     uint16_t GetSize() const { return m_Size; }
     const double* GetSolution() const { return m_Solution.data(); }
     double GetValue(uint16_t node) const { return node < m_Size ? m_Solution[node] : 0.0; }
