@@ -110,8 +110,8 @@ TEST_F(SoundActivation, PausingAndResumingStopTheSound)
     EXPECT_TRUE(Playing());
 }
 
-// No command opens a sound file; a .wav chosen under All Files reaches the
-// design reader, which refuses it with a message and opens no window.
+// No command opens a sound file; a .wav chosen under All Files is named as
+// a sound file and refused, and no window opens.
 TEST_F(SoundActivation, AWaveFileIsNoDesign)
 {
     QTemporaryDir dir;
@@ -123,5 +123,5 @@ TEST_F(SoundActivation, AWaveFileIsNoDesign)
     EXPECT_EQ(m_app->OpenDocumentFile(path), nullptr);
     EXPECT_EQ(m_app->Documents().size(), documents);
     ASSERT_EQ(m_messages.shown.size(), 1u);
-    EXPECT_EQ(m_messages.shown[0].text, LoadResString(35122));
+    EXPECT_EQ(m_messages.shown[0].text, LoadResString(61705));
 }
