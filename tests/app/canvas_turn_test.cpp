@@ -48,15 +48,6 @@ const TurnCase kTurnCases[] = {
 
 class CanvasTurnBase : public CanvasWindowTest {
 protected:
-    void Drag(CPoint from, CPoint to)
-    {
-        const QPoint a = Client(from), b = Client(to);
-        QTest::mousePress(Port(), Qt::LeftButton, {}, a);
-        QTest::mouseMove(Port(), (a + b) / 2);
-        QTest::mouseMove(Port(), b);
-        QTest::mouseRelease(Port(), Qt::LeftButton, {}, b);
-    }
-
     void Turn(CComponent* part, int code)
     {
         ASSERT_EQ(part->OnPropertyCommand(36043 + code, CString()), 8);

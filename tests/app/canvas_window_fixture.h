@@ -8,6 +8,8 @@
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
 #include "model/circuit/circuit.h"
+#include "model/components/component.h"
+#include "model/components/terminal.h"
 #include "model/parts/catalogue.h"
 #include "platform/messagebox.h"
 
@@ -58,6 +60,24 @@ protected:
         return part;
     }
     CControlToolBar* Bar() { return m_app->GetMainFrame()->ControlBar(); }
+    // The outer end of a part's terminal (logical), where a wire starts.
+    static CPoint End(CPart* part, int terminal)
+    {
+        auto* c = dynamic_cast<CComponent*>(part);
+        CTerminal* t = c ? c->GetTerminal(terminal) : nullptr;
+        return t ? t->GetOuterEnd() : CPoint(-1, -1);
+    }
+    // Drags from one logical point to another with the left button, by way
+    // of the middle, as a hand does.
+    void Drag(CPoint from, CPoint to)
+    {
+        const QPoint a = Client(from), b = Client(to);
+        QTest::mousePress(Port(), Qt::LeftButton, {}, a);
+        QTest::mouseMove(Port(), (a + b) / 2);
+        QTest::mouseMove(Port(), b);
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, b);
+    }
+
     QWidget* Port() const { return m_view->viewport(); }
     QPoint Client(CPoint logical) const
     {

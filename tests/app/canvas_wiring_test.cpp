@@ -33,21 +33,6 @@ namespace {
 
 class CanvasWiring : public CanvasWindowTest {
 protected:
-    static CPoint End(CPart* part, int terminal)
-    {
-        auto* c = dynamic_cast<CComponent*>(part);
-        CTerminal* t = c ? c->GetTerminal(terminal) : nullptr;
-        return t ? t->GetOuterEnd() : CPoint(-1, -1);
-    }
-    // Drags from one logical point to another with the left button.
-    void Drag(CPoint from, CPoint to)
-    {
-        const QPoint a = Client(from), b = Client(to);
-        QTest::mousePress(Port(), Qt::LeftButton, {}, a);
-        QTest::mouseMove(Port(), (a + b) / 2);
-        QTest::mouseMove(Port(), b);
-        QTest::mouseRelease(Port(), Qt::LeftButton, {}, b);
-    }
 
     // scripts/canvas_screenshots.sh: the running design as it stands, and
     // the same at zoom 2, into the directory WB_CANVAS_DESIGNS names.

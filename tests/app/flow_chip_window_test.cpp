@@ -52,21 +52,6 @@ QStringList Lines(const CString& text) { return QString::fromLatin1(text.c_str()
 
 class FlowChipWindow : public CanvasWindowTest {
 protected:
-    static CPoint End(CPart* part, int terminal)
-    {
-        auto* c = dynamic_cast<CComponent*>(part);
-        CTerminal* t = c ? c->GetTerminal(terminal) : nullptr;
-        return t ? t->GetOuterEnd() : CPoint(-1, -1);
-    }
-    // A wire dragged from one connector's end to another's.
-    void Drag(CPoint from, CPoint to)
-    {
-        const QPoint a = Client(from), b = Client(to);
-        QTest::mousePress(Port(), Qt::LeftButton, {}, a);
-        QTest::mouseMove(Port(), (a + b) / 2);
-        QTest::mouseMove(Port(), b);
-        QTest::mouseRelease(Port(), Qt::LeftButton, {}, b);
-    }
     // A click on the part: its properties come up on the toolbar.
     void ClickOn(CPart* part)
     {

@@ -117,20 +117,6 @@ void ExpectDrawnJoinsAreModelJoins(CCircuit* d)
 
 class LiveEdit : public CanvasWindowTest {
 protected:
-    static CPoint End(CPart* part, int terminal)
-    {
-        auto* c = dynamic_cast<CComponent*>(part);
-        CTerminal* t = c ? c->GetTerminal(terminal) : nullptr;
-        return t ? t->GetOuterEnd() : CPoint(-1, -1);
-    }
-    void Drag(CPoint from, CPoint to)
-    {
-        const QPoint a = Client(from), b = Client(to);
-        QTest::mousePress(Port(), Qt::LeftButton, {}, a);
-        QTest::mouseMove(Port(), (a + b) / 2);
-        QTest::mouseMove(Port(), b);
-        QTest::mouseRelease(Port(), Qt::LeftButton, {}, b);
-    }
     void Click(CPoint at) { QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(at)); }
     // The design stopped, then a number of passes.
     static void Passes(CCircuit* d, int n)
