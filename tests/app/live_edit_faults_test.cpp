@@ -208,7 +208,9 @@ TEST_F(LiveEdit, ExploreLeadTips)
                     Drag(at, to);
                     const int made = Wires() - before;
                     printf("  d=%d s=%d at %ld,%ld start=%s made=%d\n", d, side, (long)at.x, (long)at.y, w == t ? "T" : (w ? "other" : "-"), made);
-                    if (made) ASSERT_TRUE(m_app->RouteCommand(editcheck::kUndo));
+                    if (made) {
+                        ASSERT_TRUE(m_app->RouteCommand(editcheck::kUndo));
+                    }
                 }
             }
         }
