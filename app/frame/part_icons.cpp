@@ -137,7 +137,8 @@ QIcon PartIcon(int addCommandId)
     // The filament lamp's own symbol, a circle with a zigzag, reads as a
     // current source at button size: its button shows a lamp.
     static const std::map<int, const char*> kOwnPictures = {
-        {33901, "rack-and-pinion"}, {33923, "pulley"}, {33800, "filament"}, {33801, "filament"}, {33959, "filament"}};
+        {33901, "rack-and-pinion"}, {33923, "pulley"}, {33800, "filament"}, {33801, "filament"}, {33959, "filament"},
+        {32922, "slide-rail"},      {32920, "rail-through"}, {32945, "rail-through"}};
     const auto own = kOwnPictures.find(addCommandId);
     QIcon icon = own != kOwnPictures.end() ? IconFromSource(QStringLiteral("part-%1").arg(QLatin1String(own->second))) : QIcon();
     if (icon.isNull()) {
