@@ -156,6 +156,12 @@ QIcon FallbackIcon(const QString& themeName) { return IconFromSource(themeName);
 
 QIcon CommandIcon(int commandId)
 {
+    // A category button whose part would shrink to a sliver: the flowchart
+    // toolbar's button shows a small flowchart rather than its start element.
+    if (commandId == 34181) {
+        static const QIcon flowchart = IconFromSource(QStringLiteral("part-flowchart"));
+        if (!flowchart.isNull()) return flowchart;
+    }
     const CCommandRow* row = FindCommand(commandId);
     if (row && !row->icon.isEmpty()) return QIcon::fromTheme(row->icon, FallbackIcon(row->icon));
     const auto& pictures = ToolBarLayouts().pictureOf;

@@ -103,3 +103,16 @@ TEST_F(ToolbarSheet, SupplyButtonsAreDistinctAndSolid)
     }
     EXPECT_GE(pictures.size(), 7u);
 }
+
+// The main toolbar's category buttons (analog, lights, digital, mechanisms,
+// flowchart) each show a picture at least a third of the button high and
+// wide: the flowchart's start element alone shrank to a sliver.
+TEST_F(ToolbarSheet, CategoryButtonsAreSolid)
+{
+    for (int id : {34180, 34186, 34183, 34184, 34181}) {
+        const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRect ink = InkBox(image);
+        EXPECT_GE(ink.width(), 8) << id;
+        EXPECT_GE(ink.height(), 8) << id;
+    }
+}
