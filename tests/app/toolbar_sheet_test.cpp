@@ -82,26 +82,37 @@ QRect InkBox(const QImage& image)
 
 } // namespace
 
-// The supplies' buttons tell their parts apart: no two show the same
-// picture (the slide rail looked like the fixed rail beside it) and each
-// one's ink stands at least a third of the button high and wide (the
-// rail-through was two dashes).
-TEST_F(ToolbarSheet, SupplyButtonsAreDistinctAndSolid)
+// The supplies' and the systems inputs' buttons tell their parts apart: no
+// two show the same picture (the slide rail looked like the fixed rail
+// beside it, the ten sensors showed one block) and each one's ink stands
+// at least a third of the button high and wide (the rail-through was two
+// dashes).
+TEST_F(ToolbarSheet, SupplyAndSensorButtonsAreDistinctAndSolid)
 {
     const auto& layouts = ToolBarLayouts().layouts;
-    const auto it = layouts.find(145);
-    ASSERT_NE(it, layouts.end());
-    std::vector<std::pair<int, QImage>> pictures;
-    for (int id : it->second) {
-        if (!id || !CanCreatePart(id)) continue;
-        const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QRect ink = InkBox(image);
-        EXPECT_GE(ink.width(), 8) << id;
-        EXPECT_GE(ink.height(), 8) << id;
-        for (const auto& [other, seen] : pictures) EXPECT_NE(image, seen) << id << " looks like " << other;
-        pictures.emplace_back(id, image);
+    // Rows: layout, part buttons, least ink height (the logic input and the
+    // clock of the inputs' row are drawn small by their own pictures).
+    const struct {
+        int layout;
+        size_t parts;
+        int inkHeight;
+    } rows[] = {{145, 7, 8}, {464, 12, 6}};
+    for (const auto& [layout, parts, inkHeight] : rows) {
+        SCOPED_TRACE(layout);
+        const auto it = layouts.find(layout);
+        ASSERT_NE(it, layouts.end());
+        std::vector<std::pair<int, QImage>> pictures;
+        for (int id : it->second) {
+            if (!id || !CanCreatePart(id)) continue;
+            const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QRect ink = InkBox(image);
+            EXPECT_GE(ink.width(), 8) << id;
+            EXPECT_GE(ink.height(), inkHeight) << id;
+            for (const auto& [other, seen] : pictures) EXPECT_NE(image, seen) << id << " looks like " << other;
+            pictures.emplace_back(id, image);
+        }
+        EXPECT_GE(pictures.size(), parts);
     }
-    EXPECT_GE(pictures.size(), 7u);
 }
 
 // The main toolbar's category buttons (analog, lights, digital, mechanisms,
