@@ -18,7 +18,7 @@
 
 namespace {
 
-class LiveEdit : public CanvasWindowTest {
+class LiveEditFaults : public CanvasWindowTest {
 protected:
     template <class T = CComponent>
     T* Add(int command)
@@ -65,7 +65,7 @@ protected:
 
 // The phototransistor's slider operates it: a drag of the knob sets the
 // photocurrent and the darkness, and a reload keeps the link.
-TEST_F(LiveEdit, ThePhototransistorsSliderSetsItsLight)
+TEST_F(LiveEditFaults, ThePhototransistorsSliderSetsItsLight)
 {
     auto* q = Add<CPhotoQ>(33805);
     ASSERT_NE(q, nullptr);
@@ -94,7 +94,7 @@ TEST_F(LiveEdit, ThePhototransistorsSliderSetsItsLight)
 
 // A relay's coil starts from rest when the run is reset by an edit, as a
 // reloaded relay does; its contact keeps its state.
-TEST_F(LiveEdit, ARelayCoilStartsFromRestAfterAnEdit)
+TEST_F(LiveEditFaults, ARelayCoilStartsFromRestAfterAnEdit)
 {
     auto* relay = Add<CRelaySPDT>(32891);
     CComponent* cell = Add(32772);
@@ -126,7 +126,7 @@ TEST_F(LiveEdit, ARelayCoilStartsFromRestAfterAnEdit)
 
 // A value typed on the property toolbar is one undo step: one Undo takes
 // the value back and leaves the part.
-TEST_F(LiveEdit, OneUndoAfterAToolbarValueChangeKeepsThePart)
+TEST_F(LiveEditFaults, OneUndoAfterAToolbarValueChangeKeepsThePart)
 {
     auto* resistor = Add<CResistor>(32769);
     ASSERT_NE(resistor, nullptr);
@@ -153,7 +153,7 @@ TEST_F(LiveEdit, OneUndoAfterAToolbarValueChangeKeepsThePart)
 // the new one.  The wires the carried part was joined to were recorded to
 // follow it, and the new part's drop must not lead them to the part that
 // is gone.
-TEST_F(LiveEdit, APartGivenUpWhileCarriedLeavesNoJointsBehind)
+TEST_F(LiveEditFaults, APartGivenUpWhileCarriedLeavesNoJointsBehind)
 {
     CComponent* a = Add(32769);
     CComponent* b = Add(32769);
@@ -176,7 +176,7 @@ TEST_F(LiveEdit, APartGivenUpWhileCarriedLeavesNoJointsBehind)
 // add button with an orientation id: the route hands it back to the
 // toolbar, which then gives it to the chip instead of adding again (it went
 // round until the stack ran out).
-TEST_F(LiveEdit, TheChipsAsDrawnButtonReturns)
+TEST_F(LiveEditFaults, TheChipsAsDrawnButtonReturns)
 {
     CPart* chip = Add<CPart>(33865);
     ASSERT_NE(chip, nullptr);
@@ -188,7 +188,7 @@ TEST_F(LiveEdit, TheChipsAsDrawnButtonReturns)
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
 }
 
-TEST_F(LiveEdit, ExploreLeadTips)
+TEST_F(LiveEditFaults, ExploreLeadTips)
 {
     for (int command : {32769, 32779, 32772, 32921, 32871}) {
         ASSERT_NE(Add(command), nullptr);
@@ -245,13 +245,13 @@ const FoundSequence kFound[] = {
     {"placeholder", ""},
 };
 
-TEST_F(LiveEdit, SequencesThatFoundFaultsRunAsTheirReload)
+TEST_F(LiveEditFaults, SequencesThatFoundFaultsRunAsTheirReload)
 {
     for (const FoundSequence& f : kFound) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
 // Seeded random edit sequences: each must run as its reload runs.
-TEST_F(LiveEdit, SeededEditSequencesRunAsTheirReload)
+TEST_F(LiveEditFaults, SeededEditSequencesRunAsTheirReload)
 {
     const char* only = std::getenv("WB_EDIT_SEED");
     for (unsigned seed = 1; seed <= 30; ++seed) {
