@@ -3,9 +3,29 @@
 #include "components/component_kit.h"
 #include "components/slider.h"
 #include "components/vresistor.h"
+#include "model/display/visual.h"
 #include "platform/archive.h"
 
 WB_IMPLEMENT_SERIAL(CVSlide, "CVoltRail", 2)
+
+namespace {
+
+// The rail's own picture 312; its orientation buttons come from strip 340,
+// the rail with the arrow of a variable supply.
+CVisual& SlideRailPicture()
+{
+    static CVisual picture(0, 0, 312, 1, 0, 0, 16, 16, 340);
+    return picture;
+}
+
+} // namespace
+
+CVSlide::CVSlide()
+{
+    m_pVisual = &SlideRailPicture();
+    m_pVisual->SetOrientationMask(15);
+    m_pVisual->SetOffsetRow(10);
+}
 
 void CVSlide::Serialize(CArchive& ar)
 {

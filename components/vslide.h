@@ -8,7 +8,7 @@
 class CVSlide : public CVoltRail {
     WB_DECLARE_SERIAL(CVSlide)
 public:
-    CVSlide() = default;
+    CVSlide();
     // The component record; files before version 4 get label type code 2.
     void Serialize(CArchive& ar) override;
     void CreateChildren() override;

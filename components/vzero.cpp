@@ -6,9 +6,11 @@
 
 WB_IMPLEMENT_SERIAL(CVZero, "CVoltRail", 2)
 
+// Picture 310, and strip 338 for the orientation buttons: the symbol turned
+// with its "0V" upright.
 CVisual& ZeroRailPicture()
 {
-    static CVisual picture(0, 0, 310, 1, 0, 0, 16, 16);
+    static CVisual picture(0, 0, 310, 1, 0, 0, 16, 16, 338);
     return picture;
 }
 

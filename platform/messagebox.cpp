@@ -1,6 +1,7 @@
 #include "platform/messagebox.h"
 
 #include "platform/strings.h"
+#include "platform/text1252.h"
 
 namespace {
 
@@ -23,6 +24,26 @@ int CRecordingMessageBox::Show(const CString& text, unsigned type)
         return a;
     }
     return answer;
+}
+
+int CStreamMessageBox::Show(const CString& text, unsigned type)
+{
+    ++m_count;
+    const QByteArray line = FromWindows1252(std::string(text)).simplified().toUtf8();
+    std::fprintf(m_stream, "%s\n", line.constData());
+    std::fflush(m_stream);
+    switch (type & 0xF) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+        return IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    default:
+        return IDOK;
+    }
 }
 
 IMessageBox& MessageBoxService() { return g_service ? *g_service : g_silent; }

@@ -6,6 +6,7 @@
 
 #include "platform/cstring.h"
 
+#include <cstdio>
 #include <vector>
 
 // Button sets and icons (the low bits choose the buttons).
@@ -45,6 +46,21 @@ public:
     std::vector<Entry> shown;
     std::vector<int> queuedAnswers;
     int answer = IDOK;
+};
+
+// Writes every message to a stream as one UTF-8 line and answers as a user
+// who cannot be asked: No to a yes/no question, Cancel where there is a
+// Cancel, else OK.  Printing from the command line uses it: nobody is at
+// the screen to close a message box.
+class CStreamMessageBox : public IMessageBox {
+public:
+    explicit CStreamMessageBox(std::FILE* stream) : m_stream(stream) {}
+    int Show(const CString& text, unsigned type) override;
+    int Count() const { return m_count; }
+
+private:
+    std::FILE* m_stream;
+    int m_count = 0;
 };
 
 // The service in use; without one installed a silent fake answers IDOK (the

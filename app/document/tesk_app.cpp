@@ -407,9 +407,18 @@ int CTeskApp::PrintFromCommandLine(const QStringList& arguments)
 {
     const QString verb = arguments.value(0);
     if (verb != QLatin1String("/p") && verb != QLatin1String("/pt")) return -1;
+    // Nobody waits at the screen for a print started from the command line:
+    // a failure (a missing or damaged file, a printer that refuses) is told
+    // on the error stream and in the exit status, never in a message box.
+    CStreamMessageBox errors(stderr);
+    CMessageBoxScope scope(&errors);
     const QString path = StripQuotes(arguments.value(1));
+    if (path.isEmpty()) {
+        WbMessageBox(ToWindows1252(QStringLiteral("%1: no design file to print").arg(verb)), MB_OK | MB_ICONSTOP);
+        return 2;
+    }
     CTeskDoc doc;
-    if (path.isEmpty() || !doc.OnOpenDocument(path)) return 1;
+    if (!doc.OnOpenDocument(path)) return 1;
     QPrinter printer(QPrinter::HighResolution);
     const QString target = verb == QLatin1String("/pt") ? StripQuotes(arguments.value(2)) : QString();
     if (target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
@@ -420,7 +429,9 @@ int CTeskApp::PrintFromCommandLine(const QStringList& arguments)
     }
     CPrintExtras extras;
     extras.path = QDir::toNativeSeparators(doc.GetPathName());
-    return PrintDesign(doc.GetDesign(), printer, extras) ? 0 : 1;
+    if (PrintDesign(doc.GetDesign(), printer, extras) && errors.Count() == 0) return 0;
+    if (errors.Count() == 0) WbMessageBox(61704, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
 }
 
 bool CTeskApp::RouteCommand(int id)

@@ -137,7 +137,13 @@ QIcon PartIcon(int addCommandId)
     // The filament lamp's own symbol, a circle with a zigzag, reads as a
     // current source at button size: its button shows a lamp.
     static const std::map<int, const char*> kOwnPictures = {
-        {33901, "rack-and-pinion"}, {33923, "pulley"}, {33800, "filament"}, {33801, "filament"}, {33959, "filament"}};
+        {33901, "rack-and-pinion"}, {33923, "pulley"}, {33800, "filament"}, {33801, "filament"}, {33959, "filament"},
+        {32922, "slide-rail"},      {32920, "rail-through"}, {32945, "rail-through"},
+        // The systems sensors share one block; their buttons show what each senses.
+        {33874, "sensor-light"},    {33873, "sensor-temperature"}, {33878, "sensor-sound"},
+        {33871, "sensor-pressure"}, {33881, "sensor-coin"},  {33879, "sensor-switch"},
+        {33880, "sensor-push-switch"}, {33883, "sensor-tilt"}, {33510, "sensor-reed"},
+        {33884, "sensor-moisture"}};
     const auto own = kOwnPictures.find(addCommandId);
     QIcon icon = own != kOwnPictures.end() ? IconFromSource(QStringLiteral("part-%1").arg(QLatin1String(own->second))) : QIcon();
     if (icon.isNull()) {
@@ -155,6 +161,12 @@ QIcon FallbackIcon(const QString& themeName) { return IconFromSource(themeName);
 
 QIcon CommandIcon(int commandId)
 {
+    // A category button whose part would shrink to a sliver: the flowchart
+    // toolbar's button shows a small flowchart rather than its start element.
+    if (commandId == 34181) {
+        static const QIcon flowchart = IconFromSource(QStringLiteral("part-flowchart"));
+        if (!flowchart.isNull()) return flowchart;
+    }
     const CCommandRow* row = FindCommand(commandId);
     if (row && !row->icon.isEmpty()) return QIcon::fromTheme(row->icon, FallbackIcon(row->icon));
     const auto& pictures = ToolBarLayouts().pictureOf;

@@ -9,6 +9,7 @@
 #include "app/canvas/text_editor.h"
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
+#include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/parts/catalogue.h"
 #include "model/text/groupbox.h"
@@ -92,6 +93,8 @@ const std::vector<PartCase>& Cases()
         {"turned resistor", [](CCircuit& d) { return FromCatalogue(d, 32769, 0); }, {36043, 36044, 36076}},
         {"ammeter", [](CCircuit& d) { return FromCatalogue(d, 32871, -1); }, {36043, 36044, 36049, 36046, 36076}},
         {"microcontroller", [](CCircuit& d) { return FromCatalogue(d, 33865, -1); }, {36114, 36074, 36043, 36076}},
+        {"slide rail", [](CCircuit& d) { return FromCatalogue(d, 32922, -1); }, {36043, 36044, 36045, 36046, 36076}},
+        {"0 V rail", [](CCircuit& d) { return FromCatalogue(d, 32889, -1); }, {36043, 36044, 36045, 36046, 36076}},
     };
     return cases;
 }
@@ -202,6 +205,37 @@ TEST(PropertyToolbarPictures, OrientationPicturesAreOneOutlineTurned)
                 if (turned.pixel((t.x + 31) / 2, (t.y + 31) / 2) != base.pixel(x, y)) ++mismatches;
             }
         EXPECT_EQ(mismatches, 0) << code;
+    }
+}
+
+// The rails' orientation buttons are rail symbols of their own: at each
+// orientation the button of the present code has its lead running out to
+// the side where the turned part has its terminal, and no lead on the
+// other side.
+TEST(PropertyToolbarPictures, RailButtonsPointTheirLeadAtTheTerminal)
+{
+    shelltest::EnsureShellApp();
+    for (const int command : {32922, 32889}) {
+        for (int code = 0; code < 4; ++code) {
+            SCOPED_TRACE(testing::Message() << "part " << command << " code " << code);
+            CCircuit design;
+            auto* rail = dynamic_cast<CComponent*>(FromCatalogue(design, command, code));
+            ASSERT_NE(rail, nullptr);
+            ASSERT_NE(rail->GetTerminal(0), nullptr);
+            const CPoint pin = rail->GetTerminal(0)->GetPinPoint();
+            const CPoint centre = rail->GetRect().CenterPoint();
+            const int dx = pin.x - centre.x, dy = pin.y - centre.y;
+            ASSERT_NE(std::abs(dx), std::abs(dy));
+            const CPoint out = std::abs(dx) > std::abs(dy) ? CPoint(dx > 0 ? 1 : -1, 0) : CPoint(0, dy > 0 ? 1 : -1);
+            CControlToolBar bar([&design] { return &design; });
+            bar.ShowPart(rail, [] {});
+            const QImage cell = bar.Model().ButtonPicture(36043 + code);
+            ASSERT_EQ(cell.size(), QSize(32, 32));
+            const QRgb bg = cell.pixel(0, 0);
+            EXPECT_NE(cell.pixel(15 + 13 * out.x, 15 + 13 * out.y), bg);
+            EXPECT_NE(cell.pixel(15 + 8 * out.x, 15 + 8 * out.y), bg);
+            EXPECT_EQ(cell.pixel(15 - 13 * out.x, 15 - 13 * out.y), bg);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // the rule behind it: every part button of every layout shows a picture of
 // its own, enabled on an open design.
 #include "app/frame/add_menu.h"
+#include "app/frame/part_icons.h"
 #include "app/frame/toolbar_layouts.h"
 #include "model/display/picture_source.h"
 
@@ -77,5 +78,65 @@ TEST_F(ToolbarSheet, EveryLayoutsButtonsShowTheirOwnPictures)
         }
         p.end();
         EXPECT_TRUE(sheet.save(QString::fromLocal8Bit(out)));
+    }
+}
+
+namespace {
+
+// The box around a button picture's ink (alpha above half).
+QRect InkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// The supplies' and the systems inputs' buttons tell their parts apart: no
+// two show the same picture (the slide rail looked like the fixed rail
+// beside it, the ten sensors showed one block) and each one's ink stands
+// at least a third of the button high and wide (the rail-through was two
+// dashes).
+TEST_F(ToolbarSheet, SupplyAndSensorButtonsAreDistinctAndSolid)
+{
+    const auto& layouts = ToolBarLayouts().layouts;
+    // Rows: layout, part buttons, least ink height (the logic input and the
+    // clock of the inputs' row are drawn small by their own pictures).
+    const struct {
+        int layout;
+        size_t parts;
+        int inkHeight;
+    } rows[] = {{145, 7, 8}, {464, 12, 6}};
+    for (const auto& [layout, parts, inkHeight] : rows) {
+        SCOPED_TRACE(layout);
+        const auto it = layouts.find(layout);
+        ASSERT_NE(it, layouts.end());
+        std::vector<std::pair<int, QImage>> pictures;
+        for (int id : it->second) {
+            if (!id || !CanCreatePart(id)) continue;
+            const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QRect ink = InkBox(image);
+            EXPECT_GE(ink.width(), 8) << id;
+            EXPECT_GE(ink.height(), inkHeight) << id;
+            for (const auto& [other, seen] : pictures) EXPECT_NE(image, seen) << id << " looks like " << other;
+            pictures.emplace_back(id, image);
+        }
+        EXPECT_GE(pictures.size(), parts);
+    }
+}
+
+// The main toolbar's category buttons (analog, lights, digital, mechanisms,
+// flowchart) each show a picture at least a third of the button high and
+// wide: the flowchart's start element alone shrank to a sliver.
+TEST_F(ToolbarSheet, CategoryButtonsAreSolid)
+{
+    for (int id : {34180, 34186, 34183, 34184, 34181}) {
+        const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRect ink = InkBox(image);
+        EXPECT_GE(ink.width(), 8) << id;
+        EXPECT_GE(ink.height(), 8) << id;
     }
 }

@@ -107,6 +107,32 @@ TEST(ScopeLimits, GraphScalesByHand)
     EXPECT_EQ(FormatGraphLabel(-5, 0), CString("-5"));
 }
 
+// Max 10 V, min 0: the axis keeps every division of the pane's height and
+// a nice step a division, so its top is 10 only when 100 tenths share out
+// evenly; otherwise it runs past Max to the next nice step.  The graph bar
+// shows the Max the user set, the axis where it ends.  Worked by hand:
+// (100 - 0 - 1) / D + 1 tenths a division, rounded up to a nice step.
+TEST(ScopeLimits, TheAxisRunsPastMaxToTheNextNiceStep)
+{
+    const struct {
+        int height, divisions;
+        double step, top;
+    } rows[] = {
+        {200, 10, 1.0, 10.0},  // 10 tenths -> 10
+        {180, 9, 1.5, 13.5},   // 12 tenths -> 15
+        {160, 8, 1.5, 12.0},   // 13 tenths -> 15
+        {140, 7, 1.5, 10.5},   // 15 tenths -> 15
+        {100, 5, 2.0, 10.0},   // 20 tenths -> 20
+        {220, 11, 1.0, 11.0},  // 10 tenths -> 10
+    };
+    for (const auto& r : rows) {
+        const CGraphScale s = ScaleGraph(10.0, 0.0, 4, r.height);
+        EXPECT_EQ(s.divisions, r.divisions) << r.height;
+        EXPECT_NEAR(s.labelStep, r.step, 1e-9) << r.height;
+        EXPECT_NEAR(s.labelBottom + s.divisions * s.labelStep, r.top, 1e-9) << r.height;
+    }
+}
+
 TEST(ScopeLimits, DamagedRangesStayDrawable)
 {
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300}) {

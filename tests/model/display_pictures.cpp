@@ -49,6 +49,8 @@ const PictureRule kRules[] = {
     {400, "rotational coupling", 20, 20, 1, 2},
     {1340, "torque", 24, 24, 3, 1},
     {349, "torque direction buttons", 32, 32, 2, -1},
+    {338, "0 V rail orientation buttons", 32, 32, 4, -1},
+    {340, "slide rail orientation buttons", 32, 32, 4, -1},
     {1341, "force", 32, 16, 1, 1},
     {1342, "mass on a track", 32, 18, 1, -1},
     {1343, "wall of a fixed spring", 4, 19, 1, -1},

@@ -115,3 +115,30 @@ TEST(MessageBox, RecordingFakeAndScope)
     EXPECT_EQ(WbMessageBox("unseen"), IDOK);
     EXPECT_EQ(fake.shown.size(), 3u);
 }
+
+// The stream service writes each message as one UTF-8 line (Windows-1252
+// text converted, line breaks folded) and answers as nobody at the screen
+// would: No, Cancel or Abort where offered, else OK.
+TEST(MessageBox, StreamServiceWritesLinesAndAnswersSafely)
+{
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    CStreamMessageBox box(stream);
+    const struct {
+        unsigned type;
+        int answer;
+    } rows[] = {
+        {MB_OK | MB_ICONSTOP, IDOK},       {MB_YESNO | MB_ICONQUESTION, IDNO}, {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL},        {MB_RETRYCANCEL, IDCANCEL},         {MB_ABORTRETRYIGNORE, IDABORT},
+    };
+    for (const auto& r : rows) {
+        CMessageBoxScope scope(&box);
+        EXPECT_EQ(WbMessageBox(CString("Cannot open \"caf\xE9.zrn\".\nCheck the name."), r.type), r.answer) << r.type;
+    }
+    EXPECT_EQ(box.Count(), static_cast<int>(std::size(rows)));
+    std::rewind(stream);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, stream), nullptr);
+    EXPECT_STREQ(line, "Cannot open \"caf\xC3\xA9.zrn\". Check the name.\n");
+    std::fclose(stream);
+}
