@@ -174,6 +174,38 @@ TEST_F(LiveEditCheck, APartGivenUpWhileCarriedLeavesNoJointsBehind)
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
 }
 
+// A wire dragged from a chip's pin along the column of its other pins is
+// cut at each pin it passes, one after another from the same wire.  A pin
+// joined at one cut stays joined to the piece that still stands on it when
+// the next cut shortens that wire, not to the part cut away from it (it
+// was joined across a stretch of wire that no longer reached it, which a
+// reload does not do).
+TEST_F(LiveEditCheck, APinJoinedWhereAWireWasCutStaysWithItsPiece)
+{
+    CComponent* chip = Add(33865);
+    ASSERT_NE(chip, nullptr);
+    // The pins on the chip's left, top down, and the first on its right.
+    std::vector<CTerminal*> left;
+    CTerminal* right = nullptr;
+    for (int i = 0; i < chip->GetTerminalCount(); ++i) {
+        CTerminal* t = chip->GetTerminal(i);
+        if (t->GetOuterEnd().x < chip->GetRect().left)
+            left.push_back(t);
+        else if (t->GetOuterEnd().x > chip->GetRect().right && (!right || t->GetOuterEnd().y < right->GetOuterEnd().y))
+            right = t;
+    }
+    std::sort(left.begin(), left.end(), [](CTerminal* a, CTerminal* b) { return a->GetOuterEnd().y < b->GetOuterEnd().y; });
+    ASSERT_GE(left.size(), 4u);
+    ASSERT_NE(right, nullptr);
+    ASSERT_EQ(left[0]->GetOuterEnd().y, right->GetOuterEnd().y);
+    // Up the left column from the fourth pin, over the three above it, and
+    // across to the right.
+    Drag(left[3]->GetOuterEnd(), right->GetOuterEnd());
+    ASSERT_GE(Wires(), 4) << "the wire is cut at the pins it passes";
+    EXPECT_EQ(editcheck::CheckJoints(Design()), "");
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+}
+
 // The microcontroller's "as drawn" button on the property toolbar is an
 // add button with an orientation id: the route hands it back to the
 // toolbar, which then gives it to the chip instead of adding again (it went
@@ -263,13 +295,12 @@ TEST_F(LiveEditCheck, DISABLED_OpenFindingsRunAsTheirReload)
     for (const FoundSequence& f : kOpen) EXPECT_EQ(RunSequence(FromHex(f.hex), true), "") << f.what;
 }
 
-// Seeds whose sequences still find open disagreements: wire ends joined in
-// the model but drawn apart, or drawn together and not joined, after turns,
-// pastes and undos of wired parts (seed 1: a turned chip whose wire was
-// pasted and moved).
+// Seeds whose sequences still find open disagreements (seed 27: a wire's
+// end drawn on a pin's end and not joined, after a wired lamp was moved and
+// wires were pasted and undone).
 bool IsOpenSeed(unsigned seed)
 {
-    static const unsigned kOpenSeeds[] = {1, 14, 20, 27};
+    static const unsigned kOpenSeeds[] = {27};
     return std::find(std::begin(kOpenSeeds), std::end(kOpenSeeds), seed) != std::end(kOpenSeeds);
 }
 
@@ -294,6 +325,7 @@ TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
         std::mt19937 rng(seed);
         std::vector<uint8_t> bytes(120);
         for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+        if (const char* hx = std::getenv("WB_EDIT_HEX")) bytes = FromHex(hx);
         const std::string why = RunSequence(bytes);
         EXPECT_EQ(why, "") << "seed " << seed;
         // WB_EDIT_MINIMISE: a failing sequence is cut down (chunks of bytes
