@@ -318,7 +318,23 @@ void CWire::JoinConnections(CPartTree* design)
     m_bJoin = 0;
     CCrossOver::DeletePartnersOf(this);
     DeleteChildren();
+    // The ends the run had, for what still meets there once it is gone.
+    std::vector<CPoint> ends{GetEndA(), GetEndB()};
+    for (CWire* w : doomed) {
+        ends.push_back(w->GetEndA());
+        ends.push_back(w->GetEndB());
+    }
     for (CWire* w : doomed) DeleteWire(*c, w);
+    // A wire joined to the run where it also met a pin or another wire's end
+    // lost its link with the run: it joins what still stands there, as a
+    // reload joins the ends it finds together.
+    std::vector<CWire*> left;
+    c->CollectConnections(left);
+    for (CWire* w : left) {
+        if (w == this || !IsPlainWire(w)) continue;
+        for (int e = 0; e < 2; ++e)
+            if (std::find(ends.begin(), ends.end(), e ? w->GetEndB() : w->GetEndA()) != ends.end()) c->JoinAt(w, e);
+    }
     for (CPoint p : junctions) c->MergeAt(p);
 }
 
