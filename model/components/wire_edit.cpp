@@ -133,6 +133,26 @@ CWire* CCircuit::SplitWire(CWire* w, CPoint p)
         for (int e = 0; e < 2; ++e)
             if (farLink->GetLink(e) == w) farLink->SetLink(e, w2);
     }
+    // Any other end still linked to w that stands on the part now w2's (a
+    // pin or wire joined where an earlier split of w left a joint) follows
+    // it there; left on w it would join the node across a stretch of wire
+    // that no longer reaches it.
+    std::vector<CWire*> all;
+    CollectConnections(all);
+    for (CWire* o : all) {
+        if (o == w || o == w2) continue;
+        for (int e = 0; e < 2; ++e) {
+            if (o->GetLink(e) != w) continue;
+            CPoint q;
+            if (auto* t = dynamic_cast<CTerminal*>(o)) {
+                if (e != t->GetOuterEndIndex()) continue;
+                q = t->GetOuterEnd();
+            } else {
+                q = e ? o->GetEndB() : o->GetEndA();
+            }
+            if (q != p && WireContains(w2, q, false)) o->SetLink(e, w2);
+        }
+    }
     MoveCrossovers(w, w2);
     CPartTree::AddChild(w2);
     w2->AttachToCircuit(this);
@@ -298,7 +318,23 @@ void CWire::JoinConnections(CPartTree* design)
     m_bJoin = 0;
     CCrossOver::DeletePartnersOf(this);
     DeleteChildren();
+    // The ends the run had, for what still meets there once it is gone.
+    std::vector<CPoint> ends{GetEndA(), GetEndB()};
+    for (CWire* w : doomed) {
+        ends.push_back(w->GetEndA());
+        ends.push_back(w->GetEndB());
+    }
     for (CWire* w : doomed) DeleteWire(*c, w);
+    // A wire joined to the run where it also met a pin or another wire's end
+    // lost its link with the run: it joins what still stands there, as a
+    // reload joins the ends it finds together.
+    std::vector<CWire*> left;
+    c->CollectConnections(left);
+    for (CWire* w : left) {
+        if (w == this || !IsPlainWire(w)) continue;
+        for (int e = 0; e < 2; ++e)
+            if (std::find(ends.begin(), ends.end(), e ? w->GetEndB() : w->GetEndA()) != ends.end()) c->JoinAt(w, e);
+    }
     for (CPoint p : junctions) c->MergeAt(p);
 }
 

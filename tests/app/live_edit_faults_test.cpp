@@ -174,6 +174,70 @@ TEST_F(LiveEditCheck, APartGivenUpWhileCarriedLeavesNoJointsBehind)
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
 }
 
+// A wire dragged from a chip's pin along the column of its other pins is
+// cut at each pin it passes, one after another from the same wire.  A pin
+// joined at one cut stays joined to the piece that still stands on it when
+// the next cut shortens that wire, not to the part cut away from it (it
+// was joined across a stretch of wire that no longer reached it, which a
+// reload does not do).
+TEST_F(LiveEditCheck, APinJoinedWhereAWireWasCutStaysWithItsPiece)
+{
+    CComponent* chip = Add(33865);
+    ASSERT_NE(chip, nullptr);
+    // The pins on the chip's left, top down, and the first on its right.
+    std::vector<CTerminal*> left;
+    CTerminal* right = nullptr;
+    for (int i = 0; i < chip->GetTerminalCount(); ++i) {
+        CTerminal* t = chip->GetTerminal(i);
+        if (t->GetOuterEnd().x < chip->GetRect().left)
+            left.push_back(t);
+        else if (t->GetOuterEnd().x > chip->GetRect().right && (!right || t->GetOuterEnd().y < right->GetOuterEnd().y))
+            right = t;
+    }
+    std::sort(left.begin(), left.end(), [](CTerminal* a, CTerminal* b) { return a->GetOuterEnd().y < b->GetOuterEnd().y; });
+    ASSERT_GE(left.size(), 4u);
+    ASSERT_NE(right, nullptr);
+    ASSERT_EQ(left[0]->GetOuterEnd().y, right->GetOuterEnd().y);
+    // Up the left column from the fourth pin, over the three above it, and
+    // across to the right.
+    Drag(left[3]->GetOuterEnd(), right->GetOuterEnd());
+    ASSERT_GE(Wires(), 4) << "the wire is cut at the pins it passes";
+    EXPECT_EQ(editcheck::CheckJoints(Design()), "");
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+}
+
+// A lamp wired from its lower pin up past its upper pin's end and across to
+// a clock: the wire turns its corner on the upper pin's end, and both the
+// wire across and the pin are joined to the wire up.  After an undone wire,
+// a click on the wire across with Delete, and a drag from the clock's pin
+// back to the lamp's lower pin, the wire up is gone; the wire across and the
+// upper pin still stand together and must be joined to each other.
+TEST_F(LiveEditCheck, EndsThatMetOnARemovedWireStayJoined)
+{
+    CComponent* lamp = Add(33959);
+    CComponent* clock = Add(32946);
+    ASSERT_TRUE(lamp && clock);
+    ASSERT_EQ(lamp->GetTerminalCount(), 2);
+    CTerminal* upper = lamp->GetTerminal(0);
+    CTerminal* lower = lamp->GetTerminal(1);
+    if (upper->GetOuterEnd().y > lower->GetOuterEnd().y) std::swap(upper, lower);
+    // Undo makes the parts again: only their points are kept.
+    const CPoint low = lower->GetOuterEnd(), high = upper->GetOuterEnd(), pin = clock->GetTerminal(0)->GetOuterEnd();
+    ASSERT_EQ(pin.y, high.y) << "the clock's pin level with the lamp's upper pin";
+    Drag(low, pin);
+    ASSERT_EQ(Wires(), 2);
+    // A second wire from the lower pin, taken back.
+    Drag(low, low + CPoint(16, 8));
+    ASSERT_TRUE(m_app->RouteCommand(editcheck::kUndo));
+    ASSERT_EQ(Wires(), 2);
+    const CPoint across((high.x + pin.x) / 2, pin.y);
+    Drag(across, across);
+    m_view->Controller().OnDelete();
+    Drag(pin, low);
+    EXPECT_EQ(editcheck::CheckJoints(Design()), "");
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+}
+
 // The microcontroller's "as drawn" button on the property toolbar is an
 // add button with an orientation id: the route hands it back to the
 // toolbar, which then gives it to the chip instead of adding again (it went
@@ -263,37 +327,17 @@ TEST_F(LiveEditCheck, DISABLED_OpenFindingsRunAsTheirReload)
     for (const FoundSequence& f : kOpen) EXPECT_EQ(RunSequence(FromHex(f.hex), true), "") << f.what;
 }
 
-// Seeds whose sequences still find open disagreements: wire ends joined in
-// the model but drawn apart, or drawn together and not joined, after turns,
-// pastes and undos of wired parts (seed 1: a turned chip whose wire was
-// pasted and moved).
-bool IsOpenSeed(unsigned seed)
-{
-    static const unsigned kOpenSeeds[] = {1, 14, 20, 27};
-    return std::find(std::begin(kOpenSeeds), std::end(kOpenSeeds), seed) != std::end(kOpenSeeds);
-}
-
-TEST_F(LiveEditCheck, DISABLED_OpenSeedsRunAsTheirReload)
-{
-    for (unsigned seed = 1; seed <= 30; ++seed) {
-        if (!IsOpenSeed(seed)) continue;
-        std::mt19937 rng(seed);
-        std::vector<uint8_t> bytes(120);
-        for (auto& b : bytes) b = static_cast<uint8_t>(rng());
-        EXPECT_EQ(RunSequence(bytes), "") << "seed " << seed;
-    }
-}
-
 // Seeded random edit sequences: each must run as its reload runs.
 TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
 {
     const char* only = std::getenv("WB_EDIT_SEED");
     for (unsigned seed = 1; seed <= 30; ++seed) {
         if (only && std::atoi(only) != static_cast<int>(seed)) continue;
-        if (IsOpenSeed(seed) && !only) continue;
         std::mt19937 rng(seed);
         std::vector<uint8_t> bytes(120);
         for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+        // WB_EDIT_HEX: a minimised sequence run in place of the seed's.
+        if (const char* hex = std::getenv("WB_EDIT_HEX")) bytes = FromHex(hex);
         const std::string why = RunSequence(bytes);
         EXPECT_EQ(why, "") << "seed " << seed;
         // WB_EDIT_MINIMISE: a failing sequence is cut down (chunks of bytes
