@@ -9,10 +9,12 @@
 #include "model/display/view.h"
 #include "model/parts/catalogue.h"
 #include "model/parts/part.h"
+#include "model/text/value.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 
 #include <algorithm>
 #include <map>
@@ -121,7 +123,21 @@ QImage RenderPartPicture(int addCommandId)
             CDisplay display(&image);
             design.DrawTree(design.GetRedrawFlags());
         }
-        return image.Image();
+        // The value label sits 4 pixels beside the part; its near edge falls
+        // in the 2-pixel margin and would shrink to a stray dot.  The button
+        // shows the symbol alone: the label's box is painted out wherever
+        // it lies outside the part's own rectangle.
+        QImage picture = image.Image();
+        const QRect symbol(2, 2, width, r.Height());
+        QPainter painter(&picture);
+        for (CPart* child = part->GetFirstChild(); child; child = child->GetNextSibling()) {
+            if (!dynamic_cast<CValue*>(child)) continue;
+            const CRect l = child->GetRect();
+            const QRegion outside = QRegion(l.left - 2, l.top - 2, l.Width() + 4, l.Height() + 4) - symbol;
+            for (const QRect& box : outside) painter.fillRect(box, Qt::white);
+        }
+        painter.end();
+        return picture;
     } catch (const std::exception&) {
         return {};
     }

@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
+
 
 class ToolbarSheet : public CanvasWindowTest {};
 
@@ -138,5 +140,53 @@ TEST_F(ToolbarSheet, CategoryButtonsAreSolid)
         const QRect ink = InkBox(image);
         EXPECT_GE(ink.width(), 8) << id;
         EXPECT_GE(ink.height(), 8) << id;
+    }
+}
+
+namespace {
+
+// Specks of ink: groups of at most two touching ink pixels (alpha above
+// half) with no other ink among their neighbours.  A value label shrunk with
+// its part leaves such a speck beside the symbol.
+int Specks(const QImage& image)
+{
+    auto ink = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qAlpha(image.pixel(x, y)) > 128;
+    };
+    std::vector<bool> seen(image.width() * image.height());
+    int specks = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!ink(x, y) || seen[y * image.width() + x]) continue;
+            std::vector<QPoint> stack{{x, y}};
+            seen[y * image.width() + x] = true;
+            int size = 0;
+            while (!stack.empty()) {
+                const QPoint q = stack.back();
+                stack.pop_back();
+                ++size;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (ink(q.x() + dx, q.y() + dy) && !seen[(q.y() + dy) * image.width() + q.x() + dx]) {
+                            seen[(q.y() + dy) * image.width() + q.x() + dx] = true;
+                            stack.emplace_back(q.x() + dx, q.y() + dy);
+                        }
+            }
+            specks += size <= 2;
+        }
+    return specks;
+}
+
+} // namespace
+
+// The battery, the voltage rail and the current source showed their value
+// label, shrunk with the part, as a speck at their left; the supplies' buttons
+// show the symbol alone.
+TEST_F(ToolbarSheet, SupplyButtonsCarryNoLabelSpecks)
+{
+    for (int id : ToolBarLayouts().layouts.at(145)) {
+        if (!id || !CanCreatePart(id)) continue;
+        const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(Specks(image), 0) << id;
     }
 }
