@@ -159,7 +159,10 @@ QIcon PartIcon(int addCommandId)
         {33874, "sensor-light"},    {33873, "sensor-temperature"}, {33878, "sensor-sound"},
         {33871, "sensor-pressure"}, {33881, "sensor-coin"},  {33879, "sensor-switch"},
         {33880, "sensor-push-switch"}, {33883, "sensor-tilt"}, {33510, "sensor-reed"},
-        {33884, "sensor-moisture"}};
+        {33884, "sensor-moisture"},
+        // The logic input's small square and the clock's long thin body
+        // shrink to a dot and a bar.
+        {32918, "logic-input"},     {32946, "clock"}};
     const auto own = kOwnPictures.find(addCommandId);
     QIcon icon = own != kOwnPictures.end() ? IconFromSource(QStringLiteral("part-%1").arg(QLatin1String(own->second))) : QIcon();
     if (icon.isNull()) {

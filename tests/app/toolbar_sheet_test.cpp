@@ -106,12 +106,12 @@ TEST_F(ToolbarSheet, SupplyAndSensorButtonsAreDistinctAndSolid)
 {
     const auto& layouts = ToolBarLayouts().layouts;
     // Rows: layout, part buttons, least ink height (the logic input and the
-    // clock of the inputs' row are drawn small by their own pictures).
+    // clock of the inputs' row shrank to a dot and a bar 6 pixels high).
     const struct {
         int layout;
         size_t parts;
         int inkHeight;
-    } rows[] = {{145, 7, 8}, {464, 12, 6}};
+    } rows[] = {{145, 7, 8}, {464, 12, 12}};
     for (const auto& [layout, parts, inkHeight] : rows) {
         SCOPED_TRACE(layout);
         const auto it = layouts.find(layout);
@@ -131,11 +131,12 @@ TEST_F(ToolbarSheet, SupplyAndSensorButtonsAreDistinctAndSolid)
 }
 
 // The main toolbar's category buttons (analog, lights, digital, mechanisms,
-// flowchart) each show a picture at least a third of the button high and
+// flowchart, the systems' logic input) each show a picture at least a third of the button high and
 // wide: the flowchart's start element alone shrank to a sliver.
 TEST_F(ToolbarSheet, CategoryButtonsAreSolid)
 {
-    for (int id : {34180, 34186, 34183, 34184, 34181}) {
+    // 35305: the systems toolbar's logic input button (layout 481).
+    for (int id : {34180, 34186, 34183, 34184, 34181, 35305}) {
         const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
         const QRect ink = InkBox(image);
         EXPECT_GE(ink.width(), 8) << id;
