@@ -162,7 +162,9 @@ QIcon PartIcon(int addCommandId)
         {33884, "sensor-moisture"},
         // The logic input's small square and the clock's long thin body
         // shrink to a dot and a bar.
-        {32918, "logic-input"},     {32946, "clock"}};
+        {32918, "logic-input"},     {32946, "clock"},
+        // The phototransistor's grey case stays a grey box at button size.
+        {33805, "phototransistor"}};
     const auto own = kOwnPictures.find(addCommandId);
     QIcon icon = own != kOwnPictures.end() ? IconFromSource(QStringLiteral("part-%1").arg(QLatin1String(own->second))) : QIcon();
     if (icon.isNull()) {

@@ -191,3 +191,20 @@ TEST_F(ToolbarSheet, SupplyButtonsCarryNoLabelSpecks)
         EXPECT_EQ(Specks(image), 0) << id;
     }
 }
+
+// The phototransistor's button showed its grey case as a box behind the
+// symbol: like the other buttons of its row, its picture has no grey
+// background, only ink on a transparent ground.
+TEST_F(ToolbarSheet, PhototransistorButtonHasNoGreyBox)
+{
+    auto greyish = [](QRgb c) {
+        return qAlpha(c) > 128 && std::abs(qRed(c) - qGreen(c)) < 16 && std::abs(qGreen(c) - qBlue(c)) < 16 &&
+               qRed(c) > 96;
+    };
+    const QImage image = CommandIcon(33805).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) grey += greyish(image.pixel(x, y));
+    EXPECT_LT(grey, 12);
+    EXPECT_GE(InkBox(image).height(), 12);
+}
