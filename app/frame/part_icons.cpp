@@ -42,7 +42,14 @@ QIcon IconFromImage(const QImage& image)
         for (int x = 0; x < argb.width(); ++x)
             if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
     }
-    QImage scaled = argb.width() > kIconSize || argb.height() > kIconSize
+    // A picture more than twice as wide as high (the flowchart elements,
+    // 4 to 5 times) kept in proportion shrinks to a sliver 5 pixels high:
+    // it fills the button's width and two thirds of its height instead, so
+    // the capsule, box and diamond keep their shapes apart.
+    const bool wide = argb.width() > kIconSize && argb.width() > 2 * argb.height();
+    QImage scaled = wide ? argb.scaled(kIconSize, std::min(argb.height(), kIconSize * 2 / 3), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation)
+                    : argb.width() > kIconSize || argb.height() > kIconSize
                         ? argb.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                         : argb;
     // A part drawn two to eight times larger than the button shrinks its

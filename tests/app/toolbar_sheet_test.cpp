@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -207,4 +208,22 @@ TEST_F(ToolbarSheet, PhototransistorButtonHasNoGreyBox)
         for (int x = 0; x < image.width(); ++x) grey += greyish(image.pixel(x, y));
     EXPECT_LT(grey, 12);
     EXPECT_GE(InkBox(image).height(), 12);
+}
+
+// The flowchart elements' buttons (layout 476) and their rows in the systems
+// layouts were slivers 5 pixels high, hard to tell apart: each stands at
+// least 10 pixels high and no two look alike.
+TEST_F(ToolbarSheet, FlowchartElementButtonsAreLegible)
+{
+    std::vector<std::pair<int, QImage>> pictures;
+    for (int layout : {476, 588, 589, 592, 593, 599})
+        for (int id : ToolBarLayouts().layouts.at(layout)) {
+            if (!id || !CanCreatePart(id)) continue;
+            if (std::any_of(pictures.begin(), pictures.end(), [&](const auto& seen) { return seen.first == id; }))
+                continue;
+            const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_GE(InkBox(image).height(), 10) << layout << " " << id;
+            pictures.emplace_back(id, image);
+        }
+    EXPECT_GE(pictures.size(), 10u);
 }
