@@ -9,10 +9,12 @@
 #include "model/display/view.h"
 #include "model/parts/catalogue.h"
 #include "model/parts/part.h"
+#include "model/text/value.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 
 #include <algorithm>
 #include <map>
@@ -40,7 +42,14 @@ QIcon IconFromImage(const QImage& image)
         for (int x = 0; x < argb.width(); ++x)
             if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
     }
-    QImage scaled = argb.width() > kIconSize || argb.height() > kIconSize
+    // A picture more than twice as wide as high (the flowchart elements,
+    // 4 to 5 times) kept in proportion shrinks to a sliver 5 pixels high:
+    // it fills the button's width and two thirds of its height instead, so
+    // the capsule, box and diamond keep their shapes apart.
+    const bool wide = argb.width() > kIconSize && argb.width() > 2 * argb.height();
+    QImage scaled = wide ? argb.scaled(kIconSize, std::min(argb.height(), kIconSize * 2 / 3), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation)
+                    : argb.width() > kIconSize || argb.height() > kIconSize
                         ? argb.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                         : argb;
     // A part drawn two to eight times larger than the button shrinks its
@@ -121,7 +130,21 @@ QImage RenderPartPicture(int addCommandId)
             CDisplay display(&image);
             design.DrawTree(design.GetRedrawFlags());
         }
-        return image.Image();
+        // The value label sits 4 pixels beside the part; its near edge falls
+        // in the 2-pixel margin and would shrink to a stray dot.  The button
+        // shows the symbol alone: the label's box is painted out wherever
+        // it lies outside the part's own rectangle.
+        QImage picture = image.Image();
+        const QRect symbol(2, 2, width, r.Height());
+        QPainter painter(&picture);
+        for (CPart* child = part->GetFirstChild(); child; child = child->GetNextSibling()) {
+            if (!dynamic_cast<CValue*>(child)) continue;
+            const CRect l = child->GetRect();
+            const QRegion outside = QRegion(l.left - 2, l.top - 2, l.Width() + 4, l.Height() + 4) - symbol;
+            for (const QRect& box : outside) painter.fillRect(box, Qt::white);
+        }
+        painter.end();
+        return picture;
     } catch (const std::exception&) {
         return {};
     }
@@ -143,7 +166,12 @@ QIcon PartIcon(int addCommandId)
         {33874, "sensor-light"},    {33873, "sensor-temperature"}, {33878, "sensor-sound"},
         {33871, "sensor-pressure"}, {33881, "sensor-coin"},  {33879, "sensor-switch"},
         {33880, "sensor-push-switch"}, {33883, "sensor-tilt"}, {33510, "sensor-reed"},
-        {33884, "sensor-moisture"}};
+        {33884, "sensor-moisture"},
+        // The logic input's small square and the clock's long thin body
+        // shrink to a dot and a bar.
+        {32918, "logic-input"},     {32946, "clock"},
+        // The phototransistor's grey case stays a grey box at button size.
+        {33805, "phototransistor"}};
     const auto own = kOwnPictures.find(addCommandId);
     QIcon icon = own != kOwnPictures.end() ? IconFromSource(QStringLiteral("part-%1").arg(QLatin1String(own->second))) : QIcon();
     if (icon.isNull()) {

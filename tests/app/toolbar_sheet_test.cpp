@@ -16,8 +16,11 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <set>
+
 
 class ToolbarSheet : public CanvasWindowTest {};
 
@@ -104,12 +107,12 @@ TEST_F(ToolbarSheet, SupplyAndSensorButtonsAreDistinctAndSolid)
 {
     const auto& layouts = ToolBarLayouts().layouts;
     // Rows: layout, part buttons, least ink height (the logic input and the
-    // clock of the inputs' row are drawn small by their own pictures).
+    // clock of the inputs' row shrank to a dot and a bar 6 pixels high).
     const struct {
         int layout;
         size_t parts;
         int inkHeight;
-    } rows[] = {{145, 7, 8}, {464, 12, 6}};
+    } rows[] = {{145, 7, 8}, {464, 12, 12}};
     for (const auto& [layout, parts, inkHeight] : rows) {
         SCOPED_TRACE(layout);
         const auto it = layouts.find(layout);
@@ -129,14 +132,98 @@ TEST_F(ToolbarSheet, SupplyAndSensorButtonsAreDistinctAndSolid)
 }
 
 // The main toolbar's category buttons (analog, lights, digital, mechanisms,
-// flowchart) each show a picture at least a third of the button high and
+// flowchart, the systems' logic input) each show a picture at least a third of the button high and
 // wide: the flowchart's start element alone shrank to a sliver.
 TEST_F(ToolbarSheet, CategoryButtonsAreSolid)
 {
-    for (int id : {34180, 34186, 34183, 34184, 34181}) {
+    // 35305: the systems toolbar's logic input button (layout 481).
+    for (int id : {34180, 34186, 34183, 34184, 34181, 35305}) {
         const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
         const QRect ink = InkBox(image);
         EXPECT_GE(ink.width(), 8) << id;
         EXPECT_GE(ink.height(), 8) << id;
     }
+}
+
+namespace {
+
+// Specks of ink: groups of at most two touching ink pixels (alpha above
+// half) with no other ink among their neighbours.  A value label shrunk with
+// its part leaves such a speck beside the symbol.
+int Specks(const QImage& image)
+{
+    auto ink = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qAlpha(image.pixel(x, y)) > 128;
+    };
+    std::vector<bool> seen(image.width() * image.height());
+    int specks = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!ink(x, y) || seen[y * image.width() + x]) continue;
+            std::vector<QPoint> stack{{x, y}};
+            seen[y * image.width() + x] = true;
+            int size = 0;
+            while (!stack.empty()) {
+                const QPoint q = stack.back();
+                stack.pop_back();
+                ++size;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (ink(q.x() + dx, q.y() + dy) && !seen[(q.y() + dy) * image.width() + q.x() + dx]) {
+                            seen[(q.y() + dy) * image.width() + q.x() + dx] = true;
+                            stack.emplace_back(q.x() + dx, q.y() + dy);
+                        }
+            }
+            specks += size <= 2;
+        }
+    return specks;
+}
+
+} // namespace
+
+// The battery, the voltage rail and the current source showed their value
+// label, shrunk with the part, as a speck at their left; the supplies' buttons
+// show the symbol alone.
+TEST_F(ToolbarSheet, SupplyButtonsCarryNoLabelSpecks)
+{
+    for (int id : ToolBarLayouts().layouts.at(145)) {
+        if (!id || !CanCreatePart(id)) continue;
+        const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(Specks(image), 0) << id;
+    }
+}
+
+// The phototransistor's button showed its grey case as a box behind the
+// symbol: like the other buttons of its row, its picture has no grey
+// background, only ink on a transparent ground.
+TEST_F(ToolbarSheet, PhototransistorButtonHasNoGreyBox)
+{
+    auto greyish = [](QRgb c) {
+        return qAlpha(c) > 128 && std::abs(qRed(c) - qGreen(c)) < 16 && std::abs(qGreen(c) - qBlue(c)) < 16 &&
+               qRed(c) > 96;
+    };
+    const QImage image = CommandIcon(33805).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) grey += greyish(image.pixel(x, y));
+    EXPECT_LT(grey, 12);
+    EXPECT_GE(InkBox(image).height(), 12);
+}
+
+// The flowchart elements' buttons (layout 476) and their rows in the systems
+// layouts were slivers 5 pixels high, hard to tell apart: each stands at
+// least 10 pixels high and no two look alike.
+TEST_F(ToolbarSheet, FlowchartElementButtonsAreLegible)
+{
+    std::vector<std::pair<int, QImage>> pictures;
+    for (int layout : {476, 588, 589, 592, 593, 599})
+        for (int id : ToolBarLayouts().layouts.at(layout)) {
+            if (!id || !CanCreatePart(id)) continue;
+            if (std::any_of(pictures.begin(), pictures.end(), [&](const auto& seen) { return seen.first == id; }))
+                continue;
+            const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_GE(InkBox(image).height(), 10) << layout << " " << id;
+            pictures.emplace_back(id, image);
+        }
+    EXPECT_GE(pictures.size(), 10u);
 }
