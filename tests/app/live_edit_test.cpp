@@ -179,7 +179,6 @@ TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
 
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(turned->GetTerminal(i)->IsJoined()) << i;
     ExpectDrawnJoinsAreModelJoins(Design());
-    Shot("turned_wired_part.png");
     const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
@@ -190,6 +189,8 @@ TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
     Design()->ResetRun(0);
     Passes(Design(), 20);
     Passes(again.get(), 20);
+    // The picture once the design has run, the ammeter showing its reading.
+    Shot("turned_wired_part.png");
     const double amps = rail->GetRailVoltage() / (ValueOf(r1) + ValueOf(r2));
     EXPECT_NEAR(std::fabs(turned->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
     auto* turnedAgain = Components(again.get())[1];
