@@ -1,5 +1,6 @@
 #include "app/dialogs/global_settings_dialog.h"
 
+#include "app/publish/bitmap_document.h"
 #include "model/designfile/ini_file.h"
 #include "model/designfile/settings_file.h"
 #include "platform/strings.h"
@@ -12,8 +13,6 @@
 namespace {
 constexpr const char* kSection = "Settings";
 constexpr const char* kKey = "Scheme";
-constexpr int kStrIcons = 36543;
-constexpr int kStrControls = 36542;
 constexpr int kStrTitle = 62070;
 constexpr int kStrSchemeLabel = 62071;
 
@@ -39,7 +38,7 @@ CGlobalSettingsDlg::CGlobalSettingsDlg(const QString& scheme, QWidget* parent)
     setWindowTitle(Text(kStrTitle));
     auto* form = new QFormLayout(this);
     m_scheme->setObjectName(QStringLiteral("Scheme"));
-    m_scheme->addItems({Text(kStrIcons), Text(kStrControls)});
+    for (const CString& set : BuiltInPictureSets()) m_scheme->addItem(FromWindows1252(set));
     const int at = m_scheme->findText(scheme);
     m_scheme->setCurrentIndex(at < 0 ? 0 : at);
     form->addRow(Text(kStrSchemeLabel), m_scheme);

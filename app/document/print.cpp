@@ -43,13 +43,6 @@ constexpr UINT kStrPage = 107;
 // A quiet deselect: no redraw.
 constexpr DWORD kQuiet = 0x80000;
 
-void DeselectEverything(CCircuit* design)
-{
-    for (int code : {GROUP_COMPONENTS, GROUP_OTHERS, GROUP_PROBES, GROUP_WIRES, GROUP_FLOWOBJECTS})
-        if (CPart* group = design->GetGroup(code))
-            for (CPart* p = group->GetFirstChild(); p; p = p->GetNextSibling()) p->Deselect(kQuiet);
-}
-
 } // namespace
 
 QRect PrintArea(CCircuit* design)
@@ -106,7 +99,8 @@ bool PrintDesign(CCircuit* design, QPrinter& printer, const CPrintExtras& extras
 {
     if (pages) *pages = 0;
     if (!design || !CDisplay::IsIdle()) return false;
-    DeselectEverything(design);
+    // Nothing selected is printed: every part of the design lets go.
+    design->Deselect(kQuiet);
     const QRect area = PrintArea(design);
     // The area drawn once as the canvas draws it (at zoom 2, whose fonts
     // and line widths the canvas uses too).

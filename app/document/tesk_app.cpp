@@ -309,12 +309,11 @@ CTeskDoc* CTeskApp::OpenDocumentFile(const QString& given)
     if (length > 0 && length < kMaxPathLength) path = QString::fromLocal8Bit(buffer.constData());
     path = QFileInfo(path).absoluteFilePath();
     // A design that is open already is shown, not read twice.
-    for (auto& doc : m_documents)
-        if (doc->GetPathName() == path) {
-            const std::vector<CTeskFrame*> frames = FramesOf(doc.get());
-            if (!frames.empty()) m_frame->MdiArea()->setActiveSubWindow(frames.front());
-            return doc.get();
-        }
+    if (CTeskDoc* open = FindDocument(path)) {
+        const std::vector<CTeskFrame*> frames = FramesOf(open);
+        if (!frames.empty()) m_frame->MdiArea()->setActiveSubWindow(frames.front());
+        return open;
+    }
     auto doc = std::make_unique<CTeskDoc>();
     if (!doc->OnOpenDocument(path)) return nullptr;
     // An untouched empty design gives its window to the opened one.
@@ -326,6 +325,15 @@ CTeskDoc* CTeskApp::OpenDocumentFile(const QString& given)
     AddToRecentFiles(path);
     ShowOpenDocumentsWarning();
     return result;
+}
+
+CTeskDoc* CTeskApp::FindDocument(const QString& absolutePath) const
+{
+    // A document's path is absolute (SetPathName), or empty before its
+    // first save.
+    for (const auto& doc : m_documents)
+        if (!doc->GetPathName().isEmpty() && doc->GetPathName() == absolutePath) return doc.get();
+    return nullptr;
 }
 
 void CTeskApp::OpenFromAnotherStart(const QString& path)

@@ -62,6 +62,9 @@ public:
     // Opens a file (or shows its window when it is open already); null
     // after the message when it cannot be read.
     CTeskDoc* OpenDocumentFile(const QString& path);
+    // The open document of the file at this absolute path; null when the
+    // file is not open.
+    CTeskDoc* FindDocument(const QString& absolutePath) const;
     // A later start handed this path over: it opens here and the main
     // window comes to the front.
     void OpenFromAnotherStart(const QString& path);

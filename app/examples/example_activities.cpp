@@ -208,6 +208,16 @@ void Score(CSheet& s, int x, int y)
     s.Text(x + 210, y, "$MACRO_SCORE", 60);
 }
 
+// Question 1 of a page at height y: the question's text with the answer
+// label beside it, the feedback below it and the score below that.
+void Ask(CSheet& s, int y, const char* question, const char* answer, const char* right, const char* wrong)
+{
+    s.Text(40, y, question, 520);
+    s.Question(580, y, 1, answer);
+    s.Feedback(40, y + 50, 1, right, wrong);
+    Score(s, 40, y + 80);
+}
+
 // Two pages that share one score: the second page's answer file is the
 // first page, so the first page's answer counts on the second while both
 // are open (the next-page button leaves the first page open).
@@ -219,13 +229,9 @@ bool OhmsLaw(const QDir& folder, QStringList& written)
     OhmsLawCircuit(page1, 80, 120);
     // The meter shows the current at 6 V; the question asks about 9 V, so
     // the page does not give its own answer away.
-    page1.Text(40, 330, "The ammeter shows the current from the 6 V cell through 1 k. What current would flow from a 9 V "
-                        "cell, in mA?",
-               520);
-    page1.Question(580, 330, 1, "9");
-    page1.Feedback(40, 380, 1, "Right: 9 V / 1 k = 9 mA.",
-                   "Not yet: divide the voltage by the resistance (9 V / 1000 ohms).");
-    Score(page1, 40, 410);
+    Ask(page1, 330,
+        "The ammeter shows the current from the 6 V cell through 1 k. What current would flow from a 9 V cell, in mA?",
+        "9", "Right: 9 V / 1 k = 9 mA.", "Not yet: divide the voltage by the resistance (9 V / 1000 ohms).");
     CPicture* next = page1.Picture(600, 440, "<LOCAL>=ICONS\\BUTTON:HAND");
     next->options.openFile = 1;
     next->options.linkFile = ".\\2 Doubling the resistance.zrn";
@@ -261,11 +267,8 @@ bool PowerInAResistor(const QDir& folder, QStringList& written)
                    "current through it.",
            620);
     OhmsLawCircuit(s, 80, 120);
-    s.Text(40, 330, "The cell gives 6 V and the ammeter shows the current. What power does the resistor take, in mW?",
-           520);
-    s.Question(580, 330, 1, "36");
-    s.Feedback(40, 380, 1, "Right: 6 V x 6 mA = 36 mW.", "Not yet: multiply the volts by the milliamps.");
-    Score(s, 40, 410);
+    Ask(s, 330, "The cell gives 6 V and the ammeter shows the current. What power does the resistor take, in mW?", "36",
+        "Right: 6 V x 6 mA = 36 mW.", "Not yet: multiply the volts by the milliamps.");
     BooksButton(s, 40, 440);
     s.Publish(true);
     return s.Save(folder.filePath(QStringLiteral("Power in a resistor.zrn")), written);
@@ -320,11 +323,9 @@ bool AnLedAndItsResistor(const QDir& folder, QStringList& written)
     s.Wire(cell->GetTerminal(0), led->GetTerminal(0), 80);
     s.Wire(led->GetTerminal(1), r->GetTerminal(0), 80);
     s.Wire(r->GetTerminal(1), cell->GetTerminal(1), 260);
-    s.Text(40, 330, "The LED drops 2 V. Which resistor gives 20 mA from the 6 V cell, in ohms?", 520);
-    s.Question(580, 330, 1, "200");
-    s.Feedback(40, 380, 1, "Right: the resistor takes 4 V, and 4 V / 20 mA = 200 ohms.",
-               "Not yet: the resistor takes what the LED leaves of the 6 V.");
-    Score(s, 40, 410);
+    Ask(s, 330, "The LED drops 2 V. Which resistor gives 20 mA from the 6 V cell, in ohms?", "200",
+        "Right: the resistor takes 4 V, and 4 V / 20 mA = 200 ohms.",
+        "Not yet: the resistor takes what the LED leaves of the 6 V.");
     BooksButton(s, 40, 440);
     s.Publish(true);
     return s.Save(folder.filePath(QStringLiteral("An LED and its resistor.zrn")), written);
@@ -339,11 +340,9 @@ bool Gears(const QDir& folder, QStringList& written)
     auto* gears = s.Add<CTwoCogs>(120, 100);
     gears->ApplySettingsText("8:16", 1);
     gears->Offset(120 - gears->m_rect.left, 100 - gears->m_rect.top);
-    s.Text(40, 330, "Turn the small wheel twice. How many turns does the large wheel make?", 520);
-    s.Question(580, 330, 1, "1");
-    s.Feedback(40, 380, 1, "Right: 16 teeth pass on each wheel, one turn of the large one.",
-               "Not yet: count the teeth that pass on each wheel.");
-    Score(s, 40, 410);
+    Ask(s, 330, "Turn the small wheel twice. How many turns does the large wheel make?", "1",
+        "Right: 16 teeth pass on each wheel, one turn of the large one.",
+        "Not yet: count the teeth that pass on each wheel.");
     BooksButton(s, 40, 440);
     s.Publish(true);
     return s.Save(folder.filePath(QStringLiteral("Gears.zrn")), written);
@@ -358,12 +357,8 @@ bool AFlowchart(const QDir& folder, QStringList& written)
     auto* stop = s.Add<CFlowStop>(200, 280);
     s.FlowLine(start->GetTerminal(0), wait->GetTerminal(0));
     s.FlowLine(wait->GetTerminal(1), stop->GetTerminal(0));
-    s.Text(40, 380, "The wait box waits for the time it shows. How many seconds after Start does the flowchart stop?",
-           520);
-    s.Question(580, 380, 1, "1");
-    s.Feedback(40, 430, 1, "Right: the only box that takes time is the wait.",
-               "Not yet: read the time in the wait box.");
-    Score(s, 40, 460);
+    Ask(s, 380, "The wait box waits for the time it shows. How many seconds after Start does the flowchart stop?", "1",
+        "Right: the only box that takes time is the wait.", "Not yet: read the time in the wait box.");
     BooksButton(s, 40, 490);
     s.Publish(true);
     return s.Save(folder.filePath(QStringLiteral("A flowchart.zrn")), written);

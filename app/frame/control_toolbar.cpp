@@ -1,6 +1,7 @@
 #include "app/frame/control_toolbar.h"
 
 #include "app/frame/commands.h"
+#include "app/frame/part_icons.h"
 #include "model/circuit/circuit.h"
 #include "model/display/picture_source.h"
 #include "model/parts/controlitem.h"
@@ -63,14 +64,8 @@ void ShowUnitPicture(QLabel* label, const CString& unit)
 {
     const PictureSource* pic = FindPicture(UnitPictureBitmap(unit));
     if (!pic) return;
-    QImage image = pic->image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
-    }
     label->setAccessibleName(label->text());
-    label->setPixmap(QPixmap::fromImage(image));
+    label->setPixmap(QPixmap::fromImage(WhiteToTransparent(pic->image)));
     label->setAlignment(Qt::AlignCenter);
 }
 

@@ -36,12 +36,7 @@ bool IsBlank(const QImage& image)
 QIcon IconFromImage(const QImage& image)
 {
     // The picture scaled to fit the button, white made transparent.
-    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
-    }
+    const QImage argb = WhiteToTransparent(image);
     // A picture more than twice as wide as high (the flowchart elements,
     // 4 to 5 times) kept in proportion shrinks to a sliver 5 pixels high:
     // it fills the button's width and two thirds of its height instead, so
@@ -106,6 +101,17 @@ void TintLed(int addCommandId, QImage& image)
 }
 
 } // namespace
+
+QImage WhiteToTransparent(const QImage& image)
+{
+    QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
+    }
+    return argb;
+}
 
 QImage RenderPartPicture(int addCommandId)
 {

@@ -15,6 +15,9 @@
 QIcon PartIcon(int addCommandId);
 // The part's picture as drawn (white background), before scaling.
 QImage RenderPartPicture(int addCommandId);
+// The picture as 32-bit ARGB with its white pixels made transparent (the
+// ground of a part's or a unit's picture).
+QImage WhiteToTransparent(const QImage& image);
 // Our own picture for a theme icon name; null when there is none.
 QIcon FallbackIcon(const QString& themeName);
 // The icon of a toolbar command: its row's theme icon (or our picture for

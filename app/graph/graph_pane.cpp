@@ -11,7 +11,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointer>
 #include <QWheelEvent>
@@ -114,19 +113,6 @@ void CScopeWidget::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().color(QPalette::Window));
     CQtScopePainter p(painter);
     m_scope.Draw(p);
-}
-
-bool CScopeWidget::PrintTo(QPagedPaintDevice& device)
-{
-    QPainter painter(&device);
-    if (!painter.isActive()) return false;
-    // The page in the screen's pixels, so that the graph prints as large as
-    // it shows.
-    const double scale = static_cast<double>(device.logicalDpiX()) / std::max(logicalDpiX(), 1);
-    painter.scale(scale, scale);
-    const int w = static_cast<int>(device.width() / scale), h = static_cast<int>(device.height() / scale);
-    CQtScopePainter p(painter);
-    return m_scope.Print(p, w, h);
 }
 
 bool CScopeWidget::PrintOn(QPainter& painter, const QRect& room)

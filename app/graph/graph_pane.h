@@ -12,7 +12,6 @@
 
 class CTeskDoc;
 class QPainter;
-class QPagedPaintDevice;
 
 class CScopeWidget : public QWidget, public CScopeHost {
     Q_OBJECT
@@ -23,8 +22,6 @@ public:
     ~CScopeWidget() override;
 
     CScope& Scope() { return m_scope; }
-    // Prints the graph on a page; false when it does not fit.
-    bool PrintTo(QPagedPaintDevice& device);
     // Prints the graph into room (the painter's units are screen pixels),
     // 90 pixels below its top; false, with nothing drawn, when it does not
     // fit.

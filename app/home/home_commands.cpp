@@ -26,7 +26,7 @@ enum : int {
     ID_BLOCKS_FOLDER = 34226,
     ID_REFRESH_FOLDERS = 34227,
     ID_RESET_FOLDERS = 34223,
-    ID_BOOKS_DEFAULT = 220,
+    ID_BOOKS_DEFAULT = CHomeScreenPane::kMakeDefaultCommand,
 };
 
 // Every home pane of the main window takes the new folder or re-reads.

@@ -24,8 +24,6 @@ constexpr int kStrBlocks = 14011;
 constexpr int kStrBooksTip = 14019;
 constexpr int kStrBlocksTip = 14020;
 constexpr int kStrFolderIsDefault = 36607;
-// Make the selected Books folder the default.
-constexpr int kCmdBooksDefault = 220;
 
 QString Text(int id) { return FromWindows1252(LoadResString(id)); }
 
@@ -59,13 +57,13 @@ CTreeCtrlWrapper::CTreeCtrlWrapper(QWidget* parent)
     m_books->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_books, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu;
-        QAction* row = menu.addAction(CommandTip(kCmdBooksDefault));
+        QAction* row = menu.addAction(CommandTip(CHomeScreenPane::kMakeDefaultCommand));
         CCmdUI ui;
-        ui.id = kCmdBooksDefault;
+        ui.id = CHomeScreenPane::kMakeDefaultCommand;
         if (CTeskApp* app = CTeskApp::Get()) app->RouteUpdate(ui);
         row->setEnabled(ui.handled && ui.enabled);
         if (menu.exec(m_books->viewport()->mapToGlobal(at)) == row)
-            if (CTeskApp* app = CTeskApp::Get()) app->RouteCommand(kCmdBooksDefault);
+            if (CTeskApp* app = CTeskApp::Get()) app->RouteCommand(CHomeScreenPane::kMakeDefaultCommand);
     });
     // A file dropped from one tree into the other: each re-reads the folders
     // that changed, if it lists them.
@@ -186,7 +184,7 @@ void CHomeScreenPane::KeepStill(const QPixmap& picture)
     m_still->show();
 }
 
-bool CHomeScreenPane::ShowsStill() const { return m_still->isVisibleTo(const_cast<CHomeScreenPane*>(this)); }
+bool CHomeScreenPane::ShowsStill() const { return m_still->isVisibleTo(this); }
 
 void CHomeScreenPane::FillTrees()
 {

@@ -50,6 +50,9 @@ public:
     void RefreshTrees();
     // Books tree: the selected folder becomes the settings' Books folder.
     void MakeSelectionDefault();
+    // The command of the Books tree's context menu row that asks for it
+    // (run along the application's route, answered in home_commands.cpp).
+    static constexpr int kMakeDefaultCommand = 220;
     CTreeCtrlWrapper* Trees() const;
     QString Title() const;
     // The picture of the trees that this pane shows while another window's

@@ -45,11 +45,8 @@ public:
         if (!app) return nullptr;
         // An answer file that is open already is only linked to: the page
         // that asked stays in front.
-        const QString wanted = QFileInfo(FromWindows1252(path)).absoluteFilePath();
-        for (const auto& doc : app->Documents())
-            if (doc->GetDesign() && !doc->GetPathName().isEmpty() &&
-                QFileInfo(doc->GetPathName()).absoluteFilePath() == wanted)
-                return doc->GetDesign();
+        if (CTeskDoc* open = app->FindDocument(QFileInfo(FromWindows1252(path)).absoluteFilePath()))
+            return open->GetDesign();
         // Opened for the page that links to it, which stays in front.
         QMdiArea* area = app->GetMainFrame() ? app->GetMainFrame()->MdiArea() : nullptr;
         QPointer<QMdiSubWindow> front = area ? area->activeSubWindow() : nullptr;

@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr int kStrIcons = 36543;
 constexpr int kStrControls = 36542;
 constexpr int kStrPictures = 36578;
 constexpr int kStrTooLarge = 36579;
@@ -98,6 +99,8 @@ std::vector<CString> BuiltInDisplayNames()
     for (const auto& b : kBuiltIns) names.push_back(LoadResString(b.stringId));
     return names;
 }
+
+std::vector<CString> BuiltInPictureSets() { return {LoadResString(kStrIcons), LoadResString(kStrControls)}; }
 
 std::vector<CString> BuiltInDisplayNames(const CString& pictureSet)
 {

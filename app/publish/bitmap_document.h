@@ -24,6 +24,9 @@ bool IsBuiltInPictureName(const CString& name);
 CString MakeBuiltInPictureName(const CString& pictureSet, const CString& displayName);
 // The display names of the built-in pictures, in the dialog's order.
 std::vector<CString> BuiltInDisplayNames();
+// The names of the picture sets as the dialogs list them: the icons, then
+// "Controls".
+std::vector<CString> BuiltInPictureSets();
 // The display names of one picture set ("Controls" or the icons).
 std::vector<CString> BuiltInDisplayNames(const CString& pictureSet);
 

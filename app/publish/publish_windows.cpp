@@ -353,7 +353,7 @@ bool CQtPublishUi::ChooseBuiltInPicture(CString* pictureSet, CString* displayNam
     preview->setMinimumSize(120, 120);
     preview->setAlignment(Qt::AlignCenter);
     preview->setFrameShape(QFrame::StyledPanel);
-    sets->addItems({Text(36543), Text(36542)});
+    for (const CString& set : BuiltInPictureSets()) sets->addItem(FromWindows1252(set));
     auto select = [](QListWidget* list, const CString& text) {
         const auto found = list->findItems(FromWindows1252(text), Qt::MatchExactly);
         list->setCurrentItem(found.isEmpty() ? list->item(0) : found.first());

@@ -224,9 +224,11 @@ TEST_F(CommandTable, CommandsWithoutAMenuOfTheirOwnHaveARow)
 TEST_F(CommandTable, TheGlobalSchemeChoosesTheSetTheStandardPictureDialogOpensOn)
 {
     const QString controls = QString::fromLatin1(LoadResString(36542).c_str());
+    QStringList schemes;
     WhenModal<QDialog>([&](QDialog* d) {
         auto* scheme = d->findChild<QComboBox*>(QStringLiteral("Scheme"));
         ASSERT_NE(scheme, nullptr);
+        for (int i = 0; i < scheme->count(); ++i) schemes << scheme->itemText(i);
         scheme->setCurrentText(controls);
         d->accept();
     });
@@ -234,9 +236,11 @@ TEST_F(CommandTable, TheGlobalSchemeChoosesTheSetTheStandardPictureDialogOpensOn
     ASSERT_TRUE(Update(359).enabled);
     m_app->GetMainFrame()->Action(359)->trigger();
     EXPECT_EQ(ReadGlobalScheme(), controls);
+    EXPECT_EQ(schemes, QStringList({QString::fromLatin1(LoadResString(36543).c_str()), controls}))
+        << "the icons, then the controls";
 
     // Each set lists its own pictures, and the chosen one shows.
-    QStringList shown[2];
+    QStringList shown[2], setNames;
     bool previewed = false;
     WhenModal<QDialog>([&](QDialog* d) {
         auto* sets = d->findChild<QListWidget*>(QStringLiteral("Group"));
@@ -244,6 +248,7 @@ TEST_F(CommandTable, TheGlobalSchemeChoosesTheSetTheStandardPictureDialogOpensOn
         auto* preview = d->findChild<QLabel*>(QStringLiteral("Preview"));
         ASSERT_TRUE(sets && names && preview);
         EXPECT_EQ(sets->currentItem()->text(), controls) << "the scheme's set comes first";
+        for (int s = 0; s < sets->count(); ++s) setNames << sets->item(s)->text();
         for (int s = 0; s < 2; ++s) {
             sets->setCurrentRow(s);
             for (int i = 0; i < names->count(); ++i) shown[s] << names->item(i)->text();
@@ -254,6 +259,7 @@ TEST_F(CommandTable, TheGlobalSchemeChoosesTheSetTheStandardPictureDialogOpensOn
     });
     m_app->RouteCommand(33525);
     EXPECT_TRUE(previewed);
+    EXPECT_EQ(setNames, schemes) << "the picture dialog lists the sets the scheme offers";
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Copyright")));
     EXPECT_FALSE(shown[0].contains(QStringLiteral("Button: Up")));
     EXPECT_TRUE(shown[1].contains(QStringLiteral("Button: Up")));

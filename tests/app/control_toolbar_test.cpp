@@ -4,6 +4,7 @@
 #include "app/frame/control_toolbar.h"
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
+#include "model/display/picture_source.h"
 #include "model/parts/catalogue.h"
 #include "model/text/value.h"
 
@@ -242,6 +243,26 @@ TEST(ControlToolBar, TheUnitOfAResistorShowsAsTheOhmPicture)
     ASSERT_NE(unit, nullptr);
     EXPECT_FALSE(unit->pixmap().isNull()) << "the unit is a picture, not the word";
     EXPECT_EQ(unit->pixmap().size(), QSize(14, 12));
+    EXPECT_EQ(unit->accessibleName(), QStringLiteral("Ohms")) << "the word stays the label's name";
+    // The ohm picture itself, its white ground clear and its ink as drawn.
+    const PictureSource* ohms = FindPicture(UnitPictureBitmap("Ohms"));
+    ASSERT_NE(ohms, nullptr);
+    const QImage shown = unit->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), ohms->image.size());
+    int clear = 0, ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb drawn = ohms->image.pixel(x, y);
+            if ((drawn & 0xFFFFFF) == 0xFFFFFF) {
+                EXPECT_EQ(qAlpha(shown.pixel(x, y)), 0) << x << "," << y;
+                ++clear;
+            } else {
+                EXPECT_EQ(shown.pixel(x, y), drawn | 0xFF000000u) << x << "," << y;
+                ++ink;
+            }
+        }
+    EXPECT_GT(clear, 0);
+    EXPECT_GT(ink, 0);
     // The unit table gives each named unit its picture.
     EXPECT_EQ(UnitPictureBitmap("Ohms"), 355);
     EXPECT_EQ(UnitPictureBitmap("hFE"), 356);
