@@ -63,8 +63,6 @@ int CAmmeter::AfterStep()
 int CAmmeter::Draw(DWORD flags)
 {
     const int result = CComponent::Draw(flags);
-    int frame = (flags & 0x4) ? m_wStateWord : 0;
-    if (frame >= AmmeterVisual().GetFrameCount()) frame = 0;
-    DrawMeterLettersUpright(AmmeterVisual(), m_rect.left, m_rect.top, frame, GetDrawVariant(), m_nOrientation);
+    DrawMeterLettersUpright(*this, AmmeterVisual(), flags);
     return result;
 }

@@ -42,15 +42,19 @@ int ListMeterOrientationCommands(std::vector<int>& commands, CVisual* visual, CB
     return bitmap->Attach(sheet) ? count : -1;
 }
 
-void DrawMeterLettersUpright(CVisual& visual, int x, int y, int frame, int variant, int orientation)
+void DrawMeterLettersUpright(CComponent& meter, CVisual& visual, DWORD drawFlags)
 {
+    const int orientation = meter.GetOrientation();
     if ((orientation & 7) == 0) return;
+    int frame = (drawFlags & 0x4) ? meter.m_wStateWord : 0;
+    if (frame >= visual.GetFrameCount()) frame = 0;
     // The letters lie within (5, 6)-(20, 20) of the 24 x 24 picture, inside
     // the circle around (12, 12); a turned frame moves that middle by up
     // to a pixel, so the block follows it.
     const CPoint middle(12, 12);
     const CPoint turned = visual.TurnedPixel(middle, orientation);
-    visual.DrawBitmap(x + turned.x - middle.x, y + turned.y - middle.y, frame, variant, CPoint(5, 6), CSize(15, 14), 0);
+    visual.DrawBitmap(meter.m_rect.left + turned.x - middle.x, meter.m_rect.top + turned.y - middle.y, frame,
+                      meter.GetDrawVariant(), CPoint(5, 6), CSize(15, 14), 0);
 }
 
 void CMeterRing::Resize(int length)

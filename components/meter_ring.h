@@ -28,10 +28,11 @@ int ListMeterOrientationCommands(std::vector<int>& commands);
 // turned to each orientation, one 32 x 32 cell per button (the meters have
 // no picture strip of their own).
 int ListMeterOrientationCommands(std::vector<int>& commands, CVisual* visual, CBitmap* bitmap);
-// Draws the unit letters of a meter's picture upright over the turned
-// picture already drawn at (x, y): the circle's inside is copied from the
-// picture as drawn (code 0), placed on the turned circle's middle.
-void DrawMeterLettersUpright(CVisual& visual, int x, int y, int frame, int variant, int orientation);
+// Draws the unit letters of the meter's picture (`visual`) upright over
+// the turned picture its Draw(drawFlags) has just drawn: the circle's
+// inside is copied from the picture as drawn (code 0), in the same frame,
+// placed on the turned circle's middle.
+void DrawMeterLettersUpright(CComponent& meter, CVisual& visual, DWORD drawFlags);
 
 // The sample counts the Meter Controls dialog accepts.
 constexpr int kMinMeterSamples = 1;

@@ -179,8 +179,7 @@ std::string ClassOf(CComponent* part) { return part->GetRuntimeClass()->m_lpszCl
 // export's warnings say which one the netlist keeps.
 bool ClaimNet(CComponent* part, int node, double volts, std::ostream& out, CSpiceState& state, const std::string& card)
 {
-    auto held = state.heldNets.find(node);
-    if (node == 0) held = state.heldNets.emplace(0, std::pair{0.0, std::string("node 0")}).first;
+    const auto held = state.heldNets.find(node);
     if (held == state.heldNets.end()) {
         state.heldNets.emplace(node, std::pair{volts, card});
         return true;

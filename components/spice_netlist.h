@@ -38,7 +38,7 @@ struct CSpiceState {
     // Nets a source card holds already (node 0 is held at 0 V), with the
     // voltage and the card: a second ideal source on one net would make
     // the netlist singular, so each net gets one source card.
-    std::map<int, std::pair<double, std::string>> heldNets;
+    std::map<int, std::pair<double, std::string>> heldNets{{0, {0.0, "node 0"}}};
     std::vector<std::string> warnings; // two sources on one net that disagree
     bool running = false;            // the design runs: cards carry their state
     int uncarded = 0;                // components written as a comment card

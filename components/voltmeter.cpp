@@ -64,8 +64,6 @@ int CVoltmeter::AfterStep()
 int CVoltmeter::Draw(DWORD flags)
 {
     const int result = CComponent::Draw(flags);
-    int frame = (flags & 0x4) ? m_wStateWord : 0;
-    if (frame >= VoltmeterVisual().GetFrameCount()) frame = 0;
-    DrawMeterLettersUpright(VoltmeterVisual(), m_rect.left, m_rect.top, frame, GetDrawVariant(), m_nOrientation);
+    DrawMeterLettersUpright(*this, VoltmeterVisual(), flags);
     return result;
 }

@@ -48,6 +48,13 @@ uint32_t Milliseconds()
     // Never 0: the controller reads 0 as "not armed".
     return static_cast<uint32_t>(clock.elapsed()) + 1;
 }
+
+// A line in the status bar of the main window that holds the view.
+void ShowStatusText(QWidget* view, const CString& text)
+{
+    if (auto* frame = qobject_cast<QMainWindow*>(view->window()))
+        frame->statusBar()->showMessage(FromWindows1252(text));
+}
 } // namespace
 
 // The viewport's image: parts draw into it through the drawing layer at any
@@ -76,11 +83,7 @@ public:
     void Repaint() override { m_view.viewport()->update(); }
     // What the design's parts tell the pupil (a flowchart's errors, a
     // refused run) goes to the main window's status bar.
-    void SetStatusText(const CString& text) override
-    {
-        if (auto* frame = qobject_cast<QMainWindow*>(m_view.window()))
-            frame->statusBar()->showMessage(FromWindows1252(text));
-    }
+    void SetStatusText(const CString& text) override { ShowStatusText(&m_view, text); }
     CSimulationGraph* GetGraph() override { return m_view.GetGraph(); }
     // The application's sound output (none while no application runs).
     void SetBuzzer(bool on) override
@@ -435,16 +438,14 @@ bool CTeskView::IsFrameActive() { return true; }
 
 void CTeskView::SetStatusPrompt(int id)
 {
-    auto* frame = qobject_cast<QMainWindow*>(window());
-    if (!frame) return;
     if (id == CBubble::kIdlePrompt || !id) {
-        frame->statusBar()->clearMessage();
+        if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->clearMessage();
         return;
     }
     CString text = LoadResString(static_cast<uint32_t>(id));
     const auto nl = text.find('\n');
     if (nl != CString::npos) text = text.substr(0, nl);
-    frame->statusBar()->showMessage(FromWindows1252(text));
+    ShowStatusText(this, text);
 }
 
 void CTeskView::ShowMessage(const CString& text) { WbMessageBox(text); }

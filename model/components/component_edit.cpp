@@ -76,8 +76,8 @@ int CComponent::HasInfo(int, int)
 
 int CComponent::BuildInfo(CString& text, UINT messageId, CPoint point)
 {
-    // Two-terminal parts: the current through them ("A"), and in mode 1 the
-    // power ("W"); then the first terminal adds the net's own text.
+    // Two-terminal parts: in mode 1 the voltage, current and power; else the
+    // current through them ("A"), then the first terminal's own text.
     text.Empty();
     if (messageId == 1 && m_terminals.size() == 2) {
         // Mode 1 (resistors, lamps): the voltage across the part, the
@@ -102,11 +102,6 @@ int CComponent::BuildInfo(CString& text, UINT messageId, CPoint point)
     if (m_terminals.size() == 2) {
         text += FormatValueWithPrefix(m_terminals[0]->GetCurrent(), true, true, true, false, false);
         text += "A";
-        if (messageId == 1) {
-            text += ",";
-            text += FormatValueWithPrefix(m_dPower, true, true, true, false, false);
-            text += "W";
-        }
     }
     CTerminal* first = GetFirstTerminal();
     if (!first) return 0;

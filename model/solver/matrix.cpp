@@ -143,7 +143,7 @@ bool CMatrix::EndLinkReadBack()
 void CMatrix::StampOther(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
                          CSolverTerminal* first, CSolverTerminal* second)
 {
-    if (m_Phase != kStamp && m_Phase != kBranchReadBack) return;
+    if (!TakesStamps()) return;
     if (a >= m_Size || b >= m_Size || c >= m_Size || d >= m_Size || !Finite(g) || !Finite(i0)) {
         m_InputFault = true;
         return;

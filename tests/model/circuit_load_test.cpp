@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -128,6 +129,13 @@ TEST(CircuitLoad, JunctionDotsComeBackWhereThreeWireEndsMeet)
     AddWire(d, {48, 48}, {48, 96});
     AddWire(d, {200, 0}, {200, 48});
     AddWire(d, {200, 48}, {248, 48});
+    // Two wires ending on a pin's outer end (280, 200): three ends, a pin
+    // among them, meet there; a wire ending on the other pin's outer end
+    // (360, 200) makes two ends only.
+    AddPart<CTestResistor>(d, 300, 200);
+    AddWire(d, {280, 150}, {280, 200});
+    AddWire(d, {230, 200}, {280, 200});
+    AddWire(d, {360, 200}, {400, 200});
     auto dots = [](CCircuit& c) {
         std::vector<CPoint> at;
         for (CPart* p = c.m_pWires->GetFirstChild(); p; p = p->GetNextSibling())
@@ -138,8 +146,10 @@ TEST(CircuitLoad, JunctionDotsComeBackWhereThreeWireEndsMeet)
     auto back = RoundTrip(d);
     ASSERT_TRUE(back);
     back->AfterLoad(back.get(), 0, kCurrentVersion);
-    EXPECT_EQ(dots(*back), (std::vector<CPoint>{CPoint(48, 48)}));
+    std::vector<CPoint> after = dots(*back);
+    std::sort(after.begin(), after.end(), [](CPoint a, CPoint b) { return a.x < b.x; });
+    EXPECT_EQ(after, (std::vector<CPoint>{CPoint(48, 48), CPoint(280, 200)}));
     // A second after-load adds no second dot.
     back->AfterLoad(back.get(), 0, kCurrentVersion);
-    EXPECT_EQ(dots(*back).size(), 1u);
+    EXPECT_EQ(dots(*back).size(), 2u);
 }
