@@ -117,7 +117,6 @@ constexpr int kCodeNoMotorLabels = 2009;
 constexpr int kCodeNotMotorPins = 2010;
 constexpr int kCodeInternalName = 2011;
 constexpr int kDeclareSymbol = 3;
-constexpr int kNoSuchPin = 50;
 // A STAMP's BASIC C2 drives motor A from pins 4 and 5, motor B from 6 and 7.
 constexpr int kStampMotorA = 4, kStampMotorB = 6, kStampLastPin = 7;
 
@@ -180,7 +179,7 @@ void CFlowMotor::GetBasicDeclarations(CString& out, int* kind, CFlowObject* expo
     const int offset = flowchart->GetMicrocontrollerClass() == "STAMP" ? 0 : flowchart->GetOutputPinOffset();
     auto number = [&](const CString& pin) {
         const int n = flowchart->GetOutputPinNumber(pin);
-        return FormatInt(n == kNoSuchPin ? n : n - offset);
+        return FormatInt(n == kChipNoSuchPin ? n : n - offset);
     };
     flowchart->Declare(m_strName + " = " + number(m_strName), kDeclareSymbol);
     out = partner + " = " + number(partner);
