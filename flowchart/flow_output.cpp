@@ -208,19 +208,15 @@ void CFlowOutput::UpdateCaption()
 CString CFlowOutput::OfferedPins() const
 {
     const CCircuit* design = GetDesign();
-    if (design && m_pSubStart && GetOwner() == m_pSubStart) {
-        // A subroutine runs for any flowchart: only the design's one
-        // microcontroller, when there is one alone, is known to be meant.
-        const std::vector<CPart*> chips = design->CollectChips();
-        if (chips.empty()) return DefaultOutputNames(3);
-        CFlowChipLink* chip = FindOnlyFlowChip(design);
-        return chip ? chip->GetOutputLabels() : CString();
-    }
-    if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetOutputLabels();
-    // Not yet claimed by a flowchart (placed and wired since the last
-    // check): the design's only microcontroller is the one meant.
+    const bool subroutine = design && m_pSubStart && GetOwner() == m_pSubStart;
+    if (!subroutine)
+        if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetOutputLabels();
+    // A subroutine runs for any flowchart, and an element no flowchart has
+    // claimed yet (placed and wired since the last check) has none: only
+    // the design's one microcontroller, when there is one alone, is known
+    // to be meant.  A subroutine in a design of several offers nothing.
     if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetOutputLabels();
-    return DefaultOutputNames(3);
+    return subroutine && !design->CollectChips().empty() ? CString() : DefaultOutputNames(3);
 }
 
 int CFlowOutput::FillProperties(CControlItemList& items)
