@@ -13,47 +13,22 @@
 #include "app/frame/main_frame.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
+#include "bench/main_window_bench.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
 #include "tests/app/canvas_design200.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QMouseEvent>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace {
-
-QTemporaryDir& Sandbox()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void EnsureApp()
-{
-    if (QCoreApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const QString root = Sandbox().path();
-    setenv("WB_SETTINGS_FILE", QDir(root).filePath("varnholt.ini").toLocal8Bit().constData(), 1);
-    setenv("XDG_DATA_HOME", QDir(root).filePath("data").toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", QDir(root).filePath("config").toLocal8Bit().constData(), 1);
-    static int argc = 1;
-    static char name[] = "bench_canvas_live";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 QString DesignFile()
 {
@@ -97,7 +72,7 @@ private:
 struct CLiveApp {
     CLiveApp()
     {
-        EnsureApp();
+        EnsureApp("bench_canvas_live");
         app = std::make_unique<CTeskApp>();
         app->InitInstance({DesignFile()});
         app->GetMainFrame()->resize(1280, 900);
@@ -169,13 +144,6 @@ void BM_EventLatencyWhileRunning(benchmark::State& state)
     state.counters["passes"] = live.design->GetCompletedPasses() - passesBefore;
 }
 BENCHMARK(BM_EventLatencyWhileRunning)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double ProcessorSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void BM_StoppedDesignProcessorTime(benchmark::State& state)
 {

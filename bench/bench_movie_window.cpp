@@ -15,6 +15,7 @@
 #include "app/document/tesk_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/movie/movie_window.h"
+#include "bench/main_window_bench.h"
 #include "components/flash_viewer.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/parttree.h"
@@ -23,41 +24,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
-
-#include <cstdlib>
 
 namespace {
 
 using namespace moviefile_test;
-
-QTemporaryDir& Sandbox()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void EnsureApp()
-{
-    if (QCoreApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const QString root = Sandbox().path();
-    setenv("WB_SETTINGS_FILE", QDir(root).filePath("varnholt.ini").toLocal8Bit().constData(), 1);
-    setenv("XDG_DATA_HOME", QDir(root).filePath("data").toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", QDir(root).filePath("config").toLocal8Bit().constData(), 1);
-    static int argc = 1;
-    static char name[] = "bench_movie_window";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // 550 x 400 pixels at 12 frames per second.
 Bytes Movie(bool animating)
@@ -118,13 +92,6 @@ QString DesignFile(CTeskApp& app, int kind)
     return path;
 }
 
-double ProcessorSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // Runs a real event loop (it sleeps whenever nothing is due) for about
 // ms; returns the seconds it ran.
 double RunLoop(int ms)
@@ -139,7 +106,7 @@ double RunLoop(int ms)
 
 void BM_MovieWindowIdle(benchmark::State& state)
 {
-    EnsureApp();
+    EnsureApp("bench_movie_window");
     const int kind = int(state.range(0));
     CRecordingMessageBox messages;
     CMessageBoxScope scope{&messages};

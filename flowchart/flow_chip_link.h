@@ -9,8 +9,9 @@
 
 class CCircuit;
 
-// The answers of the pin look-ups when the name is no pin of the asked
-// kind (the microcontroller part's own pin operations give the same).
+// The answers of the pin look-ups (input, analogue input and output) when
+// the name is no pin of the asked kind (the microcontroller part's own pin
+// operations give the same).
 constexpr int kChipNoSuchPin = 50;   // no pin has the name
 constexpr int kChipDigitalPin = 51;  // the analogue look-up of a digital pin
 constexpr int kChipAnaloguePin = -1; // the digital look-up of an analogue pin
@@ -57,7 +58,7 @@ public:
     // pin order, the inputs first), 50 when no output has it; the number
     // of the first output; how many outputs there are.  The bases answer
     // as a chip whose outputs follow its inputs.
-    virtual int GetOutputPinNumber(const CString& /*label*/) { return 50; }
+    virtual int GetOutputPinNumber(const CString& /*label*/) { return kChipNoSuchPin; }
     virtual int GetOutputPinOffset() { return GetInputCount(); }
     virtual int GetOutputCount() { return 0; }
     // Every output pin back to its rest level (a new run starts).

@@ -117,7 +117,6 @@ constexpr int kCodeNoMotorLabels = 2009;
 constexpr int kCodeNotMotorPins = 2010;
 constexpr int kCodeInternalName = 2011;
 constexpr int kDeclareSymbol = 3;
-constexpr int kNoSuchPin = 50;
 // A STAMP's BASIC C2 drives motor A from pins 4 and 5, motor B from 6 and 7.
 constexpr int kStampMotorA = 4, kStampMotorB = 6, kStampLastPin = 7;
 
@@ -180,7 +179,7 @@ void CFlowMotor::GetBasicDeclarations(CString& out, int* kind, CFlowObject* expo
     const int offset = flowchart->GetMicrocontrollerClass() == "STAMP" ? 0 : flowchart->GetOutputPinOffset();
     auto number = [&](const CString& pin) {
         const int n = flowchart->GetOutputPinNumber(pin);
-        return FormatInt(n == kNoSuchPin ? n : n - offset);
+        return FormatInt(n == kChipNoSuchPin ? n : n - offset);
     };
     flowchart->Declare(m_strName + " = " + number(m_strName), kDeclareSymbol);
     out = partner + " = " + number(partner);
@@ -201,22 +200,16 @@ void CFlowMotor::UpdateCaption()
 void CFlowMotor::RefreshChoices()
 {
     const CCircuit* design = GetDesign();
+    const bool subroutine = design && m_pSubStart && GetOwner() == m_pSubStart;
+    CFlowStart* flowchart = subroutine ? nullptr : RunningFlowchart(*this);
     CString offered;
-    if (design && m_pSubStart && GetOwner() == m_pSubStart) {
-        // A subroutine runs for any flowchart: only the design's one
-        // microcontroller, when there is one alone, is known to be meant.
-        const std::vector<CPart*> chips = design->CollectChips();
-        if (chips.empty()) offered = DefaultOutputNames(2);
-        else if (CFlowChipLink* chip = FindOnlyFlowChip(design)) offered = chip->GetMotorLabels();
-    } else if (CFlowStart* flowchart = RunningFlowchart(*this)) {
-        offered = flowchart->GetMotorLabels();
-    } else if (CFlowChipLink* chip = FindOnlyFlowChip(design)) {
-        // Not yet claimed by a flowchart (placed and wired since the last
-        // check): the design's only microcontroller is the one meant.
-        offered = chip->GetMotorLabels();
-    } else {
-        offered = DefaultOutputNames(2);
-    }
+    // A subroutine runs for any flowchart, and an element no flowchart has
+    // claimed yet (placed and wired since the last check) has none: only
+    // the design's one microcontroller, when there is one alone, is known
+    // to be meant.  A subroutine in a design of several offers nothing.
+    if (flowchart) offered = flowchart->GetMotorLabels();
+    else if (CFlowChipLink* chip = FindOnlyFlowChip(design)) offered = chip->GetMotorLabels();
+    else if (!subroutine || design->CollectChips().empty()) offered = DefaultOutputNames(2);
     m_strOutputChoices = offered;
     for (CString& e : m_outputEntries) e.Empty();
     int count = 0;

@@ -113,7 +113,6 @@ int CFlowOutput::Validate()
 
 namespace {
 constexpr int kCodeNoSuchOutput = 709;
-constexpr int kNoSuchPin = 50;
 constexpr int kDeclareFlag = 2, kDeclareSymbol = 3;
 // The STAMP's pins: inputs low, outputs above them.
 constexpr int kStampPins = 8;
@@ -142,8 +141,8 @@ void CFlowOutput::GetBasicText(CString& out, int* code, CFlowObject* exporting)
     const CString cls = flowchart ? flowchart->GetMicrocontrollerClass() : CString();
     int result = 0;
     if (m_nMode != kModeAll) {
-        m_nPinNumber = flowchart ? flowchart->GetOutputPinNumber(m_strPin) : kNoSuchPin;
-        if (m_nPinNumber == kNoSuchPin) result = kCodeNoSuchOutput;
+        m_nPinNumber = flowchart ? flowchart->GetOutputPinNumber(m_strPin) : kChipNoSuchPin;
+        if (m_nPinNumber == kChipNoSuchPin) result = kCodeNoSuchOutput;
         const char* verb = m_nMode == kModeOn ? (c1 ? "high " : "switch on ") : (c1 ? "low " : "switch off ");
         out = verb + m_strPin + "\n";
     } else if (m_bValueIsVariable) {
@@ -168,10 +167,10 @@ void CFlowOutput::GetBasicDeclarations(CString& out, int* kind, CFlowObject* exp
     const bool stamp = flowchart && flowchart->GetMicrocontrollerClass() == "STAMP";
     int k = 0;
     if (m_nMode != kModeAll) {
-        int n = flowchart ? flowchart->GetOutputPinNumber(m_strPin) : kNoSuchPin;
+        int n = flowchart ? flowchart->GetOutputPinNumber(m_strPin) : kChipNoSuchPin;
         // A STAMP's BASIC numbers the pins from its first input, the others
         // from the first output.
-        if (n != kNoSuchPin && (!stamp || !c1)) n -= flowchart->GetOutputPinOffset();
+        if (n != kChipNoSuchPin && (!stamp || !c1)) n -= flowchart->GetOutputPinOffset();
         m_nPinNumber = n;
         out = m_strPin + " = " + FormatInt(n);
         k = !c1 && IsStandardOutputName(m_strPin) ? 0 : kDeclareSymbol;
@@ -209,19 +208,15 @@ void CFlowOutput::UpdateCaption()
 CString CFlowOutput::OfferedPins() const
 {
     const CCircuit* design = GetDesign();
-    if (design && m_pSubStart && GetOwner() == m_pSubStart) {
-        // A subroutine runs for any flowchart: only the design's one
-        // microcontroller, when there is one alone, is known to be meant.
-        const std::vector<CPart*> chips = design->CollectChips();
-        if (chips.empty()) return DefaultOutputNames(3);
-        CFlowChipLink* chip = FindOnlyFlowChip(design);
-        return chip ? chip->GetOutputLabels() : CString();
-    }
-    if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetOutputLabels();
-    // Not yet claimed by a flowchart (placed and wired since the last
-    // check): the design's only microcontroller is the one meant.
+    const bool subroutine = design && m_pSubStart && GetOwner() == m_pSubStart;
+    if (!subroutine)
+        if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetOutputLabels();
+    // A subroutine runs for any flowchart, and an element no flowchart has
+    // claimed yet (placed and wired since the last check) has none: only
+    // the design's one microcontroller, when there is one alone, is known
+    // to be meant.  A subroutine in a design of several offers nothing.
     if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetOutputLabels();
-    return DefaultOutputNames(3);
+    return subroutine && !design->CollectChips().empty() ? CString() : DefaultOutputNames(3);
 }
 
 int CFlowOutput::FillProperties(CControlItemList& items)

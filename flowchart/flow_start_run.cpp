@@ -44,9 +44,6 @@ CString JoinLabels(const CString& prefix, std::initializer_list<int> numbers)
     }
     return out;
 }
-
-// A pin index that is no pin.
-constexpr int kNoSuchPin = 50;
 } // namespace
 
 // ---- pressing and runs ----
@@ -316,7 +313,7 @@ int CFlowStart::GetOutputPinNumber(const CString& label)
 {
     if (CFlowChipLink* chip = FindChip()) return chip->GetOutputPinNumber(label);
     const int n = NumberAfter(label, LoadResString(IDS_FLOW_OUTPUT));
-    return n < 0 ? kNoSuchPin : GetOutputPinOffset() + n;
+    return n < 0 ? kChipNoSuchPin : GetOutputPinOffset() + n;
 }
 
 int CFlowStart::GetOutputPinOffset()

@@ -136,15 +136,13 @@ void CFlowXanal::UpdateCaption()
 CString CFlowXanal::OfferedInputs() const
 {
     const CCircuit* design = GetDesign();
-    if (design && m_pSubStart && GetOwner() == m_pSubStart) {
-        // A subroutine runs for any flowchart: only the design's one
-        // microcontroller, when there is one alone, is known to be meant.
-        if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetAnalogLabels();
-        return DefaultAnalogInput();
-    }
-    if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetAnalogLabels();
-    // Not yet claimed by a flowchart (placed and wired since the last
-    // check): the design's only microcontroller is the one meant.
+    const bool subroutine = design && m_pSubStart && GetOwner() == m_pSubStart;
+    if (!subroutine)
+        if (CFlowStart* flowchart = RunningFlowchart(*this)) return flowchart->GetAnalogLabels();
+    // A subroutine runs for any flowchart, and an element no flowchart has
+    // claimed yet (placed and wired since the last check) has none: only
+    // the design's one microcontroller, when there is one alone, is known
+    // to be meant.
     if (CFlowChipLink* chip = FindOnlyFlowChip(design)) return chip->GetAnalogLabels();
     return DefaultAnalogInput();
 }

@@ -30,6 +30,9 @@ uint16_t Get16(const std::string& s, size_t at)
     return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
 }
 
+// The declared size of the chunk whose header is at that offset.
+uint32_t ChunkSize(const std::string& payload, size_t at) { return Get32(payload, at + 4); }
+
 // The offset of the first chunk with that id in the payload (its header),
 // or npos.  A chunk of odd size is followed by one pad byte (RIFF keeps
 // every chunk on an even offset), so the next one starts size + 8, evened
@@ -39,14 +42,11 @@ size_t FindChunk(const std::string& payload, const char* id)
     uint64_t at = 0;
     while (payload.size() >= 8 && at <= payload.size() - 8) {
         if (payload.compare(size_t(at), 4, id) == 0) return size_t(at);
-        const uint64_t size = Get32(payload, size_t(at) + 4);
+        const uint64_t size = ChunkSize(payload, size_t(at));
         at += size + (size & 1) + 8;
     }
     return std::string::npos;
 }
-
-// The declared size of the chunk whose header is at that offset.
-uint32_t ChunkSize(const std::string& payload, size_t at) { return Get32(payload, at + 4); }
 
 constexpr uint32_t kHeaderAfterSize = 36; // "WAVE", the "fmt " chunk and the "data" chunk header
 
@@ -149,8 +149,7 @@ bool HasWaveHeader(const char* bytes, size_t size)
 
 EWaveRead ParseWaveBytes(const std::string& bytes, CWaveFormat* format, std::string* frames)
 {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return EWaveRead::kNotWave;
+    if (!HasWaveHeader(bytes.data(), bytes.size())) return EWaveRead::kNotWave;
     // The payload after "WAVE" is the RIFF size less the 4 bytes of "WAVE".
     // A RIFF size that runs past the end of the file means the file was cut
     // short (or its header lies); only a last pad byte may be missing, as

@@ -7,29 +7,24 @@ namespace movie {
 
 namespace {
 
-MoviePoint Mid(MoviePoint a, MoviePoint b)
-{
-    return {static_cast<int32_t>((int64_t{a.x} + b.x) >> 1), static_cast<int32_t>((int64_t{a.y} + b.y) >> 1)};
-}
-
 int16_t To16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 }  // namespace
 
-Curve MakeLine(MoviePoint p, MoviePoint q) { return {p, Mid(p, q), q, true}; }
+Curve MakeLine(MoviePoint p, MoviePoint q) { return {p, PointMid(p, q), q, true}; }
 Curve MakeCurve(MoviePoint p, MoviePoint c, MoviePoint q) { return {p, c, q, false}; }
 
 int32_t Flatness(const Curve& c)
 {
     if (c.isLine) return 0;
-    const MoviePoint m = Mid(c.start, c.end);
+    const MoviePoint m = PointMid(c.start, c.end);
     const int64_t dx = std::llabs(int64_t{m.x} - c.control.x), dy = std::llabs(int64_t{m.y} - c.control.y);
     return SaturateToInt32(dx + dy - std::min(dx, dy) / 2);
 }
 
 void SplitHalf(const Curve& c, Curve& first, Curve& second)
 {
-    const MoviePoint m0 = Mid(c.start, c.control), m1 = Mid(c.control, c.end), mid = Mid(m0, m1);
+    const MoviePoint m0 = PointMid(c.start, c.control), m1 = PointMid(c.control, c.end), mid = PointMid(m0, m1);
     const bool line = c.isLine;
     const MoviePoint s = c.start, e = c.end;
     first = {s, m0, mid, line};

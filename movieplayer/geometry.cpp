@@ -58,7 +58,7 @@ Fixed PointLength(MoviePoint v)
 
 Fixed PointDistance(MoviePoint p, MoviePoint q)
 {
-    return PointLength({Clamp32(int64_t{p.x} - q.x), Clamp32(int64_t{p.y} - q.y)});
+    return PointLength(PointSub(p, q));
 }
 
 int32_t PointApproxLength(MoviePoint v)
@@ -83,11 +83,7 @@ Fixed PointAngle(MoviePoint p, const MoviePoint* q)
 MoviePoint PointFromPolar(Fixed r, Fixed angle, const MoviePoint* origin)
 {
     MoviePoint p{FixedMul(r, FixedCos(angle)), FixedMul(r, FixedSin(angle))};
-    if (origin) {
-        p.x = Clamp32(int64_t{p.x} + origin->x);
-        p.y = Clamp32(int64_t{p.y} + origin->y);
-    }
-    return p;
+    return origin ? PointAdd(p, *origin) : p;
 }
 
 MoviePoint PointSetLength(MoviePoint v, Fixed len)
@@ -121,8 +117,9 @@ bool PointEqualWithin(MoviePoint p, MoviePoint q, int32_t tol)
 
 Fixed NearestPointOnSegment(MoviePoint a, MoviePoint b, MoviePoint p, MoviePoint* out)
 {
-    const int32_t dx = SaturateToInt32(int64_t{b.x} - a.x), dy = SaturateToInt32(int64_t{b.y} - a.y);
-    const int32_t adx = dx == INT32_MIN ? INT32_MAX : std::abs(dx), ady = dy == INT32_MIN ? INT32_MAX : std::abs(dy);
+    const MoviePoint d = PointSub(b, a);
+    const int32_t dx = d.x, dy = d.y;
+    const int32_t adx = Clamp32(Abs64(dx)), ady = Clamp32(Abs64(dy));
     MoviePoint n;
     if (dx != 0 && dy != 0 && adx >= ady / 32 && ady >= adx / 32) {
         // Intersect y = a.y + k(x - a.x) with the perpendicular through p,

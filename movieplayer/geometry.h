@@ -37,6 +37,23 @@ constexpr int32_t kHugeMin = -4194304;
 constexpr int32_t kHugeMax = 4194303;
 
 // Points and vectors
+
+// Sum, difference and midpoint formed in 64 bits: a movie's coordinates may
+// lie anywhere in the 32-bit range.  Sums and differences saturate to it; a
+// midpoint (rounded toward minus infinity) always lies in it.
+constexpr MoviePoint PointAdd(MoviePoint a, MoviePoint b)
+{
+    return {SaturateToInt32(int64_t{a.x} + b.x), SaturateToInt32(int64_t{a.y} + b.y)};
+}
+constexpr MoviePoint PointSub(MoviePoint a, MoviePoint b)
+{
+    return {SaturateToInt32(int64_t{a.x} - b.x), SaturateToInt32(int64_t{a.y} - b.y)};
+}
+constexpr MoviePoint PointMid(MoviePoint a, MoviePoint b)
+{
+    return {static_cast<int32_t>((int64_t{a.x} + b.x) >> 1), static_cast<int32_t>((int64_t{a.y} + b.y) >> 1)};
+}
+
 Fixed PointLength(MoviePoint v);
 Fixed PointDistance(MoviePoint p, MoviePoint q);
 int32_t PointApproxLength(MoviePoint v);

@@ -8,20 +8,6 @@ namespace movie {
 
 namespace {
 
-// Sums, differences and midpoints in 64 bits, saturated to 32: a movie's
-// coordinates may lie anywhere in the 32-bit range.
-MoviePoint Add(MoviePoint a, MoviePoint b)
-{
-    return {SaturateToInt32(int64_t{a.x} + b.x), SaturateToInt32(int64_t{a.y} + b.y)};
-}
-MoviePoint Sub(MoviePoint a, MoviePoint b)
-{
-    return {SaturateToInt32(int64_t{a.x} - b.x), SaturateToInt32(int64_t{a.y} - b.y)};
-}
-MoviePoint Mid(MoviePoint a, MoviePoint b)
-{
-    return {int32_t((int64_t{a.x} + b.x) >> 1), int32_t((int64_t{a.y} + b.y) >> 1)};
-}
 int64_t AbsDiff(int32_t a, int32_t b) { return std::llabs(int64_t{a} - b); }
 
 // Unit normal (to the left of travel in a y-down frame) scaled to len.
@@ -102,7 +88,8 @@ void StrokeBuilder::AddVertex(MoviePoint p)
     } else {
         const int32_t s0 = width_ == 1 ? 0 : width_ == 2 ? -1 : -2;
         const int32_t s1 = width_ == 1 ? 1 : 1;
-        const MoviePoint a = Add(p, {s0, s0}), b = Add(p, {s1, s0}), c = Add(p, {s1, s1}), d = Add(p, {s0, s1});
+        const MoviePoint a = PointAdd(p, {s0, s0}), b = PointAdd(p, {s1, s0});
+        const MoviePoint c = PointAdd(p, {s1, s1}), d = PointAdd(p, {s0, s1});
         loop = {MakeLine(a, b), MakeLine(b, c), MakeLine(c, d), MakeLine(d, a)};
     }
     EmitLoop(loop);
@@ -129,7 +116,7 @@ void StrokeBuilder::AddSegment(const Curve& in)
             };
             if (vertical) c.start.x = c.end.x = snap(c.start.x);
             else c.start.y = c.end.y = snap(c.start.y);
-            c.control = Mid(c.start, c.end);
+            c.control = PointMid(c.start, c.end);
         }
     }
     if (!started_ || lastEnd_ != c.start) AddVertex(c.start);
@@ -145,7 +132,7 @@ void StrokeBuilder::AddSegment(const Curve& in)
 void StrokeBuilder::AddThickPiece(const Curve& c, int depth)
 {
     if (!c.isLine && depth < 5) {
-        const int32_t bend = PointHalfChebyshev(c.control, Mid(c.start, c.end));
+        const int32_t bend = PointHalfChebyshev(c.control, PointMid(c.start, c.end));
         if (bend > 6 && PointHalfChebyshev(c.start, c.end) < 2 * bend) {
             Curve a, b;
             SplitHalf(c, a, b);
@@ -155,14 +142,14 @@ void StrokeBuilder::AddThickPiece(const Curve& c, int depth)
         }
     }
     const int32_t half = width_ / 2;
-    const MoviePoint chord = Sub(c.end, c.start);
-    MoviePoint d0 = Sub(c.control, c.start), d1 = Sub(c.end, c.control);
+    const MoviePoint chord = PointSub(c.end, c.start);
+    MoviePoint d0 = PointSub(c.control, c.start), d1 = PointSub(c.end, c.control);
     if (d0 == MoviePoint{} || c.isLine) d0 = chord;
     if (d1 == MoviePoint{} || c.isLine) d1 = chord;
     if (d0 == MoviePoint{} || d1 == MoviePoint{}) return;
     const MoviePoint n0 = Normal(d0, half), n1 = Normal(d1, half);
-    const MoviePoint ls = Add(c.start, n0), le = Add(c.end, n1);
-    const MoviePoint rs = Sub(c.start, n0), re = Sub(c.end, n1);
+    const MoviePoint ls = PointAdd(c.start, n0), le = PointAdd(c.end, n1);
+    const MoviePoint rs = PointSub(c.start, n0), re = PointSub(c.end, n1);
     std::vector<Curve> loop;
     if (c.isLine) {
         loop = {MakeLine(rs, re), MakeLine(re, le), MakeLine(le, ls), MakeLine(ls, rs)};
@@ -173,8 +160,8 @@ void StrokeBuilder::AddThickPiece(const Curve& c, int depth)
         const bool startLegShorter = PointLength(d0) <= PointLength(d1);
         auto side = [&](MoviePoint s, MoviePoint e) {
             const Fixed ratio = chordLen ? FixedDiv(PointDistance(s, e), chordLen) : kFixedOne;
-            const MoviePoint ctrl = startLegShorter ? Add(s, PointScale(Sub(c.control, c.start), ratio))
-                                                    : Add(e, PointScale(Sub(c.control, c.end), ratio));
+            const MoviePoint ctrl = startLegShorter ? PointAdd(s, PointScale(PointSub(c.control, c.start), ratio))
+                                                    : PointAdd(e, PointScale(PointSub(c.control, c.end), ratio));
             return MakeCurve(s, ctrl, e);
         };
         loop = {side(rs, re), MakeLine(re, le), Reverse(side(ls, le)), MakeLine(ls, rs)};
@@ -193,7 +180,7 @@ void StrokeBuilder::BandShift(const Curve& c, int32_t& s0, int32_t& s1, bool& al
 void StrokeBuilder::AddThinPiece(const Curve& c, int depth)
 {
     if (!c.isLine && depth < 8 && Flatness(c) > 2) {
-        const MoviePoint l0 = Sub(c.control, c.start), l1 = Sub(c.end, c.control);
+        const MoviePoint l0 = PointSub(c.control, c.start), l1 = PointSub(c.end, c.control);
         const bool dom0 = std::llabs(int64_t{l0.x}) >= std::llabs(int64_t{l0.y}),
                    dom1 = std::llabs(int64_t{l1.x}) >= std::llabs(int64_t{l1.y});
         const bool monoX = (l0.x >= 0) == (l1.x >= 0) || l0.x == 0 || l1.x == 0;
@@ -213,12 +200,12 @@ void StrokeBuilder::AddThinPiece(const Curve& c, int depth)
     const MoviePoint o0 = alongY ? MoviePoint{0, s0} : MoviePoint{s0, 0};
     const MoviePoint o1 = alongY ? MoviePoint{0, s1} : MoviePoint{s1, 0};
     Curve a = c, b = c;
-    a.start = Add(a.start, o0);
-    a.control = Add(a.control, o0);
-    a.end = Add(a.end, o0);
-    b.start = Add(b.start, o1);
-    b.control = Add(b.control, o1);
-    b.end = Add(b.end, o1);
+    a.start = PointAdd(a.start, o0);
+    a.control = PointAdd(a.control, o0);
+    a.end = PointAdd(a.end, o0);
+    b.start = PointAdd(b.start, o1);
+    b.control = PointAdd(b.control, o1);
+    b.end = PointAdd(b.end, o1);
     std::vector<Curve> loop = {a, MakeLine(a.end, b.end), Reverse(b), MakeLine(b.start, a.start)};
     EmitLoop(loop);
 }

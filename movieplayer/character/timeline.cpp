@@ -456,39 +456,39 @@ void Timeline::Define(const TagRecord& tag, StreamCursor& c)
     }
 }
 
-void Timeline::Place(int code, StreamCursor& c)
+bool Timeline::ReadPlacement(int code, StreamCursor& c, const CharacterDictionary& dict, Placement& p)
 {
-    Placement p;
     ColorTransformInit(p.cxform);
     if (code == kTagPlaceObject) {
-        uint16_t id = c.UI16();
+        const uint16_t id = c.UI16();
         p.depth = c.UI16();
         p.matrix = ReadMatrix(c);
         if (!c.AtEnd()) p.cxform = ReadColorTransform(c, false);
-        if (c.Overrun()) return;
-        p.character = dict_->Find(id);
-        if (!p.character) return;
+        p.character = dict.Find(id);
         p.flags = kPlaceCharacter | kPlaceMatrix | kPlaceCxform;
-        display_->PlaceObject(instance_, p);
-        return;
+        return !c.Overrun();
     }
-    int flags = c.UI8();
+    const int flags = c.UI8();
     p.depth = c.UI16();
-    if (flags & kPlaceCharacter) {
-        uint16_t id = c.UI16();
-        p.character = dict_->Find(id);
-        if (!p.character || c.Overrun()) return;   // an unknown id drops the tag
-    }
+    if (flags & kPlaceCharacter) p.character = dict.Find(c.UI16());
     if (flags & kPlaceMatrix) p.matrix = ReadMatrix(c);
     if (flags & kPlaceCxform) p.cxform = ReadColorTransform(c, true);
     if (flags & kPlaceRatio) p.ratio = c.UI16();
     if (flags & kPlaceName) p.name = c.String();
     if (flags & kPlaceClipDepth) p.clipDepth = c.UI16();
-    if (c.Overrun()) return;
     p.flags = flags;
+    return !c.Overrun();
+}
+
+void Timeline::Place(int code, StreamCursor& c)
+{
+    Placement p;
+    if (!ReadPlacement(code, c, *dict_, p)) return;
+    // An unknown id drops the tag.
+    if ((p.flags & kPlaceCharacter) && !p.character) return;
     // Strings read in place may end at the tag's last byte; keep a copy in
     // the instance (PlaceObject copies the name).
-    if (flags & kPlaceMove) display_->MoveObject(instance_, p);
+    if (p.flags & kPlaceMove) display_->MoveObject(instance_, p);
     else if (p.character) display_->PlaceObject(instance_, p);
 }
 

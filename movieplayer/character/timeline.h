@@ -20,6 +20,7 @@ namespace movie {
 
 class DisplayList;
 struct Instance;
+struct Placement;
 
 class Timeline {
 public:
@@ -76,6 +77,11 @@ public:
     const uint8_t* JpegTables(size_t* size) const;
     // Decodes a bitmap character on first use; null when it cannot be.
     static std::shared_ptr<struct DecodedBitmap> Bitmap(Character* c, const Timeline* root);
+    // Reads a PlaceObject or PlaceObject2 record (code) into p, its flags
+    // those the record sets (all three of character, matrix and colour for
+    // PlaceObject).  A character the dictionary lacks reads as null.  False
+    // when the record is cut short.
+    static bool ReadPlacement(int code, StreamCursor& c, const CharacterDictionary& dict, Placement& p);
 
     // Places a root timeline's instance at its level's depth when it has
     // none yet (a level that so far only received variables).

@@ -116,21 +116,14 @@ bool SpriteFirstFrameHolds(const Character& sprite, const CharacterDictionary& d
         if (t.code == kTagRemoveObject || t.code == kTagRemoveObject2) {
             if (t.code == kTagRemoveObject) c.UI16();
             placed.erase(c.UI16());
-        } else if (t.code == kTagPlaceObject) {
-            const uint16_t id = c.UI16(), depth = c.UI16();
-            const MovieMatrix matrix = ReadMatrix(c);
-            if (!c.Overrun()) placed[depth] = Placed{dict.Find(id), matrix, false};
-        } else if (t.code == kTagPlaceObject2) {
-            const int flags = c.UI8();
-            const uint16_t depth = c.UI16();
-            Placed e = placed.count(depth) ? placed[depth] : Placed{};
-            if (flags & kPlaceCharacter) e.character = dict.Find(c.UI16());
-            if (flags & kPlaceMatrix) e.matrix = ReadMatrix(c);
-            if (flags & kPlaceCxform) ReadColorTransform(c, true);
-            if (flags & kPlaceRatio) c.UI16();
-            if (flags & kPlaceName) c.String();
-            if (flags & kPlaceClipDepth) e.clip = true;
-            if (!c.Overrun()) placed[depth] = e;
+        } else if (t.code == kTagPlaceObject || t.code == kTagPlaceObject2) {
+            Placement record;
+            if (!Timeline::ReadPlacement(t.code, c, dict, record)) continue;
+            Placed& e = placed[record.depth];
+            if (t.code == kTagPlaceObject) e = Placed{};  // places afresh
+            if (record.flags & kPlaceCharacter) e.character = record.character;
+            if (record.flags & kPlaceMatrix) e.matrix = record.matrix;
+            if (record.flags & kPlaceClipDepth) e.clip = true;
         }
     }
     for (const auto& [depth, e] : placed) {

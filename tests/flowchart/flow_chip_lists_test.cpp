@@ -110,6 +110,10 @@ TEST(FlowChipLists, AnElementNoFlowchartClaimedYetOffersTheOnlyChipsNames)
     ListBench two(2);
     auto* output = two.AddFlow<CFlowOutput>(100, 120);
     EXPECT_EQ(ListOf(output, 36059), "Output3\nOutput2\nOutput1\nOutput0");
+    auto* motor = two.AddFlow<CFlowMotor>(300, 120);
+    EXPECT_EQ(ListOf(motor, 36059), "Output2\nOutput1\nOutput0");
+    auto* read = two.AddFlow<CFlowXanal>(500, 120);
+    EXPECT_EQ(ListOf(read, 36059), "a_Input0");
 }
 
 TEST(FlowChipLists, TheMotorElementNamesAMotorForEveryPairOfOutputs)
@@ -128,6 +132,9 @@ TEST(FlowChipLists, SeveralChipsLeaveASubroutinesPinsToBeTyped)
     ListBench b(2);
     CFlowObject* output = b.Place<CFlowOutput>(true);
     EXPECT_EQ(ListOf(output, 36059), "");
+    ListBench b1(2);
+    CFlowObject* motor = b1.Place<CFlowMotor>(true);
+    EXPECT_EQ(ListOf(motor, 36059), "");
     ListBench b2(2);
     CFlowObject* decision = b2.Place<CFlowDecision>(true);
     CControlItemList items;

@@ -74,6 +74,53 @@ TEST(MovieButtonSymbol, AButtonWhoseHitAreaIsASpriteAnswers)
     }
 }
 
+TEST(MovieButtonSymbol, AHitSpriteAnswersWithItsFirstFrameAsItsTimelinePlacesIt)
+{
+    // A 50-pixel square placed four times in the sprite's first frame: moved
+    // on from where it was placed, placed and removed again, and as a clip
+    // layer; only the moved square answers.
+    MovieWriter w;
+    w.Add(DefineRectShape(2, 1, 0, 0, 1000, 1000, 0xFF0000FF));
+    Bytes inner;
+    auto add = [&inner](const Bytes& b) { inner.insert(inner.end(), b.begin(), b.end()); };
+    add(PlaceAt(1, 1, 0, 0));
+    const Matrix moved = Matrix::Translate(2000, 0);
+    Place move;
+    move.depth = 1;
+    move.move = true;
+    move.matrix = &moved;
+    add(PlaceObject2(move));
+    add(PlaceAt(2, 1, 0, 2000));
+    add(RemoveObject2(2));
+    const Matrix clipAt = Matrix::Translate(2000, 2000);
+    Place clip;
+    clip.depth = 3;
+    clip.id = 1;
+    clip.matrix = &clipAt;
+    clip.clipDepth = 4;
+    add(PlaceObject2(clip));
+    add(ShowFrameTag());
+    w.Add(DefineSpriteTag(10, 1, inner));
+    w.Add(ButtonTag(3, 10, 10, {{1u << 3, Click()}}));
+    w.Add(PlaceAt(1, 3, 1000, 1000));
+    w.ShowFrame();
+    HeadlessPlayer p(550, 400);
+    OpenServed(p, "frame.swf", w.Finish());
+    struct Spot {
+        const char* what;
+        int x, y;
+        int cursor;
+    };
+    const Spot spots[] = {{"the moved square", 175, 75, kCursorButton},
+                          {"where it was placed", 75, 75, kCursorArrow},
+                          {"the removed square", 75, 175, kCursorArrow},
+                          {"the clip layer", 175, 175, kCursorArrow}};
+    for (const Spot& s : spots) {
+        p.MouseMove(s.x, s.y, false);
+        EXPECT_EQ(p.cursor, s.cursor) << s.what;
+    }
+}
+
 TEST(MovieButtonSymbol, TheCursorIsAnIBeamOverASelectableField)
 {
     MovieWriter w;
