@@ -116,6 +116,56 @@ inline CVPulse* AddGenerator(ExportBench& b, int wave, double f, double a, doubl
     return gen;
 }
 
+// The designs more than one comparison uses, each on a fresh bench; the
+// part whose pin is compared.
+
+// 9 V over 10k and 4.7k: 2.878 V at the lower resistor's top (pin 0).
+inline CComponent* Divider(ExportBench& b)
+{
+    auto* rail = b.Add("CVoltRail", 9.0, true);
+    auto* top = b.Add("CResistor", 10000.0, true);
+    auto* bottom = b.Add("CResistor", 4700.0, true);
+    auto* earth = b.Add("CEarth");
+    b.Wire(rail, 0, top, 0);
+    b.Wire(top, 1, bottom, 0);
+    b.Wire(bottom, 1, earth, 0);
+    return bottom;
+}
+
+// Common emitter from 9 V: 470k into the base, 1k collector load, hFE 100:
+// Ic = 1.77 mA, the collector (pin 0) at 7.2 V.
+inline CComponent* CommonEmitter(ExportBench& b)
+{
+    auto* rail = b.Add("CVoltRail", 9.0, true);
+    auto* rb = b.Add("CResistor", 470000.0, true);
+    auto* rc = b.Add("CResistor", 1000.0, true);
+    auto* q = b.Add("CNPN");
+    auto* earth = b.Add("CEarth");
+    b.Wire(rail, 0, rb, 0);
+    b.Wire(rail, 0, rc, 0);
+    b.Wire(rb, 1, q, 1);
+    b.Wire(rc, 1, q, 0);
+    b.Wire(q, 2, earth, 0);
+    return q;
+}
+
+// Non-inverting amplifier of gain 11 (10k over 1k) on 0.5 V: the output
+// (pin 2) at 5.5 V less the open loop's share.
+inline CComponent* NonInvertingAmplifier(ExportBench& b)
+{
+    auto* in = b.Add("CVoltRail", 0.5, true);
+    auto* amp = b.Add("C741");
+    auto* rf = b.Add("CResistor", 10000.0, true);
+    auto* rg = b.Add("CResistor", 1000.0, true);
+    auto* earth = b.Add("CEarth");
+    b.Wire(in, 0, amp, 1);
+    b.Wire(amp, 2, rf, 0);
+    b.Wire(rf, 1, amp, 0);
+    b.Wire(amp, 0, rg, 0);
+    b.Wire(rg, 1, earth, 0);
+    return amp;
+}
+
 // Runs ngspice in batch mode (-b, an argument list, no shell, no user
 // start-up file) on a copy of
 // the netlist beside it ("batch.cir" in the netlist's own folder) with the
