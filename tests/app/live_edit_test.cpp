@@ -1,6 +1,7 @@
 // Designs built and changed with the mouse in the real main window
 // (offscreen) run the network the canvas shows: what a save and a reload
 // would rebuild is what the live design already holds.
+#include "tests/model/design_roundtrip.h"
 #include "app/canvas/tesk_view.h"
 #include "app/frame/main_frame.h"
 #include "app/document/tesk_app.h"
@@ -45,22 +46,11 @@ using namespace shelltest;
 
 namespace {
 
-std::vector<uint8_t> Save(CCircuit& d)
+// The design saved and opened again as a stopped document.
+std::unique_ptr<CCircuit> Reopen(CCircuit& design)
 {
-    CArchive ar;
-    ar.SetDocumentSerialization(true);
-    ar.WriteObject(&d);
-    return ar.GetBuffer();
-}
-
-std::unique_ptr<CCircuit> Reopen(const std::vector<uint8_t>& bytes)
-{
-    CArchive ar(bytes);
-    ar.SetDocumentSerialization(true);
-    std::unique_ptr<CObject> o(ar.ReadNewObject(RUNTIME_CLASS(CCircuit)));
-    auto d = std::unique_ptr<CCircuit>(dynamic_cast<CCircuit*>(o.release()));
+    auto d = LoadDocumentDesign(SaveDocumentDesign(design));
     if (d) {
-        d->AfterLoad(d.get(), 0, d->m_wVersionWord);
         d->OnSimulationStopped();
         d->ResetRun(0);
     }
@@ -180,7 +170,7 @@ TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(turned->GetTerminal(i)->IsJoined()) << i;
     ExpectDrawnJoinsAreModelJoins(Design());
     Shot("turned_wired_part.png");
-    const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+    const std::unique_ptr<CCircuit> again = Reopen(*Design());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
     ExpectDrawnJoinsAreModelJoins(again.get());
@@ -231,7 +221,7 @@ TEST_F(LiveEdit, AHandBuiltInverterInvertsWithoutAReload)
         EXPECT_EQ(out->m_wStateWord, in->IsOn() ? 0 : 2);
         Shot((std::string("inverter_pass") + std::to_string(pass) + (in->IsOn() ? "_in_high.png" : "_in_low.png")).c_str());
 
-        const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+        const std::unique_ptr<CCircuit> again = Reopen(*Design());
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
         Passes(again.get(), 40);
@@ -314,7 +304,7 @@ TEST_F(LiveEdit, AFlowchartPlacedFirstAndWiredAfterRunsFromItsButton)
 
     // The saved design carries the same verdict.
     {
-        const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+        const std::unique_ptr<CCircuit> again = Reopen(*Design());
         ASSERT_NE(again, nullptr);
         for (CPart* p : again->CollectFlowStarts()) EXPECT_EQ(static_cast<CFlowStart*>(p)->m_nCheckResult, 0);
     }
