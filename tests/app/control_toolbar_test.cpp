@@ -3,6 +3,7 @@
 // under a fake clock, and an orientation button turning the part.
 #include "app/frame/control_toolbar.h"
 #include "model/circuit/circuit.h"
+#include "model/display/picture_source.h"
 #include "model/components/component.h"
 #include "model/parts/catalogue.h"
 #include "model/text/value.h"
@@ -242,6 +243,26 @@ TEST(ControlToolBar, TheUnitOfAResistorShowsAsTheOhmPicture)
     ASSERT_NE(unit, nullptr);
     EXPECT_FALSE(unit->pixmap().isNull()) << "the unit is a picture, not the word";
     EXPECT_EQ(unit->pixmap().size(), QSize(14, 12));
+    // It is the ohm picture itself (not the hFE one of the same size): its
+    // ink as drawn, its white ground see-through.
+    const PictureSource* ohm = FindPicture(355);
+    ASSERT_NE(ohm, nullptr);
+    const QImage source = ohm->image.convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = unit->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), source.size());
+    int ink = 0;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb drawn = source.pixel(x, y) & 0xFFFFFF;
+            if (drawn == 0xFFFFFF) {
+                EXPECT_EQ(qAlpha(shown.pixel(x, y)), 0) << x << "," << y;
+            } else {
+                EXPECT_EQ(shown.pixel(x, y), 0xFF000000u | drawn) << x << "," << y;
+                ++ink;
+            }
+        }
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(unit->accessibleName(), QStringLiteral("Ohms"));
     // The unit table gives each named unit its picture.
     EXPECT_EQ(UnitPictureBitmap("Ohms"), 355);
     EXPECT_EQ(UnitPictureBitmap("hFE"), 356);
