@@ -465,7 +465,7 @@ TEST(NetlistDesigns, EachDesignsKeyValueMatchesNgspice)
         ASSERT_TRUE(std::isfinite(ours) && ours >= 0.0) << ours;
         if (!HaveNgspice()) GTEST_SKIP() << kNoNgspice;
         std::string log;
-        const auto spice = RunNgspiceBatch(netlist, key.commands(), &log);
+        const auto spice = RunNgspice(netlist, key.commands(), &log);
         if (!spice.count("key")) {
             ADD_FAILURE() << "ngspice gave no value:\n" << log;
             continue;

@@ -171,8 +171,7 @@ inline CComponent* NonInvertingAmplifier(ExportBench& b)
 // the netlist beside it ("batch.cir" in the netlist's own folder) with the
 // commands as its control block; the "name = value" lines it printed (its
 // whole output, for the failure message, in `log`).
-inline std::map<std::string, double> RunNgspiceBatch(const QString& netlist, const std::string& commands,
-                                                     std::string* log)
+inline std::map<std::string, double> RunNgspice(const QString& netlist, const std::string& commands, std::string* log)
 {
     QFile in(netlist);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -203,13 +202,6 @@ inline std::map<std::string, double> RunNgspiceBatch(const QString& netlist, con
     const std::string printed = p.readAllStandardOutput().toStdString();
     *log = printed + p.readAllStandardError().toStdString();
     return ParseNgspiceValues(printed);
-}
-
-// The same for the tests written with a "missing" message: the values, and
-// ngspice's output when a value is missing.
-inline std::map<std::string, double> RunNgspice(const QString& netlist, const std::string& commands, std::string* missing)
-{
-    return RunNgspiceBatch(netlist, commands, missing);
 }
 
 inline std::string V(CComponent* part, int pin) { return "v(" + std::to_string(part->GetTerminal(pin)->GetNode()) + ")"; }
