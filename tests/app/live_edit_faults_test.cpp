@@ -126,6 +126,7 @@ TEST_F(LiveEditCheck, OneUndoAfterAToolbarValueChangeKeepsThePart)
     auto resistors = [this] { return editcheck::AllOf<CResistor>(Design()); };
     ASSERT_EQ(resistors().size(), 1u);
     ASSERT_NE(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), before);
+    const double typed = dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue();
     ASSERT_TRUE(m_app->RouteCommand(editcheck::kUndo));
     ASSERT_EQ(resistors().size(), 1u) << "Undo took the part away with the value";
     EXPECT_DOUBLE_EQ(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), before);
@@ -133,6 +134,7 @@ TEST_F(LiveEditCheck, OneUndoAfterAToolbarValueChangeKeepsThePart)
     ASSERT_TRUE(m_app->RouteCommand(editcheck::kRedo));
     ASSERT_EQ(resistors().size(), 1u);
     EXPECT_NE(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), before);
+    EXPECT_DOUBLE_EQ(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), typed);
 }
 
 // A part dragged onto another cannot be dropped there and keeps following
