@@ -326,6 +326,7 @@ TEST_F(LiveEdit, AFlowchartPlacedFirstAndWiredAfterRunsFromItsButton)
     {
         const std::unique_ptr<CCircuit> again = Reopen(*Design());
         ASSERT_NE(again, nullptr);
+        ASSERT_EQ(again->CollectFlowStarts().size(), 1u);
         for (CPart* p : again->CollectFlowStarts()) EXPECT_EQ(static_cast<CFlowStart*>(p)->m_nCheckResult, 0);
     }
 
