@@ -376,17 +376,7 @@ const DesignCase kCases[] = {
     // magnetising inductance must not make singular.
     {"transformer",
      [](ExportBench& b) {
-         CVPulse* sine = AddGenerator(b, CVPulse::kSine, 2.5, 10.0, 0.0, 0.0);
-         auto* earth = b.Add("CEarth");
-         auto* tr = b.Add("CTransformer", 5.0, true);
-         auto* load = b.Add("CResistor", 10.0, true);
-         b.Wire(sine, 1, earth, 0);
-         b.Wire(sine, 0, tr, 1);
-         b.Wire(tr, 2, earth, 0);
-         b.Wire(tr, 0, load, 0);
-         b.Wire(load, 1, tr, 3);
-         b.Wire(tr, 3, earth, 0);
-         return FoundAt(b, tr, 0, 0.1, "tran 0.2m 0.2 0 0.2m");
+         return FoundAt(b, AddLoadedTransformer(b, 2.5).tr, 0, 0.1, "tran 0.2m 0.2 0 0.2m");
      },
      0.01, false},
     // A bridge of four diodes from a floating 9 V cell into 1k: two diode

@@ -166,6 +166,28 @@ inline CComponent* NonInvertingAmplifier(ExportBench& b)
     return amp;
 }
 
+// A sine of that frequency and 10 V across the 5-turn winding of a 5:1
+// transformer, 10 ohm on the other winding, both windings' foot earthed:
+// the transformer (the loaded winding's top is pin 0) and the earth.
+struct LoadedTransformer {
+    CComponent* tr;
+    CComponent* earth;
+};
+inline LoadedTransformer AddLoadedTransformer(ExportBench& b, double hertz)
+{
+    CVPulse* sine = AddGenerator(b, CVPulse::kSine, hertz, 10.0, 0.0, 0.0);
+    auto* earth = b.Add("CEarth");
+    auto* tr = b.Add("CTransformer", 5.0, true);
+    auto* load = b.Add("CResistor", 10.0, true);
+    b.Wire(sine, 1, earth, 0);
+    b.Wire(sine, 0, tr, 1);
+    b.Wire(tr, 2, earth, 0);
+    b.Wire(tr, 0, load, 0);
+    b.Wire(load, 1, tr, 3);
+    b.Wire(tr, 3, earth, 0);
+    return {tr, earth};
+}
+
 // Runs ngspice in batch mode (-b, an argument list, no shell, no user
 // start-up file) on a copy of
 // the netlist beside it ("batch.cir" in the netlist's own folder) with the
