@@ -67,6 +67,14 @@ protected:
         CTerminal* t = c ? c->GetTerminal(terminal) : nullptr;
         return t ? t->GetOuterEnd() : CPoint(-1, -1);
     }
+    // The wires the design holds.
+    static int WireCount(CCircuit* d)
+    {
+        int n = 0;
+        CPart* g = d->GetGroup(GROUP_WIRES);
+        for (CPart* p = g ? g->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) n += p->IsWire() ? 1 : 0;
+        return n;
+    }
     // Drags from one logical point to another with the left button, by way
     // of the middle, as a hand does.
     void Drag(CPoint from, CPoint to)

@@ -85,14 +85,6 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int WireCount(CCircuit* d)
-{
-    int n = 0;
-    CPart* g = d->GetGroup(GROUP_WIRES);
-    for (CPart* p = g ? g->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) n += p->IsWire() ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 TEST_F(CanvasWiring, APupilBuildsWiresRunsMovesTurnsDeletesUndoesAndSaves)

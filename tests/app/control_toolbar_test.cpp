@@ -3,8 +3,8 @@
 // under a fake clock, and an orientation button turning the part.
 #include "app/frame/control_toolbar.h"
 #include "model/circuit/circuit.h"
-#include "model/components/component.h"
 #include "model/display/picture_source.h"
+#include "model/components/component.h"
 #include "model/parts/catalogue.h"
 #include "model/text/value.h"
 

@@ -31,25 +31,10 @@ protected:
         if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
         return part;
     }
-    void Drag(CPoint from, CPoint to)
-    {
-        const QPoint a = Client(from), b = Client(to);
-        QTest::mousePress(Port(), Qt::LeftButton, {}, a);
-        QTest::mouseMove(Port(), (a + b) / 2);
-        QTest::mouseMove(Port(), b);
-        QTest::mouseRelease(Port(), Qt::LeftButton, {}, b);
-    }
     void Wire(CComponent* a, int i, CComponent* b, int j)
     {
         Drag(a->GetTerminal(i)->GetOuterEnd(), b->GetTerminal(j)->GetOuterEnd());
         ASSERT_TRUE(a->GetTerminal(i)->IsJoined() && b->GetTerminal(j)->IsJoined());
-    }
-    int Wires()
-    {
-        int n = 0;
-        CPart* g = Design()->GetGroup(GROUP_WIRES);
-        for (CPart* p = g ? g->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) n += p->IsWire() ? 1 : 0;
-        return n;
     }
     // Runs an operation sequence on a new design and checks it against its
     // reload; returns the disagreement with the operations that led to it.
@@ -141,6 +126,7 @@ TEST_F(LiveEditCheck, OneUndoAfterAToolbarValueChangeKeepsThePart)
     auto resistors = [this] { return editcheck::AllOf<CResistor>(Design()); };
     ASSERT_EQ(resistors().size(), 1u);
     ASSERT_NE(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), before);
+    const double typed = dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue();
     ASSERT_TRUE(m_app->RouteCommand(editcheck::kUndo));
     ASSERT_EQ(resistors().size(), 1u) << "Undo took the part away with the value";
     EXPECT_DOUBLE_EQ(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), before);
@@ -148,6 +134,7 @@ TEST_F(LiveEditCheck, OneUndoAfterAToolbarValueChangeKeepsThePart)
     ASSERT_TRUE(m_app->RouteCommand(editcheck::kRedo));
     ASSERT_EQ(resistors().size(), 1u);
     EXPECT_NE(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), before);
+    EXPECT_DOUBLE_EQ(dynamic_cast<CValue*>(resistors()[0]->GetValueLabel())->GetValue(), typed);
 }
 
 // A part dragged onto another cannot be dropped there and keeps following
@@ -201,7 +188,7 @@ TEST_F(LiveEditCheck, APinJoinedWhereAWireWasCutStaysWithItsPiece)
     // Up the left column from the fourth pin, over the three above it, and
     // across to the right.
     Drag(left[3]->GetOuterEnd(), right->GetOuterEnd());
-    ASSERT_GE(Wires(), 4) << "the wire is cut at the pins it passes";
+    ASSERT_GE(WireCount(Design()), 4) << "the wire is cut at the pins it passes";
     EXPECT_EQ(editcheck::CheckJoints(Design()), "");
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
 }
@@ -225,11 +212,11 @@ TEST_F(LiveEditCheck, EndsThatMetOnARemovedWireStayJoined)
     const CPoint low = lower->GetOuterEnd(), high = upper->GetOuterEnd(), pin = clock->GetTerminal(0)->GetOuterEnd();
     ASSERT_EQ(pin.y, high.y) << "the clock's pin level with the lamp's upper pin";
     Drag(low, pin);
-    ASSERT_EQ(Wires(), 2);
+    ASSERT_EQ(WireCount(Design()), 2);
     // A second wire from the lower pin, taken back.
     Drag(low, low + CPoint(16, 8));
     ASSERT_TRUE(m_app->RouteCommand(editcheck::kUndo));
-    ASSERT_EQ(Wires(), 2);
+    ASSERT_EQ(WireCount(Design()), 2);
     const CPoint across((high.x + pin.x) / 2, pin.y);
     Drag(across, across);
     m_view->Controller().OnDelete();
@@ -271,9 +258,9 @@ TEST_F(LiveEditCheck, AWireStartsFromAPressAnywhereOnALeadsTip)
                     const CPoint out(end.x == pin.x ? 0 : (end.x > pin.x ? 1 : -1),
                                      end.y == pin.y ? 0 : (end.y > pin.y ? 1 : -1));
                     const CPoint at(end.x - out.x * in + out.y * side, end.y - out.y * in + out.x * side);
-                    const int before = Wires();
+                    const int before = WireCount(Design());
                     Drag(at, CPoint(at.x + out.x * 40 + out.y * 32, at.y + out.y * 40 + out.x * 32));
-                    ASSERT_GT(Wires(), before) << command << " pin " << i << ", " << in << " in, " << side << " aside";
+                    ASSERT_GT(WireCount(Design()), before) << command << " pin " << i << ", " << in << " in, " << side << " aside";
                     ASSERT_TRUE(m_app->RouteCommand(editcheck::kUndo));
                 }
     }

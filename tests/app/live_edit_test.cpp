@@ -1,6 +1,7 @@
 // Designs built and changed with the mouse in the real main window
 // (offscreen) run the network the canvas shows: what a save and a reload
 // would rebuild is what the live design already holds.
+#include "tests/model/design_roundtrip.h"
 #include "app/canvas/tesk_view.h"
 #include "app/frame/main_frame.h"
 #include "app/document/tesk_app.h"
@@ -45,22 +46,11 @@ using namespace shelltest;
 
 namespace {
 
-std::vector<uint8_t> Save(CCircuit& d)
+// The design saved and opened again as a stopped document.
+std::unique_ptr<CCircuit> Reopen(CCircuit& design)
 {
-    CArchive ar;
-    ar.SetDocumentSerialization(true);
-    ar.WriteObject(&d);
-    return ar.GetBuffer();
-}
-
-std::unique_ptr<CCircuit> Reopen(const std::vector<uint8_t>& bytes)
-{
-    CArchive ar(bytes);
-    ar.SetDocumentSerialization(true);
-    std::unique_ptr<CObject> o(ar.ReadNewObject(RUNTIME_CLASS(CCircuit)));
-    auto d = std::unique_ptr<CCircuit>(dynamic_cast<CCircuit*>(o.release()));
+    auto d = LoadDocumentDesign(SaveDocumentDesign(design));
     if (d) {
-        d->AfterLoad(d.get(), 0, d->m_wVersionWord);
         d->OnSimulationStopped();
         d->ResetRun(0);
     }
@@ -124,6 +114,32 @@ protected:
         for (int i = 0; i < n; ++i) d->RunSolverPass();
     }
     QAction* PropertyButton(int id) { return Bar()->findChild<QAction*>("prop" + QString::number(id)); }
+    // A rail, two resistors, an ammeter and an earth placed from the
+    // toolbars, clear of each other, for a series loop.
+    struct SeriesLoop {
+        CVoltRail* rail = nullptr;
+        CPart* r1 = nullptr;
+        CPart* r2 = nullptr;
+        CAmmeter* meter = nullptr;
+        CPart* earth = nullptr;
+    };
+    void PlaceSeriesLoop(SeriesLoop* loop)
+    {
+        loop->rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
+        loop->r1 = AddFromToolbar(221, 32769, QPoint(240, 200));
+        loop->r2 = AddFromToolbar(221, 32769, QPoint(240, 300));
+        loop->meter = dynamic_cast<CAmmeter*>(AddFromToolbar(147, 32871, QPoint(400, 340)));
+        loop->earth = AddFromToolbar(145, 32921, QPoint(540, 420));
+        ASSERT_TRUE(loop->rail && loop->r1 && loop->r2 && loop->meter && loop->earth);
+    }
+    // Rail, R1, R2, ammeter and earth joined in that order by dragging.
+    void WireSeriesLoop(const SeriesLoop& loop)
+    {
+        Drag(End(loop.rail, 0), End(loop.r1, 0));
+        Drag(End(loop.r1, 1), End(loop.r2, 0));
+        Drag(End(loop.r2, 1), End(loop.meter, 0));
+        Drag(End(loop.meter, 1), End(loop.earth, 0));
+    }
     // With WB_SHOTS_DIR set, the canvas as it stands now, to be looked at.
     void Shot(const char* name)
     {
@@ -150,16 +166,10 @@ double ValueOf(CPart* part)
 // is still V / (R1 + R2).
 TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
 {
-    auto* rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
-    CPart* r1 = AddFromToolbar(221, 32769, QPoint(240, 200));
-    CPart* r2 = AddFromToolbar(221, 32769, QPoint(240, 300));
-    auto* meter = dynamic_cast<CAmmeter*>(AddFromToolbar(147, 32871, QPoint(400, 340)));
-    CPart* earth = AddFromToolbar(145, 32921, QPoint(540, 420));
-    ASSERT_TRUE(rail && r1 && r2 && meter && earth);
-    Drag(End(rail, 0), End(r1, 0));
-    Drag(End(r1, 1), End(r2, 0));
-    Drag(End(r2, 1), End(meter, 0));
-    Drag(End(meter, 1), End(earth, 0));
+    SeriesLoop loop;
+    ASSERT_NO_FATAL_FAILURE(PlaceSeriesLoop(&loop));
+    auto [rail, r1, r2, meter, earth] = loop;
+    WireSeriesLoop(loop);
     auto* turned = dynamic_cast<CComponent*>(r1);
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(turned->GetTerminal(i)->IsJoined()) << i;
 
@@ -179,7 +189,7 @@ TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
 
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(turned->GetTerminal(i)->IsJoined()) << i;
     ExpectDrawnJoinsAreModelJoins(Design());
-    const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+    const std::unique_ptr<CCircuit> again = Reopen(*Design());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
     ExpectDrawnJoinsAreModelJoins(again.get());
@@ -232,7 +242,7 @@ TEST_F(LiveEdit, AHandBuiltInverterInvertsWithoutAReload)
         EXPECT_EQ(out->m_wStateWord, in->IsOn() ? 0 : 2);
         Shot((std::string("inverter_pass") + std::to_string(pass) + (in->IsOn() ? "_in_high.png" : "_in_low.png")).c_str());
 
-        const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+        const std::unique_ptr<CCircuit> again = Reopen(*Design());
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(NodePartition(Design()), NodePartition(again.get()));
         Passes(again.get(), 40);
@@ -315,8 +325,9 @@ TEST_F(LiveEdit, AFlowchartPlacedFirstAndWiredAfterRunsFromItsButton)
 
     // The saved design carries the same verdict.
     {
-        const std::unique_ptr<CCircuit> again = Reopen(Save(*Design()));
+        const std::unique_ptr<CCircuit> again = Reopen(*Design());
         ASSERT_NE(again, nullptr);
+        ASSERT_EQ(again->CollectFlowStarts().size(), 1u);
         for (CPart* p : again->CollectFlowStarts()) EXPECT_EQ(static_cast<CFlowStart*>(p)->m_nCheckResult, 0);
     }
 
@@ -339,18 +350,12 @@ TEST_F(LiveEdit, AFlowchartPlacedFirstAndWiredAfterRunsFromItsButton)
 // current between the resistors.
 TEST_F(LiveEdit, TheBubbleOnEveryWireOfASeriesLoopShowsItsCurrent)
 {
-    auto* rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
-    CPart* r1 = AddFromToolbar(221, 32769, QPoint(240, 200));
-    CPart* r2 = AddFromToolbar(221, 32769, QPoint(240, 300));
-    auto* meter = dynamic_cast<CAmmeter*>(AddFromToolbar(147, 32871, QPoint(400, 340)));
-    CPart* earth = AddFromToolbar(145, 32921, QPoint(540, 420));
-    ASSERT_TRUE(rail && r1 && r2 && meter && earth);
+    SeriesLoop loop;
+    ASSERT_NO_FATAL_FAILURE(PlaceSeriesLoop(&loop));
+    auto [rail, r1, r2, meter, earth] = loop;
     dynamic_cast<CValue*>(dynamic_cast<CComponent*>(r1)->GetValueLabel())->SetBaseValue(1000.0);
     dynamic_cast<CValue*>(dynamic_cast<CComponent*>(r2)->GetValueLabel())->SetBaseValue(2200.0);
-    Drag(End(rail, 0), End(r1, 0));
-    Drag(End(r1, 1), End(r2, 0));
-    Drag(End(r2, 1), End(meter, 0));
-    Drag(End(meter, 1), End(earth, 0));
+    WireSeriesLoop(loop);
     Design()->OnSimulationStopped();
     Design()->ResetRun(0);
     Passes(Design(), 20);

@@ -13,6 +13,7 @@
 #include "movieplayer/input_movies.h"
 #include "platform/messagebox.h"
 
+#include "movie_part_support.h"
 #include "shell_support.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 #include <QTest>
 
 using namespace shelltest;
-using namespace moviefile_test;
+using namespace moviepart_test;
 
 namespace {
 
@@ -42,74 +43,15 @@ Bytes ButtonMovie()
     w.Add(ButtonTag(3, 1, 2, {{1u << 3, click}}));
     w.Add(PlaceAt(1, 3, 0, 0));
     // A field beside it shows the variable the button sets.
-    EditTextDef field;
-    field.xmin = 200;
-    field.xmax = 1900;
-    field.ymin = 800;
-    field.ymax = 1300;
-    field.flags = 0x0800 | 0x0008;   // border, read-only
-    field.variable = "clicked";
-    field.text = "Click red";
-    w.Add(EditTextTag(4, field));
+    w.Add(ReadOnlyFieldTag(4, 200, 1900, 800, 1300, "clicked", "Click red"));
     w.Add(PlaceAt(2, 4, 2000, 0));
     w.ShowFrame();
     return w.Finish();
 }
 
-CFlashViewer* FindMoviePart(CCircuit* design)
-{
-    CPartIterator it(design, 0);
-    for (CPart* p = it.GetCurrent(); p; it.Next(), p = it.GetCurrent())
-        if (auto* m = dynamic_cast<CFlashViewer*>(p)) return m;
-    return nullptr;
-}
-
-void AddMoviePart(CCircuit* design, const CRect& rect, const char* name)
-{
-    auto* part = new CFlashViewer;
-    part->m_pCircuit = design;
-    part->m_rect = rect;
-    part->m_strMovieName = name;
-    design->AddChild(part);
-}
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-class MoviePart : public ::testing::Test {
+class MoviePart : public MovieDesignTest {
 protected:
-    void SetUp() override
-    {
-        EnsureShellApp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_app = std::make_unique<CTeskApp>();
-        ASSERT_TRUE(m_app->InitInstance({}));
-    }
-    void TearDown() override
-    {
-        for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
-        m_app->CloseAllDocuments();
-        m_app->ExitInstance();
-        m_app.reset();
-        FileOpenWarnings().Empty();
-    }
-    QString Temp(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    void WriteMovie(const char* name)
-    {
-        const Bytes b = ButtonMovie();
-        QFile f(Temp(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
-    }
-
-    QTemporaryDir m_dir;
-    CRecordingMessageBox m_messages;
-    CMessageBoxScope m_scope{&m_messages};
-    std::unique_ptr<CTeskApp> m_app;
+    void WriteMovie(const char* name) { Write(name, ButtonMovie()); }
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "movieplayer/input_movies.h"
 #include "platform/messagebox.h"
 
+#include "movie_part_support.h"
 #include "shell_support.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@
 #include <functional>
 
 using namespace shelltest;
-using namespace moviefile_test;
+using namespace moviepart_test;
 
 namespace {
 
@@ -99,33 +100,12 @@ Bytes ButtonAndFieldMovie(const ActionWriter& actions)
     return w.Finish();
 }
 
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Runs the event loop until `done` holds (true) or `ms` pass (false).
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-class MovieWindow : public ::testing::Test {
+class MovieWindow : public MovieDesignTest {
 protected:
     void SetUp() override
     {
-        EnsureShellApp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_app = std::make_unique<CTeskApp>();
-        ASSERT_TRUE(m_app->InitInstance({}));
+        MovieDesignTest::SetUp();
+        if (HasFatalFailure()) return;
         m_savedOpener = CHyperLink::UrlOpener();
         CHyperLink::UrlOpener() = [this](const QString& url) {
             m_opened.push_back(url);
@@ -135,18 +115,7 @@ protected:
     void TearDown() override
     {
         CHyperLink::UrlOpener() = m_savedOpener;
-        for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
-        m_app->CloseAllDocuments();
-        m_app->ExitInstance();
-        m_app.reset();
-        FileOpenWarnings().Empty();
-    }
-    QString Temp(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    void Write(const char* name, const Bytes& b)
-    {
-        QFile f(Temp(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size()));
+        MovieDesignTest::TearDown();
     }
     // A design holding the movie at (40, 30), saved and opened again as the
     // user opens it; the part runs, its window shows over the canvas.
@@ -155,18 +124,12 @@ protected:
         Write("movie.swf", movie);
         CTeskDoc* doc = m_app->GetActiveDocument();
         ASSERT_NE(doc, nullptr);
-        auto* part = new CFlashViewer;
-        part->m_pCircuit = doc->GetDesign();
-        part->m_rect = CRect(40, 30, 40, 30);
-        part->m_strMovieName = ".\\movie.swf";
-        doc->GetDesign()->AddChild(part);
+        AddMoviePart(doc->GetDesign(), CRect(40, 30, 40, 30), ".\\movie.swf");
         ASSERT_TRUE(doc->DoSave(Temp("design.zrn")));
         m_app->CloseAllDocuments();
         CTeskDoc* open = m_app->OpenDocumentFile(Temp("design.zrn"));
         ASSERT_NE(open, nullptr);
-        CPartIterator it(open->GetDesign(), 0);
-        for (CPart* p = it.GetCurrent(); p; it.Next(), p = it.GetCurrent())
-            if (auto* m = dynamic_cast<CFlashViewer*>(p)) m_part = m;
+        m_part = FindMoviePart(open->GetDesign());
         ASSERT_NE(m_part, nullptr);
         m_view = m_app->GetActiveView();
         ASSERT_NE(m_view, nullptr);
@@ -189,10 +152,6 @@ protected:
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, at);
     }
 
-    QTemporaryDir m_dir;
-    CRecordingMessageBox m_messages;
-    CMessageBoxScope m_scope{&m_messages};
-    std::unique_ptr<CTeskApp> m_app;
     CHyperLink::Opener m_savedOpener;
     std::vector<QString> m_opened;
     CFlashViewer* m_part = nullptr;
@@ -338,15 +297,7 @@ TEST_F(MovieWindow, DISABLED_WriteDemoDesign)
         track.insert(track.end(), show.begin(), show.end());
     }
     w.Add(DefineSpriteTag(30, 12, track));
-    EditTextDef field;
-    field.xmin = 0;
-    field.xmax = 3600;
-    field.ymin = 0;
-    field.ymax = 500;
-    field.flags = 0x0800 | 0x0008;   // border, read-only
-    field.variable = "msg";
-    field.text = "Press a button";
-    w.Add(EditTextTag(40, field));
+    w.Add(ReadOnlyFieldTag(40, 0, 3600, 0, 500, "msg", "Press a button"));
     w.Add(PlaceAt(1, 20, 600, 600));
     w.Add(PlaceAt(2, 21, 3000, 600));
     w.Add(PlaceAt(3, 30, 400, 3200));
@@ -354,11 +305,7 @@ TEST_F(MovieWindow, DISABLED_WriteDemoDesign)
     w.ShowFrame();
     Write("movie.swf", w.Finish());
     CTeskDoc* doc = m_app->GetActiveDocument();
-    auto* part = new CFlashViewer;
-    part->m_pCircuit = doc->GetDesign();
-    part->m_rect = CRect(40, 30, 40, 30);
-    part->m_strMovieName = ".\\movie.swf";
-    doc->GetDesign()->AddChild(part);
+    AddMoviePart(doc->GetDesign(), CRect(40, 30, 40, 30), ".\\movie.swf");
     const QString dir = QString::fromLocal8Bit(demo);
     QDir().mkpath(dir);
     QFile::remove(dir + QStringLiteral("/movie.swf"));

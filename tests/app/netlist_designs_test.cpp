@@ -26,6 +26,8 @@
 
 #include <cmath>
 #include <functional>
+#include <locale>
+#include <sstream>
 #include <string>
 
 using namespace netlisttest;
@@ -86,6 +88,32 @@ double Crossing(ExportBench& b, CComponent* part, int pin, double level, bool ri
     return Crossing(b, part, pin, level, rising, seconds, &passes);
 }
 
+// The operating point's voltage of the pin against the workbench's after
+// that many passes.
+Key AtOperatingPoint(ExportBench& b, CComponent* part, int pin, int passes = 40)
+{
+    return Key{Settled(b, part, pin, passes), OpKey(part, pin)};
+}
+
+// The pin's voltage at `seconds` into a transient of the given "tran"
+// command: the run starts now, and pass k shows the design at (k - 1) / r,
+// r the update rate.
+Key FoundAt(ExportBench& b, CComponent* part, int pin, double seconds, const std::string& tran)
+{
+    b.d->ResetRun(0);
+    return Key{[&b, part, pin, seconds] {
+                   const int passes = static_cast<int>(std::lround(seconds * b.d->GetUpdateRate())) + 1;
+                   for (int pass = 0; pass < passes; ++pass) b.d->RunSolverPass();
+                   return part->GetTerminal(pin)->GetVoltage();
+               },
+               [=] {
+                   std::ostringstream at;
+                   at.imbue(std::locale::classic());
+                   at << seconds;
+                   return tran + "\nmeas tran key FIND " + V(part, pin) + " AT=" + at.str();
+               }};
+}
+
 // Steps a second of the timing cases: the workbench decides an edge at a
 // step and integrates by backward-Euler steps, so at its default 5 steps a
 // second a 10 s time constant comes out 1 % long; at 100 a second 0.05 %.
@@ -94,20 +122,49 @@ constexpr double kFineRate = 100.0;
 // 9 V through 1k into a two-pin part to earth; the part.
 CComponent* Fed(ExportBench& b, const char* className) { return b.SeriesToEarth(9.0, 1000.0, className); }
 
+// A 555 monostable from 9 V triggered at power-on: the trigger's 10k and
+// 10 uF hold it low for 0.11 s; the output (pin 7) stays high for
+// 1.1 x 100k x 100 uF = 11 s.  The timer.
+CComponent* Monostable(ExportBench& b)
+{
+    b.d->m_dDisplayRate = kFineRate;
+    auto* rail = b.Add("CVoltRail", 9.0, true);
+    auto* timer = b.Add("C555");
+    auto* r = b.Add("CResistor", 100000.0, true);
+    auto* c = b.Add("CCapacitor", 100e-6, true);
+    auto* rt = b.Add("CResistor", 10000.0, true);
+    auto* ct = b.Add("CCapacitor", 10e-6, true);
+    auto* earth = b.Add("CEarth");
+    b.Wire(rail, 0, timer, 0);
+    b.Wire(rail, 0, timer, 1);
+    b.Wire(rail, 0, r, 0);
+    b.Wire(r, 1, timer, 2);
+    b.Wire(timer, 2, timer, 3);
+    b.Wire(timer, 3, c, 0);
+    b.Wire(c, 1, earth, 0);
+    b.Wire(rail, 0, rt, 0);
+    b.Wire(rt, 1, timer, 4);
+    b.Wire(timer, 4, ct, 0);
+    b.Wire(ct, 1, earth, 0);
+    b.Wire(timer, 5, earth, 0);
+    return timer;
+}
+
+// A 1 Hz generator of that wave and amplitude into 1k to earth; the resistor.
+CComponent* GeneratorIntoLoad(ExportBench& b, int wave, double amplitude)
+{
+    CVPulse* gen = AddGenerator(b, wave, 1.0, amplitude, 0.0, 0.0);
+    auto* r = b.Add("CResistor", 1000.0, true);
+    auto* earth = b.Add("CEarth");
+    b.Wire(gen, 0, r, 0);
+    b.Wire(r, 1, earth, 0);
+    b.Wire(gen, 1, earth, 0);
+    return r;
+}
+
 const DesignCase kCases[] = {
     // 9 V over 10k and 4.7k: 2.878 V.
-    {"divider",
-     [](ExportBench& b) {
-         auto* rail = b.Add("CVoltRail", 9.0, true);
-         auto* top = b.Add("CResistor", 10000.0, true);
-         auto* bottom = b.Add("CResistor", 4700.0, true);
-         auto* earth = b.Add("CEarth");
-         b.Wire(rail, 0, top, 0);
-         b.Wire(top, 1, bottom, 0);
-         b.Wire(bottom, 1, earth, 0);
-         return Key{Settled(b, bottom, 0), OpKey(bottom, 0)};
-     },
-     0.001, false},
+    {"divider", [](ExportBench& b) { return AtOperatingPoint(b, Divider(b), 0); }, 0.001, false},
     // Two 6 V rails on one net feeding 1k and 2k: 6.000 V (one source card).
     {"two rails on one net",
      [](ExportBench& b) {
@@ -121,7 +178,7 @@ const DesignCase kCases[] = {
          b.Wire(r1, 0, r2, 0);
          b.Wire(r1, 1, earth, 0);
          b.Wire(r2, 1, earth, 0);
-         return Key{Settled(b, r2, 0), OpKey(r2, 0)};
+         return AtOperatingPoint(b, r2, 0);
      },
      0.001, false},
     // Two loops of a cell and a resistor, no earth: each loop's negative pin
@@ -137,7 +194,7 @@ const DesignCase kCases[] = {
          b.Wire(r1, 1, c1, 1);
          b.Wire(c2, 0, r2, 0);
          b.Wire(r2, 1, c2, 1);
-         return Key{Settled(b, r2, 0), OpKey(r2, 0)};
+         return AtOperatingPoint(b, r2, 0);
      },
      0.001, false},
     // 9 V through 100k into 100 uF: 63.2 % after one time constant, 10 s.
@@ -174,53 +231,18 @@ const DesignCase kCases[] = {
     // The LEDs' subcircuits follow the workbench's exponential law, which
     // the workbench takes by chords between its levels: 1.0 mV apart at
     // 7 mA (measured).
-    {"red LED", [](ExportBench& b) { auto* d = Fed(b, "CLED"); return Key{Settled(b, d, 0), OpKey(d, 0)}; }, 0.002,
-     false},
-    {"green LED", [](ExportBench& b) { auto* d = Fed(b, "CLED_G"); return Key{Settled(b, d, 0), OpKey(d, 0)}; },
-     0.002, false},
+    {"red LED", [](ExportBench& b) { return AtOperatingPoint(b, Fed(b, "CLED"), 0); }, 0.002, false},
+    {"green LED", [](ExportBench& b) { return AtOperatingPoint(b, Fed(b, "CLED_G"), 0); }, 0.002, false},
     // A diode at 8 mA: the trailer's D() against the workbench's law.
-    {"diode", [](ExportBench& b) { auto* d = Fed(b, "CDiode"); return Key{Settled(b, d, 0), OpKey(d, 0)}; }, 0.08,
-     false},
+    {"diode", [](ExportBench& b) { return AtOperatingPoint(b, Fed(b, "CDiode"), 0); }, 0.08, false},
     // 12 V, 1k and a 5.1 V zener in reverse: the knee's gap.
-    {"zener",
-     [](ExportBench& b) {
-         auto* z = b.SeriesToEarth(12.0, 1000.0, "CZener");
-         return Key{Settled(b, z, 0), OpKey(z, 0)};
-     },
-     0.1, false},
+    {"zener", [](ExportBench& b) { return AtOperatingPoint(b, b.SeriesToEarth(12.0, 1000.0, "CZener"), 0); }, 0.1,
+     false},
     // Common emitter, 470k into the base, 1k load, hFE 100: 7.2 V.
-    {"transistor",
-     [](ExportBench& b) {
-         auto* rail = b.Add("CVoltRail", 9.0, true);
-         auto* rb = b.Add("CResistor", 470000.0, true);
-         auto* rc = b.Add("CResistor", 1000.0, true);
-         auto* q = b.Add("CNPN");
-         auto* earth = b.Add("CEarth");
-         b.Wire(rail, 0, rb, 0);
-         b.Wire(rail, 0, rc, 0);
-         b.Wire(rb, 1, q, 1);
-         b.Wire(rc, 1, q, 0);
-         b.Wire(q, 2, earth, 0);
-         return Key{Settled(b, q, 0), OpKey(q, 0)};
-     },
-     0.05, false},
+    {"transistor", [](ExportBench& b) { return AtOperatingPoint(b, CommonEmitter(b), 0); }, 0.05, false},
     // Non-inverting amplifier of gain 11 on 0.5 V: 5.5 V less the open
     // loop's share.
-    {"op-amp",
-     [](ExportBench& b) {
-         auto* in = b.Add("CVoltRail", 0.5, true);
-         auto* amp = b.Add("C741");
-         auto* rf = b.Add("CResistor", 10000.0, true);
-         auto* rg = b.Add("CResistor", 1000.0, true);
-         auto* earth = b.Add("CEarth");
-         b.Wire(in, 0, amp, 1);
-         b.Wire(amp, 2, rf, 0);
-         b.Wire(rf, 1, amp, 0);
-         b.Wire(amp, 0, rg, 0);
-         b.Wire(rg, 1, earth, 0);
-         return Key{Settled(b, amp, 2), OpKey(amp, 2)};
-     },
-     0.001, false},
+    {"op-amp", [](ExportBench& b) { return AtOperatingPoint(b, NonInvertingAmplifier(b), 2); }, 0.001, false},
     // 555 astable, 10k, 100k, 100 uF: a period of 0.693 x 210k x 100 uF
     // = 14.6 s, from the second rise of the output to the third.
     {"555 astable period",
@@ -256,31 +278,10 @@ const DesignCase kCases[] = {
                         " VAL=4.5 RISE=3\nprint key"); }};
      },
      0.01, true},
-    // 555 monostable triggered at power-on: the trigger's 10k and 10 uF
-    // hold it low for 0.11 s; the output stays high for 1.1 x 100k x 100 uF
-    // = 11 s.
+    // The 555 monostable's pulse: the output falls at 11 s.
     {"555 monostable pulse",
      [](ExportBench& b) {
-         b.d->m_dDisplayRate = kFineRate;
-         auto* rail = b.Add("CVoltRail", 9.0, true);
-         auto* timer = b.Add("C555");
-         auto* r = b.Add("CResistor", 100000.0, true);
-         auto* c = b.Add("CCapacitor", 100e-6, true);
-         auto* rt = b.Add("CResistor", 10000.0, true);
-         auto* ct = b.Add("CCapacitor", 10e-6, true);
-         auto* earth = b.Add("CEarth");
-         b.Wire(rail, 0, timer, 0);
-         b.Wire(rail, 0, timer, 1);
-         b.Wire(rail, 0, r, 0);
-         b.Wire(r, 1, timer, 2);
-         b.Wire(timer, 2, timer, 3);
-         b.Wire(timer, 3, c, 0);
-         b.Wire(c, 1, earth, 0);
-         b.Wire(rail, 0, rt, 0);
-         b.Wire(rt, 1, timer, 4);
-         b.Wire(timer, 4, ct, 0);
-         b.Wire(ct, 1, earth, 0);
-         b.Wire(timer, 5, earth, 0);
+         auto* timer = Monostable(b);
          return Key{[&b, timer] {
                         b.d->ResetRun(0);
                         return Crossing(b, timer, 7, 4.5, false, 30.0);
@@ -293,26 +294,7 @@ const DesignCase kCases[] = {
     // the operating point too.
     {"555 exported mid-pulse",
      [](ExportBench& b) {
-         b.d->m_dDisplayRate = kFineRate;
-         auto* rail = b.Add("CVoltRail", 9.0, true);
-         auto* timer = b.Add("C555");
-         auto* r = b.Add("CResistor", 100000.0, true);
-         auto* c = b.Add("CCapacitor", 100e-6, true);
-         auto* rt = b.Add("CResistor", 10000.0, true);
-         auto* ct = b.Add("CCapacitor", 10e-6, true);
-         auto* earth = b.Add("CEarth");
-         b.Wire(rail, 0, timer, 0);
-         b.Wire(rail, 0, timer, 1);
-         b.Wire(rail, 0, r, 0);
-         b.Wire(r, 1, timer, 2);
-         b.Wire(timer, 2, timer, 3);
-         b.Wire(timer, 3, c, 0);
-         b.Wire(c, 1, earth, 0);
-         b.Wire(rail, 0, rt, 0);
-         b.Wire(rt, 1, timer, 4);
-         b.Wire(timer, 4, ct, 0);
-         b.Wire(ct, 1, earth, 0);
-         b.Wire(timer, 5, earth, 0);
+         auto* timer = Monostable(b);
          b.d->SetOptionBits(OPT_SIMULATE, true);
          b.RunFor(2.0);
          EXPECT_GT(timer->GetTerminal(7)->GetVoltage(), 4.5);
@@ -333,7 +315,7 @@ const DesignCase kCases[] = {
          b.Wire(load, 1, fet, 0);
          b.Wire(fet, 2, earth, 0);
          b.Run(40);
-         return Key{Settled(b, fet, 0), OpKey(fet, 0)};
+         return AtOperatingPoint(b, fet, 0);
      },
      0.15, false},
     {"p-channel MOSFET",
@@ -348,7 +330,7 @@ const DesignCase kCases[] = {
          b.Wire(fet, 2, load, 0);
          b.Wire(load, 1, earth, 0);
          b.Run(40);
-         return Key{Settled(b, fet, 2), OpKey(fet, 2)};
+         return AtOperatingPoint(b, fet, 2);
      },
      0.15, false},
     // A NAND with one input low drives 1k high through the family's
@@ -363,7 +345,7 @@ const DesignCase kCases[] = {
          b.Wire(earth, 0, gate, 1);
          b.Wire(gate, 2, load, 0);
          b.Wire(load, 1, earth, 0);
-         return Key{Settled(b, gate, 2, 10), OpKey(gate, 2)};
+         return AtOperatingPoint(b, gate, 2, 10);
      },
      0.001, false},
     // A relay with 6 V on its coil: the operated contact feeds 5 V into 1k.
@@ -394,23 +376,7 @@ const DesignCase kCases[] = {
     // magnetising inductance must not make singular.
     {"transformer",
      [](ExportBench& b) {
-         CVPulse* sine = AddGenerator(b, CVPulse::kSine, 2.5, 10.0, 0.0, 0.0);
-         auto* earth = b.Add("CEarth");
-         auto* tr = b.Add("CTransformer", 5.0, true);
-         auto* load = b.Add("CResistor", 10.0, true);
-         b.Wire(sine, 1, earth, 0);
-         b.Wire(sine, 0, tr, 1);
-         b.Wire(tr, 2, earth, 0);
-         b.Wire(tr, 0, load, 0);
-         b.Wire(load, 1, tr, 3);
-         b.Wire(tr, 3, earth, 0);
-         b.d->ResetRun(0);
-         return Key{[&b, tr] {
-                        const int passes = static_cast<int>(std::lround(0.1 * b.d->GetUpdateRate())) + 1;
-                        for (int pass = 0; pass < passes; ++pass) b.d->RunSolverPass();
-                        return tr->GetTerminal(0)->GetVoltage();
-                    },
-                    [=] { return std::string("tran 0.2m 0.2 0 0.2m\nmeas tran key FIND " + V(tr, 0) + " AT=0.1"); }};
+         return FoundAt(b, AddLoadedTransformer(b, 2.5).tr, 0, 0.1, "tran 0.2m 0.2 0 0.2m");
      },
      0.01, false},
     // A bridge of four diodes from a floating 9 V cell into 1k: two diode
@@ -434,44 +400,16 @@ const DesignCase kCases[] = {
          b.Wire(d[2], 0, load, 1);
          b.Wire(d[3], 0, load, 1);
          b.Wire(load, 1, earth, 0);
-         return Key{Settled(b, load, 0), OpKey(load, 0)};
+         return AtOperatingPoint(b, load, 0);
      },
      0.16, false},
     // Signal generators: pass k shows the wave at (k - 1) / r; a 1 Hz sine
     // of 5 V at its crest (0.25 s) and a 1 Hz triangle of 4 V at 0.3 s.
     {"sine generator",
-     [](ExportBench& b) {
-         CVPulse* gen = AddGenerator(b, CVPulse::kSine, 1.0, 5.0, 0.0, 0.0);
-         auto* r = b.Add("CResistor", 1000.0, true);
-         auto* earth = b.Add("CEarth");
-         b.Wire(gen, 0, r, 0);
-         b.Wire(r, 1, earth, 0);
-         b.Wire(gen, 1, earth, 0);
-         b.d->ResetRun(0);
-         return Key{[&b, r] {
-                        const int passes = static_cast<int>(std::lround(0.25 * b.d->GetUpdateRate())) + 1;
-                        for (int pass = 0; pass < passes; ++pass) b.d->RunSolverPass();
-                        return r->GetTerminal(0)->GetVoltage();
-                    },
-                    [=] { return std::string("tran 1m 1\nmeas tran key FIND " + V(r, 0) + " AT=0.25"); }};
-     },
-     0.001, false},
+     [](ExportBench& b) { return FoundAt(b, GeneratorIntoLoad(b, CVPulse::kSine, 5.0), 0, 0.25, "tran 1m 1"); }, 0.001,
+     false},
     {"triangle generator",
-     [](ExportBench& b) {
-         CVPulse* gen = AddGenerator(b, CVPulse::kTriangle, 1.0, 4.0, 0.0, 0.0);
-         auto* r = b.Add("CResistor", 1000.0, true);
-         auto* earth = b.Add("CEarth");
-         b.Wire(gen, 0, r, 0);
-         b.Wire(r, 1, earth, 0);
-         b.Wire(gen, 1, earth, 0);
-         b.d->ResetRun(0);
-         return Key{[&b, r] {
-                        const int passes = static_cast<int>(std::lround(0.3 * b.d->GetUpdateRate())) + 1;
-                        for (int pass = 0; pass < passes; ++pass) b.d->RunSolverPass();
-                        return r->GetTerminal(0)->GetVoltage();
-                    },
-                    [=] { return std::string("tran 1m 1\nmeas tran key FIND " + V(r, 0) + " AT=0.3"); }};
-     },
+     [](ExportBench& b) { return FoundAt(b, GeneratorIntoLoad(b, CVPulse::kTriangle, 4.0), 0, 0.3, "tran 1m 1"); },
      0.001, false},
     // A thyristor fired through a switch in its gate lead, the switch then
     // opened: it stays on, and the netlist exported while the design runs
@@ -517,7 +455,7 @@ TEST(NetlistDesigns, EachDesignsKeyValueMatchesNgspice)
         ASSERT_TRUE(std::isfinite(ours) && ours >= 0.0) << ours;
         if (!HaveNgspice()) GTEST_SKIP() << kNoNgspice;
         std::string log;
-        const auto spice = RunNgspiceBatch(netlist, key.commands(), &log);
+        const auto spice = RunNgspice(netlist, key.commands(), &log);
         if (!spice.count("key")) {
             ADD_FAILURE() << "ngspice gave no value:\n" << log;
             continue;

@@ -53,18 +53,7 @@ TEST(NetlistExport, OperatingPointsMatchNgspice)
 {
     const OperatingPointCase cases[] = {
         // 9 V over 10k and 4.7k: 2.878 V.
-        {"divider",
-         [](ExportBench& b) {
-             auto* rail = b.Add("CVoltRail", 9.0, true);
-             auto* top = b.Add("CResistor", 10000.0, true);
-             auto* bottom = b.Add("CResistor", 4700.0, true);
-             auto* earth = b.Add("CEarth");
-             b.Wire(rail, 0, top, 0);
-             b.Wire(top, 1, bottom, 0);
-             b.Wire(bottom, 1, earth, 0);
-             return std::pair{bottom, 0};
-         },
-         0.001},
+        {"divider", [](ExportBench& b) { return std::pair{Divider(b), 0}; }, 0.001},
         // 9 V, 1k and a diode: about 8 mA; the junction laws differ by tens of mV.
         {"diode", [](ExportBench& b) { return std::pair{b.SeriesToEarth(9.0, 1000.0, "CDiode"), 0}; },
          0.08},
@@ -73,37 +62,9 @@ TEST(NetlistExport, OperatingPointsMatchNgspice)
          0.1},
         // Common emitter: 470k base resistor, 1k collector load, hFE 100:
         // Ic = 1.77 mA, collector at 7.2 V.
-        {"transistor",
-         [](ExportBench& b) {
-             auto* rail = b.Add("CVoltRail", 9.0, true);
-             auto* rb = b.Add("CResistor", 470000.0, true);
-             auto* rc = b.Add("CResistor", 1000.0, true);
-             auto* q = b.Add("CNPN");
-             auto* earth = b.Add("CEarth");
-             b.Wire(rail, 0, rb, 0);
-             b.Wire(rail, 0, rc, 0);
-             b.Wire(rb, 1, q, 1);
-             b.Wire(rc, 1, q, 0);
-             b.Wire(q, 2, earth, 0);
-             return std::pair{q, 0};
-         },
-         0.1},
+        {"transistor", [](ExportBench& b) { return std::pair{CommonEmitter(b), 0}; }, 0.1},
         // Non-inverting amplifier of gain 11 on 0.5 V: 5.5 V.
-        {"op-amp",
-         [](ExportBench& b) {
-             auto* in = b.Add("CVoltRail", 0.5, true);
-             auto* amp = b.Add("C741");
-             auto* rf = b.Add("CResistor", 10000.0, true);
-             auto* rg = b.Add("CResistor", 1000.0, true);
-             auto* earth = b.Add("CEarth");
-             b.Wire(in, 0, amp, 1);
-             b.Wire(amp, 2, rf, 0);
-             b.Wire(rf, 1, amp, 0);
-             b.Wire(amp, 0, rg, 0);
-             b.Wire(rg, 1, earth, 0);
-             return std::pair{amp, 2};
-         },
-         0.01},
+        {"op-amp", [](ExportBench& b) { return std::pair{NonInvertingAmplifier(b), 2}; }, 0.01},
         // Cells: the source between their pins (the 9 V battery's positive
         // pin is its second).
         {"battery",

@@ -526,16 +526,7 @@ TEST(NetlistSubcircuits, TransformerAndSchmittTriggerFollowTheWave)
     // workbench, so its samples within a step of a switching point are left
     // out.
     ExportBench b;
-    CVPulse* sine = AddGenerator(b, CVPulse::kSine, 2.0, 10.0, 0.0, 0.0);
-    auto* earth = b.Add("CEarth");
-    auto* tr = b.Add("CTransformer", 5.0, true);
-    auto* load = b.Add("CResistor", 10.0, true);
-    b.Wire(sine, 1, earth, 0);
-    b.Wire(sine, 0, tr, 1);
-    b.Wire(tr, 2, earth, 0);
-    b.Wire(tr, 0, load, 0);
-    b.Wire(load, 1, tr, 3);
-    b.Wire(tr, 3, earth, 0);
+    const auto [tr, earth] = AddLoadedTransformer(b, 2.0);
     CVPulse* tri = AddGenerator(b, CVPulse::kTriangle, 1.0, 5.0, 0.0, 0.0);
     auto* schmitt = b.Add("CSchmitt");
     b.Wire(tri, 1, earth, 0);

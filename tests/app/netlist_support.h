@@ -116,13 +116,84 @@ inline CVPulse* AddGenerator(ExportBench& b, int wave, double f, double a, doubl
     return gen;
 }
 
+// The designs more than one comparison uses, each on a fresh bench; the
+// part whose pin is compared.
+
+// 9 V over 10k and 4.7k: 2.878 V at the lower resistor's top (pin 0).
+inline CComponent* Divider(ExportBench& b)
+{
+    auto* rail = b.Add("CVoltRail", 9.0, true);
+    auto* top = b.Add("CResistor", 10000.0, true);
+    auto* bottom = b.Add("CResistor", 4700.0, true);
+    auto* earth = b.Add("CEarth");
+    b.Wire(rail, 0, top, 0);
+    b.Wire(top, 1, bottom, 0);
+    b.Wire(bottom, 1, earth, 0);
+    return bottom;
+}
+
+// Common emitter from 9 V: 470k into the base, 1k collector load, hFE 100:
+// Ic = 1.77 mA, the collector (pin 0) at 7.2 V.
+inline CComponent* CommonEmitter(ExportBench& b)
+{
+    auto* rail = b.Add("CVoltRail", 9.0, true);
+    auto* rb = b.Add("CResistor", 470000.0, true);
+    auto* rc = b.Add("CResistor", 1000.0, true);
+    auto* q = b.Add("CNPN");
+    auto* earth = b.Add("CEarth");
+    b.Wire(rail, 0, rb, 0);
+    b.Wire(rail, 0, rc, 0);
+    b.Wire(rb, 1, q, 1);
+    b.Wire(rc, 1, q, 0);
+    b.Wire(q, 2, earth, 0);
+    return q;
+}
+
+// Non-inverting amplifier of gain 11 (10k over 1k) on 0.5 V: the output
+// (pin 2) at 5.5 V less the open loop's share.
+inline CComponent* NonInvertingAmplifier(ExportBench& b)
+{
+    auto* in = b.Add("CVoltRail", 0.5, true);
+    auto* amp = b.Add("C741");
+    auto* rf = b.Add("CResistor", 10000.0, true);
+    auto* rg = b.Add("CResistor", 1000.0, true);
+    auto* earth = b.Add("CEarth");
+    b.Wire(in, 0, amp, 1);
+    b.Wire(amp, 2, rf, 0);
+    b.Wire(rf, 1, amp, 0);
+    b.Wire(amp, 0, rg, 0);
+    b.Wire(rg, 1, earth, 0);
+    return amp;
+}
+
+// A sine of that frequency and 10 V across the 5-turn winding of a 5:1
+// transformer, 10 ohm on the other winding, both windings' foot earthed:
+// the transformer (the loaded winding's top is pin 0) and the earth.
+struct LoadedTransformer {
+    CComponent* tr;
+    CComponent* earth;
+};
+inline LoadedTransformer AddLoadedTransformer(ExportBench& b, double hertz)
+{
+    CVPulse* sine = AddGenerator(b, CVPulse::kSine, hertz, 10.0, 0.0, 0.0);
+    auto* earth = b.Add("CEarth");
+    auto* tr = b.Add("CTransformer", 5.0, true);
+    auto* load = b.Add("CResistor", 10.0, true);
+    b.Wire(sine, 1, earth, 0);
+    b.Wire(sine, 0, tr, 1);
+    b.Wire(tr, 2, earth, 0);
+    b.Wire(tr, 0, load, 0);
+    b.Wire(load, 1, tr, 3);
+    b.Wire(tr, 3, earth, 0);
+    return {tr, earth};
+}
+
 // Runs ngspice in batch mode (-b, an argument list, no shell, no user
 // start-up file) on a copy of
 // the netlist beside it ("batch.cir" in the netlist's own folder) with the
 // commands as its control block; the "name = value" lines it printed (its
 // whole output, for the failure message, in `log`).
-inline std::map<std::string, double> RunNgspiceBatch(const QString& netlist, const std::string& commands,
-                                                     std::string* log)
+inline std::map<std::string, double> RunNgspice(const QString& netlist, const std::string& commands, std::string* log)
 {
     QFile in(netlist);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -153,13 +224,6 @@ inline std::map<std::string, double> RunNgspiceBatch(const QString& netlist, con
     const std::string printed = p.readAllStandardOutput().toStdString();
     *log = printed + p.readAllStandardError().toStdString();
     return ParseNgspiceValues(printed);
-}
-
-// The same for the tests written with a "missing" message: the values, and
-// ngspice's output when a value is missing.
-inline std::map<std::string, double> RunNgspice(const QString& netlist, const std::string& commands, std::string* missing)
-{
-    return RunNgspiceBatch(netlist, commands, missing);
 }
 
 inline std::string V(CComponent* part, int pin) { return "v(" + std::to_string(part->GetTerminal(pin)->GetNode()) + ")"; }

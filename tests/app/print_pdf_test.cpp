@@ -130,18 +130,24 @@ void Wire(CCircuit* d, CPoint a, CPoint b)
     d->JoinAt(w, 1);
 }
 
+// A one-line text label 280 x 22 pixels at (20, top).
+void AddLabel(CCircuit* d, int top, const char* text)
+{
+    auto* label = new CTextLabel(d, CPoint(20, top), nullptr);
+    label->SetRect(CRect(20, top, 300, top + 22));
+    label->rtf.SetText(text);
+    label->SetText(label->rtf.text.c_str());
+    d->AddChild(label);
+    label->AttachToCircuit(d);
+}
+
 // A design 300 pixels wide with a page size: a label at its very top, a
 // cell and a voltmeter wired together, and far below a resistor with its
 // own label, so that it takes two A4 pages.
 void BuildTwoPages(CCircuit* d)
 {
     d->SetOffset(CSize(400, 300));
-    auto* top = new CTextLabel(d, CPoint(20, 2), nullptr);
-    top->SetRect(CRect(20, 2, 300, 24));
-    top->rtf.SetText("Top of the page");
-    top->SetText(top->rtf.text.c_str());
-    d->AddChild(top);
-    top->AttachToCircuit(d);
+    AddLabel(d, 2, "Top of the page");
     auto* cell = Place<CBattery>(d, 40, 80);
     auto* meter = Place<CVoltmeter>(d, 200, 80);
     const CPoint c0 = cell->GetTerminal(0)->GetOuterEnd(), c1 = cell->GetTerminal(1)->GetOuterEnd();
@@ -154,12 +160,7 @@ void BuildTwoPages(CCircuit* d)
     Wire(d, CPoint(m1.x, 200), m1);
     auto* low = Place<CResistor>(d, 120, 1300);
     (void)low;
-    auto* bottom = new CTextLabel(d, CPoint(20, 1400), nullptr);
-    bottom->SetRect(CRect(20, 1400, 300, 1422));
-    bottom->rtf.SetText("Bottom of the design");
-    bottom->SetText(bottom->rtf.text.c_str());
-    d->AddChild(bottom);
-    bottom->AttachToCircuit(d);
+    AddLabel(d, 1400, "Bottom of the design");
 }
 
 } // namespace

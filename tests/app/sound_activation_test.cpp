@@ -48,6 +48,8 @@ protected:
     {
         ASSERT_EQ(m_sample.Play(&m_app->Sound(), 0, 0, true), 1);
         ASSERT_TRUE(m_app->Sound().IsSoundLooping());
+        // Queued, so that each "stops" below is the event's doing.
+        ASSERT_TRUE(Playing());
     }
     bool Playing() { return m_app->Sound().IsSoundQueued(); }
 

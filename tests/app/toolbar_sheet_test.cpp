@@ -186,11 +186,18 @@ int Specks(const QImage& image)
 // show the symbol alone.
 TEST_F(ToolbarSheet, SupplyButtonsCarryNoLabelSpecks)
 {
+    int checked = 0;
     for (int id : ToolBarLayouts().layouts.at(145)) {
         if (!id || !CanCreatePart(id)) continue;
         const QImage image = CommandIcon(id).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(Specks(image), 0) << id;
+        // A blank button has no specks either: each shows its symbol.
+        const QRect ink = InkBox(image);
+        EXPECT_GE(ink.width() * ink.height(), 40) << id << ": ink " << ink.width() << " x " << ink.height();
+        ++checked;
     }
+    // The row holds the battery, the voltage rail and the current source.
+    EXPECT_GE(checked, 3);
 }
 
 // The phototransistor's button showed its grey case as a box behind the

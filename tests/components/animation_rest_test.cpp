@@ -5,6 +5,7 @@
 // reopened never shows a frame of a run that is over; frames that are
 // settings (switch positions) stay.  The pictures are compared pixel by
 // pixel with a part fresh from the catalogue.
+#include "tests/model/design_roundtrip.h"
 #include "switches_bench.h"
 
 #include "components/buzzer.h"
@@ -45,24 +46,6 @@ QImage FreshPictureOf(const char* className)
     CCircuit d;
     CComponent* p = AddPartByName(d, className, 300, 300);
     return p ? PictureOf(p) : QImage();
-}
-
-std::vector<uint8_t> Save(CCircuit& d)
-{
-    CArchive ar;
-    ar.SetDocumentSerialization(true);
-    ar.WriteObject(&d);
-    return ar.GetBuffer();
-}
-
-std::unique_ptr<CCircuit> Reopen(const std::vector<uint8_t>& bytes)
-{
-    CArchive ar(bytes);
-    ar.SetDocumentSerialization(true);
-    std::unique_ptr<CObject> o(ar.ReadNewObject(RUNTIME_CLASS(CCircuit)));
-    auto d = std::unique_ptr<CCircuit>(dynamic_cast<CCircuit*>(o.release()));
-    if (d) d->AfterLoad(d.get(), 0, d->m_wVersionWord);
-    return d;
 }
 
 CComponent* FindByClass(CCircuit& d, const char* className)
@@ -106,8 +89,8 @@ TEST(AnimationRest, ARunningFrameIsNotShownByAReopenedOrResetPart)
         ASSERT_NE(running, fresh) << "the part does not animate at this supply";
 
         // Saved while running, opened again: the rest frame.
-        const std::vector<uint8_t> bytes = Save(b.d);
-        std::unique_ptr<CCircuit> reopened = Reopen(bytes);
+        const std::vector<uint8_t> bytes = SaveDocumentDesign(b.d);
+        std::unique_ptr<CCircuit> reopened = LoadDocumentDesign(bytes);
         ASSERT_NE(reopened, nullptr);
         CComponent* again = FindByClass(*reopened, c.cls);
         ASSERT_NE(again, nullptr);
@@ -150,7 +133,7 @@ TEST(AnimationRest, EveryAnimatedFrameGoesBackAndSettingsStay)
     sw->m_wStateWord = 1;
     sw->ResetVisual();
     EXPECT_EQ(sw->m_wStateWord, 1);
-    std::unique_ptr<CCircuit> reopened = Reopen(Save(d));
+    std::unique_ptr<CCircuit> reopened = LoadDocumentDesign(SaveDocumentDesign(d));
     ASSERT_NE(reopened, nullptr);
     CComponent* again = FindByClass(*reopened, "CSPST");
     ASSERT_NE(again, nullptr);

@@ -2,7 +2,7 @@
 // search is kept from stamp to stamp, so every change of the child list
 // (a label replaced, removed, another child put before it) must show in the
 // next pass.
-#include "passives_bench.h"
+#include "cell_divider.h"
 
 #include "components/battery.h"
 #include "components/resistor.h"
@@ -11,32 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// 10 V across r1 (top) and r2 in series; the middle node read back.
-struct Divider {
-    PassiveBench b;
-    CBattery* cell;
-    CResistor* r1;
-    CResistor* r2;
-    Divider(double ohms1, double ohms2)
-    {
-        cell = b.Add<CBattery>(0, 100);
-        r1 = b.Add<CResistor>(100, 0);
-        r2 = b.Add<CResistor>(100, 200);
-        SetLabel(cell, 10.0);
-        SetLabel(r1, ohms1);
-        SetLabel(r2, ohms2);
-        b.Wire(cell->GetTerminal(0), r1->GetTerminal(0));
-        b.Wire(r1->GetTerminal(1), r2->GetTerminal(0));
-        b.Wire(r2->GetTerminal(1), cell->GetTerminal(1));
-        b.Start();
-    }
-    double Middle()
-    {
-        b.Run(1);
-        return r2->GetTerminal(0)->GetVoltage() - cell->GetTerminal(1)->GetVoltage();
-    }
-};
 
 CValue* NewOhmsLabel(CResistor* r, double ohms)
 {
@@ -47,7 +21,9 @@ CValue* NewOhmsLabel(CResistor* r, double ohms)
 
 TEST(PassivesLabel, TheNextPassReadsTheLabelTheChildListHoldsNow)
 {
-    Divider d(1000.0, 1000.0);
+    // 10 V across r1 (top) and r2 in series; the middle node read back.
+    CellDivider d(10.0, 1000.0, 1000.0);
+    d.b.Start();
     EXPECT_NEAR(d.Middle(), 5.0, 1e-9);
     // A new value in the same label.
     SetLabel(d.r1, 3000.0);

@@ -1,5 +1,5 @@
 // Resistors, the fuse, batteries and rails against hand-solved circuits.
-#include "passives_bench.h"
+#include "cell_divider.h"
 
 #include "components/battery.h"
 #include "components/battery9v.h"
@@ -20,26 +20,6 @@
 #include <memory>
 
 namespace {
-
-// Battery V with two resistors in series (the positive pole to r1's top).
-struct Divider {
-    PassiveBench b;
-    CBattery* cell;
-    CResistor* r1;
-    CResistor* r2;
-    Divider(double volts, double ohms1, double ohms2)
-    {
-        cell = b.Add<CBattery>(0, 100);
-        r1 = b.Add<CResistor>(100, 0);
-        r2 = b.Add<CResistor>(100, 200);
-        SetLabel(cell, volts);
-        SetLabel(r1, ohms1);
-        SetLabel(r2, ohms2);
-        b.Wire(cell->GetTerminal(0), r1->GetTerminal(0));
-        b.Wire(r1->GetTerminal(1), r2->GetTerminal(0));
-        b.Wire(r2->GetTerminal(1), cell->GetTerminal(1));
-    }
-};
 
 TEST(PassivesSupply, PartsTakeTheirPicturesPinsAndLabels)
 {
@@ -105,7 +85,7 @@ TEST(PassivesSupply, CatalogueRowsCreateTheClasses)
 
 TEST(PassivesSupply, DividerVoltagesAndPower)
 {
-    Divider s(9.0, 1000.0, 2000.0);
+    CellDivider s(9.0, 1000.0, 2000.0);
     s.b.Start(5.0);
     s.b.Run(1);
     // I = 9 / 3000 = 3 mA; r2 drops 6 V, r1 3 V.
@@ -120,7 +100,7 @@ TEST(PassivesSupply, DividerVoltagesAndPower)
 TEST(PassivesSupply, OverPoweredResistorBurnsOutOnTheSecondStep)
 {
     // 9 V across 10 ohm: 8.1 W against MaxP = 2.
-    Divider s(9.0, 5.0, 5.0);
+    CellDivider s(9.0, 5.0, 5.0);
     s.b.Start(5.0);
     s.b.Run(1);
     EXPECT_FALSE(s.r1->IsBroken());
@@ -135,7 +115,7 @@ TEST(PassivesSupply, OverPoweredResistorBurnsOutOnTheSecondStep)
 
 TEST(PassivesSupply, IndestructibleComponentsDoNotBurn)
 {
-    Divider s(9.0, 5.0, 5.0);
+    CellDivider s(9.0, 5.0, 5.0);
     s.b.d.SetOptionBits(OPT_INDESTRUCTIBLE, true);
     s.b.Start(5.0);
     s.b.Run(5);
@@ -329,7 +309,7 @@ TEST(PassivesSupply, TheBubbleOfAResistorInTheDividerGivesVoltageAcrossCurrentAn
     // 9 V over 1 k and 2 k: r2 has 6 V across it, 3 mA through it and turns
     // 6 V x 3 mA = 18 mW into heat; its lower end is at 0 V, its upper at
     // 6 V, so a node voltage would read 6 V for r2 but 9 V for r1.
-    Divider s(9.0, 1000.0, 2000.0);
+    CellDivider s(9.0, 1000.0, 2000.0);
     s.b.Start(5.0);
     s.b.Run(1);
     struct Case {

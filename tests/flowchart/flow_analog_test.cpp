@@ -2,10 +2,7 @@
 // a divider's voltage read into a variable (trunc(V / 5 V x range), worked
 // by hand), the codes that hold a flowchart, bit tests choosing their exit,
 // their captions, BASIC lines (alone and in a whole export) and records.
-#include "components/earth.h"
-#include "components/resistor.h"
-#include "components/voltrail.h"
-#include "flow_vars_support.h"
+#include "chip_divider_support.h"
 #include "flowchart/flow_errors.h"
 #include "flowchart/flow_operand.h"
 #include "flowchart/flow_testbit.h"
@@ -25,33 +22,8 @@ namespace {
 
 using namespace records;
 
-// A chip with two digital and two analogue inputs (ports 0, 1 digital, 2,
-// 3 analogue) and four outputs; a 9 V rail -> R1 -> pin -> R2 -> earth
-// divider on one input, which sits at 9 R2 / (R1 + R2) (inputs draw
-// nothing).  start -> the element(s) -> stop.
-struct AnalogRig {
-    ChipFlowBench b;
-    CChip* chip;
-    CResistor* upper;
-    CResistor* lower;
-    CFlowStart* start = nullptr;
-    AnalogRig(int port, double r1, double r2)
-    {
-        chip = b.AddChip(600, 40, 2, 2, 0, 4);
-        auto* rail = b.Add<CVoltRail>(900, 0);
-        upper = b.Add<CResistor>(1000, 100);
-        lower = b.Add<CResistor>(1000, 400);
-        auto* earth = b.Add<CEarth>(1000, 600);
-        SetLabel(upper, r1);
-        SetLabel(lower, r2);
-        CTerminal* pin = chip->GetPortTerminal(port);
-        b.Wire(rail->GetTerminal(0), upper->GetTerminal(0));
-        b.Wire(upper->GetTerminal(1), pin);
-        b.Wire(pin, lower->GetTerminal(0));
-        b.Wire(lower->GetTerminal(1), earth->GetTerminal(0));
-        start = b.AddFlow<CFlowStart>(100, 40);
-    }
-};
+// start -> the element(s) -> stop.
+using AnalogRig = ChipDividerRig;
 
 // ---- analogue read ----
 

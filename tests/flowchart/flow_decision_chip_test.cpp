@@ -4,10 +4,7 @@
 // tests against the design's logic threshold, comparisons against the
 // analogue reading trunc(V / 5 V x 255), and the codes that hold the
 // flowchart when the test does not suit the pin.
-#include "components/earth.h"
-#include "components/resistor.h"
-#include "components/voltrail.h"
-#include "flow_vars_support.h"
+#include "chip_divider_support.h"
 #include "flowchart/flow_decision.h"
 #include "flowchart/flow_errors.h"
 
@@ -15,31 +12,13 @@
 
 namespace {
 
-// A chip with two digital inputs (ports 0, 1) and two analogue inputs
-// (ports 2, 3); the divider on one port; start -> decision -> a stop on
-// each exit.
-struct DecisionRig {
-    ChipFlowBench b;
-    CChip* chip;
-    CFlowStart* start;
+// The divider on one port; start -> decision -> a stop on each exit.
+struct DecisionRig : ChipDividerRig {
     CFlowDecision* decision;
     CFlowStop* yes;
     CFlowStop* no;
-    DecisionRig(int port, double r1, double r2)
+    DecisionRig(int port, double r1, double r2) : ChipDividerRig(port, r1, r2)
     {
-        chip = b.AddChip(600, 40, 2, 2, 0, 4);
-        auto* rail = b.Add<CVoltRail>(900, 0);
-        auto* upper = b.Add<CResistor>(1000, 100);
-        auto* lower = b.Add<CResistor>(1000, 400);
-        auto* earth = b.Add<CEarth>(1000, 600);
-        SetLabel(upper, r1);
-        SetLabel(lower, r2);
-        CTerminal* pin = chip->GetPortTerminal(port);
-        b.Wire(rail->GetTerminal(0), upper->GetTerminal(0));
-        b.Wire(upper->GetTerminal(1), pin);
-        b.Wire(pin, lower->GetTerminal(0));
-        b.Wire(lower->GetTerminal(1), earth->GetTerminal(0));
-        start = b.AddFlow<CFlowStart>(100, 40);
         decision = b.AddFlow<CFlowDecision>(60, 120);
         yes = b.AddFlow<CFlowStop>(400, 300);
         no = b.AddFlow<CFlowStop>(60, 400);

@@ -30,3 +30,23 @@ inline std::unique_ptr<CCircuit> LoadDesign(const std::vector<uint8_t>& bytes)
     owned->AfterLoad(owned.get(), 0, ar.GetVersion());
     return owned;
 }
+
+// The same as a document (file or embedding) saves and opens it, as
+// opposed to clipboard and undo data: the parts' selection is not kept.
+inline std::vector<uint8_t> SaveDocumentDesign(CCircuit& d)
+{
+    CArchive ar;
+    ar.SetDocumentSerialization(true);
+    ar.WriteObject(&d);
+    return ar.GetBuffer();
+}
+
+inline std::unique_ptr<CCircuit> LoadDocumentDesign(const std::vector<uint8_t>& bytes)
+{
+    CArchive ar(bytes);
+    ar.SetDocumentSerialization(true);
+    std::unique_ptr<CObject> o(ar.ReadNewObject(RUNTIME_CLASS(CCircuit)));
+    auto d = std::unique_ptr<CCircuit>(dynamic_cast<CCircuit*>(o.release()));
+    if (d) d->AfterLoad(d.get(), 0, d->m_wVersionWord);
+    return d;
+}

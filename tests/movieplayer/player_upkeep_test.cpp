@@ -83,8 +83,15 @@ TEST(MovieUpkeep, BitmapsAreSmoothedOnlyInStillMoviesOrAtBestQuality)
         OpenServed(p, "bitmap.swf", w.Finish());
         EXPECT_EQ(p.Display().Smoothing(), c.smoothed);
         const uint32_t px = Rgb(p, 95, 40);
-        if (c.smoothed) EXPECT_NE(px, 0xFF0000u);
-        else EXPECT_EQ(px, 0xFF0000u);
+        if (c.smoothed) {
+            EXPECT_NE(px, 0xFF0000u);
+            // Red mixed with the green beside it, not another colour.
+            EXPECT_GT(px >> 16 & 0xFF, 0x40u) << std::hex << px;
+            EXPECT_LT(px >> 16 & 0xFF, 0xF0u) << std::hex << px;
+            EXPECT_GT(px >> 8 & 0xFF, 0x40u) << std::hex << px;
+        } else {
+            EXPECT_EQ(px, 0xFF0000u);
+        }
     }
 }
 
