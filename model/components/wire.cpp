@@ -1,10 +1,13 @@
 #include "model/components/wire.h"
 
 #include "model/circuit/circuit.h"
+#include "model/components/component.h"
 #include "model/components/terminal.h"
 #include "model/parts/part_records.h"
+#include "model/parts/parttree.h"
 
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -153,33 +156,86 @@ void CWire::TraceConnectedValues(double* value, double* current, CWire* from, CW
     if (!from && KindFamily(m_nKind) == 0) *current = CurrentTowardsB();
 }
 
-double CWire::CurrentTowardsB() const
+CCircuit* CWire::FindDesign() const
+{
+    // A wire keeps no pointer to its design; a pin does, through the
+    // component that owns it.  The first pin the links reach tells.
+    std::vector<const CWire*> stack{this};
+    std::unordered_set<const CWire*> seen;
+    while (!stack.empty()) {
+        const CWire* w = stack.back();
+        stack.pop_back();
+        if (!seen.insert(w).second) continue;
+        if (const auto* t = dynamic_cast<const CTerminal*>(w))
+            if (const auto* owner = dynamic_cast<const CComponent*>(t->GetOwner()))
+                if (CCircuit* design = owner->GetDesign()) return design;
+        for (const CWire* n : {w->m_pLinkA, w->m_pLinkB})
+            if (n) stack.push_back(n);
+    }
+    return nullptr;
+}
+
+double CWire::CurrentTowardsB()
 {
     // Kirchhoff: what flows along this wire from end A to end B is what the
     // components on its B side take in at their pins, and what those on its
-    // A side give out.  Each side's pins are found by walking the net from
-    // that link without crossing this wire (a junction links its wires in a
-    // ring, so the walk keeps a visited set).  In a solved net the two sums
-    // agree; their mean keeps a net whose currents are not yet balanced
-    // (no pass since an edit) from showing one side only.
-    auto takenIn = [this](CWire* from) {
+    // A side give out.  In a solved net the two sums agree; their mean keeps
+    // a net whose currents are not yet balanced (no pass since an edit) from
+    // showing one side only.
+    //
+    // A link is kept one way only: a wire dropped onto another's end or onto
+    // the middle of one (which splits it) links to it, not back.  So the net
+    // is gathered first as a graph with both directions of every link, from
+    // every wire and terminal of the design (found through the owner of any
+    // terminal the links reach); a side starts from this wire's own link at
+    // that end and from every wire whose linked end stands there.  The walk
+    // never crosses this wire.  Cost: one walk of the design's wires and
+    // pins for each question (the hover bubble, a probe on a wire).
+    std::unordered_map<const CWire*, std::vector<const CWire*>> next;
+    std::vector<const CWire*> atA, atB;
+    if (m_pLinkA) atA.push_back(m_pLinkA);
+    if (m_pLinkB) atB.push_back(m_pLinkB);
+    auto note = [&](const CWire* w) {
+        for (int end = 0; end < 2; ++end) {
+            const CWire* n = w->GetLink(end);
+            if (!n) continue;
+            next[w].push_back(n);
+            next[n].push_back(w);
+            if (n != this || w == this) continue;
+            const CPoint at = end ? w->GetEndB() : w->GetEndA();
+            if (at == GetEndA()) atA.push_back(w);
+            else if (at == GetEndB()) atB.push_back(w);
+        }
+    };
+    if (CCircuit* design = FindDesign()) {
+        for (CPartIterator it(design, 0); it.GetCurrent(); it.Next()) {
+            CPart* part = it.GetCurrent();
+            if (const auto* w = dynamic_cast<const CWire*>(part)) note(w);
+            for (CPart* child = part->GetFirstChild(); child; child = child->GetNextSibling())
+                if (const auto* w = dynamic_cast<const CWire*>(child)) note(w);
+        }
+    } else {
+        note(this);
+    }
+    auto takenIn = [this, &next](const std::vector<const CWire*>& starts) {
         double sum = 0.0;
-        std::vector<const CWire*> stack;
+        std::vector<const CWire*> stack(starts.begin(), starts.end());
         std::unordered_set<const CWire*> seen{this};
-        if (from) stack.push_back(from);
         while (!stack.empty()) {
             const CWire* w = stack.back();
             stack.pop_back();
             if (!seen.insert(w).second) continue;
             if (const auto* t = dynamic_cast<const CTerminal*>(w)) sum += t->GetCurrent();
-            for (const CWire* n : {w->m_pLinkA, w->m_pLinkB})
-                if (n && !seen.count(n)) stack.push_back(n);
+            const auto found = next.find(w);
+            if (found == next.end()) continue;
+            for (const CWire* n : found->second)
+                if (!seen.count(n)) stack.push_back(n);
         }
         return sum;
     };
     // End A is the left (or top) end: a positive current flows right (or
     // down), as a terminal's traced current does.
-    return (takenIn(m_pLinkB) - takenIn(m_pLinkA)) / 2.0;
+    return (takenIn(atB) - takenIn(atA)) / 2.0;
 }
 
 void CWire::Drop(CPartTree* design)

@@ -382,6 +382,83 @@ TEST_F(LiveEdit, TheBubbleOnEveryWireOfASeriesLoopShowsItsCurrent)
 }
 
 namespace {
+// The middle of the plain wire that has an end at a point.
+CPoint MiddleOfWireEndingAt(CCircuit* design, CPoint end)
+{
+    CPart* group = design->GetGroup(GROUP_WIRES);
+    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
+        auto* w = dynamic_cast<CWire*>(p);
+        if (w && !dynamic_cast<CTerminal*>(w) && (w->GetEndA() == end || w->GetEndB() == end))
+            return CPoint((w->GetEndA().x + w->GetEndB().x) / 2, (w->GetEndA().y + w->GetEndB().y) / 2);
+    }
+    return CPoint(-1, -1);
+}
+} // namespace
+
+// Two resistors in parallel, the second wired by dragging its pins onto the
+// middles of the first one's wires (T junctions): every wire's bubble shows
+// the current of its own branch, or their sum between the cell and a
+// junction.
+TEST_F(LiveEdit, TheBubbleOnEveryWireOfAParallelPairShowsItsBranchCurrent)
+{
+    auto* rail = dynamic_cast<CVoltRail*>(AddFromToolbar(145, 33531, QPoint(120, 120)));
+    CPart* r1 = AddFromToolbar(221, 32769, QPoint(240, 220));
+    CPart* r2 = AddFromToolbar(221, 32769, QPoint(420, 220));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(300, 420));
+    ASSERT_TRUE(rail && r1 && r2 && earth);
+    dynamic_cast<CValue*>(dynamic_cast<CComponent*>(r1)->GetValueLabel())->SetBaseValue(1000.0);
+    dynamic_cast<CValue*>(dynamic_cast<CComponent*>(r2)->GetValueLabel())->SetBaseValue(2000.0);
+    Drag(End(rail, 0), End(r1, 0));
+    Drag(End(r1, 1), End(earth, 0));
+    // The middles of the wire down from the cell and of the one down to the
+    // earth: a drag from the second resistor's pins goes up or down first,
+    // then across, and passes no other pin.
+    const CPoint top = MiddleOfWireEndingAt(Design(), End(rail, 0));
+    const CPoint bottom = MiddleOfWireEndingAt(Design(), End(r1, 1));
+    ASSERT_NE(top, CPoint(-1, -1));
+    ASSERT_NE(bottom, CPoint(-1, -1));
+    Drag(End(r2, 0), top);
+    Drag(End(r2, 1), bottom);
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    Passes(Design(), 20);
+    const double v = rail->GetRailVoltage();
+    const double i1 = v / 1000.0, i2 = v / 2000.0;
+    ASSERT_NEAR(std::fabs(dynamic_cast<CComponent*>(r2)->GetTerminal(0)->GetCurrent()), i2, i2 * 1e-6)
+        << "the second resistor is joined at both junctions";
+    // The sign gives the direction along the wire (positive from its left or
+    // top end), so a branch wire running back towards a junction reads
+    // negative: the figures are compared without their sign.
+    auto shownAs = [](double amps) {
+        CString text = FormatValueWithPrefix(amps, false, true, true, false, false) + "A";
+        while (!text.empty() && (text[0] == ' ' || text[0] == '-')) text.erase(0, 1);
+        return text;
+    };
+    const CString one = shownAs(i1), two = shownAs(i2), both = shownAs(i1 + i2);
+    auto endsWith = [](const CString& text, const CString& tail) {
+        return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    Design()->SetOptionBits(0x10000, true);
+    int seen[3] = {0, 0, 0};
+    CPart* group = Design()->GetGroup(GROUP_WIRES);
+    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
+        auto* w = dynamic_cast<CWire*>(p);
+        if (!w || dynamic_cast<CTerminal*>(w)) continue;
+        const CPoint mid((w->GetEndA().x + w->GetEndB().x) / 2, (w->GetEndA().y + w->GetEndB().y) / 2);
+        SCOPED_TRACE(testing::Message() << "wire at " << mid.x << "," << mid.y);
+        QTest::mouseMove(Port(), Client(mid));
+        m_view->Controller().CheckHover(m_view->Controller().ToClient(mid));
+        const CString text = m_view->Controller().GetBubble().GetText();
+        const int k = endsWith(text, one) ? 0 : endsWith(text, two) ? 1 : endsWith(text, both) ? 2 : -1;
+        EXPECT_GE(k, 0) << text << " is none of " << one << ", " << two << ", " << both;
+        if (k >= 0) ++seen[k];
+    }
+    EXPECT_GT(seen[0], 0) << "a wire of the first branch";
+    EXPECT_GT(seen[1], 0) << "a wire of the second branch";
+    EXPECT_GT(seen[2], 0) << "a wire carrying both";
+}
+
+namespace {
 // The pixels of a red LED's glow in a picture: strongly red ones (the
 // symbol and the wires are drawn in black and blues).
 int GlowPixels(const QImage& image)
