@@ -136,7 +136,9 @@ double CWire::GetQuantity(int, int, int code)
 {
     double v = 0.0, i = 0.0;
     TraceConnectedValues(&v, &i, nullptr, nullptr);
-    if (KindFamily(m_nKind) == 0) return code == 1 ? v : code == 2 ? i : 0.0;
+    // Its own current, not the sum the walk gives of every pin of the net
+    // (which counts a series current twice, or cancels it to 0).
+    if (KindFamily(m_nKind) == 0) return code == 1 ? v : code == 2 ? CurrentTowardsB() : 0.0;
     if (m_nKind == WIRE_ROTATIONAL || m_nKind == WIRE_LINEAR) return v;
     return 0.0;
 }
@@ -151,9 +153,6 @@ void CWire::TraceConnectedValues(double* value, double* current, CWire* from, CW
         n->TraceConnectedValues(value, current, this, from, depth + 1);
         if (KindFamily(m_nKind) != 0 && *value != 0.0) return;
     }
-    // The wire asked: its own current, not the sum of every terminal of
-    // the net (which counts a series current twice, or cancels it to 0).
-    if (!from && KindFamily(m_nKind) == 0) *current = CurrentTowardsB();
 }
 
 CCircuit* CWire::FindDesign() const
@@ -175,7 +174,7 @@ CCircuit* CWire::FindDesign() const
     return nullptr;
 }
 
-double CWire::CurrentTowardsB()
+double CWire::CurrentTowardsB() const
 {
     // Kirchhoff: what flows along this wire from end A to end B is what the
     // components on its B side take in at their pins, and what those on its
@@ -185,17 +184,53 @@ double CWire::CurrentTowardsB()
     //
     // A link is kept one way only: a wire dropped onto another's end or onto
     // the middle of one (which splits it) links to it, not back.  So the net
-    // is gathered first as a graph with both directions of every link, from
-    // every wire and terminal of the design (found through the owner of any
-    // terminal the links reach); a side starts from this wire's own link at
-    // that end and from every wire whose linked end stands there.  The walk
-    // never crosses this wire.  Cost: one walk of the design's wires and
-    // pins for each question (the hover bubble, a probe on a wire).
+    // is gathered first: what the links reach from here, then every wire or
+    // pin of the design that links into it (with what that reaches), until
+    // nothing more joins.  Within the net both directions of every link are
+    // walked; a side starts from this wire's own link at that end and from
+    // every wire whose linked end stands there, and never crosses this wire.
+    // Cost: one look at each of the design's wires and pins per question
+    // (the hover bubble, a probe reading a wire's current), a few passes
+    // over them only where links point into the net from outside it.
+    std::vector<const CWire*> all;
+    if (CCircuit* design = FindDesign()) {
+        for (CPartIterator it(design, 0); it.GetCurrent(); it.Next()) {
+            CPart* part = it.GetCurrent();
+            if (const auto* w = dynamic_cast<const CWire*>(part)) all.push_back(w);
+            for (CPart* child = part->GetFirstChild(); child; child = child->GetNextSibling())
+                if (const auto* w = dynamic_cast<const CWire*>(child)) all.push_back(w);
+        }
+    }
+    std::unordered_set<const CWire*> inNet;
+    std::vector<const CWire*> net; // in the order found, so the sums are too
+    std::vector<const CWire*> stack{this};
+    auto reach = [&] {
+        while (!stack.empty()) {
+            const CWire* w = stack.back();
+            stack.pop_back();
+            if (!inNet.insert(w).second) continue;
+            net.push_back(w);
+            for (const CWire* n : {w->m_pLinkA, w->m_pLinkB})
+                if (n && !inNet.count(n)) stack.push_back(n);
+        }
+    };
+    reach();
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const CWire* w : all) {
+            if (inNet.count(w)) continue;
+            if ((w->m_pLinkA && inNet.count(w->m_pLinkA)) || (w->m_pLinkB && inNet.count(w->m_pLinkB))) {
+                stack.push_back(w);
+                reach();
+                grew = true;
+            }
+        }
+    }
     std::unordered_map<const CWire*, std::vector<const CWire*>> next;
     std::vector<const CWire*> atA, atB;
     if (m_pLinkA) atA.push_back(m_pLinkA);
     if (m_pLinkB) atB.push_back(m_pLinkB);
-    auto note = [&](const CWire* w) {
+    for (const CWire* w : net)
         for (int end = 0; end < 2; ++end) {
             const CWire* n = w->GetLink(end);
             if (!n) continue;
@@ -206,17 +241,6 @@ double CWire::CurrentTowardsB()
             if (at == GetEndA()) atA.push_back(w);
             else if (at == GetEndB()) atB.push_back(w);
         }
-    };
-    if (CCircuit* design = FindDesign()) {
-        for (CPartIterator it(design, 0); it.GetCurrent(); it.Next()) {
-            CPart* part = it.GetCurrent();
-            if (const auto* w = dynamic_cast<const CWire*>(part)) note(w);
-            for (CPart* child = part->GetFirstChild(); child; child = child->GetNextSibling())
-                if (const auto* w = dynamic_cast<const CWire*>(child)) note(w);
-        }
-    } else {
-        note(this);
-    }
     auto takenIn = [this, &next](const std::vector<const CWire*>& starts) {
         double sum = 0.0;
         std::vector<const CWire*> stack(starts.begin(), starts.end());

@@ -347,6 +347,8 @@ int CWire::BuildInfo(CString& text, UINT, CPoint)
     double value = 0.0, current = 0.0;
     TraceConnectedValues(&value, &current, nullptr, nullptr);
     const bool electric = KindsJoin(m_nKind, WIRE_ELECTRIC);
+    // The current along this wire (the walk sums every pin of the net).
+    if (electric) current = CurrentTowardsB();
     const bool vertical = m_nOrientation == WIRE_VERTICAL;
     if (electric) {
         text = FormatValueWithPrefix(value, false, true, true, false, false);

@@ -451,7 +451,11 @@ TEST_F(LiveEdit, TheBubbleOnEveryWireOfAParallelPairShowsItsBranchCurrent)
         const CString text = m_view->Controller().GetBubble().GetText();
         const int k = endsWith(text, one) ? 0 : endsWith(text, two) ? 1 : endsWith(text, both) ? 2 : -1;
         EXPECT_GE(k, 0) << text << " is none of " << one << ", " << two << ", " << both;
-        if (k >= 0) ++seen[k];
+        if (k < 0) continue;
+        ++seen[k];
+        // A probe on the wire reads the same current.
+        const double amps[3] = {i1, i2, i1 + i2};
+        EXPECT_NEAR(std::fabs(w->GetQuantity(0, 0, 2)), amps[k], amps[k] * 1e-6);
     }
     EXPECT_GT(seen[0], 0) << "a wire of the first branch";
     EXPECT_GT(seen[1], 0) << "a wire of the second branch";
