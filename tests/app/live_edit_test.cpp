@@ -140,6 +140,28 @@ protected:
         Drag(End(loop.r2, 1), End(loop.meter, 0));
         Drag(End(loop.meter, 1), End(loop.earth, 0));
     }
+    // The help bubble over the middle of each plain wire, the mouse moved
+    // there as a pupil would, with the wire it belongs to.
+    struct WireBubble {
+        CWire* wire;
+        CPoint middle;
+        CString text;
+    };
+    std::vector<WireBubble> WireBubbles()
+    {
+        Design()->SetOptionBits(0x10000, true);
+        std::vector<WireBubble> bubbles;
+        CPart* group = Design()->GetGroup(GROUP_WIRES);
+        for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
+            auto* w = dynamic_cast<CWire*>(p);
+            if (!w || dynamic_cast<CTerminal*>(w)) continue;
+            const CPoint mid((w->GetEndA().x + w->GetEndB().x) / 2, (w->GetEndA().y + w->GetEndB().y) / 2);
+            QTest::mouseMove(Port(), Client(mid));
+            m_view->Controller().CheckHover(m_view->Controller().ToClient(mid));
+            bubbles.push_back({w, mid, m_view->Controller().GetBubble().GetText()});
+        }
+        return bubbles;
+    }
     // With WB_SHOTS_DIR set, the canvas as it stands now, to be looked at.
     void Shot(const char* name)
     {
@@ -362,20 +384,11 @@ TEST_F(LiveEdit, TheBubbleOnEveryWireOfASeriesLoopShowsItsCurrent)
     const double amps = rail->GetRailVoltage() / 3200.0;
     ASSERT_NEAR(std::fabs(dynamic_cast<CComponent*>(r1)->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
     const CString shown = FormatValueWithPrefix(amps, false, true, true, false, false) + "A";
-    Design()->SetOptionBits(0x10000, true);
     int wires = 0;
-    CPart* group = Design()->GetGroup(GROUP_WIRES);
-    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
-        auto* w = dynamic_cast<CWire*>(p);
-        if (!w || dynamic_cast<CTerminal*>(w)) continue;
-        const CPoint mid((w->GetEndA().x + w->GetEndB().x) / 2, (w->GetEndA().y + w->GetEndB().y) / 2);
-        SCOPED_TRACE(testing::Message() << "wire at " << mid.x << "," << mid.y);
-        QTest::mouseMove(Port(), Client(mid));
-        const CPoint client = m_view->Controller().ToClient(mid);
-        m_view->Controller().CheckHover(client);
-        const CString text = m_view->Controller().GetBubble().GetText();
-        const bool matches = text.size() > shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0;
-        EXPECT_TRUE(matches) << text << " instead of " << shown;
+    for (const WireBubble& b : WireBubbles()) {
+        SCOPED_TRACE(testing::Message() << "wire at " << b.middle.x << "," << b.middle.y);
+        const bool matches = b.text.size() > shown.size() && b.text.compare(b.text.size() - shown.size(), shown.size(), shown) == 0;
+        EXPECT_TRUE(matches) << b.text << " instead of " << shown;
         ++wires;
     }
     EXPECT_GE(wires, 4);
@@ -438,24 +451,16 @@ TEST_F(LiveEdit, TheBubbleOnEveryWireOfAParallelPairShowsItsBranchCurrent)
     auto endsWith = [](const CString& text, const CString& tail) {
         return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
     };
-    Design()->SetOptionBits(0x10000, true);
     int seen[3] = {0, 0, 0};
-    CPart* group = Design()->GetGroup(GROUP_WIRES);
-    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
-        auto* w = dynamic_cast<CWire*>(p);
-        if (!w || dynamic_cast<CTerminal*>(w)) continue;
-        const CPoint mid((w->GetEndA().x + w->GetEndB().x) / 2, (w->GetEndA().y + w->GetEndB().y) / 2);
-        SCOPED_TRACE(testing::Message() << "wire at " << mid.x << "," << mid.y);
-        QTest::mouseMove(Port(), Client(mid));
-        m_view->Controller().CheckHover(m_view->Controller().ToClient(mid));
-        const CString text = m_view->Controller().GetBubble().GetText();
-        const int k = endsWith(text, one) ? 0 : endsWith(text, two) ? 1 : endsWith(text, both) ? 2 : -1;
-        EXPECT_GE(k, 0) << text << " is none of " << one << ", " << two << ", " << both;
+    for (const WireBubble& b : WireBubbles()) {
+        SCOPED_TRACE(testing::Message() << "wire at " << b.middle.x << "," << b.middle.y);
+        const int k = endsWith(b.text, one) ? 0 : endsWith(b.text, two) ? 1 : endsWith(b.text, both) ? 2 : -1;
+        EXPECT_GE(k, 0) << b.text << " is none of " << one << ", " << two << ", " << both;
         if (k < 0) continue;
         ++seen[k];
         // A probe on the wire reads the same current.
         const double amps[3] = {i1, i2, i1 + i2};
-        EXPECT_NEAR(std::fabs(w->GetQuantity(0, 0, 2)), amps[k], amps[k] * 1e-6);
+        EXPECT_NEAR(std::fabs(b.wire->GetQuantity(0, 0, 2)), amps[k], amps[k] * 1e-6);
     }
     EXPECT_GT(seen[0], 0) << "a wire of the first branch";
     EXPECT_GT(seen[1], 0) << "a wire of the second branch";
