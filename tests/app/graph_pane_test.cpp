@@ -38,6 +38,10 @@ protected:
         CScopeWidget* pane = window->GetGraphPane();
         if (!pane) return nullptr;
         Design()->SetUpdateRate(1000.0);
+        // The design stands still: the tests run its passes themselves, and
+        // the view's timer would otherwise add passes (and shift the trace)
+        // whenever the machine is slow enough for it to fire meanwhile.
+        Design()->SetOptionBits(OPT_SIMULATE, false);
         pane->Scope().Settings().timePerDivision.SetValue(20.0, 3);
         pane->Scope().Relayout();
         return pane;
