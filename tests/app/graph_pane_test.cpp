@@ -26,6 +26,16 @@ namespace {
 
 class GraphPane : public CanvasWindowTest {
 protected:
+    // The design stands still from the start: the tests run its passes
+    // themselves, and the view's timer would otherwise run passes whenever
+    // the machine is slow enough for it to fire while the window settles
+    // (charging the capacitor before the test's first pass).
+    void SetUp() override
+    {
+        CanvasWindowTest::SetUp();
+        Design()->SetOptionBits(OPT_SIMULATE, false);
+    }
+
     // The window's pane, open, on 1 ms steps and 20 ms a division: 2 pixels
     // a sample from x = 80.
     CScopeWidget* OpenPane()
@@ -38,10 +48,6 @@ protected:
         CScopeWidget* pane = window->GetGraphPane();
         if (!pane) return nullptr;
         Design()->SetUpdateRate(1000.0);
-        // The design stands still: the tests run its passes themselves, and
-        // the view's timer would otherwise add passes (and shift the trace)
-        // whenever the machine is slow enough for it to fire meanwhile.
-        Design()->SetOptionBits(OPT_SIMULATE, false);
         pane->Scope().Settings().timePerDivision.SetValue(20.0, 3);
         pane->Scope().Relayout();
         return pane;
