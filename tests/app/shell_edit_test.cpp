@@ -22,6 +22,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <optional>
+
 using namespace shelltest;
 
 namespace {
@@ -66,6 +68,7 @@ protected:
     void SetUp() override
     {
         EnsureShellApp();
+        m_pointer.emplace();
         m_app = std::make_unique<CTeskApp>();
         ASSERT_TRUE(m_app->InitInstance({}));
         ASSERT_TRUE(m_dir.isValid());
@@ -100,6 +103,7 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(view->Controller().GetFloating(), nullptr);
     }
+    std::optional<shelltest::CPointerKept> m_pointer;
     QTemporaryDir m_dir;
     QString m_file;
     CRecordingMessageBox m_messages;
