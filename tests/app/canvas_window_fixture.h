@@ -24,14 +24,12 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 class CanvasWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         shelltest::EnsureShellApp();
-        m_pointer.emplace();
         m_app = std::make_unique<CTeskApp>();
         ASSERT_TRUE(m_app->InitInstance({}));
         m_app->GetMainFrame()->resize(1280, 900);
@@ -153,7 +151,6 @@ protected:
         EXPECT_TRUE(doc->DoSave(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QString::fromLatin1(name)));
     }
 
-    std::optional<shelltest::CPointerKept> m_pointer;
     CRecordingMessageBox m_messages;
     CMessageBoxScope m_scope{&m_messages};
     std::unique_ptr<CTeskApp> m_app;

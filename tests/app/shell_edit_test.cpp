@@ -22,8 +22,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <optional>
-
 using namespace shelltest;
 
 namespace {
@@ -68,7 +66,6 @@ protected:
     void SetUp() override
     {
         EnsureShellApp();
-        m_pointer.emplace();
         m_app = std::make_unique<CTeskApp>();
         ASSERT_TRUE(m_app->InitInstance({}));
         ASSERT_TRUE(m_dir.isValid());
@@ -103,7 +100,6 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(view->Controller().GetFloating(), nullptr);
     }
-    std::optional<shelltest::CPointerKept> m_pointer;
     QTemporaryDir m_dir;
     QString m_file;
     CRecordingMessageBox m_messages;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -38,23 +37,6 @@ inline void EnsureShellApp()
     setenv("XDG_DATA_HOME", QDir(root).filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_HOME", QDir(root).filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
 }
-
-// The screen's pointer is one for the whole process (the offscreen
-// platform keeps it from test to test): a fixture that holds one of these,
-// made once the application exists, puts the pointer back where it found
-// it, so the next test's toolbar drags and pastes start as they would alone
-// (a part from a toolbar button starts above the pointer's column, and the
-// drag keeps its offset from the grid).
-class CPointerKept {
-public:
-    CPointerKept() : m_at(QCursor::pos()) {}
-    ~CPointerKept() { QCursor::setPos(m_at); }
-    CPointerKept(const CPointerKept&) = delete;
-    CPointerKept& operator=(const CPointerKept&) = delete;
-
-private:
-    QPoint m_at;
-};
 
 // Runs `act` on the next modal widget of type T once it shows (polling the
 // event loop), e.g. to choose a file in a file dialog.  A dialog that is
