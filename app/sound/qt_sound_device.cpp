@@ -19,6 +19,23 @@ void CSoundFeed::Queue(CSoundBuffer* buffer)
         m_pos = 0;
         m_breaks = 0;
     }
+    // A design that runs faster than real time records its stretches
+    // faster than they sound: queued all, the sound would fall further and
+    // further behind what the design shows (a 555 tone at 11,025 Hz ran at
+    // 1.3 times real time and lagged by a third of a second more every
+    // second).  Stretches still waiting beyond the backlog's limit are
+    // dropped, oldest first, each with the break that ended its loop; the
+    // playing one finishes its pass.
+    qint64 waiting = 0;
+    for (size_t i = 1; i < m_queue.size(); ++i) waiting += static_cast<qint64>(m_queue[i]->bytes.size());
+    while (m_backlogLimit > 0 && m_queue.size() > 1 && waiting + static_cast<qint64>(buffer->bytes.size()) > m_backlogLimit) {
+        CSoundBuffer* dropped = m_queue[1];
+        waiting -= static_cast<qint64>(dropped->bytes.size());
+        m_queue.erase(m_queue.begin() + 1);
+        if (m_breaks > 0) --m_breaks;
+        ++m_counts.droppedBuffers;
+        m_ended(dropped);
+    }
     m_queue.push_back(buffer);
 }
 
@@ -142,6 +159,7 @@ bool CQtSoundDevice::Open(const CWaveFormat& format)
         if (state == QAudio::IdleState) ++m_underruns;
     });
     m_feed->SetSilence(format.bitsPerSample == 8 ? char(0x80) : char(0));
+    m_feed->SetBacklogLimit(static_cast<qint64>(format.averageBytesPerSecond) * kBacklogMs / 1000);
     m_sink->start(m_feed.get());
     if (m_sink->error() != QAudio::NoError) {
         m_sink.reset();

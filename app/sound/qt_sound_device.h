@@ -38,6 +38,8 @@ struct CFeedCounts {
     qint64 repeatedPasses = 0;
     // The longest time between two reads, in nanoseconds.
     qint64 longestReadGapNs = 0;
+    // Buffers dropped unplayed because the backlog was full.
+    qint64 droppedBuffers = 0;
 };
 
 // The byte source the sink reads.  Everything runs on the thread that owns
@@ -50,6 +52,11 @@ public:
     // The byte that sounds as silence: 0x80 for unsigned 8-bit frames, 0
     // for signed 16-bit ones.
     void SetSilence(char byte) { m_silence = byte; }
+    // The most bytes that may wait behind the playing buffer (0: no limit).
+    void SetBacklogLimit(qint64 bytes) { m_backlogLimit = bytes; }
+    // Queues a buffer behind the others; when the waiting ones (not the
+    // playing one) would hold more than the limit, the oldest waiting ones
+    // end unplayed.
     void Queue(CSoundBuffer* buffer);
     // The playing buffer ends after the bytes of its pass still unread; a
     // break while the playing one's is pending ends the next one's loop.
@@ -77,12 +84,18 @@ private:
     // queue end after their pass.
     size_t m_breaks = 0;
     char m_silence = 0;
+    qint64 m_backlogLimit = 0;
     CFeedCounts m_counts;
     QElapsedTimer m_sinceRead;
 };
 
 class CQtSoundDevice : public CSoundDevice {
 public:
+    // The sound waiting behind the playing buffer, at most: what a design
+    // running faster than real time may be heard late by, beside the
+    // sink's own buffer.
+    static constexpr int kBacklogMs = 500;
+
     explicit CQtSoundDevice(const QAudioDevice& output);
     ~CQtSoundDevice() override;
 

@@ -112,6 +112,31 @@ TEST(SoundFeed, MoreBreaksThanBuffersEndOnlyWhatIsQueued)
     EXPECT_EQ(f.ended, (std::vector<CSoundBuffer*>{&a}));
 }
 
+TEST(SoundFeed, StretchesBeyondTheBacklogAreDroppedOldestFirst)
+{
+    // A design faster than real time queues its stretches faster than they
+    // play; with room for four bytes waiting, the oldest waiting stretches
+    // end unplayed and the newest follows the playing one seamlessly.
+    Feed f;
+    f.feed.SetBacklogLimit(4);
+    CSoundBuffer a = Buffer("abcd");
+    CSoundBuffer b = Buffer("xy");
+    CSoundBuffer c = Buffer("pq");
+    CSoundBuffer d = Buffer("uv");
+    f.feed.Queue(&a);
+    EXPECT_EQ(f.Read(1), "a");
+    for (CSoundBuffer* next : {&b, &c, &d}) {
+        f.feed.Queue(next);
+        f.feed.BreakLoop();
+    }
+    EXPECT_EQ(f.ended, (std::vector<CSoundBuffer*>{&b}));
+    EXPECT_EQ(f.feed.Counts().droppedBuffers, 1);
+    EXPECT_EQ(f.Read(9), "bcdpquvuv");
+    EXPECT_EQ(f.ended, (std::vector<CSoundBuffer*>{&b, &a, &c}));
+    ASSERT_EQ(f.feed.Buffers().size(), 1u);
+    EXPECT_EQ(f.feed.Buffers().front(), &d);
+}
+
 TEST(SoundFeed, ResetEndsEveryBufferInOrderAndSilenceFollows)
 {
     struct Case {
