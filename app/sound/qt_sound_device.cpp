@@ -28,7 +28,8 @@ void CSoundFeed::Queue(CSoundBuffer* buffer)
     // playing one finishes its pass.
     qint64 waiting = 0;
     for (size_t i = 1; i < m_queue.size(); ++i) waiting += static_cast<qint64>(m_queue[i]->bytes.size());
-    while (m_backlogLimit > 0 && m_queue.size() > 1 && waiting + static_cast<qint64>(buffer->bytes.size()) > m_backlogLimit) {
+    const qint64 size = static_cast<qint64>(buffer->bytes.size());
+    while (m_backlogLimit > 0 && m_queue.size() > 1 && waiting + size > m_backlogLimit) {
         CSoundBuffer* dropped = m_queue[1];
         waiting -= static_cast<qint64>(dropped->bytes.size());
         m_queue.erase(m_queue.begin() + 1);
@@ -155,9 +156,8 @@ bool CQtSoundDevice::Open(const CWaveFormat& format)
     ++m_opens;
     // The feed never ends, so a sink that goes idle has run dry: its
     // buffer emptied before it was refilled.
-    QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(), [this](QAudio::State state) {
-        if (state == QAudio::IdleState) ++m_underruns;
-    });
+    QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(),
+                     [this](QAudio::State state) { m_underruns += state == QAudio::IdleState ? 1 : 0; });
     m_feed->SetSilence(format.bitsPerSample == 8 ? char(0x80) : char(0));
     m_feed->SetBacklogLimit(static_cast<qint64>(format.averageBytesPerSecond) * kBacklogMs / 1000);
     m_sink->start(m_feed.get());
