@@ -25,7 +25,11 @@
 //    of the feed; above the buffer's length the sink has run dry),
 //    longest_queue (buffers queued in the feed) and dropped_buffers (stretches
 //    dropped because the design ran ahead of the sound by the backlog's limit);
-//  - input_p95_ms, input_max_ms, input_events: posted input to delivery.
+//  - input_p95_ms, input_max_ms, input_events: posted input to delivery;
+//  - gui_cpu_us_per_pass: the user-interface thread's processor time over
+//    the passes (the pass and everything the event loop does beside it),
+//    and gui_cpu_share: that time over the run's (below 1 the machine's
+//    other work took the core away).
 #include "app/canvas/tesk_view.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
@@ -52,6 +56,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -239,6 +244,14 @@ private:
     double m_end = 0;
 };
 
+// Processor time of the calling thread, in seconds.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double Percentile(std::vector<double> v, double q)
 {
     if (v.empty()) return 0.0;
@@ -284,6 +297,7 @@ void BM_LoudspeakerDesignPlaying(benchmark::State& state)
         if (device) longestQueue = std::max(longestQueue, device->Feed().Buffers().size());
     });
     double seconds = 0;
+    const double cpuBefore = ThreadSeconds();
     for (auto _ : state) {
         sampler.start();
         poster.Start();
@@ -294,11 +308,14 @@ void BM_LoudspeakerDesignPlaying(benchmark::State& state)
         sampler.stop();
         seconds = double(clock.nsecsElapsed()) / 1e9;
     }
+    const double cpu = ThreadSeconds() - cpuBefore;
     live.view->viewport()->removeEventFilter(&filter);
     const double passes = live.design->GetCompletedPasses() - passesBefore;
     state.counters["rate"] = rate;
     state.counters["passes_per_s"] = passes / seconds;
     state.counters["realtime_x"] = passes / seconds / rate;
+    state.counters["gui_cpu_us_per_pass"] = passes > 0 ? cpu / passes * 1e6 : 0.0;
+    state.counters["gui_cpu_share"] = cpu / seconds;
     state.counters["segment_frames"] = live.design->m_nSoundSampleCount;
     state.counters["segments"] = segments.segments;
     state.counters["late_segments"] = segments.late;
