@@ -363,13 +363,25 @@ bool CCanvasController::IdleStep(long count)
             TestAutoScroll(m_host.GetCursorPos());
             more = m_scrollSince != 0;
         }
+        bool ranPass = false;
         if (m_design->WantsIdle()) {
             CDisplay display(m_host.GetDrawView());
             if (m_design->ControlSimulation(SIM_IDLE)) more = true;
+            ranPass = true;
         }
         PerformPendingRelease();
         if (m_releasePending) more = true;
-        RefreshHover();
+        // A running design moves its parts under a still pointer, so the
+        // part under it is looked for again: at once after the pointer
+        // moved, else once a display frame.  Searched after every pass
+        // (22,050 a second with a loudspeaker), the whole design under the
+        // pointer took a fifth of the running program's time at 200 parts.
+        const uint32_t now = m_host.GetTickCount();
+        if (!ranPass || m_hoverMoved || now - m_hoverRefreshed >= kHoverRefreshMs) {
+            m_hoverMoved = false;
+            m_hoverRefreshed = now;
+            RefreshHover();
+        }
     }
     if (m_hoverCheckPending && m_design && CDisplay::IsIdle()) {
         m_hoverCheckPending = false;

@@ -270,6 +270,11 @@ private:
     int m_hoverCode = 0;
     uint16_t m_hoverPriority = 0;
     bool m_hoverCheckPending = false;
+    // The idle step's look under the pointer: a move since, and when the
+    // last look was (ticks), at most kHoverRefreshMs apart while a design runs.
+    static constexpr uint32_t kHoverRefreshMs = 20;
+    bool m_hoverMoved = true;
+    uint32_t m_hoverRefreshed = 0;
 
     CRect m_page{0, 0, 1200, 800};
     CSize m_scrollRange;

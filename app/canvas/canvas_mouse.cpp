@@ -356,6 +356,7 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
 
 void CCanvasController::OnMove(CPoint client, unsigned)
 {
+    m_hoverMoved = true;
     if (!m_design || m_design->HasBlownPart()) return;
     if (!m_host.HasCapture()) {
         UpdateCursor();

@@ -1,5 +1,7 @@
 #include "app/canvas/tesk_view.h"
 
+#include "app/canvas/frame_pacer.h"
+
 #include "app/frame/add_menu.h"
 #include "app/canvas/bubble_widget.h"
 #include "app/frame/control_toolbar.h"
@@ -62,15 +64,15 @@ void ShowStatusText(QWidget* view, const CString& text)
 // screen.
 class CCanvasImage : public CImageView {
 public:
-    CCanvasImage(int w, int h, QWidget* viewport) : CImageView(w, h), m_viewport(viewport) {}
+    CCanvasImage(int w, int h, CFramePacer& pacer) : CImageView(w, h), m_pacer(pacer) {}
     void ReleaseDC(CDC* dc) override
     {
         CImageView::ReleaseDC(dc);
-        m_viewport->update();
+        m_pacer.Request();
     }
 
 private:
-    QWidget* m_viewport;
+    CFramePacer& m_pacer;
 };
 
 // The simulation host of one view: the shell's Qt host, with the cursor and
@@ -80,7 +82,7 @@ public:
     explicit CViewSimulationHost(CTeskView& view) : m_view(view) {}
     void UpdateCursor() override { m_view.Controller().UpdateCursor(); }
     void TickBubbleHelp() override { m_view.Controller().TickBubbleHelp(); }
-    void Repaint() override { m_view.viewport()->update(); }
+    void Repaint() override { m_view.RequestScreenUpdate(); }
     // What the design's parts tell the pupil (a flowchart's errors, a
     // refused run) goes to the main window's status bar.
     void SetStatusText(const CString& text) override { ShowStatusText(&m_view, text); }
@@ -129,8 +131,9 @@ CTeskView::CTeskView(CTeskDoc* document, QWidget* parent) : QAbstractScrollArea(
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
     CBubbleWidget::Acquire();
+    m_pacer = std::make_unique<CFramePacer>(viewport());
     m_image = std::make_unique<CCanvasImage>(std::max(1, viewport()->width()), std::max(1, viewport()->height()),
-                                             viewport());
+                                             *m_pacer);
     m_simHost = std::make_unique<CViewSimulationHost>(*this);
     m_controller = std::make_unique<CCanvasController>(*this, CBubbleWidget::Shared());
     m_controller->SetSimulationHost(m_simHost.get());
@@ -248,7 +251,16 @@ bool CTeskView::IdleStep(long count)
 {
     m_simHost->BeginBurst();
     const bool more = m_controller->IdleStep(count);
-    AfterEvent();
+    if (m_needsRender) viewport()->update();
+    // A fast design runs a pass in every idle step (22,050 a second with a
+    // loudspeaker); the movie windows' places are looked at once a display
+    // frame then: the walk over every part of a 200-part design to find
+    // them took a quarter of the running program's time.  Other events
+    // place them at once.
+    if (!m_moviesPlaced.isValid() || m_moviesPlaced.elapsed() >= CFramePacer::kFrameMs) {
+        m_moviesPlaced.start();
+        PlaceMovieWindows(this);
+    }
     return more;
 }
 
@@ -281,6 +293,7 @@ void CTeskView::OnTick()
 void CTeskView::AfterEvent()
 {
     if (m_needsRender) viewport()->update();
+    m_moviesPlaced.start();
     PlaceMovieWindows(this);
 }
 
@@ -318,14 +331,17 @@ void CTeskView::paintEvent(QPaintEvent*)
     }
     QPainter painter(viewport());
     painter.drawImage(0, 0, m_image->Image());
+    m_pacer->Shown();
 }
+
+void CTeskView::RequestScreenUpdate() { m_pacer->Request(); }
 
 void CTeskView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     if (CDisplay::IsIdle())
         m_image = std::make_unique<CCanvasImage>(std::max(1, viewport()->width()), std::max(1, viewport()->height()),
-                                                 viewport());
+                                                 *m_pacer);
     m_controller->OnSize();
     // Until the window first paints, its size is still settling (the MDI
     // area maximises it): the opening scroll follows every new size.

@@ -19,6 +19,7 @@
 #include "model/display/view.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <functional>
@@ -27,6 +28,7 @@
 class CCircuit;
 class CTeskDoc;
 class CCanvasImage;
+class CFramePacer;
 class CTextEditWindow;
 class CViewSimulationHost;
 
@@ -40,6 +42,8 @@ public:
     CCircuit* GetDesign() const;
     CCanvasController& Controller() { return *m_controller; }
     CQtSimulationHost& SimulationHost();
+    // The image's changes go to the screen, at most once a display frame.
+    void RequestScreenUpdate();
 
     void UpdateView();
     // The design's page drawn on white, scale 1 or 2.
@@ -122,6 +126,7 @@ private:
     void TrackMouse(const QPointF& p);
 
     CTeskDoc* m_document;
+    std::unique_ptr<CFramePacer> m_pacer;
     std::unique_ptr<CCanvasImage> m_image;
     std::unique_ptr<CViewSimulationHost> m_simHost;
     std::function<CSimulationGraph*()> m_graphSource;
@@ -138,4 +143,6 @@ private:
     CPoint m_lastMouse;
     bool m_mouseKnown = false;
     bool m_nextAddAtOnce = false;
+    // When the movie windows were last placed.
+    QElapsedTimer m_moviesPlaced;
 };

@@ -17,14 +17,36 @@ void CSoundFeed::Queue(CSoundBuffer* buffer)
 {
     if (m_queue.empty()) {
         m_pos = 0;
-        m_broken = false;
+        m_breaks = 0;
+    }
+    // A design that runs faster than real time records its stretches
+    // faster than they sound: queued all, the sound would fall further and
+    // further behind what the design shows (a 555 tone at 11,025 Hz ran at
+    // 1.3 times real time and lagged by a third of a second more every
+    // second).  Stretches still waiting beyond the backlog's limit are
+    // dropped, oldest first, each with the break that ended its loop; the
+    // playing one finishes its pass.
+    qint64 waiting = 0;
+    for (size_t i = 1; i < m_queue.size(); ++i) waiting += static_cast<qint64>(m_queue[i]->bytes.size());
+    const qint64 size = static_cast<qint64>(buffer->bytes.size());
+    while (m_backlogLimit > 0 && m_queue.size() > 1 && waiting + size > m_backlogLimit) {
+        CSoundBuffer* dropped = m_queue[1];
+        waiting -= static_cast<qint64>(dropped->bytes.size());
+        m_queue.erase(m_queue.begin() + 1);
+        if (m_breaks > 0) --m_breaks;
+        ++m_counts.droppedBuffers;
+        m_ended(dropped);
     }
     m_queue.push_back(buffer);
 }
 
 void CSoundFeed::BreakLoop()
 {
-    if (!m_queue.empty()) m_broken = true;
+    // Each break ends one more buffer's loop, the playing one's first: a
+    // second buffer queued (and the first's loop broken) before the first
+    // has finished its pass plays once in its turn too, instead of looping
+    // while the third waits behind it.
+    if (m_breaks < m_queue.size()) ++m_breaks;
 }
 
 void CSoundFeed::Reset()
@@ -32,7 +54,7 @@ void CSoundFeed::Reset()
     std::deque<CSoundBuffer*> ended;
     ended.swap(m_queue);
     m_pos = 0;
-    m_broken = false;
+    m_breaks = 0;
     for (CSoundBuffer* b : ended) m_ended(b);
 }
 
@@ -42,8 +64,19 @@ qint64 CSoundFeed::bytesAvailable() const
     return 0x10000;
 }
 
+void CSoundFeed::ResetCounts()
+{
+    m_counts = CFeedCounts{};
+    m_sinceRead.invalidate();
+}
+
 qint64 CSoundFeed::readData(char* data, qint64 maxSize)
 {
+    if (m_sinceRead.isValid())
+        m_counts.longestReadGapNs = std::max(m_counts.longestReadGapNs, m_sinceRead.nsecsElapsed());
+    m_sinceRead.start();
+    ++m_counts.reads;
+    m_counts.bytes += maxSize;
     qint64 done = 0;
     while (done < maxSize && !m_queue.empty()) {
         CSoundBuffer* b = m_queue.front();
@@ -59,13 +92,19 @@ qint64 CSoundFeed::readData(char* data, qint64 maxSize)
         // an empty buffer, which would loop without end) hands over to the
         // next buffer.
         m_pos = 0;
-        if (m_broken || size == 0) {
+        ++m_counts.passes;
+        if (m_breaks > 0 || size == 0) {
             m_queue.pop_front();
-            m_broken = false;
+            if (m_breaks > 0) --m_breaks;
             m_ended(b);
+        } else {
+            ++m_counts.repeatedPasses;
         }
     }
-    if (done < maxSize) std::memset(data + done, m_silence, static_cast<size_t>(maxSize - done));
+    if (done < maxSize) {
+        std::memset(data + done, m_silence, static_cast<size_t>(maxSize - done));
+        m_counts.silentBytes += maxSize - done;
+    }
     return maxSize;
 }
 
@@ -114,13 +153,26 @@ bool CQtSoundDevice::Open(const CWaveFormat& format)
     const QAudioFormat f = SinkFormat(format);
     if (!f.isValid() || !m_output.isFormatSupported(f)) return false;
     m_sink = std::make_unique<QAudioSink>(m_output, f);
+    ++m_opens;
+    // The feed never ends, so a sink that goes idle has run dry: its
+    // buffer emptied before it was refilled.
+    QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(),
+                     [this](QAudio::State state) { m_underruns += state == QAudio::IdleState ? 1 : 0; });
     m_feed->SetSilence(format.bitsPerSample == 8 ? char(0x80) : char(0));
+    m_feed->SetBacklogLimit(static_cast<qint64>(format.averageBytesPerSecond) * kBacklogMs / 1000);
     m_sink->start(m_feed.get());
     if (m_sink->error() != QAudio::NoError) {
         m_sink.reset();
         return false;
     }
     return true;
+}
+
+void CQtSoundDevice::ResetCounts()
+{
+    m_feed->ResetCounts();
+    m_opens = 0;
+    m_underruns = 0;
 }
 
 void CQtSoundDevice::Close()

@@ -150,12 +150,6 @@ TEST_F(AddUndoWindow, AModuleFileDroppedOnTheCanvasIsOneUndoStep)
     // The module starts under the pointer and is carried 240 pixels down
     // before it is let go, clear of the part it copies.
     CCanvasController& view = m_view->Controller();
-    // The pointer is the screen's: it goes back where it was for the tests
-    // that follow.
-    struct CursorBack {
-        QPoint at = QCursor::pos();
-        ~CursorBack() { QCursor::setPos(at); }
-    } cursorBack;
     QCursor::setPos(Port()->mapToGlobal(QPoint(300, 160)));
     ASSERT_EQ(Port()->mapFromGlobal(QCursor::pos()), QPoint(300, 160));
     ASSERT_TRUE(view.OnDragEnter(module.toStdString(), CPoint(300, 160)));

@@ -33,8 +33,14 @@ public:
         if (command == 999) throw CArchiveException(CArchiveException::genericException);
         return 0;
     }
+    CPart* HitTest(CPoint point) override
+    {
+        ++m_hitTests;
+        return CPart::HitTest(point);
+    }
     CString m_info;
     int m_builds = 0;
+    int m_hitTests = 0;
 };
 WB_IMPLEMENT_SERIAL(CCanvasTestBox, "CPart", 1)
 
@@ -520,6 +526,33 @@ TEST_F(CanvasController, HoverShowsTheBubbleAfter200msWithThePartsInformation)
 
     design.SetOptionBits(0x10000, false);
     EXPECT_EQ(view.CheckHover({50, 50}), 0) << "bubbles off";
+}
+
+TEST_F(CanvasController, ARunningDesignLooksUnderAStillPointerOnceADisplayFrame)
+{
+    // A design at a sound rate runs a pass in every idle step; what lies
+    // under the pointer is searched again once 20 ms have passed, or at
+    // once after the pointer moved, not after every pass.
+    CCanvasTestBox* box = AddBox(40, 40, 80, 80);
+    host.cursor = {50, 50};
+    design.SetOptionBits(OPT_SIMULATE, true);
+    design.SetUpdateRate(22050.0);
+    design.ControlSimulation(SIM_ACTIVATE);
+    ASSERT_TRUE(design.WantsIdle());
+    view.IdleStep(1);
+    const int first = box->m_hitTests;
+    ASSERT_GT(first, 0) << "the first step looks under the pointer";
+    for (long i = 2; i < 100; ++i) view.IdleStep(i);
+    EXPECT_TRUE(design.WantsIdle()) << "every step is a simulation step";
+    EXPECT_EQ(box->m_hitTests, first) << "no new look within the frame";
+    host.ticks += 20;
+    view.IdleStep(100);
+    EXPECT_EQ(box->m_hitTests, 2 * first) << "a frame later";
+    host.cursor = {60, 60};
+    view.OnMove(host.cursor, 0);
+    view.IdleStep(101);
+    EXPECT_EQ(box->m_hitTests, 3 * first) << "at once after a move";
+    design.ControlSimulation(SIM_DEACTIVATE);
 }
 
 TEST_F(CanvasController, AStoppedDesignAsksForNoIdleTime)

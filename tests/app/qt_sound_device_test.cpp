@@ -66,6 +66,77 @@ TEST(SoundFeed, BrokenLoopEndsAfterItsPassAndTheNextBufferFollows)
     EXPECT_EQ(f.feed.Buffers().front(), &b);
 }
 
+TEST(SoundFeed, BuffersQueuedFasterThanTheyPlayEachPlayOnceInTurn)
+{
+    // A running design's auto-play queues a stretch and breaks the loop of
+    // the one before for every stretch it records; two can come while the
+    // first still plays (the output was busy).  Each break ends one loop:
+    // the second plays once and the third follows, nothing piles up.
+    Feed f;
+    CSoundBuffer a = Buffer("abcd");
+    CSoundBuffer b = Buffer("xy");
+    CSoundBuffer c = Buffer("pq");
+    f.feed.Queue(&a);
+    EXPECT_EQ(f.Read(1), "a");
+    f.feed.Queue(&b);
+    f.feed.BreakLoop();
+    f.feed.Queue(&c);
+    f.feed.BreakLoop();
+    EXPECT_EQ(f.Read(9), "bcdxypqpq");
+    EXPECT_EQ(f.ended, (std::vector<CSoundBuffer*>{&a, &b}));
+    ASSERT_EQ(f.feed.Buffers().size(), 1u);
+    EXPECT_EQ(f.feed.Buffers().front(), &c);
+    // The counts tell what was heard: two passes ended and went on, the
+    // last stretch's two passes began again (gaps in the music while no
+    // new stretch came), no silence.
+    EXPECT_EQ(f.feed.Counts().passes, 4);
+    EXPECT_EQ(f.feed.Counts().repeatedPasses, 2);
+    EXPECT_EQ(f.feed.Counts().silentBytes, 0);
+    EXPECT_EQ(f.feed.Counts().bytes, 10);
+    EXPECT_EQ(f.feed.Counts().reads, 2);
+}
+
+TEST(SoundFeed, MoreBreaksThanBuffersEndOnlyWhatIsQueued)
+{
+    Feed f;
+    CSoundBuffer a = Buffer("ab");
+    CSoundBuffer b = Buffer("xy");
+    f.feed.Queue(&a);
+    f.feed.BreakLoop();
+    f.feed.BreakLoop();
+    EXPECT_EQ(f.Read(4), std::string("ab") + std::string(2, '\0'));
+    EXPECT_EQ(f.feed.Counts().silentBytes, 2);
+    // A buffer queued after the queue ran empty loops until it is broken.
+    f.feed.Queue(&b);
+    EXPECT_EQ(f.Read(6), "xyxyxy");
+    EXPECT_EQ(f.ended, (std::vector<CSoundBuffer*>{&a}));
+}
+
+TEST(SoundFeed, StretchesBeyondTheBacklogAreDroppedOldestFirst)
+{
+    // A design faster than real time queues its stretches faster than they
+    // play; with room for four bytes waiting, the oldest waiting stretches
+    // end unplayed and the newest follows the playing one seamlessly.
+    Feed f;
+    f.feed.SetBacklogLimit(4);
+    CSoundBuffer a = Buffer("abcd");
+    CSoundBuffer b = Buffer("xy");
+    CSoundBuffer c = Buffer("pq");
+    CSoundBuffer d = Buffer("uv");
+    f.feed.Queue(&a);
+    EXPECT_EQ(f.Read(1), "a");
+    for (CSoundBuffer* next : {&b, &c, &d}) {
+        f.feed.Queue(next);
+        f.feed.BreakLoop();
+    }
+    EXPECT_EQ(f.ended, (std::vector<CSoundBuffer*>{&b}));
+    EXPECT_EQ(f.feed.Counts().droppedBuffers, 1);
+    EXPECT_EQ(f.Read(9), "bcdpquvuv");
+    EXPECT_EQ(f.ended, (std::vector<CSoundBuffer*>{&b, &a, &c}));
+    ASSERT_EQ(f.feed.Buffers().size(), 1u);
+    EXPECT_EQ(f.feed.Buffers().front(), &d);
+}
+
 TEST(SoundFeed, ResetEndsEveryBufferInOrderAndSilenceFollows)
 {
     struct Case {
