@@ -442,6 +442,53 @@ void Rasteriser::PaintSpan(int x0, int x1)
     const int n = Collect(list, 255);
     if (n == 0) return;
     PaintList(list, n, y_, x0, x1);
+    if (recordSpans_) {
+        try {
+            lineSpans_.push_back({x0, x1, lineFills_.size(), n});
+            lineFills_.insert(lineFills_.end(), list, list + n);
+        } catch (const std::bad_alloc&) {
+            recordSpans_ = false;
+        }
+    }
+}
+
+// Rows below y (whose edges have been stepped to y + 1) that have the same
+// spans as y: every active edge is a vertical line still covering them and
+// no edge starts on them. The last such row is the one before the first
+// edge ends or starts, so the edges are removed and activated as usual.
+int Rasteriser::RepeatedRows(int y) const
+{
+    int last = clipB_ - 1;
+    for (const ActiveEdge* a = active_; a; a = a->next) {
+        if (!a->isLine || a->slope != 0) return 0;
+        last = std::min(last, a->endY - 1);
+    }
+    int k = 0;
+    while (y + k < last && !buckets_[static_cast<size_t>(y + k + 1 - clipT_)]) ++k;
+    return k;
+}
+
+// Paints the recorded spans of the last walked line on rows y0..y1. The
+// spans cover separate pixels, so each one is painted down all the rows
+// before the next: an opaque solid span in rows that follow one another in
+// memory (the span is the whole row) becomes one fill.
+void Rasteriser::PaintRepeatedRows(int y0, int y1)
+{
+    const int rows = y1 - y0 + 1;
+    for (const LineSpan& s : lineSpans_) {
+        FillRecord** list = lineFills_.data() + s.first;
+        const FillRecord* f = list[0];
+        if (s.n == 1 && !f->transparent && f->kind == kFillSolid && !f->plainPainter && f->pattern.uniform && (target_.format == 7 || target_.format == 8)) {
+            if (s.x0 == 0 && s.x1 == target_.width && target_.rowBytes == 4 * target_.width) {
+                uint8_t* start = std::min(target_.Row(y0), target_.Row(y1));
+                Fill32(reinterpret_cast<uint32_t*>(start), static_cast<size_t>(rows) * static_cast<size_t>(target_.width), f->pattern.word);
+            } else {
+                for (int y = y0; y <= y1; ++y) Fill32(reinterpret_cast<uint32_t*>(target_.Row(y)) + s.x0, static_cast<size_t>(s.x1 - s.x0), f->pattern.word);
+            }
+            continue;
+        }
+        for (int y = y0; y <= y1; ++y) PaintList(list, s.n, y, s.x0, s.x1);
+    }
 }
 
 bool Rasteriser::VerticalThroughRow(int y) const
@@ -453,12 +500,34 @@ bool Rasteriser::VerticalThroughRow(int y) const
     return true;
 }
 
+// Steps the active edges from line y to y + 1 and removes those that end.
+void Rasteriser::StepActive(int y)
+{
+    removed_ = false;
+    for (ActiveEdge* a = active_; a;) {
+        ActiveEdge* next = a->next;
+        a->walkedPx = a->px;
+        if (y + 1 < a->endY) {
+            StepEdge(a, y + 1);
+        } else {
+            if (a->prev) a->prev->next = a->next;
+            else active_ = a->next;
+            if (a->next) a->next->prev = a->prev;
+            if (lastInsert_ == a) lastInsert_ = nullptr;
+            activePool_.Delete(a);
+            removed_ = true;
+        }
+        a = next;
+    }
+}
+
 void Rasteriser::Paint()
 {
     if (!writer_ || clipR_ <= clipL_ || clipB_ <= clipT_ || buckets_.size() < static_cast<size_t>(clipB_ - clipT_) + 1) return;
     target_.errCur.clear();
     target_.errNext.clear();
     removed_ = false;
+    recordSpans_ = false;
     ForgetGradientRows();
     for (int y = clipT_; y < clipB_; ++y) {
         y_ = y;
@@ -489,6 +558,9 @@ void Rasteriser::Paint()
         // the spans between them, then step them to the next line. The
         // fill state is rebuilt from nothing on every line.
         if (!repeat) {
+            recordSpans_ = fastPaths && !aa_ && !(target_.format <= 3 && target_.ditherMode == 2);
+            lineSpans_.clear();
+            lineFills_.clear();
             for (FillRecord* f : stack_) {
                 f->onStack = false;
                 f->winding = 0;
@@ -511,21 +583,16 @@ void Rasteriser::Paint()
             }
             stack_.clear();
         }
-        removed_ = false;
-        for (ActiveEdge* a = active_; a;) {
-            ActiveEdge* next = a->next;
-            a->walkedPx = a->px;
-            if (y + 1 < a->endY) {
-                StepEdge(a, y + 1);
-            } else {
-                if (a->prev) a->prev->next = a->next;
-                else active_ = a->next;
-                if (a->next) a->next->prev = a->prev;
-                if (lastInsert_ == a) lastInsert_ = nullptr;
-                activePool_.Delete(a);
-                removed_ = true;
+        StepActive(y);
+        // Without anti-aliasing, rows below with the same vertical edges
+        // repeat this line's spans (see RepeatedRows).
+        if (recordSpans_ && !removed_) {
+            if (const int k = RepeatedRows(y); k > 0) {
+                PaintRepeatedRows(y + 1, y + k);
+                y += k;
+                y_ = y;
+                StepActive(y);
             }
-            a = next;
         }
         // With anti-aliasing, when every edge is vertical and none starts
         // or ends after this line on the row's other three sub-lines (nor

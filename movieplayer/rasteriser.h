@@ -202,6 +202,9 @@ private:
 
     void PaintSpan(int x0, int x1);
     void PaintList(FillRecord** list, int n, int y, int x0, int x1);
+    void StepActive(int y);
+    int RepeatedRows(int y) const;
+    void PaintRepeatedRows(int y0, int y1);
     void CompositeList(FillRecord** list, int n, int y, int x, int count, ColorRecord* buf);
 
     // Anti-aliasing
@@ -251,6 +254,18 @@ private:
     GradientRow gradientRows_[4];
     unsigned nextGradientRow_ = 0;
     void ForgetGradientRows();
+
+    // The spans of the last line walked without anti-aliasing (fill lists
+    // in lineFills_), painted again on the rows below it that have the same
+    // vertical edges.
+    struct LineSpan {
+        int x0, x1;
+        size_t first;
+        int n;
+    };
+    std::vector<LineSpan> lineSpans_;
+    std::vector<FillRecord*> lineFills_;
+    bool recordSpans_ = false;
 
     Run* runHead_ = nullptr;
     Run* runCursor_ = nullptr;
