@@ -605,7 +605,25 @@ void Rasteriser::Paint()
             y_ = y;
         }
         // e. Resolve four sub-lines into a pixel row.
-        if (aa_ && ((y & 3) == 3 || y + 1 == clipB_)) ResolveRow(y >> 2);
+        if (aa_ && ((y & 3) == 3 || y + 1 == clipB_)) {
+            ResolveRow(y >> 2);
+            // Rows below whose sub-lines all repeat this row's (vertical
+            // edges, none starting or ending) keep its runs; when its
+            // operations hold only colours that are the same on every row,
+            // they are run again for each.
+            if (fastPaths && (y & 3) == 3 && pure_ && rowOpsReusable_ && !removed_) {
+                if (const int rows = RepeatedRows(y) / 4; rows > 0) {
+                    carried_ = true;
+                    if (target_.format <= 3 && target_.ditherMode == 2)
+                        for (int r = 1; r <= rows; ++r) ResolveRow((y >> 2) + r);
+                    else
+                        RunRowOpsDown((y >> 2) + 1, (y >> 2) + rows);
+                    y += 4 * rows;
+                    y_ = y;
+                    StepActive(y);
+                }
+            }
+        }
     }
     while (active_) {
         ActiveEdge* n = active_->next;

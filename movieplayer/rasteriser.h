@@ -214,8 +214,11 @@ private:
     void RepeatLine(int s);
     void RecordSpan(int x0, int x1);
     void ResolveRow(int py);
+    void BuildRowOps(int py);
+    struct RowOp;
+    void RunRowOps(int py, const RowOp* begin, const RowOp* end);
+    void RunRowOpsDown(int py0, int py1);
     ColorRecord RunSum(Run* r, int px, int py);
-    void AddPartial(int px, ColorRecord sumTimesQuarters, int py);
     void FlushPartial(int py);
     void WriteBlended(int py, int x, int n, ColorRecord* c, bool direct);
 
@@ -274,6 +277,21 @@ private:
     // (carried).
     bool pure_ = false;
     bool carried_ = false;
+    // What resolving the runs into a pixel row writes, in order: a pixel
+    // from summed coverage, a run painted like a plain span, or a run's
+    // whole pixels averaged over its sub-lines. Carried runs resolve to the
+    // same operations; when every colour summed while building them is the
+    // same on every row (solid fills, gradients constant down the screen),
+    // they are run again instead of rebuilt.
+    struct RowOp {
+        enum Kind : uint8_t { kPixel, kList, kAverage } kind;
+        bool direct;  // kAverage: every sub-line covered with opaque fills
+        int x0, x1;   // pixels
+        Run* run;
+        ColorRecord value;  // kPixel: the sum; kAverage: the colour when it is one for the run
+    };
+    std::vector<RowOp> rowOps_;
+    bool rowOpsReusable_ = false;
     int accPixel_ = -1;
     ColorRecord acc_ = 0;
 };
