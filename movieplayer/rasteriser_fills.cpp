@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <new>
 
 namespace movie {
@@ -444,6 +447,9 @@ inline ColorRecord BitmapPixel(const BitmapRecord& b, int px, int py)
 
 inline int64_t FloorMod(int64_t a, int64_t m)
 {
+    // The division costs tens of cycles; values already in range (the usual
+    // start and step) skip it.
+    if (a >= 0 && a < m) return a;
     const int64_t r = a % m;
     return r < 0 ? r + m : r;
 }
@@ -655,6 +661,85 @@ void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, i
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+#define MOVIE_HAS_SSSE3_PATH 1
+// SmoothAlongRow32 with SSSE3 (checked at run time), four pixels a step;
+// repeated bitmaps must come with u and du in [0, width << 16).
+// One pixel's neighbours, top pair in the low and bottom pair in the high
+// half, are shuffled to b0 b1 b0' b1' g0 g1 ... so that one pmaddubsw with
+// the bytes of its four weights forms the top and bottom sums of each
+// channel in 16-bit lanes, and phaddw of two pixels adds them: the same
+// integers as SmoothAlongRow32 (every partial sum below 8 × 256), about
+// half the instructions.
+template <bool Clipped>
+__attribute__((target("ssse3"))) void SmoothAlongRow32Ssse3(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int n, uint32_t* out)
+{
+    const int64_t w16 = int64_t{b.width} << 16;
+    const int wmax = b.width - 1, hmax = b.height - 1;
+    int64_t sv = v;
+    if constexpr (Clipped) sv = sv < 0 ? 0 : sv;
+    int py = static_cast<int>(sv >> 16), py1 = py + 1;
+    if constexpr (Clipped) {
+        py = py > hmax ? hmax : py;
+        py1 = py1 > hmax ? hmax : py1;
+    } else if (py1 > hmax) {
+        py1 = 0;
+    }
+    const uint8_t* row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
+    const uint8_t* row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
+    __m128i weights[8];
+    for (int fx = 0; fx < 8; ++fx) {
+        uint32_t wword;
+        std::memcpy(&wword, kBilinear[(sv >> 13) & 7][fx], 4);
+        weights[fx] = _mm_set1_epi32(static_cast<int>(wword));
+    }
+    const __m128i interleave = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    auto word = [](const uint8_t* row, int px) {
+        uint32_t w;
+        std::memcpy(&w, row + 4 * px, 4);
+        return static_cast<int>(w);
+    };
+    // The weighted top and bottom sums of the pixel at u; u moves on by du.
+    auto sums = [&]() __attribute__((target("ssse3"))) {
+        int64_t su = u;
+        if constexpr (Clipped) su = su < 0 ? 0 : su;
+        int px = static_cast<int>(su >> 16), px1 = px + 1;
+        const int fx = static_cast<int>((su >> 13) & 7);
+        if constexpr (Clipped) {
+            px = px > wmax ? wmax : px;
+            px1 = px1 > wmax ? wmax : px1;
+        } else if (px1 > wmax) {
+            px1 = 0;
+        }
+        u += du;
+        // Repeated bitmaps arrive with u and du reduced into [0, w16), so
+        // one subtraction wraps u (a branch-free select).
+        if constexpr (!Clipped) u -= u >= w16 ? w16 : 0;
+        __m128i x;
+        if (px1 == px + 1)
+            x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + 4 * px)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + 4 * px)));
+        else
+            x = _mm_setr_epi32(word(row0, px), word(row0, px1), word(row1, px), word(row1, px1));
+        return _mm_maddubs_epi16(_mm_shuffle_epi8(x, interleave), weights[fx]);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i m0 = sums();
+        const __m128i m1 = sums();
+        const __m128i m2 = sums();
+        const __m128i m3 = sums();
+        const __m128i lo = _mm_srli_epi16(_mm_hadd_epi16(m0, m1), 3), hi = _mm_srli_epi16(_mm_hadd_epi16(m2, m3), 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) {
+        const __m128i m = sums();
+        const __m128i s = _mm_srli_epi16(_mm_hadd_epi16(m, m), 3);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+    }
+}
+#endif
+
 template <bool Smooth, bool Clipped>
 void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out)
 {
@@ -667,6 +752,12 @@ void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_
                 while (v >= h16) v -= h16;
                 while (v < 0) v += h16;
             }
+#if defined(MOVIE_HAS_SSSE3_PATH)
+            if (__builtin_cpu_supports("ssse3")) {
+                SmoothAlongRow32Ssse3<Clipped>(b, u, v, du, n, out);
+                return;
+            }
+#endif
             SmoothAlongRow32<Clipped>(b, u, v, du, n, out);
             return;
         }
