@@ -1,8 +1,10 @@
 // The rasteriser's fast paths (repeated anti-aliasing sub-lines and carried
-// runs, cached gradient rows, direct 32-bit bitmap spans) against the same
-// rasteriser with them switched off: random scenes must come out identical
-// bit for bit, and close to the reference rasteriser.
+// runs, rows repeated below vertical edges, cached gradient rows, direct
+// 32-bit bitmap spans) against the same rasteriser with them switched off:
+// random scenes must come out identical bit for bit, and close to the
+// reference rasteriser.
 #include "movie_raster_util.h"
+#include "movieplayer/bitbuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -275,4 +277,122 @@ TEST(MovieFastPaths, RectanglesStartingAndEndingOnEverySubLine)
                 }
                 ASSERT_EQ(imgs[0].px, imgs[1].px) << background << " " << top << " " << bottom;
             }
+}
+
+namespace {
+
+// A target of any pixel format over plain bytes, optionally bottom-up or
+// with rows padded past the pixels.
+struct Target {
+    std::vector<uint8_t> bytes;
+    PixelTarget t;
+    Target(int format, int w, int h, bool bottomUp, int padBytes, const uint32_t* palette, const uint8_t* inverse, int dither)
+    {
+        t.format = format;
+        t.width = w;
+        t.height = h;
+        t.bottomUp = bottomUp;
+        t.rowBytes = ((BitsPerPixelOfFormat(format) * w + 31) / 32) * 4 + padBytes;
+        t.palette = palette;
+        t.inverse = inverse;
+        t.ditherMode = dither;
+        bytes.resize(static_cast<size_t>(t.rowBytes) * h);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+        t.bits = bytes.data();
+    }
+};
+
+enum TallFill { kOpaque, kHalfAlpha, kHighlighted, kFlatGradient, kSlopedGradient, kRepeatedBitmap, kClippedBitmap, kTallFills };
+
+FillRecord* MakeTallFill(Rasteriser& r, int kind, int salt)
+{
+    const GradientStop stops[3] = {{0, Rgba(250, 10, 40)}, {90, Rgba(20, 240, 60)}, {255, Rgba(30, 50, 230)}};
+    switch (kind) {
+    case kOpaque: return r.NewSolidFill(Rgba(30 + salt, 120, 200));
+    case kHalfAlpha: return r.NewSolidFill(Rgba(200, 60 + salt, 20, 128));
+    case kHighlighted: {
+        FillRecord* f = r.NewSolidFill(Rgba(90, 160, 30 + salt));
+        f->highlight = static_cast<uint8_t>(1 + salt % 3);
+        return f;
+    }
+    case kFlatGradient: return r.NewGradientFill(kTypeLinearGradient, stops, 3, MovieMatrix{0x80 + salt, 0, 0, 0x80, (40 + salt) << 16, 0});
+    case kSlopedGradient: return r.NewGradientFill(kTypeLinearGradient, stops, 3, MovieMatrix{0x70, 0x30, -0x30, 0x70, 50 << 16, 20 << 16});
+    default: {
+        Bitmaps& b = TestBitmaps();
+        const uint8_t type = kind == kClippedBitmap ? kTypeBitmapClipped : kTypeBitmapRepeat;
+        return r.NewBitmapFill(&b.opaque32, type, MovieMatrix{0x18000 + 0x1000 * salt, 0, 0, 0x14000, (3 + salt) << 16, 5 << 16}, nullptr);
+    }
+    }
+}
+
+// Rectangles whose edges stay vertical over many rows: a frame-wide one
+// (whole rows, or ending inside a pixel short of the right side), a
+// narrower one over it and a half-transparent strip, all taller than one
+// edge piece, with fractional sides when anti-aliased. Under them a
+// background fill, nothing, or what the target holds (as the display list
+// draws).
+enum Under { kBackgroundFill, kNothing, kTargetPixels, kUnders };
+
+void DrawTallRectangles(Rasteriser& r, int w, int h, int lower, int upper, int under, bool aa)
+{
+    const int s = aa ? 4 : 1;
+    const int f = aa ? 1 : 0;  // a quarter pixel in
+    std::vector<std::unique_ptr<Shape>> shapes;
+    if (under == kBackgroundFill) r.FillBackground(Rgba(240, 235, 220));
+    if (under == kTargetPixels) r.backgroundPresent = true;
+    FillRecord* fills[3] = {MakeTallFill(r, lower, 0), MakeTallFill(r, upper, 1), r.NewSolidFill(Rgba(0, 0, 255, 90))};
+    const int right = under == kBackgroundFill ? w * s : (w - 5) * s - f;
+    const int rects[3][4] = {{0, 3 * s + f, right, (h - 2) * s - f}, {7 * s + f, 9 * s, (w - 11) * s - f, (h - 9) * s + 2 * f}, {20 * s, 5 * s - f, 26 * s + 3 * f, (h - 4) * s}};
+    for (int i = 0; i < 3; ++i) {
+        auto& sh = *shapes.emplace_back(std::make_unique<Shape>());
+        sh.Rect(rects[i][0], rects[i][1], rects[i][2], rects[i][3], fills[i]);
+        r.AddEdges(sh.Edges(), fills[i], nullptr);
+    }
+    r.Paint();
+}
+
+}  // namespace
+
+TEST(MovieFastPaths, TallRectanglesOnEveryTargetMatchTheSlowPaths)
+{
+    // Rows below a line with the same vertical edges repeat its spans (and,
+    // anti-aliased, its resolved row): painted span by span down the rows,
+    // as one fill where the rows follow one another in memory.
+    uint32_t palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | uint32_t(i % 6 * 51) << 16 | uint32_t(i / 6 % 6 * 51) << 8 | uint32_t(i / 36 % 6 * 51);
+    InverseColorTable* inv = InverseColorTable::Build(palette, 256);
+    ASSERT_NE(inv, nullptr);
+    struct Case {
+        int format;
+        bool bottomUp;
+        int pad;
+        int dither;
+    };
+    const Case cases[] = {{7, false, 0, 0}, {7, false, 12, 0}, {7, true, 0, 0}, {8, true, 4, 0}, {5, false, 0, 1}, {3, false, 0, 1}, {3, true, 0, 2}};
+    const int w = 67, h = 150;
+    int drawn = 0, renders = 0;
+    for (const Case& c : cases)
+        for (bool aa : {false, true})
+            for (int under = 0; under < kUnders; ++under)
+                for (int lower = 0; lower < kTallFills; ++lower)
+                    for (int upper = 0; upper < kTallFills; upper += 3) {
+                        std::vector<uint8_t> out[2];
+                        for (int fast = 0; fast < 2; ++fast) {
+                            Target t(c.format, w, h, c.bottomUp, c.pad, palette, inv->table, c.dither);
+                            const std::vector<uint8_t> before = t.bytes;
+                            Rasteriser r;
+                            r.fastPaths = fast == 1;
+                            r.Attach(t.t, 0, 0, w, h, aa);
+                            r.BeginFrame();
+                            DrawTallRectangles(r, w, h, lower, upper, under, aa);
+                            r.EndFrame();
+                            drawn += t.bytes != before;
+                            ++renders;
+                            out[fast] = t.bytes;
+                        }
+                        ASSERT_EQ(out[0], out[1]) << "format " << c.format << (c.bottomUp ? " bottom-up" : "") << " pad " << c.pad << " dither " << c.dither
+                                                  << (aa ? " aa" : " plain") << " under " << under << " fills " << lower << "/" << upper;
+                    }
+    EXPECT_EQ(drawn, renders);
+    inv->Release();
 }
