@@ -85,7 +85,7 @@ void Rasteriser::BeginFrame()
 
 void Rasteriser::EndFrame()
 {
-    ForgetGradientRows();
+    ForgetCachedRows();
     for (FillRecord* f : madeFills_) {
         if (f->ramp) ramps_.Delete(f->ramp);
         if (f->tables) tables_.Delete(f->tables);
@@ -528,7 +528,7 @@ void Rasteriser::Paint()
     target_.errNext.clear();
     removed_ = false;
     recordSpans_ = false;
-    ForgetGradientRows();
+    ForgetCachedRows();
     for (int y = clipT_; y < clipB_; ++y) {
         y_ = y;
         // a. Activate this line's bucket.

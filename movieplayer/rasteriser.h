@@ -256,7 +256,20 @@ private:
     };
     GradientRow gradientRows_[4];
     unsigned nextGradientRow_ = 0;
-    void ForgetGradientRows();
+    // Where the pixels of a smoothed bitmap's span from x0 read the bitmap
+    // (column pairs and sub-positions): the same on every row when the
+    // bitmap is not sheared (ic = 0), kept per paint like gradient rows.
+    struct BitmapColumns {
+        const FillRecord* fill = nullptr;
+        int x0 = 0, x1 = 0;
+        int64_t uEnd = 0;  // u at x1
+        std::vector<uint32_t> columns;
+        std::vector<uint8_t> fxs;
+    };
+    BitmapColumns bitmapColumns_[2];
+    unsigned nextBitmapColumns_ = 0;
+    const BitmapColumns* CachedColumns(const FillRecord* f, int x0, int x1, int64_t u, int64_t du);
+    void ForgetCachedRows();
 
     // The spans of the last line walked without anti-aliasing (fill lists
     // in lineFills_), painted again on the rows below it that have the same

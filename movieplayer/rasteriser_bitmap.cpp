@@ -259,19 +259,18 @@ void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, i
 
 #if defined(__x86_64__) || defined(__i386__)
 #define MOVIE_HAS_SSSE3_PATH 1
-// SmoothAlongRow32 with SSSE3 (checked at run time), four pixels a step;
-// repeated bitmaps must come with u and du in [0, width << 16).
-// One pixel's neighbours, top pair in the low and bottom pair in the high
-// half, are shuffled to b0 b1 b0' b1' g0 g1 ... so that one pmaddubsw with
-// the bytes of its four weights forms the top and bottom sums of each
-// channel in 16-bit lanes, and phaddw of two pixels adds them: the same
-// integers as SmoothAlongRow32 (every partial sum below 8 × 256), about
-// half the instructions.
+// Smoothed 32-bit rows in two passes: first where each pixel reads (its
+// column pair and sub-position, RowColumns), then the sums (SmoothColumns).
+// Along a bitmap row the columns do not depend on the screen row when the
+// bitmap is not sheared (ic = 0), so the rasteriser keeps them per span
+// start and only the second pass runs on the following rows.
+
+// The two source rows of a bitmap row at v and its vertical sub-position,
+// as SmoothAlongRow32 finds them (repeated bitmaps with v in the bitmap).
 template <bool Clipped>
-__attribute__((target("ssse3"))) void SmoothAlongRow32Ssse3(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int n, uint32_t* out)
+int SourceRows(const BitmapRecord& b, int64_t v, const uint8_t** row0, const uint8_t** row1)
 {
-    const int64_t w16 = int64_t{b.width} << 16;
-    const int wmax = b.width - 1, hmax = b.height - 1;
+    const int hmax = b.height - 1;
     int64_t sv = v;
     if constexpr (Clipped) sv = sv < 0 ? 0 : sv;
     int py = static_cast<int>(sv >> 16), py1 = py + 1;
@@ -281,57 +280,105 @@ __attribute__((target("ssse3"))) void SmoothAlongRow32Ssse3(const BitmapRecord& 
     } else if (py1 > hmax) {
         py1 = 0;
     }
-    const uint8_t* row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
-    const uint8_t* row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
+    *row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
+    *row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
+    return static_cast<int>((sv >> 13) & 7);
+}
+
+// Columns fit 16 bits as byte offsets (4 × 16383 at most).
+inline bool ColumnsFit(const BitmapRecord& b) { return b.width <= 16383; }
+
+// For n pixels from u stepping du: the byte offsets of the left and right
+// neighbours (low and high 16 bits) and the horizontal sub-position, as
+// SmoothAlongRow32 picks them. Repeated bitmaps must come with u and du in
+// [0, width << 16), so one subtraction wraps u. Returns u after the last.
+template <bool Clipped>
+int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t* columns, uint8_t* fxs)
+{
+    const int64_t w16 = int64_t{b.width} << 16;
+    const int wmax = b.width - 1;
+    for (int i = 0; i < n;) {
+        // Up to the next wrap u only grows: the loop carries one addition
+        // (a wrap test per pixel made a chain of four dependent steps).
+        int run = n - i;
+        if constexpr (!Clipped) {
+            if (du > 0) run = static_cast<int>(std::min<int64_t>(run, (w16 - 1 - u) / du + 1));
+        }
+        for (const int end = i + run; i < end; ++i, u += du) {
+            int64_t su = u;
+            if constexpr (Clipped) su = su < 0 ? 0 : su;
+            int px = static_cast<int>(su >> 16), px1 = px + 1;
+            fxs[i] = static_cast<uint8_t>((su >> 13) & 7);
+            if constexpr (Clipped) {
+                px = px > wmax ? wmax : px;
+                px1 = px1 > wmax ? wmax : px1;
+            } else if (px1 > wmax) {
+                px1 = 0;
+            }
+            columns[i] = static_cast<uint32_t>(4 * px) | static_cast<uint32_t>(4 * px1) << 16;
+        }
+        if constexpr (!Clipped) u -= u >= w16 ? w16 : 0;
+    }
+    return u;
+}
+
+// The bilinear sums of SmoothAlongRow32 (SSSE3, checked at run time) from
+// the columns, four pixels a step. One pixel's neighbours, top pair in the
+// low and bottom pair in the high half, are shuffled to b0 b1 b0' b1' g0 g1
+// ... so that one pmaddubsw with the bytes of its four weights forms the top
+// and bottom sums of each channel in 16-bit lanes, and phaddw of two pixels
+// adds them: the same integers (every partial sum below 8 × 256) in about
+// half the instructions.
+__attribute__((target("ssse3"))) void SmoothColumns(const uint8_t* row0, const uint8_t* row1, int fy, const uint32_t* columns, const uint8_t* fxs, int n,
+                                                    uint32_t* out)
+{
     __m128i weights[8];
     for (int fx = 0; fx < 8; ++fx) {
         uint32_t wword;
-        std::memcpy(&wword, kBilinear[(sv >> 13) & 7][fx], 4);
+        std::memcpy(&wword, kBilinear[fy][fx], 4);
         weights[fx] = _mm_set1_epi32(static_cast<int>(wword));
     }
     const __m128i interleave = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    auto word = [](const uint8_t* row, int px) {
+    auto word = [](const uint8_t* p) {
         uint32_t w;
-        std::memcpy(&w, row + 4 * px, 4);
+        std::memcpy(&w, p, 4);
         return static_cast<int>(w);
     };
-    // The weighted top and bottom sums of the pixel at u; u moves on by du.
-    auto sums = [&]() __attribute__((target("ssse3"))) {
-        int64_t su = u;
-        if constexpr (Clipped) su = su < 0 ? 0 : su;
-        int px = static_cast<int>(su >> 16), px1 = px + 1;
-        const int fx = static_cast<int>((su >> 13) & 7);
-        if constexpr (Clipped) {
-            px = px > wmax ? wmax : px;
-            px1 = px1 > wmax ? wmax : px1;
-        } else if (px1 > wmax) {
-            px1 = 0;
-        }
-        u += du;
-        // Repeated bitmaps arrive with u and du reduced into [0, w16), so
-        // one subtraction wraps u (a branch-free select).
-        if constexpr (!Clipped) u -= u >= w16 ? w16 : 0;
+    auto sums = [&](int i) __attribute__((target("ssse3"))) {
+        const uint32_t c = columns[i];
+        const uint32_t o0 = c & 0xFFFF, o1 = c >> 16;
         __m128i x;
-        if (px1 == px + 1)
-            x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + 4 * px)),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + 4 * px)));
+        if (o1 == o0 + 4)
+            x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + o0)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + o0)));
         else
-            x = _mm_setr_epi32(word(row0, px), word(row0, px1), word(row1, px), word(row1, px1));
-        return _mm_maddubs_epi16(_mm_shuffle_epi8(x, interleave), weights[fx]);
+            x = _mm_setr_epi32(word(row0 + o0), word(row0 + o1), word(row1 + o0), word(row1 + o1));
+        return _mm_maddubs_epi16(_mm_shuffle_epi8(x, interleave), weights[fxs[i]]);
     };
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m128i m0 = sums();
-        const __m128i m1 = sums();
-        const __m128i m2 = sums();
-        const __m128i m3 = sums();
-        const __m128i lo = _mm_srli_epi16(_mm_hadd_epi16(m0, m1), 3), hi = _mm_srli_epi16(_mm_hadd_epi16(m2, m3), 3);
+        const __m128i lo = _mm_srli_epi16(_mm_hadd_epi16(sums(i), sums(i + 1)), 3);
+        const __m128i hi = _mm_srli_epi16(_mm_hadd_epi16(sums(i + 2), sums(i + 3)), 3);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
     }
     for (; i < n; ++i) {
-        const __m128i m = sums();
+        const __m128i m = sums(i);
         const __m128i s = _mm_srli_epi16(_mm_hadd_epi16(m, m), 3);
         out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+    }
+}
+
+// SmoothAlongRow32 through RowColumns and SmoothColumns, 256 pixels a pass.
+template <bool Clipped>
+void SmoothAlongRow32Ssse3(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int n, uint32_t* out)
+{
+    const uint8_t *row0, *row1;
+    const int fy = SourceRows<Clipped>(b, v, &row0, &row1);
+    uint32_t columns[256];
+    uint8_t fxs[256];
+    for (int i = 0; i < n; i += 256) {
+        const int k = std::min(256, n - i);
+        u = RowColumns<Clipped>(b, u, du, k, columns, fxs);
+        SmoothColumns(row0, row1, fy, columns, fxs, k, out + i);
     }
 }
 #endif
@@ -349,7 +396,7 @@ void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_
                 while (v < 0) v += h16;
             }
 #if defined(MOVIE_HAS_SSSE3_PATH)
-            if (__builtin_cpu_supports("ssse3")) {
+            if (__builtin_cpu_supports("ssse3") && ColumnsFit(b)) {
                 SmoothAlongRow32Ssse3<Clipped>(b, u, v, du, n, out);
                 return;
             }
@@ -420,6 +467,16 @@ bool Rasteriser::BitmapSpan32(FillRecord* f, int y, int x0, int x1)
     }
     uint32_t* row = reinterpret_cast<uint32_t*>(target_.Row(y)) + x0;
     const int n = x1 - x0;
+#if defined(MOVIE_HAS_SSSE3_PATH)
+    if (f->smooth && dv == 0 && f->ic == 0 && ColumnsFit(b) && __builtin_cpu_supports("ssse3")) {
+        if (const BitmapColumns* c = CachedColumns(f, x0, x1, u, du)) {
+            const uint8_t *row0, *row1;
+            const int fy = clipped ? SourceRows<true>(b, v, &row0, &row1) : SourceRows<false>(b, v, &row0, &row1);
+            SmoothColumns(row0, row1, fy, c->columns.data(), c->fxs.data(), n, row);
+            return true;
+        }
+    }
+#endif
     if (f->smooth) {
         if (clipped) SampleRow32<true, true>(b, u, v, du, dv, n, row);
         else SampleRow32<true, false>(b, u, v, du, dv, n, row);
@@ -428,6 +485,42 @@ bool Rasteriser::BitmapSpan32(FillRecord* f, int y, int x0, int x1)
         else SampleRow32<false, false>(b, u, v, du, dv, n, row);
     }
     return true;
+}
+
+const Rasteriser::BitmapColumns* Rasteriser::CachedColumns(const FillRecord* f, int x0, int x1, int64_t u, int64_t du)
+{
+#if defined(MOVIE_HAS_SSSE3_PATH)
+    BitmapColumns* c = nullptr;
+    for (BitmapColumns& k : bitmapColumns_)
+        if (k.fill == f && k.x0 == x0) c = &k;
+    if (!c) {
+        c = &bitmapColumns_[nextBitmapColumns_++ & 1];
+        c->fill = f;
+        c->x0 = c->x1 = x0;
+        c->uEnd = u;
+    }
+    if (x1 > c->x1) {
+        const size_t n = static_cast<size_t>(x1 - x0);
+        try {
+            if (c->columns.size() < n) {
+                c->columns.resize(n);
+                c->fxs.resize(n);
+            }
+        } catch (const std::bad_alloc&) {
+            c->fill = nullptr;
+            return nullptr;
+        }
+        const size_t from = static_cast<size_t>(c->x1 - x0);
+        const int more = x1 - c->x1;
+        c->uEnd = f->type & 1 ? RowColumns<true>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->fxs.data() + from)
+                              : RowColumns<false>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->fxs.data() + from);
+        c->x1 = x1;
+    }
+    return c;
+#else
+    (void)f, (void)x0, (void)x1, (void)u, (void)du;
+    return nullptr;
+#endif
 }
 
 void Rasteriser::BitmapColors(FillRecord* f, int y, int x, int n, ColorRecord* out)

@@ -360,9 +360,10 @@ void Rasteriser::GradientSpan32(FillRecord* f, int y, int x0, int x1)
     }
 }
 
-void Rasteriser::ForgetGradientRows()
+void Rasteriser::ForgetCachedRows()
 {
     for (GradientRow& g : gradientRows_) g.fill = nullptr;
+    for (BitmapColumns& c : bitmapColumns_) c.fill = nullptr;
 }
 
 void Rasteriser::GradientSpan32Fast(FillRecord* f, int y, int x0, int x1)

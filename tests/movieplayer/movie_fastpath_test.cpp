@@ -139,8 +139,11 @@ struct RandomScene {
             BitmapRecord* bm = rnd(4) ? &b.opaque32 : rnd(2) ? &b.alpha32 : &b.indexed8;
             const uint8_t type = static_cast<uint8_t>(kTypeBitmapRepeat | rnd(4));  // repeated or clipped, smoothed or not
             MovieMatrix m;
-            switch (rnd(4)) {
+            switch (rnd(5)) {
             case 0: m = MovieMatrix{0x10000, 0, 0, 0x10000, rnd(kW) * px, rnd(kH) * px}; break;  // one to one
+            case 3:  // sheared along x: each screen row reads one bitmap row from its own start
+                m = MovieMatrix{fixed(0x8000, 0x30000), 0, fixed(-0x10000, 0x10000), fixed(0x8000, 0x30000), rnd(kW) * px, rnd(kH) * px};
+                break;
             case 1: m = MovieMatrix{fixed(0x4000, 0x60000), 0, 0, fixed(0x4000, 0x60000), rnd(kW) * px, rnd(kH) * px}; break;
             case 2: m = MovieMatrix{-fixed(0x8000, 0x30000), 0, 0, fixed(0x8000, 0x30000), rnd(kW) * px, rnd(kH) * px}; break;  // mirrored
             default: {
