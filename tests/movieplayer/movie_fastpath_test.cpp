@@ -399,3 +399,31 @@ TEST(MovieFastPaths, TallRectanglesOnEveryTargetMatchTheSlowPaths)
     EXPECT_EQ(drawn, renders);
     inv->Release();
 }
+
+TEST(MovieFastPaths, RepeatedBitmapsWrappingOnWholeSteps)
+{
+    // Scales whose step divides the bitmap's width exactly put a sample on
+    // the wrap point itself (u = width): it must read column 0, as the
+    // per-pixel sampler does.
+    BitmapRecord& bm = TestBitmaps().opaque32;  // 13 x 9
+    const Fixed scales[] = {0x20000, 0x40000, 0x1A000, 0x68000, 0x8000};
+    for (bool aa : {false, true})
+        for (Fixed scale : scales)
+            for (int shift = 0; shift < 3; ++shift) {
+                Image imgs[2] = {Image(120, 40), Image(120, 40)};
+                for (int fast = 0; fast < 2; ++fast) {
+                    Rasteriser r;
+                    r.fastPaths = fast == 1;
+                    r.Attach(imgs[fast].Target(), 0, 0, 120, 40, aa);
+                    r.BeginFrame();
+                    const int s = aa ? 4 : 1;
+                    FillRecord* f = r.NewBitmapFill(&bm, kTypeBitmapRepeat, MovieMatrix{scale, 0, 0, scale, shift << 15, 0}, nullptr);
+                    Shape sh;
+                    sh.Rect(0, 0, 120 * s, 40 * s, f);
+                    r.AddEdges(sh.Edges(), f, nullptr);
+                    r.Paint();
+                    r.EndFrame();
+                }
+                ASSERT_EQ(imgs[0].px, imgs[1].px) << (aa ? "aa" : "plain") << " scale " << scale << " shift " << shift;
+            }
+}
