@@ -474,21 +474,46 @@ int Rasteriser::RepeatedRows(int y) const
 // memory (the span is the whole row) becomes one fill.
 void Rasteriser::PaintRepeatedRows(int y0, int y1)
 {
-    const int rows = y1 - y0 + 1;
-    for (const LineSpan& s : lineSpans_) {
-        FillRecord** list = lineFills_.data() + s.first;
-        const FillRecord* f = list[0];
-        if (s.n == 1 && !f->transparent && f->kind == kFillSolid && !f->plainPainter && f->pattern.uniform && (target_.format == 7 || target_.format == 8)) {
-            if (s.x0 == 0 && s.x1 == target_.width && target_.rowBytes == 4 * target_.width) {
-                uint8_t* start = std::min(target_.Row(y0), target_.Row(y1));
-                Fill32(reinterpret_cast<uint32_t*>(start), static_cast<size_t>(rows) * static_cast<size_t>(target_.width), f->pattern.word);
-            } else {
-                for (int y = y0; y <= y1; ++y) Fill32(reinterpret_cast<uint32_t*>(target_.Row(y)) + s.x0, static_cast<size_t>(s.x1 - s.x0), f->pattern.word);
-            }
-            continue;
-        }
-        for (int y = y0; y <= y1; ++y) PaintList(list, s.n, y, s.x0, s.x1);
+    for (const LineSpan& s : lineSpans_) PaintListDown(lineFills_.data() + s.first, s.n, y0, y1, s.x0, s.x1);
+}
+
+bool Rasteriser::SameOnEveryRow(const FillRecord* f)
+{
+    if (f->highlight) return false;
+    return f->kind == kFillSolid || (f->kind == kFillGradient && f->type != kTypeRadialGradient && f->gc == 0);
+}
+
+// PaintList on rows y0..y1. On 32-bit screens an opaque solid span is one
+// fill down the rows (a single one when the span is whole rows that follow
+// one another in memory), and a list whose pixels are the same on every
+// row (opaque at the bottom, nothing that depends on y) is painted once
+// and copied.
+void Rasteriser::PaintListDown(FillRecord** list, int n, int y0, int y1, int x0, int x1)
+{
+    if (target_.format != 7 && target_.format != 8) {
+        for (int y = y0; y <= y1; ++y) PaintList(list, n, y, x0, x1);
+        return;
     }
+    const FillRecord* f = list[0];
+    const size_t count = static_cast<size_t>(x1 - x0);
+    if (n == 1 && !f->transparent && f->kind == kFillSolid && !f->plainPainter && f->pattern.uniform) {
+        if (x0 == 0 && x1 == target_.width && target_.rowBytes == 4 * target_.width) {
+            uint8_t* start = std::min(target_.Row(y0), target_.Row(y1));
+            Fill32(reinterpret_cast<uint32_t*>(start), static_cast<size_t>(y1 - y0 + 1) * count, f->pattern.word);
+        } else {
+            for (int y = y0; y <= y1; ++y) Fill32(reinterpret_cast<uint32_t*>(target_.Row(y)) + x0, count, f->pattern.word);
+        }
+        return;
+    }
+    bool same = !list[n - 1]->transparent;
+    for (int i = 0; i < n && same; ++i) same = SameOnEveryRow(list[i]);
+    PaintList(list, n, y0, x0, x1);
+    if (!same) {
+        for (int y = y0 + 1; y <= y1; ++y) PaintList(list, n, y, x0, x1);
+        return;
+    }
+    const uint32_t* first = reinterpret_cast<const uint32_t*>(target_.Row(y0)) + x0;
+    for (int y = y0 + 1; y <= y1; ++y) std::memcpy(reinterpret_cast<uint32_t*>(target_.Row(y)) + x0, first, 4 * count);
 }
 
 bool Rasteriser::VerticalThroughRow(int y) const

@@ -205,6 +205,11 @@ private:
     void StepActive(int y);
     int RepeatedRows(int y) const;
     void PaintRepeatedRows(int y0, int y1);
+    void PaintListDown(FillRecord** list, int n, int y0, int y1, int x0, int x1);
+    // The fill's colour at x is the same on every row: a solid colour, or a
+    // linear gradient whose u does not change down the screen (gc = 0);
+    // highlight patterns depend on the row.
+    static bool SameOnEveryRow(const FillRecord* f);
     void CompositeList(FillRecord** list, int n, int y, int x, int count, ColorRecord* buf);
 
     // Anti-aliasing

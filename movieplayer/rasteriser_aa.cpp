@@ -250,19 +250,6 @@ void Rasteriser::FlushPartial(int py)
     acc_ = 0;
 }
 
-namespace {
-
-// A run's colour sums at a pixel are the same on every row when each of its
-// fills is: a solid colour, or a linear gradient whose u does not change
-// down the screen (gc = 0); highlight patterns depend on the row.
-bool SameOnEveryRow(const FillRecord* f)
-{
-    if (f->highlight) return false;
-    return f->kind == kFillSolid || (f->kind == kFillGradient && f->type != kTypeRadialGradient && f->gc == 0);
-}
-
-}  // namespace
-
 void Rasteriser::ResolveRow(int py)
 {
     if (target_.format <= 3 && target_.ditherMode == 2) target_.NewLine();
@@ -381,13 +368,9 @@ void Rasteriser::RunRowOpsDown(int py0, int py1)
             }
             continue;
         }
-        if (op.kind == RowOp::kList && screen32 && op.run->n[0] == 1) {
-            const FillRecord* f = op.run->fills[0][0];
-            if (!f->transparent && f->kind == kFillSolid && !f->plainPainter && f->pattern.uniform) {
-                for (int py = py0; py <= py1; ++py)
-                    Fill32(reinterpret_cast<uint32_t*>(target_.Row(py)) + op.x0, static_cast<size_t>(op.x1 - op.x0), f->pattern.word);
-                continue;
-            }
+        if (op.kind == RowOp::kList) {
+            PaintListDown(op.run->fills[0], op.run->n[0], py0, py1, op.x0, op.x1);
+            continue;
         }
         const RowOp* one = &op;
         for (int py = py0; py <= py1; ++py) RunRowOps(py, one, one + 1);
