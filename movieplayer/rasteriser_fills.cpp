@@ -201,8 +201,15 @@ void Rasteriser::SetUpGradient(FillRecord* f)
         return;
     }
     const int n = f->stopCount;
+    // The first stop whose ratio is at least j only moves on as j grows.
+    // Each channel is (ca·(r1 − j) + cb·(j − r0)) / (r1 − r0), a numerator
+    // below 2^16 over a divisor below 2^8: multiplying by ceil(2^32 / d) and
+    // keeping the high word gives the same quotient for every such pair
+    // (checked for all of them), one division per stop pair instead of four
+    // per entry.
+    int k = 0, reciprocalOf = -1;
+    uint64_t reciprocal = 0;
     for (int j = 0; j <= 256; ++j) {
-        int k = 0;
         while (k < n && f->ratios[k] < j) ++k;
         uint32_t c;
         if (k == 0) {
@@ -216,10 +223,14 @@ void Rasteriser::SetUpGradient(FillRecord* f)
                 // Equal ratios: a hard step, no division by zero.
                 c = b;
             } else {
+                if (reciprocalOf != k) {
+                    reciprocal = ((uint64_t{1} << 32) + static_cast<uint64_t>(r1 - r0) - 1) / static_cast<uint64_t>(r1 - r0);
+                    reciprocalOf = k;
+                }
                 c = 0;
                 for (int s = 0; s < 32; s += 8) {
-                    const int ca = (a >> s) & 255, cb = (b >> s) & 255;
-                    const int v = (ca * (r1 - j) + cb * (j - r0)) / (r1 - r0);
+                    const uint64_t ca = (a >> s) & 255, cb = (b >> s) & 255;
+                    const uint64_t v = ((ca * static_cast<uint64_t>(r1 - j) + cb * static_cast<uint64_t>(j - r0)) * reciprocal) >> 32;
                     c |= uint32_t(v & 255) << s;
                 }
             }
