@@ -583,7 +583,10 @@ void Rasteriser::Paint()
         // the spans between them, then step them to the next line. The
         // fill state is rebuilt from nothing on every line.
         if (!repeat) {
+            // Spans are recorded only when rows below can repeat them: every
+            // edge a vertical line (scenes of curves skip the bookkeeping).
             recordSpans_ = fastPaths && !aa_ && !(target_.format <= 3 && target_.ditherMode == 2);
+            for (const ActiveEdge* a = active_; a && recordSpans_; a = a->next) recordSpans_ = a->isLine && a->slope == 0;
             lineSpans_.clear();
             lineFills_.clear();
             for (FillRecord* f : stack_) {
