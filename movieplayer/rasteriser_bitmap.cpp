@@ -43,9 +43,10 @@ inline ColorRecord BitmapPixel(const BitmapRecord& b, int px, int py)
 
 inline int64_t FloorMod(int64_t a, int64_t m)
 {
-    // The division costs tens of cycles; values already in range (the usual
-    // start and step) skip it.
+    // The division costs tens of cycles; values already in range or within
+    // one period below it (the usual starts and steps) skip it.
     if (a >= 0 && a < m) return a;
+    if (a < 0 && a >= -m) return a + m;
     const int64_t r = a % m;
     return r < 0 ? r + m : r;
 }
@@ -383,6 +384,45 @@ void SmoothAlongRow32Ssse3(const BitmapRecord& b, int64_t u, int64_t v, int64_t 
 }
 #endif
 
+// Nearest samples exactly one bitmap pixel apart along a bitmap row (an
+// unscaled bitmap, not turned): the column grows by one per pixel, so the
+// row is copied in runs. Repeated bitmaps start again at column 0; clipped
+// ones repeat the edge columns outside the bitmap, as LocateSample clamps.
+template <bool Clipped>
+void UnscaledRow32(const BitmapRecord& b, int64_t u, int64_t v, int n, uint32_t* out)
+{
+    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
+    const int wmax = b.width - 1, hmax = b.height - 1;
+    if constexpr (!Clipped) {
+        while (v >= h16) v -= h16;
+        while (v < 0) v += h16;
+        while (u >= w16) u -= w16;
+        while (u < 0) u += w16;
+    }
+    const int py = v < 0 ? 0 : static_cast<int>(std::min<int64_t>(v >> 16, hmax));
+    const uint8_t* row = b.pixels + static_cast<long>(py) * b.rowBytes;
+    int i = 0;
+    if constexpr (Clipped) {
+        for (; i < n && u < 0; ++i, u += 0x10000) std::memcpy(out + i, row, 4);
+        if (i < n && u < w16) {
+            const int px = static_cast<int>(u >> 16);
+            const int run = std::min(n - i, b.width - px);
+            std::memcpy(out + i, row + 4 * px, 4 * static_cast<size_t>(run));
+            i += run;
+        }
+        for (; i < n; ++i) std::memcpy(out + i, row + 4 * wmax, 4);
+    } else {
+        while (i < n) {
+            const int px = static_cast<int>(u >> 16);
+            const int run = std::min(n - i, b.width - px);
+            std::memcpy(out + i, row + 4 * px, 4 * static_cast<size_t>(run));
+            i += run;
+            u += int64_t{run} << 16;
+            if (u >= w16) u -= w16;
+        }
+    }
+}
+
 template <bool Smooth, bool Clipped>
 void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out)
 {
@@ -406,6 +446,12 @@ void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_
         }
     }
 #endif
+    if constexpr (!Smooth) {
+        if (du == 0x10000 && dv == 0) {
+            UnscaledRow32<Clipped>(b, u, v, n, out);
+            return;
+        }
+    }
     auto word = [&b](int px, int py) {
         uint32_t w;
         std::memcpy(&w, b.pixels + static_cast<long>(py) * b.rowBytes + 4 * px, 4);

@@ -427,3 +427,32 @@ TEST(MovieFastPaths, RepeatedBitmapsWrappingOnWholeSteps)
                 ASSERT_EQ(imgs[0].px, imgs[1].px) << (aa ? "aa" : "plain") << " scale " << scale << " shift " << shift;
             }
 }
+
+TEST(MovieFastPaths, UnscaledBitmapsCopiedInRuns)
+{
+    // One bitmap pixel per screen pixel, not smoothed: rows are copied in
+    // runs, wrapping for repeated bitmaps and clamping to the edge columns
+    // and rows outside clipped ones, at whole, fractional and negative
+    // offsets.
+    BitmapRecord& bm = TestBitmaps().opaque32;  // 13 x 9
+    const Fixed offsets[][2] = {{0, 0}, {5 << 16, 3 << 16}, {0x38000, -0x24000}, {-0x71234, 0x1C000}, {60 << 16, 30 << 16}, {-(40 << 16), -(25 << 16)}};
+    for (bool aa : {false, true})
+        for (uint8_t type : {uint8_t(kTypeBitmapRepeat), uint8_t(kTypeBitmapClipped), uint8_t(kTypeBitmapRepeat | 2)})
+            for (const auto& o : offsets) {
+                Image imgs[2] = {Image(57, 31), Image(57, 31)};
+                for (int fast = 0; fast < 2; ++fast) {
+                    Rasteriser r;
+                    r.fastPaths = fast == 1;
+                    r.Attach(imgs[fast].Target(), 0, 0, 57, 31, aa);
+                    r.BeginFrame();
+                    const int s = aa ? 4 : 1;
+                    FillRecord* f = r.NewBitmapFill(&bm, type, MovieMatrix{0x10000, 0, 0, 0x10000, o[0], o[1]}, nullptr);
+                    Shape sh;
+                    sh.Rect(2 * s + (aa ? 1 : 0), s, 55 * s, 30 * s - (aa ? 3 : 0), f);
+                    r.AddEdges(sh.Edges(), f, nullptr);
+                    r.Paint();
+                    r.EndFrame();
+                }
+                ASSERT_EQ(imgs[0].px, imgs[1].px) << (aa ? "aa" : "plain") << " type " << int(type) << " offset " << o[0] << "," << o[1];
+            }
+}
