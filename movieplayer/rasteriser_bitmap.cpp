@@ -44,9 +44,11 @@ inline ColorRecord BitmapPixel(const BitmapRecord& b, int px, int py)
 inline int64_t FloorMod(int64_t a, int64_t m)
 {
     // The division costs tens of cycles; values already in range or within
-    // one period below it (the usual starts and steps) skip it.
+    // one period below it (the usual starts and steps) skip it, and a power
+    // of two (m > 0) is a mask in two's complement.
     if (a >= 0 && a < m) return a;
     if (a < 0 && a >= -m) return a + m;
+    if ((m & (m - 1)) == 0) return a & (m - 1);
     const int64_t r = a % m;
     return r < 0 ? r + m : r;
 }
