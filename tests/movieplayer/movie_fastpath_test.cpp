@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 using namespace movie;
@@ -455,4 +456,43 @@ TEST(MovieFastPaths, UnscaledBitmapsCopiedInRuns)
                 }
                 ASSERT_EQ(imgs[0].px, imgs[1].px) << (aa ? "aa" : "plain") << " type " << int(type) << " offset " << o[0] << "," << o[1];
             }
+}
+
+TEST(MovieFastPaths, RepeatedBitmapsTileFromFarOffsets)
+{
+    // An unscaled repeated bitmap shows bitmap pixel ((x - tx) mod w,
+    // (y - ty) mod h) at screen pixel (x, y), however many periods away the
+    // offset lies, for widths that are powers of two and widths that are not.
+    for (const auto& size : {std::pair{16, 8}, std::pair{13, 9}}) {
+        BitmapRecord bm;
+        ASSERT_TRUE(bm.Init(kBitmap32, size.first, size.second, nullptr));
+        for (int y = 0; y < bm.height; ++y)
+            for (int x = 0; x < bm.width; ++x) {
+                const uint32_t word = Argb(x * 15, y * 25, (x * 7 + y * 3) % 256);
+                std::memcpy(bm.pixels + y * bm.rowBytes + 4 * x, &word, 4);
+            }
+        for (const auto& offset : {std::pair{0, 0}, std::pair{-1000, 777}, std::pair{12345, -23456}, std::pair{-16 * 300, -8 * 41}})
+            for (bool fast : {false, true}) {
+                Image img(40, 20);
+                Rasteriser r;
+                r.fastPaths = fast;
+                r.Attach(img.Target(), 0, 0, 40, 20, false);
+                r.BeginFrame();
+                FillRecord* f = r.NewBitmapFill(&bm, kTypeBitmapRepeat, MovieMatrix{0x10000, 0, 0, 0x10000, offset.first * 65536, offset.second * 65536}, nullptr);
+                Shape sh;
+                sh.Rect(0, 0, 40, 20, f);
+                r.AddEdges(sh.Edges(), f, nullptr);
+                r.Paint();
+                r.EndFrame();
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const int bx = ((x - offset.first) % bm.width + bm.width) % bm.width;
+                        const int by = ((y - offset.second) % bm.height + bm.height) % bm.height;
+                        uint32_t want;
+                        std::memcpy(&want, bm.pixels + by * bm.rowBytes + 4 * bx, 4);
+                        ASSERT_EQ(img.At(x, y), want) << size.first << "x" << size.second << " offset " << offset.first << "," << offset.second
+                                                      << (fast ? " fast" : " slow") << " at " << x << "," << y;
+                    }
+            }
+    }
 }
