@@ -145,7 +145,8 @@ public:
     int xPatternPhase = 0;
     int yPatternPhase = 0;
     // The fast paths that repeat or copy work already done (repeated
-    // anti-aliasing sub-lines, cached gradient rows, direct bitmap spans).
+    // anti-aliasing sub-lines, rows repeated below vertical edges, cached
+    // gradient rows and bitmap columns, direct bitmap spans).
     // Off, the rasteriser computes every span from scratch; the output is
     // the same bit for bit, which the tests check.
     bool fastPaths = true;
