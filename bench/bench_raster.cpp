@@ -1,10 +1,11 @@
 // bench-links: wb_movieplayer cairo
 //
 // Fill rate of the movie rasteriser (megapixels per second) for solid,
-// 50%-alpha, gradient and bitmap fills, with and without anti-aliasing, at
-// 550 x 400 and 1024 x 768, and edge throughput for a scene of thousands of
-// small curves. Each case draws the same paths with Cairo in the same run
-// and reports the ratio (ours / Cairo's throughput, above 1 = faster).
+// 50%-alpha, gradient and bitmap fills (smoothed at scale 1.5, and
+// unscaled), with and without anti-aliasing, at 550 x 400 and 1024 x 768,
+// and edge throughput for a scene of thousands of small curves. Each case
+// draws the same paths with Cairo in the same run and reports the ratio
+// (ours / Cairo's throughput, above 1 = faster).
 #include "movieplayer/curve.h"
 #include "movieplayer/rasteriser.h"
 #include "movieplayer/stroke.h"
@@ -22,7 +23,7 @@ using namespace movie;
 
 namespace {
 
-enum Kind { kSolid, kHalf, kLinear, kRadial, kBitmap, kTilted, kKinds };
+enum Kind { kSolid, kHalf, kLinear, kRadial, kBitmap, kTilted, kUnscaled, kKinds };
 
 // The tilted linear gradient: the horizontal one turned by 30 degrees about
 // the frame's centre, so its colour changes along both axes.
@@ -89,6 +90,12 @@ FillRecord* MakeFill(Rasteriser& r, Kind k, int w, int h)
     case kTilted: return r.NewGradientFill(kTypeLinearGradient, stops, 3, TiltedMatrix(w, h));
     case kRadial:
         return r.NewGradientFill(kTypeRadialGradient, stops, 3, MovieMatrix{(h << 16) / 32768, 0, 0, (h << 16) / 32768, (w / 2) << 16, (h / 2) << 16});
+    case kUnscaled: {
+        // One bitmap pixel per screen pixel (never smoothed), shifted by whole pixels.
+        BitmapRecord& bm = TestBitmap();
+        bm.hasAlpha = false;
+        return r.NewBitmapFill(&bm, kTypeBitmapRepeat, MovieMatrix{0x10000, 0, 0, 0x10000, 3 << 16, 5 << 16}, nullptr);
+    }
     default: {
         // Scaled by 1.5 so the smoothed sampler runs.
         BitmapRecord& bm = TestBitmap();
@@ -118,9 +125,10 @@ cairo_pattern_t* CairoSource(Kind k, int w, int h, cairo_surface_t* bitmap)
     default: {
         cairo_pattern_t* p = cairo_pattern_create_for_surface(bitmap);
         cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-        cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_filter(p, k == kUnscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
         cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, 1 / 1.5, 1 / 1.5);
+        if (k == kUnscaled) cairo_matrix_init_translate(&m, -3, -5);
+        else cairo_matrix_init_scale(&m, 1 / 1.5, 1 / 1.5);
         cairo_pattern_set_matrix(p, &m);
         return p;
     }
@@ -205,7 +213,7 @@ void BM_FillRate(benchmark::State& state)
     // ours / Cairo's frames per second; the rate counters are finished by
     // the library from the measured time, so the ratio uses it too.
     state.counters["vs_cairo"] = benchmark::Counter(static_cast<double>(state.iterations()) / cairoFps, benchmark::Counter::kIsRate);
-    static const char* kNames[] = {"solid", "alpha50", "linear", "radial", "bitmap", "tilted"};
+    static const char* kNames[] = {"solid", "alpha50", "linear", "radial", "bitmap", "tilted", "bitmap 1:1"};
     state.SetLabel(std::string(kNames[k]) + (aa ? " aa" : " plain"));
 }
 

@@ -85,7 +85,7 @@ void Rasteriser::BeginFrame()
 
 void Rasteriser::EndFrame()
 {
-    ForgetGradientRows();
+    ForgetCachedRows();
     for (FillRecord* f : madeFills_) {
         if (f->ramp) ramps_.Delete(f->ramp);
         if (f->tables) tables_.Delete(f->tables);
@@ -442,6 +442,78 @@ void Rasteriser::PaintSpan(int x0, int x1)
     const int n = Collect(list, 255);
     if (n == 0) return;
     PaintList(list, n, y_, x0, x1);
+    if (recordSpans_) {
+        try {
+            lineSpans_.push_back({x0, x1, lineFills_.size(), n});
+            lineFills_.insert(lineFills_.end(), list, list + n);
+        } catch (const std::bad_alloc&) {
+            recordSpans_ = false;
+        }
+    }
+}
+
+// Rows below y (whose edges have been stepped to y + 1) that have the same
+// spans as y: every active edge is a vertical line still covering them and
+// no edge starts on them. The last such row is the one before the first
+// edge ends or starts, so the edges are removed and activated as usual.
+int Rasteriser::RepeatedRows(int y) const
+{
+    int last = clipB_ - 1;
+    for (const ActiveEdge* a = active_; a; a = a->next) {
+        if (!a->isLine || a->slope != 0) return 0;
+        last = std::min(last, a->endY - 1);
+    }
+    int k = 0;
+    while (y + k < last && !buckets_[static_cast<size_t>(y + k + 1 - clipT_)]) ++k;
+    return k;
+}
+
+// Paints the recorded spans of the last walked line on rows y0..y1. The
+// spans cover separate pixels, so each one is painted down all the rows
+// before the next: an opaque solid span in rows that follow one another in
+// memory (the span is the whole row) becomes one fill.
+void Rasteriser::PaintRepeatedRows(int y0, int y1)
+{
+    for (const LineSpan& s : lineSpans_) PaintListDown(lineFills_.data() + s.first, s.n, y0, y1, s.x0, s.x1);
+}
+
+bool Rasteriser::SameOnEveryRow(const FillRecord* f)
+{
+    if (f->highlight) return false;
+    return f->kind == kFillSolid || (f->kind == kFillGradient && f->type != kTypeRadialGradient && f->gc == 0);
+}
+
+// PaintList on rows y0..y1. On 32-bit screens an opaque solid span is one
+// fill down the rows (a single one when the span is whole rows that follow
+// one another in memory), and a list whose pixels are the same on every
+// row (opaque at the bottom, nothing that depends on y) is painted once
+// and copied.
+void Rasteriser::PaintListDown(FillRecord** list, int n, int y0, int y1, int x0, int x1)
+{
+    if (target_.format != 7 && target_.format != 8) {
+        for (int y = y0; y <= y1; ++y) PaintList(list, n, y, x0, x1);
+        return;
+    }
+    const FillRecord* f = list[0];
+    const size_t count = static_cast<size_t>(x1 - x0);
+    if (n == 1 && !f->transparent && f->kind == kFillSolid && !f->plainPainter && f->pattern.uniform) {
+        if (x0 == 0 && x1 == target_.width && target_.rowBytes == 4 * target_.width) {
+            uint8_t* start = std::min(target_.Row(y0), target_.Row(y1));
+            Fill32(reinterpret_cast<uint32_t*>(start), static_cast<size_t>(y1 - y0 + 1) * count, f->pattern.word);
+        } else {
+            for (int y = y0; y <= y1; ++y) Fill32(reinterpret_cast<uint32_t*>(target_.Row(y)) + x0, count, f->pattern.word);
+        }
+        return;
+    }
+    bool same = !list[n - 1]->transparent;
+    for (int i = 0; i < n && same; ++i) same = SameOnEveryRow(list[i]);
+    PaintList(list, n, y0, x0, x1);
+    if (!same) {
+        for (int y = y0 + 1; y <= y1; ++y) PaintList(list, n, y, x0, x1);
+        return;
+    }
+    const uint32_t* first = reinterpret_cast<const uint32_t*>(target_.Row(y0)) + x0;
+    for (int y = y0 + 1; y <= y1; ++y) std::memcpy(reinterpret_cast<uint32_t*>(target_.Row(y)) + x0, first, 4 * count);
 }
 
 bool Rasteriser::VerticalThroughRow(int y) const
@@ -453,13 +525,35 @@ bool Rasteriser::VerticalThroughRow(int y) const
     return true;
 }
 
+// Steps the active edges from line y to y + 1 and removes those that end.
+void Rasteriser::StepActive(int y)
+{
+    removed_ = false;
+    for (ActiveEdge* a = active_; a;) {
+        ActiveEdge* next = a->next;
+        a->walkedPx = a->px;
+        if (y + 1 < a->endY) {
+            StepEdge(a, y + 1);
+        } else {
+            if (a->prev) a->prev->next = a->next;
+            else active_ = a->next;
+            if (a->next) a->next->prev = a->prev;
+            if (lastInsert_ == a) lastInsert_ = nullptr;
+            activePool_.Delete(a);
+            removed_ = true;
+        }
+        a = next;
+    }
+}
+
 void Rasteriser::Paint()
 {
     if (!writer_ || clipR_ <= clipL_ || clipB_ <= clipT_ || buckets_.size() < static_cast<size_t>(clipB_ - clipT_) + 1) return;
     target_.errCur.clear();
     target_.errNext.clear();
     removed_ = false;
-    ForgetGradientRows();
+    recordSpans_ = false;
+    ForgetCachedRows();
     for (int y = clipT_; y < clipB_; ++y) {
         y_ = y;
         // a. Activate this line's bucket.
@@ -489,6 +583,12 @@ void Rasteriser::Paint()
         // the spans between them, then step them to the next line. The
         // fill state is rebuilt from nothing on every line.
         if (!repeat) {
+            // Spans are recorded only when rows below can repeat them: every
+            // edge a vertical line (scenes of curves skip the bookkeeping).
+            recordSpans_ = fastPaths && !aa_ && !(target_.format <= 3 && target_.ditherMode == 2);
+            for (const ActiveEdge* a = active_; a && recordSpans_; a = a->next) recordSpans_ = a->isLine && a->slope == 0;
+            lineSpans_.clear();
+            lineFills_.clear();
             for (FillRecord* f : stack_) {
                 f->onStack = false;
                 f->winding = 0;
@@ -511,21 +611,16 @@ void Rasteriser::Paint()
             }
             stack_.clear();
         }
-        removed_ = false;
-        for (ActiveEdge* a = active_; a;) {
-            ActiveEdge* next = a->next;
-            a->walkedPx = a->px;
-            if (y + 1 < a->endY) {
-                StepEdge(a, y + 1);
-            } else {
-                if (a->prev) a->prev->next = a->next;
-                else active_ = a->next;
-                if (a->next) a->next->prev = a->prev;
-                if (lastInsert_ == a) lastInsert_ = nullptr;
-                activePool_.Delete(a);
-                removed_ = true;
+        StepActive(y);
+        // Without anti-aliasing, rows below with the same vertical edges
+        // repeat this line's spans (see RepeatedRows).
+        if (recordSpans_ && !removed_) {
+            if (const int k = RepeatedRows(y); k > 0) {
+                PaintRepeatedRows(y + 1, y + k);
+                y += k;
+                y_ = y;
+                StepActive(y);
             }
-            a = next;
         }
         // With anti-aliasing, when every edge is vertical and none starts
         // or ends after this line on the row's other three sub-lines (nor
@@ -538,7 +633,25 @@ void Rasteriser::Paint()
             y_ = y;
         }
         // e. Resolve four sub-lines into a pixel row.
-        if (aa_ && ((y & 3) == 3 || y + 1 == clipB_)) ResolveRow(y >> 2);
+        if (aa_ && ((y & 3) == 3 || y + 1 == clipB_)) {
+            ResolveRow(y >> 2);
+            // Rows below whose sub-lines all repeat this row's (vertical
+            // edges, none starting or ending) keep its runs; when its
+            // operations hold only colours that are the same on every row,
+            // they are run again for each.
+            if (fastPaths && (y & 3) == 3 && pure_ && rowOpsReusable_ && !removed_) {
+                if (const int rows = RepeatedRows(y) / 4; rows > 0) {
+                    carried_ = true;
+                    if (target_.format <= 3 && target_.ditherMode == 2)
+                        for (int r = 1; r <= rows; ++r) ResolveRow((y >> 2) + r);
+                    else
+                        RunRowOpsDown((y >> 2) + 1, (y >> 2) + rows);
+                    y += 4 * rows;
+                    y_ = y;
+                    StepActive(y);
+                }
+            }
+        }
     }
     while (active_) {
         ActiveEdge* n = active_->next;

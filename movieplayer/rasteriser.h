@@ -145,7 +145,8 @@ public:
     int xPatternPhase = 0;
     int yPatternPhase = 0;
     // The fast paths that repeat or copy work already done (repeated
-    // anti-aliasing sub-lines, cached gradient rows, direct bitmap spans).
+    // anti-aliasing sub-lines, rows repeated below vertical edges, cached
+    // gradient rows and bitmap columns, direct bitmap spans).
     // Off, the rasteriser computes every span from scratch; the output is
     // the same bit for bit, which the tests check.
     bool fastPaths = true;
@@ -202,6 +203,14 @@ private:
 
     void PaintSpan(int x0, int x1);
     void PaintList(FillRecord** list, int n, int y, int x0, int x1);
+    void StepActive(int y);
+    int RepeatedRows(int y) const;
+    void PaintRepeatedRows(int y0, int y1);
+    void PaintListDown(FillRecord** list, int n, int y0, int y1, int x0, int x1);
+    // The fill's colour at x is the same on every row: a solid colour, or a
+    // linear gradient whose u does not change down the screen (gc = 0);
+    // highlight patterns depend on the row.
+    static bool SameOnEveryRow(const FillRecord* f);
     void CompositeList(FillRecord** list, int n, int y, int x, int count, ColorRecord* buf);
 
     // Anti-aliasing
@@ -211,8 +220,11 @@ private:
     void RepeatLine(int s);
     void RecordSpan(int x0, int x1);
     void ResolveRow(int py);
+    void BuildRowOps(int py);
+    struct RowOp;
+    void RunRowOps(int py, const RowOp* begin, const RowOp* end);
+    void RunRowOpsDown(int py0, int py1);
     ColorRecord RunSum(Run* r, int px, int py);
-    void AddPartial(int px, ColorRecord sumTimesQuarters, int py);
     void FlushPartial(int py);
     void WriteBlended(int py, int x, int n, ColorRecord* c, bool direct);
 
@@ -250,7 +262,32 @@ private:
     };
     GradientRow gradientRows_[4];
     unsigned nextGradientRow_ = 0;
-    void ForgetGradientRows();
+    // Where the pixels of a smoothed bitmap's span from x0 read the bitmap
+    // (column pairs and sub-positions): the same on every row when the
+    // bitmap is not sheared (ic = 0), kept per paint like gradient rows.
+    struct BitmapColumns {
+        const FillRecord* fill = nullptr;
+        int x0 = 0, x1 = 0;
+        int64_t uEnd = 0;  // u at x1
+        std::vector<uint32_t> columns;
+        std::vector<uint8_t> fxs;
+    };
+    BitmapColumns bitmapColumns_[2];
+    unsigned nextBitmapColumns_ = 0;
+    const BitmapColumns* CachedColumns(const FillRecord* f, int x0, int x1, int64_t u, int64_t du);
+    void ForgetCachedRows();
+
+    // The spans of the last line walked without anti-aliasing (fill lists
+    // in lineFills_), painted again on the rows below it that have the same
+    // vertical edges.
+    struct LineSpan {
+        int x0, x1;
+        size_t first;
+        int n;
+    };
+    std::vector<LineSpan> lineSpans_;
+    std::vector<FillRecord*> lineFills_;
+    bool recordSpans_ = false;
 
     Run* runHead_ = nullptr;
     Run* runCursor_ = nullptr;
@@ -259,6 +296,21 @@ private:
     // (carried).
     bool pure_ = false;
     bool carried_ = false;
+    // What resolving the runs into a pixel row writes, in order: a pixel
+    // from summed coverage, a run painted like a plain span, or a run's
+    // whole pixels averaged over its sub-lines. Carried runs resolve to the
+    // same operations; when every colour summed while building them is the
+    // same on every row (solid fills, gradients constant down the screen),
+    // they are run again instead of rebuilt.
+    struct RowOp {
+        enum Kind : uint8_t { kPixel, kList, kAverage } kind;
+        bool direct;  // kAverage: every sub-line covered with opaque fills
+        int x0, x1;   // pixels
+        Run* run;
+        ColorRecord value;  // kPixel: the sum; kAverage: the colour when it is one for the run
+    };
+    std::vector<RowOp> rowOps_;
+    bool rowOpsReusable_ = false;
     int accPixel_ = -1;
     ColorRecord acc_ = 0;
 };

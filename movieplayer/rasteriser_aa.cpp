@@ -250,21 +250,41 @@ void Rasteriser::FlushPartial(int py)
     acc_ = 0;
 }
 
-void Rasteriser::AddPartial(int px, ColorRecord v, int py)
-{
-    if (px != accPixel_) {
-        FlushPartial(py);
-        accPixel_ = px;
-        acc_ = 0;
-    }
-    acc_ += v;
-}
-
 void Rasteriser::ResolveRow(int py)
 {
     if (target_.format <= 3 && target_.ditherMode == 2) target_.NewLine();
-    accPixel_ = -1;
-    acc_ = 0;
+    if (!(fastPaths && carried_ && rowOpsReusable_)) BuildRowOps(py);
+    RunRowOps(py, rowOps_.data(), rowOps_.data() + rowOps_.size());
+}
+
+// Whole pixels of a run that every sub-line covered with the same fills are
+// painted like a span; the partial pixels at run ends collect the coverage
+// of every run that touches them (sum × quarter pixels covered, 16 samples).
+void Rasteriser::BuildRowOps(int py)
+{
+    rowOps_.clear();
+    rowOpsReusable_ = true;
+    int accPx = -1;
+    ColorRecord acc = 0;
+    auto flush = [&] {
+        if (accPx >= 0) rowOps_.push_back({RowOp::kPixel, false, accPx, accPx + 1, nullptr, acc});
+        accPx = -1;
+        acc = 0;
+    };
+    auto add = [&](int px, ColorRecord v) {
+        if (px != accPx) {
+            flush();
+            accPx = px;
+        }
+        acc += v;
+    };
+    auto sum = [&](Run* r, int px) {
+        const int lines = r->uniform ? std::min<int>(r->count, 1) : r->count;
+        for (int s = 0; s < lines; ++s)
+            for (int i = 0; i < r->n[s]; ++i)
+                if (!SameOnEveryRow(r->fills[s][i])) rowOpsReusable_ = false;
+        return RunSum(r, px, py);
+    };
     for (Run* r = runHead_; r; r = r->next) {
         if (r->count == 0) continue;
         const int x0 = r->x0, x1 = r->x1;
@@ -273,28 +293,88 @@ void Rasteriser::ResolveRow(int py)
         const bool varies = (r->kinds & ((1u << kFillBitmap) | (1u << kFillGradient))) != 0;
         if (first > last) {
             // Inside one pixel.
-            AddPartial(x0 >> 2, RunSum(r, x0 >> 2, py) * static_cast<unsigned>(x1 - x0), py);
+            add(x0 >> 2, sum(r, x0 >> 2) * static_cast<unsigned>(x1 - x0));
             continue;
         }
-        if (x0 & 3) AddPartial(x0 >> 2, RunSum(r, x0 >> 2, py) * static_cast<unsigned>(first * 4 - x0), py);
+        if (x0 & 3) add(x0 >> 2, sum(r, x0 >> 2) * static_cast<unsigned>(first * 4 - x0));
         if (first < last) {
-            FlushPartial(py);
+            flush();
             if (r->uniform && r->count == 4) {
-                PaintList(r->fills[0], r->n[0], py, first, last);
+                rowOps_.push_back({RowOp::kList, false, first, last, r, 0});
             } else {
                 const bool direct = r->count == 4 && !r->transparent;
-                ColorRecord buf[256];
-                const ColorRecord once = varies ? 0 : ((RunSum(r, first, py) >> 2) & kChannelMask);
-                for (int x = first; x < last; x += 256) {
-                    const int n = std::min(256, last - x);
-                    for (int i = 0; i < n; ++i) buf[i] = varies ? ((RunSum(r, x + i, py) >> 2) & kChannelMask) : once;
-                    WriteBlended(py, x, n, buf, direct);
-                }
+                // A run of solid fills has one colour; others are summed per
+                // pixel when the operation runs.
+                const ColorRecord once = varies ? 0 : ((sum(r, first) >> 2) & kChannelMask);
+                rowOps_.push_back({RowOp::kAverage, direct, first, last, varies ? r : nullptr, once});
             }
         }
-        if (x1 & 3) AddPartial(last, RunSum(r, last, py) * static_cast<unsigned>(x1 - last * 4), py);
+        if (x1 & 3) add(last, sum(r, last) * static_cast<unsigned>(x1 - last * 4));
     }
-    FlushPartial(py);
+    flush();
+}
+
+void Rasteriser::RunRowOps(int py, const RowOp* begin, const RowOp* end)
+{
+    for (const RowOp* o = begin; o != end; ++o) {
+        const RowOp& op = *o;
+        switch (op.kind) {
+        case RowOp::kPixel:
+            accPixel_ = op.x0;
+            acc_ = op.value;
+            FlushPartial(py);
+            break;
+        case RowOp::kList: PaintList(op.run->fills[0], op.run->n[0], py, op.x0, op.x1); break;
+        case RowOp::kAverage: {
+            ColorRecord buf[256];
+            for (int x = op.x0; x < op.x1; x += 256) {
+                const int n = std::min(256, op.x1 - x);
+                if (op.run)
+                    for (int i = 0; i < n; ++i) buf[i] = (RunSum(op.run, x + i, py) >> 2) & kChannelMask;
+                else
+                    std::fill(buf, buf + n, op.value);
+                WriteBlended(py, x, n, buf, op.direct);
+            }
+            break;
+        }
+        }
+    }
+}
+
+// RunRowOps on rows py0..py1, each operation down all the rows before the
+// next: the operations of a row write separate pixels and read only their
+// own, so the order between them does not matter (error diffusion, which
+// carries from pixel to pixel, is excluded by the caller).
+void Rasteriser::RunRowOpsDown(int py0, int py1)
+{
+    const bool screen32 = target_.format == 7 || target_.format == 8;
+    for (const RowOp& op : rowOps_) {
+        if (op.kind == RowOp::kPixel && screen32) {
+            // FlushPartial's 32-bit path with the colour worked out once.
+            const ColorRecord c = (op.value >> 4) & kChannelMask;
+            const unsigned a = RecAlpha(c);
+            if (a == 0) continue;
+            auto word = [](ColorRecord v) { return static_cast<uint32_t>((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) | ((v >> 24) & 0xFF000000)); };
+            if (a == 255) {
+                const uint32_t w = word(c);
+                for (int py = py0; py <= py1; ++py) reinterpret_cast<uint32_t*>(target_.Row(py))[op.x0] = w;
+                continue;
+            }
+            for (int py = py0; py <= py1; ++py) {
+                uint32_t* p = reinterpret_cast<uint32_t*>(target_.Row(py)) + op.x0;
+                const uint32_t v = *p;
+                const ColorRecord bg = backgroundPresent ? MakeRecord((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24) : MakeRecord(255, 255, 255, 0);
+                *p = word(Over(c, bg));
+            }
+            continue;
+        }
+        if (op.kind == RowOp::kList) {
+            PaintListDown(op.run->fills[0], op.run->n[0], py0, py1, op.x0, op.x1);
+            continue;
+        }
+        const RowOp* one = &op;
+        for (int py = py0; py <= py1; ++py) RunRowOps(py, one, one + 1);
+    }
 }
 
 }  // namespace movie

@@ -1,13 +1,11 @@
 // Fill records of the rasteriser: creation, the once-per-frame set-up and
-// the colour generators of solid, gradient and bitmap fills.
+// the colour generators of solid and gradient fills (bitmaps are sampled in
+// rasteriser_bitmap.cpp).
 #include "movieplayer/rasteriser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <new>
 
 namespace movie {
@@ -203,8 +201,15 @@ void Rasteriser::SetUpGradient(FillRecord* f)
         return;
     }
     const int n = f->stopCount;
+    // The first stop whose ratio is at least j only moves on as j grows.
+    // Each channel is (ca·(r1 − j) + cb·(j − r0)) / (r1 − r0), a numerator
+    // below 2^16 over a divisor below 2^8: multiplying by ceil(2^32 / d) and
+    // keeping the high word gives the same quotient for every such pair
+    // (checked for all of them), one division per stop pair instead of four
+    // per entry.
+    int k = 0, reciprocalOf = -1;
+    uint64_t reciprocal = 0;
     for (int j = 0; j <= 256; ++j) {
-        int k = 0;
         while (k < n && f->ratios[k] < j) ++k;
         uint32_t c;
         if (k == 0) {
@@ -218,10 +223,14 @@ void Rasteriser::SetUpGradient(FillRecord* f)
                 // Equal ratios: a hard step, no division by zero.
                 c = b;
             } else {
+                if (reciprocalOf != k) {
+                    reciprocal = ((uint64_t{1} << 32) + static_cast<uint64_t>(r1 - r0) - 1) / static_cast<uint64_t>(r1 - r0);
+                    reciprocalOf = k;
+                }
                 c = 0;
                 for (int s = 0; s < 32; s += 8) {
-                    const int ca = (a >> s) & 255, cb = (b >> s) & 255;
-                    const int v = (ca * (r1 - j) + cb * (j - r0)) / (r1 - r0);
+                    const uint64_t ca = (a >> s) & 255, cb = (b >> s) & 255;
+                    const uint64_t v = ((ca * static_cast<uint64_t>(r1 - j) + cb * static_cast<uint64_t>(j - r0)) * reciprocal) >> 32;
                     c |= uint32_t(v & 255) << s;
                 }
             }
@@ -362,9 +371,10 @@ void Rasteriser::GradientSpan32(FillRecord* f, int y, int x0, int x1)
     }
 }
 
-void Rasteriser::ForgetGradientRows()
+void Rasteriser::ForgetCachedRows()
 {
     for (GradientRow& g : gradientRows_) g.fill = nullptr;
+    for (BitmapColumns& c : bitmapColumns_) c.fill = nullptr;
 }
 
 void Rasteriser::GradientSpan32Fast(FillRecord* f, int y, int x0, int x1)
@@ -414,379 +424,6 @@ void Rasteriser::GradientSpan32Fast(FillRecord* f, int y, int x0, int x1)
         g->x1 = x1;
     }
     std::memcpy(row + x0, g->pixels.data(), sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
-}
-
-namespace {
-
-// One bitmap pixel as a premultiplied colour record.
-inline ColorRecord BitmapPixel(const BitmapRecord& b, int px, int py)
-{
-    const uint8_t* row = b.pixels + static_cast<long>(py) * b.rowBytes;
-    switch (b.format) {
-    case kBitmap32: {
-        const uint8_t* p = row + 4 * px;
-        return MakeRecord(p[2], p[1], p[0], p[3]);
-    }
-    case kBitmap555: {
-        uint16_t v;
-        std::memcpy(&v, row + 2 * px, 2);
-        return MakeRecord(kExpand5[(v >> 10) & 31], kExpand5[(v >> 5) & 31], kExpand5[v & 31], 255);
-    }
-    default: {
-        const int bpp = BitmapBitsPerPixel(b.format);
-        const int perByte = 8 / bpp;
-        const unsigned index = bpp == 8 ? row[px] : (row[px / perByte] >> (8 - bpp * (px % perByte + 1))) & ((1u << bpp) - 1);
-        const uint32_t c = b.colors && index < b.colors->count ? b.colors->entries[index] : 0;
-        return MakeRecord((c >> 16) & 255, (c >> 8) & 255, c & 255, c >> 24);
-    }
-    }
-}
-
-inline int64_t FloorMod(int64_t a, int64_t m)
-{
-    const int64_t r = a % m;
-    return r < 0 ? r + m : r;
-}
-
-template <int Format>
-inline ColorRecord Fetch(const BitmapRecord& b, int px, int py)
-{
-    if constexpr (Format == kBitmap32) {
-        const uint8_t* p = b.pixels + static_cast<long>(py) * b.rowBytes + 4 * px;
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        // bytes b, g, r, a into the 16-bit lanes
-        const uint64_t w = v;
-        return (w & 0xFF) | (w & 0xFF00) << 8 | (w & 0xFF0000) << 16 | (w & 0xFF000000) << 24;
-    } else if constexpr (Format == kBitmap8) {
-        const uint8_t index = b.pixels[static_cast<long>(py) * b.rowBytes + px];
-        const uint32_t c = b.colors && index < b.colors->count ? b.colors->entries[index] : 0;
-        return MakeRecord((c >> 16) & 255, (c >> 8) & 255, c & 255, c >> 24);
-    } else {
-        return BitmapPixel(b, px, py);
-    }
-}
-
-// Where the sample at (u, v), in 16.16 bitmap pixels, reads the bitmap.
-// Repeated bitmaps first wrap u and v into the bitmap.  Nearest sampling
-// reads (px, py); bilinear sampling on an 8 x 8 sub-position grid reads the
-// four neighbours with weights wt: repeated bitmaps wrap to the first column
-// and row, clipped ones fold outside neighbours onto the edge pixels
-// (negative coordinates count as 0).
-struct SamplePoint {
-    int px, py, px1, py1;
-    const uint8_t* wt;
-};
-
-template <bool Smooth, bool Clipped>
-inline SamplePoint LocateSample(int64_t& u, int64_t& v, int64_t w16, int64_t h16, int wmax, int hmax)
-{
-    if constexpr (!Clipped) {
-        while (u >= w16) u -= w16;
-        while (u < 0) u += w16;
-        while (v >= h16) v -= h16;
-        while (v < 0) v += h16;
-    }
-    int64_t su = u, sv = v;
-    if constexpr (Clipped) {
-        // Bounded in 64 bits, before the pixel index becomes an int: a far
-        // sample (a huge translation or scale) would wrap past INT_MAX to a
-        // negative column that the edge tests below let through.  The
-        // sub-pixel bits stay, so the smoothing weights are unchanged.
-        su = su < 0 ? 0 : su > w16 ? (w16 | (su & 0xFFFF)) : su;
-        sv = sv < 0 ? 0 : sv > h16 ? (h16 | (sv & 0xFFFF)) : sv;
-    }
-    SamplePoint s{};
-    if constexpr (!Smooth) {
-        s.px = static_cast<int>(su >> 16);
-        s.py = static_cast<int>(sv >> 16);
-        if constexpr (Clipped) {
-            s.px = s.px > wmax ? wmax : s.px;
-            s.py = s.py > hmax ? hmax : s.py;
-        }
-    } else {
-        s.px = static_cast<int>(su >> 16);
-        s.py = static_cast<int>(sv >> 16);
-        s.wt = kBilinear[(sv >> 13) & 7][(su >> 13) & 7];
-        s.px1 = s.px + 1;
-        s.py1 = s.py + 1;
-        if constexpr (Clipped) {
-            s.px = s.px > wmax ? wmax : s.px;
-            s.py = s.py > hmax ? hmax : s.py;
-            s.px1 = s.px1 > wmax ? wmax : s.px1;
-            s.py1 = s.py1 > hmax ? hmax : s.py1;
-        } else {
-            if (s.px1 > wmax) s.px1 = 0;
-            if (s.py1 > hmax) s.py1 = 0;
-        }
-    }
-    return s;
-}
-
-// Samples n pixels from (u, v) stepping (du, dv), all 16.16 bitmap pixels;
-// repeated bitmaps arrive with u, v already reduced into the bitmap.
-template <int Format, bool Smooth, bool Clipped>
-void SampleRun(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_t dv, int n, ColorRecord* out)
-{
-    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
-    const int wmax = b.width - 1, hmax = b.height - 1;
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        const SamplePoint sp = LocateSample<Smooth, Clipped>(u, v, w16, h16, wmax, hmax);
-        if constexpr (!Smooth) {
-            out[i] = Fetch<Format>(b, sp.px, sp.py);
-        } else {
-            const int px = sp.px, py = sp.py, px1 = sp.px1, py1 = sp.py1;
-            const uint8_t* wt = sp.wt;
-            const ColorRecord p00 = Fetch<Format>(b, px, py), p10 = Fetch<Format>(b, px1, py);
-            const ColorRecord p01 = Fetch<Format>(b, px, py1), p11 = Fetch<Format>(b, px1, py1);
-            // Weights sum to 8: each 16-bit lane stays below 8 × 255.
-            out[i] = ((p00 * wt[0] + p10 * wt[1] + p01 * wt[2] + p11 * wt[3]) >> 3) & kChannelMask;
-        }
-    }
-}
-
-template <int Format>
-void SampleByMode(const BitmapRecord& b, bool smooth, bool clipped, int64_t u, int64_t v, int64_t du, int64_t dv, int n, ColorRecord* out)
-{
-    if (smooth) {
-        if (clipped) SampleRun<Format, true, true>(b, u, v, du, dv, n, out);
-        else SampleRun<Format, true, false>(b, u, v, du, dv, n, out);
-    } else {
-        if (clipped) SampleRun<Format, false, true>(b, u, v, du, dv, n, out);
-        else SampleRun<Format, false, false>(b, u, v, du, dv, n, out);
-    }
-}
-
-// The bilinear sum of SampleRun on four 32-bit pixels (weights summing to
-// 8), as a 32-bit pixel. Every channel's sum stays below 8 × 256, so it fits
-// any 16-bit lane and sum >> 3 is the record sampler's channel exactly.
-// With SSE2 (always present on x86-64) the two upper and the two lower
-// pixels are each spread to eight 16-bit lanes, multiplied by their weights,
-// and the halves added; without it, two channels per 32-bit word (blue and
-// red, green and alpha, 16 bits apart).
-#if defined(__SSE2__)
-// A pair of neighbouring pixels of one bitmap row as eight 16-bit lanes; one
-// 8-byte load when they are next to each other in memory.
-inline __m128i PixelPair(const uint8_t* row, int px, int px1)
-{
-    const __m128i zero = _mm_setzero_si128();
-    if (px1 == px + 1) return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 4 * px)), zero);
-    uint32_t a, b;
-    std::memcpy(&a, row + 4 * px, 4);
-    std::memcpy(&b, row + 4 * px1, 4);
-    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))), zero);
-}
-
-inline uint32_t Bilinear32(__m128i top, __m128i bottom, const uint8_t* wt)
-{
-    const __m128i zero = _mm_setzero_si128();
-    uint32_t wword;
-    std::memcpy(&wword, wt, 4);
-    const __m128i w8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(wword)), zero);
-    const __m128i w = _mm_unpacklo_epi16(w8, w8);  // w0 w0 w1 w1 w2 w2 w3 w3
-    const __m128i wTop = _mm_unpacklo_epi32(w, w), wBottom = _mm_unpackhi_epi32(w, w);
-    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, wTop), _mm_mullo_epi16(bottom, wBottom));
-    sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 3);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-}
-#else
-inline uint32_t Bilinear32(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, const uint8_t* wt)
-{
-    constexpr uint32_t m = 0x00FF00FF;
-    const uint32_t w0 = wt[0], w1 = wt[1], w2 = wt[2], w3 = wt[3];
-    const uint32_t br = (p00 & m) * w0 + (p10 & m) * w1 + (p01 & m) * w2 + (p11 & m) * w3;
-    const uint32_t ga = (p00 >> 8 & m) * w0 + (p10 >> 8 & m) * w1 + (p01 >> 8 & m) * w2 + (p11 >> 8 & m) * w3;
-    return (br >> 3 & m) | (ga >> 3 & m) << 8;
-}
-#endif
-
-// The 32-bit bitmap sampler of SampleRun written straight into a 32-bit row.
-// A bitmap pixel's bytes (blue, green, red, alpha) are the screen pixel's, so
-// an unsmoothed sample is a copy of the word.
-#if defined(__SSE2__)
-// SampleRow32 smoothed along a bitmap row (dv = 0, the bitmap neither turned
-// nor sheared): the two source rows and the eight weight pairs of the row's
-// vertical sub-position are fixed for the whole span.
-template <bool Clipped>
-void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int n, uint32_t* out)
-{
-    const int64_t w16 = int64_t{b.width} << 16;
-    const int wmax = b.width - 1, hmax = b.height - 1;
-    int64_t sv = v;
-    if constexpr (Clipped) sv = sv < 0 ? 0 : sv;
-    int py = static_cast<int>(sv >> 16), py1 = py + 1;
-    if constexpr (Clipped) {
-        py = py > hmax ? hmax : py;
-        py1 = py1 > hmax ? hmax : py1;
-    } else if (py1 > hmax) {
-        py1 = 0;
-    }
-    const uint8_t* row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
-    const uint8_t* row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
-    const __m128i zero = _mm_setzero_si128();
-    __m128i wTop[8], wBottom[8];
-    for (int fx = 0; fx < 8; ++fx) {
-        uint32_t wword;
-        std::memcpy(&wword, kBilinear[(sv >> 13) & 7][fx], 4);
-        const __m128i w8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(wword)), zero);
-        const __m128i w = _mm_unpacklo_epi16(w8, w8);
-        wTop[fx] = _mm_unpacklo_epi32(w, w);
-        wBottom[fx] = _mm_unpackhi_epi32(w, w);
-    }
-    for (int i = 0; i < n; ++i, u += du) {
-        if constexpr (!Clipped) {
-            while (u >= w16) u -= w16;
-            while (u < 0) u += w16;
-        }
-        int64_t su = u;
-        if constexpr (Clipped) su = su < 0 ? 0 : su;
-        int px = static_cast<int>(su >> 16), px1 = px + 1;
-        const int fx = static_cast<int>((su >> 13) & 7);
-        if constexpr (Clipped) {
-            px = px > wmax ? wmax : px;
-            px1 = px1 > wmax ? wmax : px1;
-        } else if (px1 > wmax) {
-            px1 = 0;
-        }
-        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(PixelPair(row0, px, px1), wTop[fx]), _mm_mullo_epi16(PixelPair(row1, px, px1), wBottom[fx]));
-        sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 3);
-        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
-    }
-}
-#endif
-
-template <bool Smooth, bool Clipped>
-void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out)
-{
-    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
-    const int wmax = b.width - 1, hmax = b.height - 1;
-#if defined(__SSE2__)
-    if constexpr (Smooth) {
-        if (dv == 0) {
-            if constexpr (!Clipped) {
-                while (v >= h16) v -= h16;
-                while (v < 0) v += h16;
-            }
-            SmoothAlongRow32<Clipped>(b, u, v, du, n, out);
-            return;
-        }
-    }
-#endif
-    auto word = [&b](int px, int py) {
-        uint32_t w;
-        std::memcpy(&w, b.pixels + static_cast<long>(py) * b.rowBytes + 4 * px, 4);
-        return w;
-    };
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        const SamplePoint sp = LocateSample<Smooth, Clipped>(u, v, w16, h16, wmax, hmax);
-        if constexpr (!Smooth) {
-            out[i] = word(sp.px, sp.py);
-        } else {
-            const int px = sp.px, py = sp.py, px1 = sp.px1, py1 = sp.py1;
-            const uint8_t* wt = sp.wt;
-#if defined(__SSE2__)
-            const uint8_t* row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
-            const uint8_t* row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
-            out[i] = Bilinear32(PixelPair(row0, px, px1), PixelPair(row1, px, px1), wt);
-#else
-            out[i] = Bilinear32(word(px, py), word(px1, py), word(px, py1), word(px1, py1), wt);
-#endif
-        }
-    }
-}
-
-}  // namespace
-
-ColorRecord SampleClamped(const BitmapRecord& b, int x, int y)
-{
-    if (!b.pixels || b.width <= 0 || b.height <= 0) return 0;
-    ColorRecord c;
-    SampleRun<-1, false, true>(b, int64_t{x} << 16, int64_t{y} << 16, 0, 0, 1, &c);
-    return c;
-}
-
-ColorRecord SampleSmoothed(const BitmapRecord& b, int64_t u, int64_t v)
-{
-    if (!b.pixels || b.width <= 0 || b.height <= 0) return 0;
-    ColorRecord c;
-    SampleRun<-1, true, true>(b, u, v, 0, 0, 1, &c);
-    return c;
-}
-
-bool Rasteriser::BitmapSpan32(FillRecord* f, int y, int x0, int x1)
-{
-    // Opaque 32-bit bitmaps without a colour transform on 32-bit screens:
-    // sampled straight into the row, the start and steps exactly as in
-    // BitmapColors.
-    const BitmapRecord& b = *f->bitmap;
-    if (f->tables || f->highlight || b.format != kBitmap32 || (target_.format != 7 && target_.format != 8)) return false;
-    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
-    int64_t u = ((static_cast<int64_t>(f->ia) * (int64_t{x0} << 16)) >> 16) + ((static_cast<int64_t>(f->ic) * (int64_t{y} << 16)) >> 16) + f->itx;
-    int64_t v = ((static_cast<int64_t>(f->ib) * (int64_t{x0} << 16)) >> 16) + ((static_cast<int64_t>(f->id) * (int64_t{y} << 16)) >> 16) + f->ity;
-    const bool clipped = f->type & 1;
-    int64_t du = f->ia, dv = f->ib;
-    if (!clipped) {
-        u = FloorMod(u, w16);
-        v = FloorMod(v, h16);
-        du = FloorMod(du, w16);
-        dv = FloorMod(dv, h16);
-    }
-    uint32_t* row = reinterpret_cast<uint32_t*>(target_.Row(y)) + x0;
-    const int n = x1 - x0;
-    if (f->smooth) {
-        if (clipped) SampleRow32<true, true>(b, u, v, du, dv, n, row);
-        else SampleRow32<true, false>(b, u, v, du, dv, n, row);
-    } else {
-        if (clipped) SampleRow32<false, true>(b, u, v, du, dv, n, row);
-        else SampleRow32<false, false>(b, u, v, du, dv, n, row);
-    }
-    return true;
-}
-
-void Rasteriser::BitmapColors(FillRecord* f, int y, int x, int n, ColorRecord* out)
-{
-    const BitmapRecord& b = *f->bitmap;
-    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
-    int64_t u = ((static_cast<int64_t>(f->ia) * (int64_t{x} << 16)) >> 16) + ((static_cast<int64_t>(f->ic) * (int64_t{y} << 16)) >> 16) + f->itx;
-    int64_t v = ((static_cast<int64_t>(f->ib) * (int64_t{x} << 16)) >> 16) + ((static_cast<int64_t>(f->id) * (int64_t{y} << 16)) >> 16) + f->ity;
-    const bool clipped = f->type & 1;
-    int64_t du = f->ia, dv = f->ib;
-    if (!clipped) {
-        // Floor modulo of the start and of the steps, so that the per-pixel
-        // wrap is at most one subtraction.
-        u = FloorMod(u, w16);
-        v = FloorMod(v, h16);
-        du = FloorMod(du, w16);
-        dv = FloorMod(dv, h16);
-    }
-    switch (b.format) {
-    case kBitmap32: SampleByMode<kBitmap32>(b, f->smooth, clipped, u, v, du, dv, n, out); break;
-    case kBitmap8: SampleByMode<kBitmap8>(b, f->smooth, clipped, u, v, du, dv, n, out); break;
-    default: SampleByMode<-1>(b, f->smooth, clipped, u, v, du, dv, n, out); break;
-    }
-    if (f->tables) {
-        for (int i = 0; i < n; ++i) {
-            ColorRecord c = out[i];
-            const ChannelTables& t = *f->tables;
-            unsigned r = RecRed(c), g = RecGreen(c), bl = RecBlue(c), a = RecAlpha(c);
-            if (t.unpremultiply) {
-                const unsigned na = t.alpha[a];
-                if (na == 0 || a == 0) {
-                    c = 0;
-                } else {
-                    const unsigned k = 65280 / a;
-                    auto un = [k](unsigned ch) { return std::min(255u, (ch * k) >> 8); };
-                    r = t.red[un(r)];
-                    g = t.green[un(g)];
-                    bl = t.blue[un(bl)];
-                    c = MakeRecord(r * (na + 1) >> 8, g * (na + 1) >> 8, bl * (na + 1) >> 8, na);
-                }
-            } else {
-                c = MakeRecord(t.red[r], t.green[g], t.blue[bl], t.alpha[a]);
-            }
-            out[i] = c;
-        }
-    }
 }
 
 }  // namespace movie

@@ -1,12 +1,15 @@
 // The rasteriser's fast paths (repeated anti-aliasing sub-lines and carried
-// runs, cached gradient rows, direct 32-bit bitmap spans) against the same
-// rasteriser with them switched off: random scenes must come out identical
-// bit for bit, and close to the reference rasteriser.
+// runs, rows repeated below vertical edges, cached gradient rows, direct
+// 32-bit bitmap spans) against the same rasteriser with them switched off:
+// random scenes must come out identical bit for bit, and close to the
+// reference rasteriser.
 #include "movie_raster_util.h"
+#include "movieplayer/bitbuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 using namespace movie;
@@ -137,8 +140,11 @@ struct RandomScene {
             BitmapRecord* bm = rnd(4) ? &b.opaque32 : rnd(2) ? &b.alpha32 : &b.indexed8;
             const uint8_t type = static_cast<uint8_t>(kTypeBitmapRepeat | rnd(4));  // repeated or clipped, smoothed or not
             MovieMatrix m;
-            switch (rnd(4)) {
+            switch (rnd(5)) {
             case 0: m = MovieMatrix{0x10000, 0, 0, 0x10000, rnd(kW) * px, rnd(kH) * px}; break;  // one to one
+            case 3:  // sheared along x: each screen row reads one bitmap row from its own start
+                m = MovieMatrix{fixed(0x8000, 0x30000), 0, fixed(-0x10000, 0x10000), fixed(0x8000, 0x30000), rnd(kW) * px, rnd(kH) * px};
+                break;
             case 1: m = MovieMatrix{fixed(0x4000, 0x60000), 0, 0, fixed(0x4000, 0x60000), rnd(kW) * px, rnd(kH) * px}; break;
             case 2: m = MovieMatrix{-fixed(0x8000, 0x30000), 0, 0, fixed(0x8000, 0x30000), rnd(kW) * px, rnd(kH) * px}; break;  // mirrored
             default: {
@@ -275,4 +281,218 @@ TEST(MovieFastPaths, RectanglesStartingAndEndingOnEverySubLine)
                 }
                 ASSERT_EQ(imgs[0].px, imgs[1].px) << background << " " << top << " " << bottom;
             }
+}
+
+namespace {
+
+// A target of any pixel format over plain bytes, optionally bottom-up or
+// with rows padded past the pixels.
+struct Target {
+    std::vector<uint8_t> bytes;
+    PixelTarget t;
+    Target(int format, int w, int h, bool bottomUp, int padBytes, const uint32_t* palette, const uint8_t* inverse, int dither)
+    {
+        t.format = format;
+        t.width = w;
+        t.height = h;
+        t.bottomUp = bottomUp;
+        t.rowBytes = ((BitsPerPixelOfFormat(format) * w + 31) / 32) * 4 + padBytes;
+        t.palette = palette;
+        t.inverse = inverse;
+        t.ditherMode = dither;
+        bytes.resize(static_cast<size_t>(t.rowBytes) * h);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+        t.bits = bytes.data();
+    }
+};
+
+enum TallFill { kOpaque, kHalfAlpha, kHighlighted, kFlatGradient, kSlopedGradient, kRepeatedBitmap, kClippedBitmap, kTallFills };
+
+FillRecord* MakeTallFill(Rasteriser& r, int kind, int salt)
+{
+    const GradientStop stops[3] = {{0, Rgba(250, 10, 40)}, {90, Rgba(20, 240, 60)}, {255, Rgba(30, 50, 230)}};
+    switch (kind) {
+    case kOpaque: return r.NewSolidFill(Rgba(30 + salt, 120, 200));
+    case kHalfAlpha: return r.NewSolidFill(Rgba(200, 60 + salt, 20, 128));
+    case kHighlighted: {
+        FillRecord* f = r.NewSolidFill(Rgba(90, 160, 30 + salt));
+        f->highlight = static_cast<uint8_t>(1 + salt % 3);
+        return f;
+    }
+    case kFlatGradient: return r.NewGradientFill(kTypeLinearGradient, stops, 3, MovieMatrix{0x80 + salt, 0, 0, 0x80, (40 + salt) << 16, 0});
+    case kSlopedGradient: return r.NewGradientFill(kTypeLinearGradient, stops, 3, MovieMatrix{0x70, 0x30, -0x30, 0x70, 50 << 16, 20 << 16});
+    default: {
+        Bitmaps& b = TestBitmaps();
+        const uint8_t type = kind == kClippedBitmap ? kTypeBitmapClipped : kTypeBitmapRepeat;
+        return r.NewBitmapFill(&b.opaque32, type, MovieMatrix{0x18000 + 0x1000 * salt, 0, 0, 0x14000, (3 + salt) << 16, 5 << 16}, nullptr);
+    }
+    }
+}
+
+// Rectangles whose edges stay vertical over many rows: a frame-wide one
+// (whole rows, or ending inside a pixel short of the right side), a
+// narrower one over it and a half-transparent strip, all taller than one
+// edge piece, with fractional sides when anti-aliased. Under them a
+// background fill, nothing, or what the target holds (as the display list
+// draws).
+enum Under { kBackgroundFill, kNothing, kTargetPixels, kUnders };
+
+void DrawTallRectangles(Rasteriser& r, int w, int h, int lower, int upper, int under, bool aa)
+{
+    const int s = aa ? 4 : 1;
+    const int f = aa ? 1 : 0;  // a quarter pixel in
+    std::vector<std::unique_ptr<Shape>> shapes;
+    if (under == kBackgroundFill) r.FillBackground(Rgba(240, 235, 220));
+    if (under == kTargetPixels) r.backgroundPresent = true;
+    FillRecord* fills[3] = {MakeTallFill(r, lower, 0), MakeTallFill(r, upper, 1), r.NewSolidFill(Rgba(0, 0, 255, 90))};
+    const int right = under == kBackgroundFill ? w * s : (w - 5) * s - f;
+    const int rects[3][4] = {{0, 3 * s + f, right, (h - 2) * s - f}, {7 * s + f, 9 * s, (w - 11) * s - f, (h - 9) * s + 2 * f}, {20 * s, 5 * s - f, 26 * s + 3 * f, (h - 4) * s}};
+    for (int i = 0; i < 3; ++i) {
+        auto& sh = *shapes.emplace_back(std::make_unique<Shape>());
+        sh.Rect(rects[i][0], rects[i][1], rects[i][2], rects[i][3], fills[i]);
+        r.AddEdges(sh.Edges(), fills[i], nullptr);
+    }
+    r.Paint();
+}
+
+}  // namespace
+
+TEST(MovieFastPaths, TallRectanglesOnEveryTargetMatchTheSlowPaths)
+{
+    // Rows below a line with the same vertical edges repeat its spans (and,
+    // anti-aliased, its resolved row): painted span by span down the rows,
+    // as one fill where the rows follow one another in memory.
+    uint32_t palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | uint32_t(i % 6 * 51) << 16 | uint32_t(i / 6 % 6 * 51) << 8 | uint32_t(i / 36 % 6 * 51);
+    InverseColorTable* inv = InverseColorTable::Build(palette, 256);
+    ASSERT_NE(inv, nullptr);
+    struct Case {
+        int format;
+        bool bottomUp;
+        int pad;
+        int dither;
+    };
+    const Case cases[] = {{7, false, 0, 0}, {7, false, 12, 0}, {7, true, 0, 0}, {8, true, 4, 0}, {5, false, 0, 1}, {3, false, 0, 1}, {3, true, 0, 2}};
+    const int w = 67, h = 150;
+    int drawn = 0, renders = 0;
+    for (const Case& c : cases)
+        for (bool aa : {false, true})
+            for (int under = 0; under < kUnders; ++under)
+                for (int lower = 0; lower < kTallFills; ++lower)
+                    for (int upper = 0; upper < kTallFills; upper += 3) {
+                        std::vector<uint8_t> out[2];
+                        for (int fast = 0; fast < 2; ++fast) {
+                            Target t(c.format, w, h, c.bottomUp, c.pad, palette, inv->table, c.dither);
+                            const std::vector<uint8_t> before = t.bytes;
+                            Rasteriser r;
+                            r.fastPaths = fast == 1;
+                            r.Attach(t.t, 0, 0, w, h, aa);
+                            r.BeginFrame();
+                            DrawTallRectangles(r, w, h, lower, upper, under, aa);
+                            r.EndFrame();
+                            drawn += t.bytes != before;
+                            ++renders;
+                            out[fast] = t.bytes;
+                        }
+                        ASSERT_EQ(out[0], out[1]) << "format " << c.format << (c.bottomUp ? " bottom-up" : "") << " pad " << c.pad << " dither " << c.dither
+                                                  << (aa ? " aa" : " plain") << " under " << under << " fills " << lower << "/" << upper;
+                    }
+    EXPECT_EQ(drawn, renders);
+    inv->Release();
+}
+
+TEST(MovieFastPaths, RepeatedBitmapsWrappingOnWholeSteps)
+{
+    // Scales whose step divides the bitmap's width exactly put a sample on
+    // the wrap point itself (u = width): it must read column 0, as the
+    // per-pixel sampler does.
+    BitmapRecord& bm = TestBitmaps().opaque32;  // 13 x 9
+    const Fixed scales[] = {0x20000, 0x40000, 0x1A000, 0x68000, 0x8000};
+    for (bool aa : {false, true})
+        for (Fixed scale : scales)
+            for (int shift = 0; shift < 3; ++shift) {
+                Image imgs[2] = {Image(120, 40), Image(120, 40)};
+                for (int fast = 0; fast < 2; ++fast) {
+                    Rasteriser r;
+                    r.fastPaths = fast == 1;
+                    r.Attach(imgs[fast].Target(), 0, 0, 120, 40, aa);
+                    r.BeginFrame();
+                    const int s = aa ? 4 : 1;
+                    FillRecord* f = r.NewBitmapFill(&bm, kTypeBitmapRepeat, MovieMatrix{scale, 0, 0, scale, shift << 15, 0}, nullptr);
+                    Shape sh;
+                    sh.Rect(0, 0, 120 * s, 40 * s, f);
+                    r.AddEdges(sh.Edges(), f, nullptr);
+                    r.Paint();
+                    r.EndFrame();
+                }
+                ASSERT_EQ(imgs[0].px, imgs[1].px) << (aa ? "aa" : "plain") << " scale " << scale << " shift " << shift;
+            }
+}
+
+TEST(MovieFastPaths, UnscaledBitmapsCopiedInRuns)
+{
+    // One bitmap pixel per screen pixel, not smoothed: rows are copied in
+    // runs, wrapping for repeated bitmaps and clamping to the edge columns
+    // and rows outside clipped ones, at whole, fractional and negative
+    // offsets.
+    BitmapRecord& bm = TestBitmaps().opaque32;  // 13 x 9
+    const Fixed offsets[][2] = {{0, 0}, {5 << 16, 3 << 16}, {0x38000, -0x24000}, {-0x71234, 0x1C000}, {60 << 16, 30 << 16}, {-(40 << 16), -(25 << 16)}};
+    for (bool aa : {false, true})
+        for (uint8_t type : {uint8_t(kTypeBitmapRepeat), uint8_t(kTypeBitmapClipped), uint8_t(kTypeBitmapRepeat | 2)})
+            for (const auto& o : offsets) {
+                Image imgs[2] = {Image(57, 31), Image(57, 31)};
+                for (int fast = 0; fast < 2; ++fast) {
+                    Rasteriser r;
+                    r.fastPaths = fast == 1;
+                    r.Attach(imgs[fast].Target(), 0, 0, 57, 31, aa);
+                    r.BeginFrame();
+                    const int s = aa ? 4 : 1;
+                    FillRecord* f = r.NewBitmapFill(&bm, type, MovieMatrix{0x10000, 0, 0, 0x10000, o[0], o[1]}, nullptr);
+                    Shape sh;
+                    sh.Rect(2 * s + (aa ? 1 : 0), s, 55 * s, 30 * s - (aa ? 3 : 0), f);
+                    r.AddEdges(sh.Edges(), f, nullptr);
+                    r.Paint();
+                    r.EndFrame();
+                }
+                ASSERT_EQ(imgs[0].px, imgs[1].px) << (aa ? "aa" : "plain") << " type " << int(type) << " offset " << o[0] << "," << o[1];
+            }
+}
+
+TEST(MovieFastPaths, RepeatedBitmapsTileFromFarOffsets)
+{
+    // An unscaled repeated bitmap shows bitmap pixel ((x - tx) mod w,
+    // (y - ty) mod h) at screen pixel (x, y), however many periods away the
+    // offset lies, for widths that are powers of two and widths that are not.
+    for (const auto& size : {std::pair{16, 8}, std::pair{13, 9}}) {
+        BitmapRecord bm;
+        ASSERT_TRUE(bm.Init(kBitmap32, size.first, size.second, nullptr));
+        for (int y = 0; y < bm.height; ++y)
+            for (int x = 0; x < bm.width; ++x) {
+                const uint32_t word = Argb(x * 15, y * 25, (x * 7 + y * 3) % 256);
+                std::memcpy(bm.pixels + y * bm.rowBytes + 4 * x, &word, 4);
+            }
+        for (const auto& offset : {std::pair{0, 0}, std::pair{-1000, 777}, std::pair{12345, -23456}, std::pair{-16 * 300, -8 * 41}})
+            for (bool fast : {false, true}) {
+                Image img(40, 20);
+                Rasteriser r;
+                r.fastPaths = fast;
+                r.Attach(img.Target(), 0, 0, 40, 20, false);
+                r.BeginFrame();
+                FillRecord* f = r.NewBitmapFill(&bm, kTypeBitmapRepeat, MovieMatrix{0x10000, 0, 0, 0x10000, offset.first * 65536, offset.second * 65536}, nullptr);
+                Shape sh;
+                sh.Rect(0, 0, 40, 20, f);
+                r.AddEdges(sh.Edges(), f, nullptr);
+                r.Paint();
+                r.EndFrame();
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const int bx = ((x - offset.first) % bm.width + bm.width) % bm.width;
+                        const int by = ((y - offset.second) % bm.height + bm.height) % bm.height;
+                        uint32_t want;
+                        std::memcpy(&want, bm.pixels + by * bm.rowBytes + 4 * bx, 4);
+                        ASSERT_EQ(img.At(x, y), want) << size.first << "x" << size.second << " offset " << offset.first << "," << offset.second
+                                                      << (fast ? " fast" : " slow") << " at " << x << "," << y;
+                    }
+            }
+    }
 }

@@ -222,6 +222,41 @@ TEST(MovieRaster, GradientMends)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(one.img.At(x, 1), Argb(10, 20, 30));
 }
 
+TEST(MovieRaster, GradientRampsInterpolateEachChannelBetweenStops)
+{
+    // Every ramp entry against the plain formula: straight channels
+    // (ca·(r1 − j) + cb·(j − r0)) / (r1 − r0) between the stops around j,
+    // then premultiplied; random stops with steps, repeats and odd gaps.
+    std::mt19937 rng(7);
+    Scene s(4, 1, false);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int count = 1 + static_cast<int>(rng() % 8);
+        GradientStop stops[8];
+        int ratio = static_cast<int>(rng() % 40);
+        for (int i = 0; i < count; ++i) {
+            stops[i] = {static_cast<uint8_t>(std::min(ratio, 255)), static_cast<uint32_t>(rng())};
+            ratio += static_cast<int>(rng() % 3 == 0 ? 0 : rng() % 90);
+        }
+        FillRecord* g = s.r.NewGradientFill(kTypeLinearGradient, stops, count, MovieMatrix{512, 0, 0, 512, 0, 0});
+        s.r.SetUpFill(g);
+        ASSERT_NE(g->ramp, nullptr);
+        for (int j = 0; j <= 256; ++j) {
+            int k = 0;
+            while (k < count && stops[k].ratio < j) ++k;
+            uint32_t c = stops[k == count ? count - 1 : k].rgba;
+            if (k > 0 && k < count) {
+                const int r0 = stops[k - 1].ratio, r1 = stops[k].ratio;
+                c = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    const int ca = (stops[k - 1].rgba >> sh) & 255, cb = (stops[k].rgba >> sh) & 255;
+                    c |= uint32_t((ca * (r1 - j) + cb * (j - r0)) / (r1 - r0)) << sh;
+                }
+            }
+            ASSERT_EQ(g->ramp->c[j], Premultiply(c & 255, (c >> 8) & 255, (c >> 16) & 255, c >> 24)) << "trial " << trial << " entry " << j;
+        }
+    }
+}
+
 TEST(MovieRaster, BitmapFillsTileAndClamp)
 {
     BitmapRecord bm;
