@@ -172,10 +172,18 @@ bool CMatrix::Fail(Fault fault)
     return false;
 }
 
-void CMatrix::FillMergedValues()
+// The merged nodes (depth 1 and more, after the roots in m_ByDepth) from
+// their roots; the eliminations have checked the roots' values already.
+bool CMatrix::FillMergedValues()
 {
-    for (uint16_t i = 1; i < m_Size; ++i)
-        if (m_Depth[i]) m_Solution[i] = m_Solution[m_Root[i]] * m_Ratio[i] + m_Offset[i];
+    m_Solution[0] = 0.0;
+    bool finite = true;
+    for (size_t j = static_cast<size_t>(m_DepthStart[1]); j < m_ByDepth.size(); ++j) {
+        const uint16_t i = m_ByDepth[j];
+        m_Solution[i] = m_Solution[m_Root[i]] * m_Ratio[i] + m_Offset[i];
+        finite &= Finite(m_Solution[i]);
+    }
+    return finite;
 }
 
 bool CMatrix::Solve()
@@ -185,11 +193,7 @@ bool CMatrix::Solve()
     if (m_InputFault) return Fail(Fault::kBadInput);
     m_Fault = Fault::kNone;
     if (m_Size == 0) return true;
-    if (!m_Lu.Solve(m_Rhs.data(), m_Solution.data())) return Fail(Fault::kNotFinite);
-    m_Solution[0] = 0.0;
-    FillMergedValues();
-    for (uint16_t i = 1; i < m_Size; ++i)
-        if (!Finite(m_Solution[i])) return Fail(Fault::kNotFinite);
+    if (!m_Lu.Solve(m_Rhs.data(), m_Solution.data()) || !FillMergedValues()) return Fail(Fault::kNotFinite);
     return true;
 }
 
@@ -235,10 +239,7 @@ bool CMatrix::SolveReference()
         for (size_t q = 1; q < p; ++q)
             if (free[q]) rhs[q] += v * a[p * n + q];
     }
-    m_Solution[0] = 0.0;
-    FillMergedValues();
-    for (uint16_t i = 1; i < m_Size; ++i)
-        if (!Finite(m_Solution[i])) return Fail(Fault::kNotFinite);
+    if (!FillMergedValues()) return Fail(Fault::kNotFinite);
     return true;
 }
 

@@ -155,8 +155,27 @@ private:
     static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
     void StampOther(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
                     CSolverTerminal* second);
-    // Phase 1: the coefficients of a stamp, its nodes mapped to their roots.
+    // Phase 1, sound input: the coefficients of a stamp.  A stamp that the
+    // tape knows as one on unmerged nodes only (its mapped nodes are its
+    // own) has the weights +-1, so its coefficients are g and -g exactly as
+    // the mapping below would make them.  The tape is dropped whenever the
+    // set of unmerged nodes changes, so such a stamp still touches unmerged
+    // nodes only.
     void StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+    {
+        const uint64_t key = CSparseLU::Key(c, d, a, b);
+        const CSparseLU::TapeEntry* t = m_Lu.Peek(key);
+        if (t && t->mapped == key) {
+            m_Lu.Replay(*t, g, -g, -g, g);
+            m_Rhs[c] += i0;
+            m_Rhs[d] -= i0;
+            return;
+        }
+        StampMapped(g, i0, a, b, c, d, key, t);
+    }
+    // The nodes mapped to their roots, weighted by their ratios.
+    void StampMapped(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint64_t key,
+                     const CSparseLU::TapeEntry* t)
     {
         double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0;
         if (m_Depth[a]) {
@@ -177,7 +196,10 @@ private:
             wd = -m_Ratio[d];
             d = m_Root[d];
         }
-        m_Lu.AddStamp(c, d, a, b, wc * ga, wd * ga, wc * gb, wd * gb);
+        if (t && t->mapped == CSparseLU::Key(c, d, a, b))
+            m_Lu.Replay(*t, wc * ga, wd * ga, wc * gb, wd * gb);
+        else
+            m_Lu.Record(key, c, d, a, b, wc * ga, wd * ga, wc * gb, wd * gb);
         m_Rhs[c] += wc * k;
         m_Rhs[d] += wd * k;
     }
@@ -195,7 +217,7 @@ private:
     void FinishMerge();
     void SortByDepth();
     void FoldLinkCurrents();
-    void FillMergedValues();
+    bool FillMergedValues();
     bool Fail(Fault fault);
 
     int m_Phase = kCollectLinks;

@@ -11,12 +11,11 @@ void CSparseLU::Reset()
     m_Col.clear();
     m_Val.clear();
     m_Diag.clear();
-    m_LowStart.assign(1, 0);
-    m_LowRow.clear();
-    m_LowSlot.clear();
-    m_UpStart.assign(1, 0);
-    m_UpRow.clear();
-    m_UpSlot.clear();
+    m_ElimStart.assign(1, 0);
+    m_Elim.clear();
+    m_BackStart.assign(1, 0);
+    m_Back.clear();
+    m_MaxUpper = 0;
     m_Tape.clear();
     m_TapeCursor = 0;
     m_Pending.clear();
@@ -41,10 +40,10 @@ int CSparseLU::Find(int r, int c) const
     return (it != last && *it == c) ? static_cast<int>(it - m_Col.begin()) : -1;
 }
 
-void CSparseLU::AddStampSlow(uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
-                             double vdb)
+void CSparseLU::Record(uint64_t key, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
+                       double vcb, double vdb)
 {
-    TapeEntry t{Key(c, d, a, b), {-1, -1, -1, -1}};
+    TapeEntry t{key, Key(c, d, a, b), {-1, -1, -1, -1}};
     const uint16_t rows[4] = {c, d, c, d};
     const uint16_t cols[4] = {a, a, b, b};
     const double values[4] = {vca, vda, vcb, vdb};
@@ -175,41 +174,73 @@ void CSparseLU::Rebuild()
     m_Col.swap(col);
     m_Val.swap(val);
 
-    // Column lists below and above the diagonal, ascending by row.
-    m_LowStart.assign(static_cast<size_t>(m) + 1, 0);
-    m_UpStart.assign(static_cast<size_t>(m) + 1, 0);
-    for (int r = 0; r < m; ++r)
-        for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
-            int c = m_Col[s];
-            if (r > c) ++m_LowStart[static_cast<size_t>(c) + 1];
-            else if (r < c) ++m_UpStart[static_cast<size_t>(c) + 1];
-        }
-    for (int i = 0; i < m; ++i) {
-        m_LowStart[static_cast<size_t>(i) + 1] += m_LowStart[static_cast<size_t>(i)];
-        m_UpStart[static_cast<size_t>(i) + 1] += m_UpStart[static_cast<size_t>(i)];
-    }
-    m_LowRow.assign(static_cast<size_t>(m_LowStart.back()), 0);
-    m_LowSlot.assign(m_LowRow.size(), 0);
-    m_UpRow.assign(static_cast<size_t>(m_UpStart.back()), 0);
-    m_UpSlot.assign(m_UpRow.size(), 0);
-    std::vector<int> lowFill(m_LowStart.begin(), m_LowStart.end() - 1);
-    std::vector<int> upFill(m_UpStart.begin(), m_UpStart.end() - 1);
-    for (int r = 0; r < m; ++r)
-        for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
-            int c = m_Col[s];
-            if (r > c) {
-                int at = lowFill[static_cast<size_t>(c)]++;
-                m_LowRow[static_cast<size_t>(at)] = r;
-                m_LowSlot[static_cast<size_t>(at)] = s;
-            } else if (r < c) {
-                int at = upFill[static_cast<size_t>(c)]++;
-                m_UpRow[static_cast<size_t>(at)] = r;
-                m_UpSlot[static_cast<size_t>(at)] = s;
-            }
-        }
+    BuildSchedule();
     // Slots moved: the tape must learn them again.
     m_Tape.clear();
     m_TapeCursor = 0;
+}
+
+// The schedule of Solve: for every pivot the rows below it and the slots each
+// update lands in, and the columns above each diagonal for the back
+// substitution, so that the elimination does no searching.
+void CSparseLU::BuildSchedule()
+{
+    const int m = Size();
+    std::vector<int> lowStart(static_cast<size_t>(m) + 1, 0), upStart(static_cast<size_t>(m) + 1, 0);
+    for (int r = 0; r < m; ++r)
+        for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
+            const int c = m_Col[s];
+            if (r > c) ++lowStart[static_cast<size_t>(c) + 1];
+            else if (r < c) ++upStart[static_cast<size_t>(c) + 1];
+        }
+    for (size_t i = 0; i < static_cast<size_t>(m); ++i) {
+        lowStart[i + 1] += lowStart[i];
+        upStart[i + 1] += upStart[i];
+    }
+    // (row, slot) pairs by column, ascending by row because rows are visited
+    // in order.
+    std::vector<int> low(2 * static_cast<size_t>(lowStart.back()));
+    m_Back.assign(2 * static_cast<size_t>(upStart.back()), 0);
+    std::vector<int> lowFill(lowStart.begin(), lowStart.end() - 1), upFill(upStart.begin(), upStart.end() - 1);
+    for (int r = 0; r < m; ++r)
+        for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
+            const size_t c = static_cast<size_t>(m_Col[s]);
+            if (r > static_cast<int>(c)) {
+                const size_t at = 2 * static_cast<size_t>(lowFill[c]++);
+                low[at] = r;
+                low[at + 1] = s;
+            } else if (r < static_cast<int>(c)) {
+                const size_t at = 2 * static_cast<size_t>(upFill[c]++);
+                m_Back[at] = r;
+                m_Back[at + 1] = s;
+            }
+        }
+    m_BackStart.swap(upStart);
+
+    m_ElimStart.assign(static_cast<size_t>(m) + 1, 0);
+    m_Elim.clear();
+    m_MaxUpper = 0;
+    for (int p = 0; p < m; ++p) {
+        const int u0 = m_Diag[static_cast<size_t>(p)] + 1, nu = m_RowStart[static_cast<size_t>(p) + 1] - u0;
+        m_MaxUpper = std::max(m_MaxUpper, nu);
+        for (int i = lowStart[static_cast<size_t>(p)]; i < lowStart[static_cast<size_t>(p) + 1]; ++i) {
+            const int k = low[2 * static_cast<size_t>(i)], s = low[2 * static_cast<size_t>(i) + 1];
+            m_Elim.push_back(s);
+            m_Elim.push_back(k);
+            if (nu == 0 || (nu > 1 && m_RowStart[static_cast<size_t>(k) + 1] - (s + 1) == nu)) {
+                m_Elim.push_back(kDenseTail);
+                continue;
+            }
+            // The filled row k holds every column of the pivot row.
+            int at = s + 1;
+            for (int j = 0; j < nu; ++j) {
+                while (m_Col[static_cast<size_t>(at)] != m_Col[static_cast<size_t>(u0 + j)]) ++at;
+                m_Elim.push_back(at);
+            }
+        }
+        m_ElimStart[static_cast<size_t>(p) + 1] = static_cast<int>(m_Elim.size());
+    }
+    m_Factors.resize(static_cast<size_t>(m_MaxUpper));
 }
 
 bool CSparseLU::Solve(const double* rhs, double* solution)
@@ -218,53 +249,74 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
     const int m = Size();
     m_Work.resize(static_cast<size_t>(m));
     double* b = m_Work.data();
-    for (int k = 0; k < m; ++k) b[k] = rhs[m_Nodes[static_cast<size_t>(k)]];
+    const uint16_t* nodes = m_Nodes.data();
+    for (int k = 0; k < m; ++k) b[k] = rhs[nodes[k]];
     double* val = m_Val.data();
-    const int* col = m_Col.data();
+    const int* diag = m_Diag.data();
+    const int* rowStart = m_RowStart.data();
+    const int* elim = m_Elim.data();
+    const int* elimStart = m_ElimStart.data();
+    double* f = m_Factors.data();
 
     for (int p = 0; p < m; ++p) {
-        const int dp = m_Diag[static_cast<size_t>(p)];
+        const int dp = diag[p];
         if (val[dp] == 0.0) val[dp] = 1e-18;
         const double pivot = val[dp];
         const double r = b[p] / pivot;
         if (!std::isfinite(pivot) || !std::isfinite(r)) return false;
-        const int u0 = dp + 1, nu = m_RowStart[static_cast<size_t>(p) + 1] - u0;
-        if (m_Factors.size() < static_cast<size_t>(nu)) m_Factors.resize(static_cast<size_t>(nu));
-        double* f = m_Factors.data();
+        const int u0 = dp + 1, nu = rowStart[p + 1] - u0;
+        if (nu == 1) {
+            // One column beyond the diagonal (chains, ladders): the factor
+            // stays in a register and every row below names its target.
+            const double f0 = val[u0] / pivot;
+            if (!std::isfinite(f0)) return false;
+            for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end; e += 3) {
+                const double c = val[e[0]];
+                if (c == 0.0) continue;
+                b[e[1]] -= r * c;
+                val[e[2]] -= f0 * c;
+            }
+            continue;
+        }
+        bool finite = true;
         for (int j = 0; j < nu; ++j) {
             f[j] = val[u0 + j] / pivot;
-            if (!std::isfinite(f[j])) return false;
+            finite &= std::isfinite(f[j]);
         }
-        for (int i = m_LowStart[static_cast<size_t>(p)]; i < m_LowStart[static_cast<size_t>(p) + 1]; ++i) {
-            const int s = m_LowSlot[static_cast<size_t>(i)];
-            const double c = val[s];
-            if (c == 0.0) continue;
-            b[m_LowRow[static_cast<size_t>(i)]] -= r * c;
-            int at = s + 1;
-            const int rest = m_RowStart[static_cast<size_t>(m_LowRow[static_cast<size_t>(i)]) + 1] - at;
-            if (rest == nu) {
-                // Row k beyond column p holds exactly the pivot row's columns
-                // (dense blocks).  A zero factor changes nothing here either:
-                // x - 0 * c is x for every finite c, and a non-finite c makes
-                // the solve fail through the right-hand side anyway.
+        if (!finite) return false;
+        for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end;) {
+            const double c = val[e[0]];
+            const int k = e[1];
+            if (e[2] == kDenseTail) {
+                const int at = e[0] + 1;
+                e += 3;
+                if (c == 0.0) continue;
+                b[k] -= r * c;
+                // A zero factor changes nothing: x - 0 * c is x for every
+                // finite c, and a non-finite c makes the solve fail through
+                // the right-hand side anyway.
                 double* row = val + at;
                 for (int j = 0; j < nu; ++j) row[j] -= f[j] * c;
                 continue;
             }
-            for (int j = 0; j < nu; ++j) {
-                if (f[j] == 0.0) continue;
-                const int q = col[u0 + j];
-                while (col[at] != q) ++at;
-                val[at] -= f[j] * c;
-            }
+            const int* t = e + 2;
+            e += 2 + nu;
+            if (c == 0.0) continue;
+            b[k] -= r * c;
+            for (int j = 0; j < nu; ++j) val[t[j]] -= f[j] * c;
         }
     }
+    const int* backStart = m_BackStart.data();
+    const int* back = m_Back.data();
+    // value(p) = -w with w = rhs(p) / pivot; rhs(q) += value(p) * coefficient(q, p)
+    // is rhs(q) - w * coefficient(q, p) bit for bit (negation is exact), and
+    // keeps the negation off the chain from one value to the next.
     for (int p = m - 1; p >= 0; --p) {
-        const double v = -(b[p] / val[m_Diag[static_cast<size_t>(p)]]);
-        if (!std::isfinite(v)) return false;
-        solution[m_Nodes[static_cast<size_t>(p)]] = v;
-        for (int i = m_UpStart[static_cast<size_t>(p)]; i < m_UpStart[static_cast<size_t>(p) + 1]; ++i)
-            b[m_UpRow[static_cast<size_t>(i)]] += v * val[m_UpSlot[static_cast<size_t>(i)]];
+        const double w = b[p] / val[diag[p]];
+        if (!std::isfinite(w)) return false;
+        solution[nodes[p]] = -w;
+        for (const int *e = back + 2 * backStart[p], *end = back + 2 * backStart[p + 1]; e != end; e += 2)
+            b[e[0]] -= w * val[e[1]];
     }
     return true;
 }
@@ -273,6 +325,5 @@ size_t CSparseLU::MemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
-           bytes(m_LowStart) + bytes(m_LowRow) + bytes(m_LowSlot) + bytes(m_UpStart) + bytes(m_UpRow) +
-           bytes(m_UpSlot) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work) + bytes(m_Factors);
+           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work) + bytes(m_Factors);
 }
