@@ -90,23 +90,32 @@ public:
                CSolverTerminal* first, CSolverTerminal* second)
     {
         // Phase 1 with sound input is the hot path of every re-solve.
-        if (m_Phase == kStamp && a < m_Size && b < m_Size && c < m_Size && d < m_Size && std::isfinite(g) &&
-            std::isfinite(i0))
-            StampMatrix(g, i0, a, b, c, d);
-        else
-            StampOther(g, i0, a, b, c, d, first, second);
+        if (m_Phase == kStamp && std::isfinite(g) && std::isfinite(i0)) {
+            if (StampFast(g, i0, a, b, c, d)) return;
+            if (a < m_Size && b < m_Size && c < m_Size && d < m_Size) {
+                StampMatrix(g, i0, a, b, c, d);
+                return;
+            }
+        }
+        StampOther(g, i0, a, b, c, d, first, second);
     }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
         if (!TakesStamps()) return;
-        Stamp(g, 0.0, Node(a), Node(b), Node(a), Node(b), a, b);
+        const uint16_t na = Node(a), nb = Node(b);
+        Stamp(g, 0.0, na, nb, na, nb, a, b);
     }
     void StampConductanceNodes(double g, uint16_t a, uint16_t b) { Stamp(g, 0.0, a, b, a, b, nullptr, nullptr); }
     void StampTransfer(double g, double i0, CSolverTerminal* a, CSolverTerminal* b, CSolverTerminal* c,
                        CSolverTerminal* d)
     {
         if (!TakesStamps()) return;
-        Stamp(g, i0, Node(a), Node(b), Node(c), Node(d), c, d);
+        // A terminal named twice (a transconductance across its own pins)
+        // is looked up once.
+        const uint16_t na = Node(a), nb = Node(b);
+        const uint16_t nc = c == a ? na : c == b ? nb : Node(c);
+        const uint16_t nd = d == b ? nb : d == a ? na : Node(d);
+        Stamp(g, i0, na, nb, nc, nd, c, d);
     }
     void StampTransferFromNodes(double g, double i0, uint16_t a, uint16_t b, CSolverTerminal* c,
                                 CSolverTerminal* d)
@@ -155,28 +164,25 @@ private:
     static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
     void StampOther(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
                     CSolverTerminal* second);
-    // Phase 1, sound input: the coefficients of a stamp.  A stamp that the
-    // tape knows as one on unmerged nodes only (its mapped nodes are its
-    // own) has the weights +-1, so its coefficients are g and -g exactly as
-    // the mapping below would make them.  The tape is dropped whenever the
-    // set of unmerged nodes changes, so such a stamp still touches unmerged
-    // nodes only.
+    // Phase 1 with finite values: the coefficients of a stamp.  A stamp
+    // that the tape knows as one on unmerged nodes only has the weights
+    // +-1, so its coefficients are g and -g exactly as the mapping would make
+    // them; a match also proves its nodes in range.  The tape is dropped
+    // whenever the set of unmerged nodes changes, so such a stamp still
+    // touches unmerged nodes only.
+    bool StampFast(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+    {
+        if (m_Lu.Next().fast != CSparseLU::Key(c, d, a, b)) return false;
+        m_Lu.Replay(g, -g, -g, g);
+        m_Rhs[c] += i0;
+        m_Rhs[d] -= i0;
+        return true;
+    }
+    // Any stamp of phase 1 with sound input: the nodes mapped to their
+    // roots, weighted by their ratios.
     void StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
     {
-        const uint64_t key = CSparseLU::Key(c, d, a, b);
-        const CSparseLU::TapeEntry* t = m_Lu.Peek(key);
-        if (t && t->mapped == key) {
-            m_Lu.Replay(*t, g, -g, -g, g);
-            m_Rhs[c] += i0;
-            m_Rhs[d] -= i0;
-            return;
-        }
-        StampMapped(g, i0, a, b, c, d, key, t);
-    }
-    // The nodes mapped to their roots, weighted by their ratios.
-    void StampMapped(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, uint64_t key,
-                     const CSparseLU::TapeEntry* t)
-    {
+        const uint64_t own = CSparseLU::Key(c, d, a, b);
         double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0;
         if (m_Depth[a]) {
             ga = g * m_Ratio[a];
@@ -196,10 +202,11 @@ private:
             wd = -m_Ratio[d];
             d = m_Root[d];
         }
-        if (t && t->mapped == CSparseLU::Key(c, d, a, b))
-            m_Lu.Replay(*t, wc * ga, wd * ga, wc * gb, wd * gb);
+        const uint64_t mapped = CSparseLU::Key(c, d, a, b);
+        if (m_Lu.Next().mapped == mapped)
+            m_Lu.Replay(wc * ga, wd * ga, wc * gb, wd * gb);
         else
-            m_Lu.Record(key, c, d, a, b, wc * ga, wd * ga, wc * gb, wd * gb);
+            m_Lu.Record(mapped == own ? own : CSparseLU::kNoKey, c, d, a, b, wc * ga, wd * ga, wc * gb, wd * gb);
         m_Rhs[c] += wc * k;
         m_Rhs[d] += wd * k;
     }

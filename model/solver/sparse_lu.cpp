@@ -16,8 +16,7 @@ void CSparseLU::Reset()
     m_BackStart.assign(1, 0);
     m_Back.clear();
     m_MaxUpper = 0;
-    m_Tape.clear();
-    m_TapeCursor = 0;
+    RestartTape(true);
     m_Pending.clear();
 }
 
@@ -40,10 +39,16 @@ int CSparseLU::Find(int r, int c) const
     return (it != last && *it == c) ? static_cast<int>(it - m_Col.begin()) : -1;
 }
 
-void CSparseLU::Record(uint64_t key, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
+void CSparseLU::RestartTape(bool drop)
+{
+    if (drop) m_Tape.assign(1, TapeEntry{kNoKey, kNoKey, {-1, -1, -1, -1}});
+    m_Next = m_Tape.data();
+}
+
+void CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
                        double vcb, double vdb)
 {
-    TapeEntry t{key, Key(c, d, a, b), {-1, -1, -1, -1}};
+    TapeEntry t{fast, Key(c, d, a, b), {-1, -1, -1, -1}};
     const uint16_t rows[4] = {c, d, c, d};
     const uint16_t cols[4] = {a, a, b, b};
     const double values[4] = {vca, vda, vcb, vdb};
@@ -55,20 +60,21 @@ void CSparseLU::Record(uint64_t key, uint16_t c, uint16_t d, uint16_t a, uint16_
             t.slot[i] = s;
             m_Val[static_cast<size_t>(s)] += values[i];
         } else {
-            t.key = kNoKey;
+            t.fast = t.mapped = kNoKey;
             m_Pending.push_back({r, k, values[i]});
         }
     }
-    if (m_TapeCursor < m_Tape.size()) m_Tape[m_TapeCursor] = t;
-    else m_Tape.push_back(t);
-    ++m_TapeCursor;
+    size_t at = static_cast<size_t>(m_Next - m_Tape.data());
+    if (at + 1 == m_Tape.size()) m_Tape.push_back(m_Tape.back());  // the end entry moves on
+    m_Tape[at] = t;
+    m_Next = m_Tape.data() + at + 1;
 }
 
 void CSparseLU::ClearValues()
 {
     if (!m_Pending.empty()) Rebuild();
     std::fill(m_Val.begin(), m_Val.end(), 0.0);
-    m_TapeCursor = 0;
+    RestartTape(false);
 }
 
 void CSparseLU::Finalize()
@@ -176,8 +182,7 @@ void CSparseLU::Rebuild()
 
     BuildSchedule();
     // Slots moved: the tape must learn them again.
-    m_Tape.clear();
-    m_TapeCursor = 0;
+    RestartTape(true);
 }
 
 // The schedule of Solve: for every pivot the rows below it and the slots each
@@ -241,6 +246,52 @@ void CSparseLU::BuildSchedule()
         m_ElimStart[static_cast<size_t>(p) + 1] = static_cast<int>(m_Elim.size());
     }
     m_Factors.resize(static_cast<size_t>(m_MaxUpper));
+
+    m_Chain.assign(static_cast<size_t>(m), 0);
+    for (int p = 0; p < m; ++p) {
+        const int u0 = m_Diag[static_cast<size_t>(p)] + 1;
+        const int* e = m_Elim.data() + m_ElimStart[static_cast<size_t>(p)];
+        if (m_RowStart[static_cast<size_t>(p) + 1] - u0 == 1 && m_Col[static_cast<size_t>(u0)] == p + 1 &&
+            m_ElimStart[static_cast<size_t>(p) + 1] - m_ElimStart[static_cast<size_t>(p)] == 3 && e[1] == p + 1)
+            m_Chain[static_cast<size_t>(p)] |= kChainDown;
+        if (m_BackStart[static_cast<size_t>(p) + 1] - m_BackStart[static_cast<size_t>(p)] == 1 &&
+            m_Back[2 * static_cast<size_t>(m_BackStart[static_cast<size_t>(p)])] == p - 1)
+            m_Chain[static_cast<size_t>(p)] |= kChainUp;
+    }
+}
+
+// Pivots p .. while p is a link of a chain (see m_Chain): pivot, right-hand
+// side and the next diagonal stay in registers from one pivot to the next
+// instead of going through memory.  Returns the first pivot left to the
+// general loop, or -1 when a value is not finite.
+int CSparseLU::EliminateChain(int p, double* b)
+{
+    double* val = m_Val.data();
+    const int* diag = m_Diag.data();
+    const int* elim = m_Elim.data();
+    const int* elimStart = m_ElimStart.data();
+    const uint8_t* chain = m_Chain.data();
+    double pivot = val[diag[p]], bp = b[p];
+    for (;;) {
+        const int dp = diag[p];
+        if (pivot == 0.0) val[dp] = pivot = 1e-18;
+        const double r = bp / pivot;
+        const double f0 = val[dp + 1] / pivot;
+        if (!std::isfinite(pivot) || !std::isfinite(r) || !std::isfinite(f0)) return -1;
+        const double c = val[elim[elimStart[p]]];
+        const int dn = diag[p + 1];
+        double bn = b[p + 1], vn = val[dn];
+        if (c != 0.0) {
+            bn -= r * c;
+            vn -= f0 * c;
+            b[p + 1] = bn;
+            val[dn] = vn;
+        }
+        ++p;
+        if (!(chain[p] & kChainDown)) return p;
+        pivot = vn;
+        bp = bn;
+    }
 }
 
 bool CSparseLU::Solve(const double* rhs, double* solution)
@@ -256,9 +307,14 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
     const int* rowStart = m_RowStart.data();
     const int* elim = m_Elim.data();
     const int* elimStart = m_ElimStart.data();
+    const uint8_t* chain = m_Chain.data();
     double* f = m_Factors.data();
 
     for (int p = 0; p < m; ++p) {
+        if (chain[p] & kChainDown) {
+            p = EliminateChain(p, b);
+            if (p < 0) return false;
+        }
         const int dp = diag[p];
         if (val[dp] == 0.0) val[dp] = 1e-18;
         const double pivot = val[dp];
@@ -266,8 +322,8 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
         if (!std::isfinite(pivot) || !std::isfinite(r)) return false;
         const int u0 = dp + 1, nu = rowStart[p + 1] - u0;
         if (nu == 1) {
-            // One column beyond the diagonal (chains, ladders): the factor
-            // stays in a register and every row below names its target.
+            // One column beyond the diagonal: the factor stays in a register
+            // and every row below names its target.
             const double f0 = val[u0] / pivot;
             if (!std::isfinite(f0)) return false;
             for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end; e += 3) {
@@ -310,13 +366,24 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
     const int* back = m_Back.data();
     // value(p) = -w with w = rhs(p) / pivot; rhs(q) += value(p) * coefficient(q, p)
     // is rhs(q) - w * coefficient(q, p) bit for bit (negation is exact), and
-    // keeps the negation off the chain from one value to the next.
-    for (int p = m - 1; p >= 0; --p) {
-        const double w = b[p] / val[diag[p]];
-        if (!std::isfinite(w)) return false;
-        solution[nodes[p]] = -w;
-        for (const int *e = back + 2 * backStart[p], *end = back + 2 * backStart[p + 1]; e != end; e += 2)
-            b[e[0]] -= w * val[e[1]];
+    // keeps the negation off the chain from one value to the next.  Along a
+    // chain (column p holding row p - 1 alone above its diagonal) rhs(p - 1)
+    // is complete after that one update and stays in a register.
+    for (int p = m - 1; p >= 0;) {
+        double bp = b[p];
+        for (;;) {
+            const double w = bp / val[diag[p]];
+            if (!std::isfinite(w)) return false;
+            solution[nodes[p]] = -w;
+            const int* e = back + 2 * backStart[p];
+            if (!(chain[p] & kChainUp)) {
+                for (const int* end = back + 2 * backStart[p + 1]; e != end; e += 2) b[e[0]] -= w * val[e[1]];
+                --p;
+                break;
+            }
+            bp = b[p - 1] - w * val[e[1]];
+            --p;
+        }
     }
     return true;
 }
@@ -325,5 +392,5 @@ size_t CSparseLU::MemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
-           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work) + bytes(m_Factors);
+           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work) + bytes(m_Factors);
 }

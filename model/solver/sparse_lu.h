@@ -20,6 +20,10 @@
 
 class CSparseLU {
 public:
+    CSparseLU() = default;
+    CSparseLU(const CSparseLU&) = delete;  // m_Next points into m_Tape
+    CSparseLU& operator=(const CSparseLU&) = delete;
+
     // Sets the active nodes (ascending node numbers, none of them 0) for a
     // node count of nodeCount.  A different set drops the learnt structure.
     void SetActive(const std::vector<uint16_t>& nodes, uint16_t nodeCount);
@@ -29,28 +33,26 @@ public:
     void ClearValues();
     // The tape: the slots of every stamp of a round, in stamping order, so
     // that the same stamps in the next round go straight to their slots.
-    // `key` holds the stamp's own nodes (c, d, a, b), `mapped` the nodes its
-    // coefficients went to (the roots of merged nodes); a slot is -1 for a
-    // position left out (node 0).
+    // `mapped` holds the nodes (c, d, a, b) the coefficients went to (the
+    // roots of merged nodes), `fast` the stamp's own nodes when they are
+    // those (no merged node; kNoKey otherwise); a slot is -1 for a position
+    // left out (node 0).  The tape ends in an entry that matches nothing.
     struct TapeEntry {
-        uint64_t key;
+        uint64_t fast;
         uint64_t mapped;
         int slot[4];
     };
+    static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
     static uint64_t Key(uint16_t c, uint16_t d, uint16_t a, uint16_t b)
     {
         return uint64_t{c} | uint64_t{d} << 16 | uint64_t{a} << 32 | uint64_t{b} << 48;
     }
-    // The next tape entry when it was made by a stamp on the same nodes.
-    const TapeEntry* Peek(uint64_t key) const
+    const TapeEntry& Next() const { return *m_Next; }
+    // One stamp through Next(): coefficient(c, a) += vca, (d, a) += vda,
+    // (c, b) += vcb, (d, b) += vdb, in that order.
+    void Replay(double vca, double vda, double vcb, double vdb)
     {
-        return m_TapeCursor < m_Tape.size() && m_Tape[m_TapeCursor].key == key ? &m_Tape[m_TapeCursor] : nullptr;
-    }
-    // One stamp through the entry Peek returned: coefficient(c, a) += vca,
-    // (d, a) += vda, (c, b) += vcb, (d, b) += vdb, in that order.
-    void Replay(const TapeEntry& t, double vca, double vda, double vcb, double vdb)
-    {
-        ++m_TapeCursor;
+        const TapeEntry& t = *m_Next++;
         double* val = m_Val.data();
         // Most stamps have a leg on node 0; skipping its positions keeps
         // the stores independent.
@@ -60,10 +62,10 @@ public:
         if (t.slot[3] >= 0) val[t.slot[3]] += vdb;
     }
     // The same stamp the slow way, on the mapped nodes c, d, a, b: finds the
-    // slots (queues positions outside the structure) and records them on the
-    // tape under `key`.  Rows and columns of inactive nodes (node 0, merged
-    // nodes) are left out.
-    void Record(uint64_t key, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
+    // slots (queues positions outside the structure) and puts them on the
+    // tape in place of Next(), with `fast` as above.  Rows and columns of
+    // inactive nodes (node 0, merged nodes) are left out.
+    void Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
                 double vdb);
 
     // Eliminates in node order and back-substitutes.  rhs and solution are
@@ -85,9 +87,6 @@ public:
     size_t MemoryBytes() const;
 
 private:
-    // An entry with a queued position never matches: it is looked up
-    // again (the structure is rebuilt before the next round anyway).
-    static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
     struct Pending {
         int row, col;
         double value;
@@ -95,6 +94,7 @@ private:
     int Find(int r, int c) const;
     void Rebuild();
     void BuildSchedule();
+    int EliminateChain(int p, double* b);
 
     std::vector<uint16_t> m_Nodes;  // active index -> node
     std::vector<int> m_Index;       // node -> active index, -1 when inactive
@@ -116,9 +116,19 @@ private:
     // pairs from m_BackStart[p].
     std::vector<int> m_BackStart, m_Back;
     int m_MaxUpper = 0;  // longest pivot row beyond its diagonal
+    // Links of chains (ladders, strings of parts): kChainDown when pivot p's
+    // row beyond the diagonal is column p + 1 alone and its column below is
+    // row p + 1 alone, so that eliminating it changes only rhs(p + 1) and
+    // the next diagonal; kChainUp when column p above the diagonal is row
+    // p - 1 alone.
+    static constexpr uint8_t kChainDown = 1, kChainUp = 2;
+    std::vector<uint8_t> m_Chain;
 
-    std::vector<TapeEntry> m_Tape;
-    size_t m_TapeCursor = 0;
+    // An entry with a queued position matches nothing either: it is looked
+    // up again (the structure is rebuilt before the next round anyway).
+    std::vector<TapeEntry> m_Tape{TapeEntry{kNoKey, kNoKey, {-1, -1, -1, -1}}};
+    TapeEntry* m_Next = m_Tape.data();
+    void RestartTape(bool drop);
     std::vector<Pending> m_Pending;
     std::vector<double> m_Work;     // right-hand side by active index
     std::vector<double> m_Factors;  // pivot row factors
