@@ -140,10 +140,11 @@ bool CMatrix::EndLinkReadBack()
     return complete;
 }
 
-void CMatrix::StampOther(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
-                         CSolverTerminal* first, CSolverTerminal* second)
+void CMatrix::StampOther(double g, double i0, uint64_t key, CSolverTerminal* first, CSolverTerminal* second)
 {
     if (!TakesStamps()) return;
+    const auto c = static_cast<uint16_t>(key), d = static_cast<uint16_t>(key >> 16),
+               a = static_cast<uint16_t>(key >> 32), b = static_cast<uint16_t>(key >> 48);
     if (a >= m_Size || b >= m_Size || c >= m_Size || d >= m_Size || !Finite(g) || !Finite(i0)) {
         m_InputFault = true;
         return;

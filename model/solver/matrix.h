@@ -89,15 +89,11 @@ public:
     void Stamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
                CSolverTerminal* first, CSolverTerminal* second)
     {
-        // Phase 1 with sound input is the hot path of every re-solve.
-        if (m_Phase == kStamp && std::isfinite(g) && std::isfinite(i0)) {
-            if (StampFast(g, i0, a, b, c, d)) return;
-            if (a < m_Size && b < m_Size && c < m_Size && d < m_Size) {
-                StampMatrix(g, i0, a, b, c, d);
-                return;
-            }
-        }
-        StampOther(g, i0, a, b, c, d, first, second);
+        // Phase 1 with sound input on a stamp the tape knows is the hot path
+        // of every re-solve; the rest goes out of line.
+        const uint64_t key = CSparseLU::Key(c, d, a, b);
+        if (m_Phase == kStamp && std::isfinite(g) && std::isfinite(i0) && StampFast(g, i0, key, c, d)) return;
+        StampOther(g, i0, key, first, second);
     }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
@@ -162,17 +158,16 @@ public:
 
 private:
     static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
-    void StampOther(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
-                    CSolverTerminal* second);
-    // Phase 1 with finite values: the coefficients of a stamp.  A stamp
-    // that the tape knows as one on unmerged nodes only has the weights
-    // +-1, so its coefficients are g and -g exactly as the mapping would make
-    // them; a match also proves its nodes in range.  The tape is dropped
-    // whenever the set of unmerged nodes changes, so such a stamp still
-    // touches unmerged nodes only.
-    bool StampFast(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+    void StampOther(double g, double i0, uint64_t key, CSolverTerminal* first, CSolverTerminal* second);
+    // Phase 1 with finite values: a stamp on nodes (key) that the tape
+    // knows as a stamp on unmerged nodes only.  Its weights are +-1, so its
+    // coefficients are g and -g exactly as the mapping in StampMatrix would
+    // make them; the match also proves its nodes in range.  The tape is
+    // dropped whenever the set of unmerged nodes changes, so such a stamp
+    // still touches unmerged nodes only.
+    bool StampFast(double g, double i0, uint64_t key, uint16_t c, uint16_t d)
     {
-        if (m_Lu.Next().fast != CSparseLU::Key(c, d, a, b)) return false;
+        if (m_Lu.Next().fast != key) return false;
         m_Lu.Replay(g, -g, -g, g);
         m_Rhs[c] += i0;
         m_Rhs[d] -= i0;
