@@ -227,18 +227,22 @@ bool CMatrix::SolveReference()
             if (!free[q]) continue;
             const double factor = a[q * n + p] / pivot;
             if (!Finite(factor)) return Fail(Fault::kNotFinite);
+            // The pivot row keeps its factors for the back substitution.
+            a[q * n + p] = factor;
             if (factor == 0.0) continue;
             for (size_t k = p + 1; k < n; ++k)
                 if (free[k]) a[q * n + k] -= factor * a[p * n + k];
         }
+        // + 0.0 turns a -0 into +0, so that no step below meets a -0.
+        rhs[p] = r + 0.0;
     }
     for (size_t p = n - 1; p >= 1; --p) {
         if (!free[p]) continue;
-        const double v = -(rhs[p] / a[p * n + p]);
-        if (!Finite(v)) return Fail(Fault::kNotFinite);
-        m_Solution[p] = v;
+        const double w = rhs[p];
+        if (!Finite(w)) return Fail(Fault::kNotFinite);
+        m_Solution[p] = -w;
         for (size_t q = 1; q < p; ++q)
-            if (free[q]) rhs[q] += v * a[p * n + q];
+            if (free[q]) rhs[q] -= w * a[p * n + q];
     }
     if (!FillMergedValues()) return Fail(Fault::kNotFinite);
     return true;

@@ -15,7 +15,6 @@ void CSparseLU::Reset()
     m_Elim.clear();
     m_BackStart.assign(1, 0);
     m_Back.clear();
-    m_MaxUpper = 0;
     RestartTape(true);
     m_Pending.clear();
 }
@@ -224,10 +223,8 @@ void CSparseLU::BuildSchedule()
 
     m_ElimStart.assign(static_cast<size_t>(m) + 1, 0);
     m_Elim.clear();
-    m_MaxUpper = 0;
     for (int p = 0; p < m; ++p) {
         const int u0 = m_Diag[static_cast<size_t>(p)] + 1, nu = m_RowStart[static_cast<size_t>(p) + 1] - u0;
-        m_MaxUpper = std::max(m_MaxUpper, nu);
         for (int i = lowStart[static_cast<size_t>(p)]; i < lowStart[static_cast<size_t>(p) + 1]; ++i) {
             const int k = low[2 * static_cast<size_t>(i)], s = low[2 * static_cast<size_t>(i) + 1];
             m_Elim.push_back(s);
@@ -245,7 +242,6 @@ void CSparseLU::BuildSchedule()
         }
         m_ElimStart[static_cast<size_t>(p) + 1] = static_cast<int>(m_Elim.size());
     }
-    m_Factors.resize(static_cast<size_t>(m_MaxUpper));
 
     m_Chain.assign(static_cast<size_t>(m), 0);
     for (int p = 0; p < m; ++p) {
@@ -276,14 +272,16 @@ int CSparseLU::EliminateChain(int p, double* b)
         const int dp = diag[p];
         if (pivot == 0.0) val[dp] = pivot = 1e-18;
         const double r = bp / pivot;
-        const double f0 = val[dp + 1] / pivot;
-        if (!std::isfinite(pivot) || !std::isfinite(r) || !std::isfinite(f0)) return -1;
+        const double f = val[dp + 1] / pivot;
+        if (!std::isfinite(pivot) || !std::isfinite(r) || !std::isfinite(f)) return -1;
+        val[dp + 1] = f;
+        b[p] = r + 0.0;
         const double c = val[elim[elimStart[p]]];
         const int dn = diag[p + 1];
         double bn = b[p + 1], vn = val[dn];
         if (c != 0.0) {
             bn -= r * c;
-            vn -= f0 * c;
+            vn -= f * c;
             b[p + 1] = bn;
             val[dn] = vn;
         }
@@ -294,6 +292,13 @@ int CSparseLU::EliminateChain(int p, double* b)
     }
 }
 
+// Elimination in node order: at pivot p, r = rhs(p) / pivot and the factors
+// f(q) = coefficient(p, q) / pivot; every row k below with c = coefficient(k, p)
+// takes rhs(k) -= r * c and coefficient(k, q) -= f(q) * c.  The factors then
+// stand in the pivot row, and rhs(p) becomes r + 0.0 (a -0 turned +0), so
+// the back substitution needs no division: with w(p) = rhs(p) once every
+// column beyond p is done, value(p) = -w(p) and rhs(q) -= w(p) * f for the
+// rows q above.
 bool CSparseLU::Solve(const double* rhs, double* solution)
 {
     Finalize();
@@ -308,7 +313,6 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
     const int* elim = m_Elim.data();
     const int* elimStart = m_ElimStart.data();
     const uint8_t* chain = m_Chain.data();
-    double* f = m_Factors.data();
 
     for (int p = 0; p < m; ++p) {
         if (chain[p] & kChainDown) {
@@ -320,12 +324,15 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
         const double pivot = val[dp];
         const double r = b[p] / pivot;
         if (!std::isfinite(pivot) || !std::isfinite(r)) return false;
+        b[p] = r + 0.0;
         const int u0 = dp + 1, nu = rowStart[p + 1] - u0;
+        double* f = val + u0;
         if (nu == 1) {
             // One column beyond the diagonal: the factor stays in a register
             // and every row below names its target.
-            const double f0 = val[u0] / pivot;
+            const double f0 = f[0] / pivot;
             if (!std::isfinite(f0)) return false;
+            f[0] = f0;
             for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end; e += 3) {
                 const double c = val[e[0]];
                 if (c == 0.0) continue;
@@ -336,7 +343,7 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
         }
         bool finite = true;
         for (int j = 0; j < nu; ++j) {
-            f[j] = val[u0 + j] / pivot;
+            f[j] /= pivot;
             finite &= std::isfinite(f[j]);
         }
         if (!finite) return false;
@@ -362,17 +369,13 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
             for (int j = 0; j < nu; ++j) val[t[j]] -= f[j] * c;
         }
     }
+    // Along a chain (column p holding row p - 1 alone above its diagonal)
+    // rhs(p - 1) is complete after that one update and stays in a register.
     const int* backStart = m_BackStart.data();
     const int* back = m_Back.data();
-    // value(p) = -w with w = rhs(p) / pivot; rhs(q) += value(p) * coefficient(q, p)
-    // is rhs(q) - w * coefficient(q, p) bit for bit (negation is exact), and
-    // keeps the negation off the chain from one value to the next.  Along a
-    // chain (column p holding row p - 1 alone above its diagonal) rhs(p - 1)
-    // is complete after that one update and stays in a register.
     for (int p = m - 1; p >= 0;) {
-        double bp = b[p];
+        double w = b[p];
         for (;;) {
-            const double w = bp / val[diag[p]];
             if (!std::isfinite(w)) return false;
             solution[nodes[p]] = -w;
             const int* e = back + 2 * backStart[p];
@@ -381,7 +384,7 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
                 --p;
                 break;
             }
-            bp = b[p - 1] - w * val[e[1]];
+            w = b[p - 1] - w * val[e[1]];
             --p;
         }
     }
@@ -392,5 +395,5 @@ size_t CSparseLU::MemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
-           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work) + bytes(m_Factors);
+           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work);
 }

@@ -115,7 +115,6 @@ private:
     // Back substitution: per column p, (row q < p, slot of coefficient(q, p))
     // pairs from m_BackStart[p].
     std::vector<int> m_BackStart, m_Back;
-    int m_MaxUpper = 0;  // longest pivot row beyond its diagonal
     // Links of chains (ladders, strings of parts): kChainDown when pivot p's
     // row beyond the diagonal is column p + 1 alone and its column below is
     // row p + 1 alone, so that eliminating it changes only rhs(p + 1) and
@@ -131,5 +130,4 @@ private:
     void RestartTape(bool drop);
     std::vector<Pending> m_Pending;
     std::vector<double> m_Work;     // right-hand side by active index
-    std::vector<double> m_Factors;  // pivot row factors
 };
