@@ -169,8 +169,12 @@ private:
     {
         if (m_Lu.Next().fast != key) return false;
         m_Lu.Replay(g, -g, -g, g);
-        m_Rhs[c] += i0;
-        m_Rhs[d] -= i0;
+        // x + 0 and x - 0 are x (no right-hand side is ever -0), so a
+        // conductance leaves the right-hand side alone.
+        if (i0 != 0.0) {
+            m_Rhs[c] += i0;
+            m_Rhs[d] -= i0;
+        }
         return true;
     }
     // Any stamp of phase 1 with sound input: the nodes mapped to their
