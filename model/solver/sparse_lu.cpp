@@ -271,17 +271,21 @@ int CSparseLU::EliminateChain(int p, double* b)
     for (;;) {
         const int dp = diag[p];
         if (pivot == 0.0) val[dp] = pivot = 1e-18;
-        const double r = bp / pivot;
+        // The factor first: the next pivot waits for it, and the division
+        // of the right-hand side would hold the one divider for 4 cycles.
         const double f = val[dp + 1] / pivot;
-        if (!std::isfinite(pivot) || !std::isfinite(r) || !std::isfinite(f)) return -1;
+        if (!std::isfinite(pivot) || !std::isfinite(f)) return -1;
         val[dp + 1] = f;
-        b[p] = r + 0.0;
         const double c = val[elim[elimStart[p]]];
         const int dn = diag[p + 1];
-        double bn = b[p + 1], vn = val[dn];
+        double vn = val[dn];
+        if (c != 0.0) vn -= f * c;
+        const double r = bp / pivot;
+        if (!std::isfinite(r)) return -1;
+        b[p] = r + 0.0;
+        double bn = b[p + 1];
         if (c != 0.0) {
             bn -= r * c;
-            vn -= f * c;
             b[p + 1] = bn;
             val[dn] = vn;
         }
