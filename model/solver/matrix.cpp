@@ -140,10 +140,11 @@ bool CMatrix::EndLinkReadBack()
     return complete;
 }
 
-void CMatrix::StampOther(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
-                         CSolverTerminal* first, CSolverTerminal* second)
+void CMatrix::StampOther(double g, double i0, uint64_t key, CSolverTerminal* first, CSolverTerminal* second)
 {
     if (!TakesStamps()) return;
+    const auto c = static_cast<uint16_t>(key), d = static_cast<uint16_t>(key >> 16),
+               a = static_cast<uint16_t>(key >> 32), b = static_cast<uint16_t>(key >> 48);
     if (a >= m_Size || b >= m_Size || c >= m_Size || d >= m_Size || !Finite(g) || !Finite(i0)) {
         m_InputFault = true;
         return;
@@ -172,10 +173,18 @@ bool CMatrix::Fail(Fault fault)
     return false;
 }
 
-void CMatrix::FillMergedValues()
+// The merged nodes (depth 1 and more, after the roots in m_ByDepth) from
+// their roots; the eliminations have checked the roots' values already.
+bool CMatrix::FillMergedValues()
 {
-    for (uint16_t i = 1; i < m_Size; ++i)
-        if (m_Depth[i]) m_Solution[i] = m_Solution[m_Root[i]] * m_Ratio[i] + m_Offset[i];
+    m_Solution[0] = 0.0;
+    bool finite = true;
+    for (size_t j = static_cast<size_t>(m_DepthStart[1]); j < m_ByDepth.size(); ++j) {
+        const uint16_t i = m_ByDepth[j];
+        m_Solution[i] = m_Solution[m_Root[i]] * m_Ratio[i] + m_Offset[i];
+        finite &= Finite(m_Solution[i]);
+    }
+    return finite;
 }
 
 bool CMatrix::Solve()
@@ -185,11 +194,7 @@ bool CMatrix::Solve()
     if (m_InputFault) return Fail(Fault::kBadInput);
     m_Fault = Fault::kNone;
     if (m_Size == 0) return true;
-    if (!m_Lu.Solve(m_Rhs.data(), m_Solution.data())) return Fail(Fault::kNotFinite);
-    m_Solution[0] = 0.0;
-    FillMergedValues();
-    for (uint16_t i = 1; i < m_Size; ++i)
-        if (!Finite(m_Solution[i])) return Fail(Fault::kNotFinite);
+    if (!m_Lu.Solve(m_Rhs.data(), m_Solution.data()) || !FillMergedValues()) return Fail(Fault::kNotFinite);
     return true;
 }
 
@@ -222,23 +227,24 @@ bool CMatrix::SolveReference()
             if (!free[q]) continue;
             const double factor = a[q * n + p] / pivot;
             if (!Finite(factor)) return Fail(Fault::kNotFinite);
+            // The pivot row keeps its factors for the back substitution.
+            a[q * n + p] = factor;
             if (factor == 0.0) continue;
             for (size_t k = p + 1; k < n; ++k)
                 if (free[k]) a[q * n + k] -= factor * a[p * n + k];
         }
+        // + 0.0 turns a -0 into +0, so that no step below meets a -0.
+        rhs[p] = r + 0.0;
     }
     for (size_t p = n - 1; p >= 1; --p) {
         if (!free[p]) continue;
-        const double v = -(rhs[p] / a[p * n + p]);
-        if (!Finite(v)) return Fail(Fault::kNotFinite);
-        m_Solution[p] = v;
+        const double w = rhs[p];
+        if (!Finite(w)) return Fail(Fault::kNotFinite);
+        m_Solution[p] = -w;
         for (size_t q = 1; q < p; ++q)
-            if (free[q]) rhs[q] += v * a[p * n + q];
+            if (free[q]) rhs[q] -= w * a[p * n + q];
     }
-    m_Solution[0] = 0.0;
-    FillMergedValues();
-    for (uint16_t i = 1; i < m_Size; ++i)
-        if (!Finite(m_Solution[i])) return Fail(Fault::kNotFinite);
+    if (!FillMergedValues()) return Fail(Fault::kNotFinite);
     return true;
 }
 

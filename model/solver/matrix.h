@@ -89,24 +89,29 @@ public:
     void Stamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
                CSolverTerminal* first, CSolverTerminal* second)
     {
-        // Phase 1 with sound input is the hot path of every re-solve.
-        if (m_Phase == kStamp && a < m_Size && b < m_Size && c < m_Size && d < m_Size && std::isfinite(g) &&
-            std::isfinite(i0))
-            StampMatrix(g, i0, a, b, c, d);
-        else
-            StampOther(g, i0, a, b, c, d, first, second);
+        // Phase 1 with sound input on a stamp the tape knows is the hot path
+        // of every re-solve; the rest goes out of line.
+        const uint64_t key = CSparseLU::Key(c, d, a, b);
+        if (m_Phase == kStamp && std::isfinite(g) && std::isfinite(i0) && StampFast(g, i0, key, c, d)) return;
+        StampOther(g, i0, key, first, second);
     }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
         if (!TakesStamps()) return;
-        Stamp(g, 0.0, Node(a), Node(b), Node(a), Node(b), a, b);
+        const uint16_t na = Node(a), nb = Node(b);
+        Stamp(g, 0.0, na, nb, na, nb, a, b);
     }
     void StampConductanceNodes(double g, uint16_t a, uint16_t b) { Stamp(g, 0.0, a, b, a, b, nullptr, nullptr); }
     void StampTransfer(double g, double i0, CSolverTerminal* a, CSolverTerminal* b, CSolverTerminal* c,
                        CSolverTerminal* d)
     {
         if (!TakesStamps()) return;
-        Stamp(g, i0, Node(a), Node(b), Node(c), Node(d), c, d);
+        // A terminal named twice (a transconductance across its own pins)
+        // is looked up once.
+        const uint16_t na = Node(a), nb = Node(b);
+        const uint16_t nc = c == a ? na : c == b ? nb : Node(c);
+        const uint16_t nd = d == b ? nb : d == a ? na : Node(d);
+        Stamp(g, i0, na, nb, nc, nd, c, d);
     }
     void StampTransferFromNodes(double g, double i0, uint16_t a, uint16_t b, CSolverTerminal* c,
                                 CSolverTerminal* d)
@@ -153,11 +158,30 @@ public:
 
 private:
     static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
-    void StampOther(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
-                    CSolverTerminal* second);
-    // Phase 1: the coefficients of a stamp, its nodes mapped to their roots.
+    void StampOther(double g, double i0, uint64_t key, CSolverTerminal* first, CSolverTerminal* second);
+    // Phase 1 with finite values: a stamp on nodes (key) that the tape
+    // knows as a stamp on unmerged nodes only.  Its weights are +-1, so its
+    // coefficients are g and -g exactly as the mapping in StampMatrix would
+    // make them; the match also proves its nodes in range.  The tape is
+    // dropped whenever the set of unmerged nodes changes, so such a stamp
+    // still touches unmerged nodes only.
+    bool StampFast(double g, double i0, uint64_t key, uint16_t c, uint16_t d)
+    {
+        if (m_Lu.Next().fast != key) return false;
+        m_Lu.Replay(g, -g, -g, g);
+        // x + 0 and x - 0 are x (no right-hand side is ever -0), so a
+        // conductance leaves the right-hand side alone.
+        if (i0 != 0.0) {
+            m_Rhs[c] += i0;
+            m_Rhs[d] -= i0;
+        }
+        return true;
+    }
+    // Any stamp of phase 1 with sound input: the nodes mapped to their
+    // roots, weighted by their ratios.
     void StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
     {
+        const uint64_t own = CSparseLU::Key(c, d, a, b);
         double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0;
         if (m_Depth[a]) {
             ga = g * m_Ratio[a];
@@ -177,7 +201,11 @@ private:
             wd = -m_Ratio[d];
             d = m_Root[d];
         }
-        m_Lu.AddStamp(c, d, a, b, wc * ga, wd * ga, wc * gb, wd * gb);
+        const uint64_t mapped = CSparseLU::Key(c, d, a, b);
+        if (m_Lu.Next().mapped == mapped)
+            m_Lu.Replay(wc * ga, wd * ga, wc * gb, wd * gb);
+        else
+            m_Lu.Record(mapped == own ? own : CSparseLU::kNoKey, c, d, a, b, wc * ga, wd * ga, wc * gb, wd * gb);
         m_Rhs[c] += wc * k;
         m_Rhs[d] += wd * k;
     }
@@ -195,7 +223,7 @@ private:
     void FinishMerge();
     void SortByDepth();
     void FoldLinkCurrents();
-    void FillMergedValues();
+    bool FillMergedValues();
     bool Fail(Fault fault);
 
     int m_Phase = kCollectLinks;

@@ -11,14 +11,11 @@ void CSparseLU::Reset()
     m_Col.clear();
     m_Val.clear();
     m_Diag.clear();
-    m_LowStart.assign(1, 0);
-    m_LowRow.clear();
-    m_LowSlot.clear();
-    m_UpStart.assign(1, 0);
-    m_UpRow.clear();
-    m_UpSlot.clear();
-    m_Tape.clear();
-    m_TapeCursor = 0;
+    m_ElimStart.assign(1, 0);
+    m_Elim.clear();
+    m_BackStart.assign(1, 0);
+    m_Back.clear();
+    RestartTape(true);
     m_Pending.clear();
 }
 
@@ -41,10 +38,16 @@ int CSparseLU::Find(int r, int c) const
     return (it != last && *it == c) ? static_cast<int>(it - m_Col.begin()) : -1;
 }
 
-void CSparseLU::AddStampSlow(uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
-                             double vdb)
+void CSparseLU::RestartTape(bool drop)
 {
-    TapeEntry t{Key(c, d, a, b), {-1, -1, -1, -1}};
+    if (drop) m_Tape.assign(1, TapeEntry{kNoKey, kNoKey, {-1, -1, -1, -1}});
+    m_Next = m_Tape.data();
+}
+
+void CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
+                       double vcb, double vdb)
+{
+    TapeEntry t{fast, Key(c, d, a, b), {-1, -1, -1, -1}};
     const uint16_t rows[4] = {c, d, c, d};
     const uint16_t cols[4] = {a, a, b, b};
     const double values[4] = {vca, vda, vcb, vdb};
@@ -56,20 +59,21 @@ void CSparseLU::AddStampSlow(uint16_t c, uint16_t d, uint16_t a, uint16_t b, dou
             t.slot[i] = s;
             m_Val[static_cast<size_t>(s)] += values[i];
         } else {
-            t.key = kNoKey;
+            t.fast = t.mapped = kNoKey;
             m_Pending.push_back({r, k, values[i]});
         }
     }
-    if (m_TapeCursor < m_Tape.size()) m_Tape[m_TapeCursor] = t;
-    else m_Tape.push_back(t);
-    ++m_TapeCursor;
+    size_t at = static_cast<size_t>(m_Next - m_Tape.data());
+    if (at + 1 == m_Tape.size()) m_Tape.push_back(m_Tape.back());  // the end entry moves on
+    m_Tape[at] = t;
+    m_Next = m_Tape.data() + at + 1;
 }
 
 void CSparseLU::ClearValues()
 {
     if (!m_Pending.empty()) Rebuild();
     std::fill(m_Val.begin(), m_Val.end(), 0.0);
-    m_TapeCursor = 0;
+    RestartTape(false);
 }
 
 void CSparseLU::Finalize()
@@ -175,96 +179,218 @@ void CSparseLU::Rebuild()
     m_Col.swap(col);
     m_Val.swap(val);
 
-    // Column lists below and above the diagonal, ascending by row.
-    m_LowStart.assign(static_cast<size_t>(m) + 1, 0);
-    m_UpStart.assign(static_cast<size_t>(m) + 1, 0);
-    for (int r = 0; r < m; ++r)
-        for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
-            int c = m_Col[s];
-            if (r > c) ++m_LowStart[static_cast<size_t>(c) + 1];
-            else if (r < c) ++m_UpStart[static_cast<size_t>(c) + 1];
-        }
-    for (int i = 0; i < m; ++i) {
-        m_LowStart[static_cast<size_t>(i) + 1] += m_LowStart[static_cast<size_t>(i)];
-        m_UpStart[static_cast<size_t>(i) + 1] += m_UpStart[static_cast<size_t>(i)];
-    }
-    m_LowRow.assign(static_cast<size_t>(m_LowStart.back()), 0);
-    m_LowSlot.assign(m_LowRow.size(), 0);
-    m_UpRow.assign(static_cast<size_t>(m_UpStart.back()), 0);
-    m_UpSlot.assign(m_UpRow.size(), 0);
-    std::vector<int> lowFill(m_LowStart.begin(), m_LowStart.end() - 1);
-    std::vector<int> upFill(m_UpStart.begin(), m_UpStart.end() - 1);
-    for (int r = 0; r < m; ++r)
-        for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
-            int c = m_Col[s];
-            if (r > c) {
-                int at = lowFill[static_cast<size_t>(c)]++;
-                m_LowRow[static_cast<size_t>(at)] = r;
-                m_LowSlot[static_cast<size_t>(at)] = s;
-            } else if (r < c) {
-                int at = upFill[static_cast<size_t>(c)]++;
-                m_UpRow[static_cast<size_t>(at)] = r;
-                m_UpSlot[static_cast<size_t>(at)] = s;
-            }
-        }
+    BuildSchedule();
     // Slots moved: the tape must learn them again.
-    m_Tape.clear();
-    m_TapeCursor = 0;
+    RestartTape(true);
 }
 
+// The schedule of Solve: for every pivot the rows below it and the slots each
+// update lands in, and the columns above each diagonal for the back
+// substitution, so that the elimination does no searching.
+void CSparseLU::BuildSchedule()
+{
+    const int m = Size();
+    std::vector<int> lowStart(static_cast<size_t>(m) + 1, 0), upStart(static_cast<size_t>(m) + 1, 0);
+    for (int r = 0; r < m; ++r)
+        for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
+            const int c = m_Col[s];
+            if (r > c) ++lowStart[static_cast<size_t>(c) + 1];
+            else if (r < c) ++upStart[static_cast<size_t>(c) + 1];
+        }
+    for (size_t i = 0; i < static_cast<size_t>(m); ++i) {
+        lowStart[i + 1] += lowStart[i];
+        upStart[i + 1] += upStart[i];
+    }
+    // (row, slot) pairs by column, ascending by row because rows are visited
+    // in order.
+    std::vector<int> low(2 * static_cast<size_t>(lowStart.back()));
+    m_Back.assign(2 * static_cast<size_t>(upStart.back()), 0);
+    std::vector<int> lowFill(lowStart.begin(), lowStart.end() - 1), upFill(upStart.begin(), upStart.end() - 1);
+    for (int r = 0; r < m; ++r)
+        for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
+            const size_t c = static_cast<size_t>(m_Col[s]);
+            if (r > static_cast<int>(c)) {
+                const size_t at = 2 * static_cast<size_t>(lowFill[c]++);
+                low[at] = r;
+                low[at + 1] = s;
+            } else if (r < static_cast<int>(c)) {
+                const size_t at = 2 * static_cast<size_t>(upFill[c]++);
+                m_Back[at] = r;
+                m_Back[at + 1] = s;
+            }
+        }
+    m_BackStart.swap(upStart);
+
+    m_ElimStart.assign(static_cast<size_t>(m) + 1, 0);
+    m_Elim.clear();
+    for (int p = 0; p < m; ++p) {
+        const int u0 = m_Diag[static_cast<size_t>(p)] + 1, nu = m_RowStart[static_cast<size_t>(p) + 1] - u0;
+        for (int i = lowStart[static_cast<size_t>(p)]; i < lowStart[static_cast<size_t>(p) + 1]; ++i) {
+            const int k = low[2 * static_cast<size_t>(i)], s = low[2 * static_cast<size_t>(i) + 1];
+            m_Elim.push_back(s);
+            m_Elim.push_back(k);
+            if (nu == 0 || (nu > 1 && m_RowStart[static_cast<size_t>(k) + 1] - (s + 1) == nu)) {
+                m_Elim.push_back(kDenseTail);
+                continue;
+            }
+            // The filled row k holds every column of the pivot row.
+            int at = s + 1;
+            for (int j = 0; j < nu; ++j) {
+                while (m_Col[static_cast<size_t>(at)] != m_Col[static_cast<size_t>(u0 + j)]) ++at;
+                m_Elim.push_back(at);
+            }
+        }
+        m_ElimStart[static_cast<size_t>(p) + 1] = static_cast<int>(m_Elim.size());
+    }
+
+    m_Chain.assign(static_cast<size_t>(m), 0);
+    for (int p = 0; p < m; ++p) {
+        const int u0 = m_Diag[static_cast<size_t>(p)] + 1;
+        const int* e = m_Elim.data() + m_ElimStart[static_cast<size_t>(p)];
+        if (m_RowStart[static_cast<size_t>(p) + 1] - u0 == 1 && m_Col[static_cast<size_t>(u0)] == p + 1 &&
+            m_ElimStart[static_cast<size_t>(p) + 1] - m_ElimStart[static_cast<size_t>(p)] == 3 && e[1] == p + 1)
+            m_Chain[static_cast<size_t>(p)] |= kChainDown;
+        if (m_BackStart[static_cast<size_t>(p) + 1] - m_BackStart[static_cast<size_t>(p)] == 1 &&
+            m_Back[2 * static_cast<size_t>(m_BackStart[static_cast<size_t>(p)])] == p - 1)
+            m_Chain[static_cast<size_t>(p)] |= kChainUp;
+    }
+}
+
+// Pivots p .. while p is a link of a chain (see m_Chain): pivot, right-hand
+// side and the next diagonal stay in registers from one pivot to the next
+// instead of going through memory.  Returns the first pivot left to the
+// general loop, or -1 when a value is not finite.
+int CSparseLU::EliminateChain(int p, double* b)
+{
+    double* val = m_Val.data();
+    const int* diag = m_Diag.data();
+    const int* elim = m_Elim.data();
+    const int* elimStart = m_ElimStart.data();
+    const uint8_t* chain = m_Chain.data();
+    double pivot = val[diag[p]], bp = b[p];
+    for (;;) {
+        const int dp = diag[p];
+        if (pivot == 0.0) val[dp] = pivot = 1e-18;
+        // The factor first: the next pivot waits for it, and the division
+        // of the right-hand side would hold the one divider for 4 cycles.
+        const double f = val[dp + 1] / pivot;
+        if (!std::isfinite(pivot) || !std::isfinite(f)) return -1;
+        val[dp + 1] = f;
+        const double c = val[elim[elimStart[p]]];
+        const int dn = diag[p + 1];
+        double vn = val[dn];
+        if (c != 0.0) vn -= f * c;
+        const double r = bp / pivot;
+        if (!std::isfinite(r)) return -1;
+        b[p] = r + 0.0;
+        double bn = b[p + 1];
+        if (c != 0.0) {
+            bn -= r * c;
+            b[p + 1] = bn;
+            val[dn] = vn;
+        }
+        ++p;
+        if (!(chain[p] & kChainDown)) return p;
+        pivot = vn;
+        bp = bn;
+    }
+}
+
+// Elimination in node order: at pivot p, r = rhs(p) / pivot and the factors
+// f(q) = coefficient(p, q) / pivot; every row k below with c = coefficient(k, p)
+// takes rhs(k) -= r * c and coefficient(k, q) -= f(q) * c.  The factors then
+// stand in the pivot row, and rhs(p) becomes r + 0.0 (a -0 turned +0), so
+// the back substitution needs no division: with w(p) = rhs(p) once every
+// column beyond p is done, value(p) = -w(p) and rhs(q) -= w(p) * f for the
+// rows q above.
 bool CSparseLU::Solve(const double* rhs, double* solution)
 {
     Finalize();
     const int m = Size();
     m_Work.resize(static_cast<size_t>(m));
     double* b = m_Work.data();
-    for (int k = 0; k < m; ++k) b[k] = rhs[m_Nodes[static_cast<size_t>(k)]];
+    const uint16_t* nodes = m_Nodes.data();
+    for (int k = 0; k < m; ++k) b[k] = rhs[nodes[k]];
     double* val = m_Val.data();
-    const int* col = m_Col.data();
+    const int* diag = m_Diag.data();
+    const int* rowStart = m_RowStart.data();
+    const int* elim = m_Elim.data();
+    const int* elimStart = m_ElimStart.data();
+    const uint8_t* chain = m_Chain.data();
 
     for (int p = 0; p < m; ++p) {
-        const int dp = m_Diag[static_cast<size_t>(p)];
+        if (chain[p] & kChainDown) {
+            p = EliminateChain(p, b);
+            if (p < 0) return false;
+        }
+        const int dp = diag[p];
         if (val[dp] == 0.0) val[dp] = 1e-18;
         const double pivot = val[dp];
         const double r = b[p] / pivot;
         if (!std::isfinite(pivot) || !std::isfinite(r)) return false;
-        const int u0 = dp + 1, nu = m_RowStart[static_cast<size_t>(p) + 1] - u0;
-        if (m_Factors.size() < static_cast<size_t>(nu)) m_Factors.resize(static_cast<size_t>(nu));
-        double* f = m_Factors.data();
-        for (int j = 0; j < nu; ++j) {
-            f[j] = val[u0 + j] / pivot;
-            if (!std::isfinite(f[j])) return false;
+        b[p] = r + 0.0;
+        const int u0 = dp + 1, nu = rowStart[p + 1] - u0;
+        double* f = val + u0;
+        if (nu == 1) {
+            // One column beyond the diagonal: the factor stays in a register
+            // and every row below names its target.
+            const double f0 = f[0] / pivot;
+            if (!std::isfinite(f0)) return false;
+            f[0] = f0;
+            for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end; e += 3) {
+                const double c = val[e[0]];
+                if (c == 0.0) continue;
+                b[e[1]] -= r * c;
+                val[e[2]] -= f0 * c;
+            }
+            continue;
         }
-        for (int i = m_LowStart[static_cast<size_t>(p)]; i < m_LowStart[static_cast<size_t>(p) + 1]; ++i) {
-            const int s = m_LowSlot[static_cast<size_t>(i)];
-            const double c = val[s];
-            if (c == 0.0) continue;
-            b[m_LowRow[static_cast<size_t>(i)]] -= r * c;
-            int at = s + 1;
-            const int rest = m_RowStart[static_cast<size_t>(m_LowRow[static_cast<size_t>(i)]) + 1] - at;
-            if (rest == nu) {
-                // Row k beyond column p holds exactly the pivot row's columns
-                // (dense blocks).  A zero factor changes nothing here either:
-                // x - 0 * c is x for every finite c, and a non-finite c makes
-                // the solve fail through the right-hand side anyway.
+        bool finite = true;
+        for (int j = 0; j < nu; ++j) {
+            f[j] /= pivot;
+            finite &= std::isfinite(f[j]);
+        }
+        if (!finite) return false;
+        for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end;) {
+            const double c = val[e[0]];
+            const int k = e[1];
+            if (e[2] == kDenseTail) {
+                const int at = e[0] + 1;
+                e += 3;
+                if (c == 0.0) continue;
+                b[k] -= r * c;
+                // A zero factor changes nothing: x - 0 * c is x for every
+                // finite c, and a non-finite c makes the solve fail through
+                // the right-hand side anyway.
                 double* row = val + at;
                 for (int j = 0; j < nu; ++j) row[j] -= f[j] * c;
                 continue;
             }
-            for (int j = 0; j < nu; ++j) {
-                if (f[j] == 0.0) continue;
-                const int q = col[u0 + j];
-                while (col[at] != q) ++at;
-                val[at] -= f[j] * c;
-            }
+            const int* t = e + 2;
+            e += 2 + nu;
+            if (c == 0.0) continue;
+            b[k] -= r * c;
+            for (int j = 0; j < nu; ++j) val[t[j]] -= f[j] * c;
         }
     }
-    for (int p = m - 1; p >= 0; --p) {
-        const double v = -(b[p] / val[m_Diag[static_cast<size_t>(p)]]);
-        if (!std::isfinite(v)) return false;
-        solution[m_Nodes[static_cast<size_t>(p)]] = v;
-        for (int i = m_UpStart[static_cast<size_t>(p)]; i < m_UpStart[static_cast<size_t>(p) + 1]; ++i)
-            b[m_UpRow[static_cast<size_t>(i)]] += v * val[m_UpSlot[static_cast<size_t>(i)]];
+    // Along a chain (column p holding row p - 1 alone above its diagonal)
+    // rhs(p - 1) is complete after that one update and stays in a register.
+    const int* backStart = m_BackStart.data();
+    const int* back = m_Back.data();
+    for (int p = m - 1; p >= 0;) {
+        double w = b[p];
+        for (;;) {
+            if (!std::isfinite(w)) return false;
+            solution[nodes[p]] = -w;
+            const int* e = back + 2 * backStart[p];
+            if (!(chain[p] & kChainUp)) {
+                for (const int* end = back + 2 * backStart[p + 1]; e != end; e += 2) b[e[0]] -= w * val[e[1]];
+                --p;
+                break;
+            }
+            w = b[p - 1] - w * val[e[1]];
+            --p;
+        }
     }
     return true;
 }
@@ -273,6 +399,5 @@ size_t CSparseLU::MemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
-           bytes(m_LowStart) + bytes(m_LowRow) + bytes(m_LowSlot) + bytes(m_UpStart) + bytes(m_UpRow) +
-           bytes(m_UpSlot) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work) + bytes(m_Factors);
+           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work);
 }

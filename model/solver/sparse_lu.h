@@ -20,6 +20,10 @@
 
 class CSparseLU {
 public:
+    CSparseLU() = default;
+    CSparseLU(const CSparseLU&) = delete;  // m_Next points into m_Tape
+    CSparseLU& operator=(const CSparseLU&) = delete;
+
     // Sets the active nodes (ascending node numbers, none of them 0) for a
     // node count of nodeCount.  A different set drops the learnt structure.
     void SetActive(const std::vector<uint16_t>& nodes, uint16_t nodeCount);
@@ -27,27 +31,42 @@ public:
 
     // Zeroes every coefficient and restarts the stamp tape.
     void ClearValues();
-    // One stamp: coefficient(c, a) += vca, (d, a) += vda, (c, b) += vcb,
-    // (d, b) += vdb, in that order.  Rows and columns of inactive nodes
-    // (node 0, merged nodes) are left out.
-    void AddStamp(uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb, double vdb)
+    // The tape: the slots of every stamp of a round, in stamping order, so
+    // that the same stamps in the next round go straight to their slots.
+    // `mapped` holds the nodes (c, d, a, b) the coefficients went to (the
+    // roots of merged nodes), `fast` the stamp's own nodes when they are
+    // those (no merged node; kNoKey otherwise); a slot is -1 for a position
+    // left out (node 0).  The tape ends in an entry that matches nothing.
+    struct TapeEntry {
+        uint64_t fast;
+        uint64_t mapped;
+        int slot[4];
+    };
+    static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
+    static uint64_t Key(uint16_t c, uint16_t d, uint16_t a, uint16_t b)
     {
-        if (m_TapeCursor < m_Tape.size()) {
-            const TapeEntry& t = m_Tape[m_TapeCursor];
-            if (t.key == Key(c, d, a, b)) {
-                ++m_TapeCursor;
-                double* val = m_Val.data();
-                // Most stamps have a leg on node 0; skipping its positions
-                // keeps the stores independent.
-                if (t.slot[0] >= 0) val[t.slot[0]] += vca;
-                if (t.slot[1] >= 0) val[t.slot[1]] += vda;
-                if (t.slot[2] >= 0) val[t.slot[2]] += vcb;
-                if (t.slot[3] >= 0) val[t.slot[3]] += vdb;
-                return;
-            }
-        }
-        AddStampSlow(c, d, a, b, vca, vda, vcb, vdb);
+        return uint64_t{c} | uint64_t{d} << 16 | uint64_t{a} << 32 | uint64_t{b} << 48;
     }
+    const TapeEntry& Next() const { return *m_Next; }
+    // One stamp through Next(): coefficient(c, a) += vca, (d, a) += vda,
+    // (c, b) += vcb, (d, b) += vdb, in that order.
+    void Replay(double vca, double vda, double vcb, double vdb)
+    {
+        const TapeEntry& t = *m_Next++;
+        double* val = m_Val.data();
+        // Most stamps have a leg on node 0; skipping its positions keeps
+        // the stores independent.
+        if (t.slot[0] >= 0) val[t.slot[0]] += vca;
+        if (t.slot[1] >= 0) val[t.slot[1]] += vda;
+        if (t.slot[2] >= 0) val[t.slot[2]] += vcb;
+        if (t.slot[3] >= 0) val[t.slot[3]] += vdb;
+    }
+    // The same stamp the slow way, on the mapped nodes c, d, a, b: finds the
+    // slots (queues positions outside the structure) and puts them on the
+    // tape in place of Next(), with `fast` as above.  Rows and columns of
+    // inactive nodes (node 0, merged nodes) are left out.
+    void Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
+                double vdb);
 
     // Eliminates in node order and back-substitutes.  rhs and solution are
     // indexed by node; only active nodes are written in solution.  Returns
@@ -68,26 +87,14 @@ public:
     size_t MemoryBytes() const;
 
 private:
-    // Slots of one stamp's four coefficients, -1 for a position that is
-    // left out.  An entry with a queued position has kNoKey and is looked up
-    // again.
-    static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
-    static uint64_t Key(uint16_t c, uint16_t d, uint16_t a, uint16_t b)
-    {
-        return uint64_t{c} | uint64_t{d} << 16 | uint64_t{a} << 32 | uint64_t{b} << 48;
-    }
-    struct TapeEntry {
-        uint64_t key;
-        int slot[4];
-    };
     struct Pending {
         int row, col;
         double value;
     };
     int Find(int r, int c) const;
-    void AddStampSlow(uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
-                      double vdb);
     void Rebuild();
+    void BuildSchedule();
+    int EliminateChain(int p, double* b);
 
     std::vector<uint16_t> m_Nodes;  // active index -> node
     std::vector<int> m_Index;       // node -> active index, -1 when inactive
@@ -96,14 +103,31 @@ private:
     std::vector<int> m_Col;
     std::vector<double> m_Val;
     std::vector<int> m_Diag;
-    // Per pivot p: rows k > p holding column p, with their slots.
-    std::vector<int> m_LowStart, m_LowRow, m_LowSlot;
-    // Per column p: rows q < p holding column p, with their slots.
-    std::vector<int> m_UpStart, m_UpRow, m_UpSlot;
+    // The elimination's schedule, worked out once per structure.  For pivot
+    // p, from m_ElimStart[p]: per row k > p holding column p (ascending k),
+    // the slot of coefficient(k, p), k, and then either kDenseTail (row k
+    // beyond column p holds exactly the pivot row's columns, so the targets
+    // follow that slot) or the slots of coefficient(k, q) for every column q
+    // of the pivot row beyond p, in order (always the slots when there is
+    // one column, never when there is none).
+    static constexpr int kDenseTail = -1;
+    std::vector<int> m_ElimStart, m_Elim;
+    // Back substitution: per column p, (row q < p, slot of coefficient(q, p))
+    // pairs from m_BackStart[p].
+    std::vector<int> m_BackStart, m_Back;
+    // Links of chains (ladders, strings of parts): kChainDown when pivot p's
+    // row beyond the diagonal is column p + 1 alone and its column below is
+    // row p + 1 alone, so that eliminating it changes only rhs(p + 1) and
+    // the next diagonal; kChainUp when column p above the diagonal is row
+    // p - 1 alone.
+    static constexpr uint8_t kChainDown = 1, kChainUp = 2;
+    std::vector<uint8_t> m_Chain;
 
-    std::vector<TapeEntry> m_Tape;
-    size_t m_TapeCursor = 0;
+    // An entry with a queued position matches nothing either: it is looked
+    // up again (the structure is rebuilt before the next round anyway).
+    std::vector<TapeEntry> m_Tape{TapeEntry{kNoKey, kNoKey, {-1, -1, -1, -1}}};
+    TapeEntry* m_Next = m_Tape.data();
+    void RestartTape(bool drop);
     std::vector<Pending> m_Pending;
     std::vector<double> m_Work;     // right-hand side by active index
-    std::vector<double> m_Factors;  // pivot row factors
 };

@@ -1,7 +1,11 @@
 // The pass of a design of catalogue parts (the boards of bench_parts) gives
 // the same node values to the last bit with the pass's fast paths as with
 // their plain references, and as the pass gave before the fast paths existed
-// (a digest of every node value of every pass, taken from that code).
+// (a digest of every node value of every pass, taken from that code and
+// taken again when the solver's back substitution changed its arithmetic:
+// it multiplies by the factors the elimination leaves in the pivot rows
+// instead of dividing by the pivots; the old digests were met to the last
+// bit by the solver's every other change).
 #include "bench/catalogue_boards.h"
 #include "platform/random15.h"
 
@@ -53,14 +57,15 @@ uint64_t Digest(const std::vector<double>& v)
 
 TEST(CataloguePass, FastPathsGiveTheReferenceValuesBitForBit)
 {
-    // Digests of the plain pass before its fast paths existed.
+    // Digests of the plain pass before its fast paths existed, with the
+    // present solver arithmetic.
     struct Case {
         double rate;
         uint64_t digest;
     };
     const Case cases[] = {
-        {11025.0, 4512685124703824956ull},
-        {44100.0, 10409379679966667392ull},
+        {11025.0, 11207448610336247701ull},
+        {44100.0, 15127004410116159703ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
