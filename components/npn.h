@@ -25,6 +25,7 @@ public:
     // Ratings, then the extra limits "Vce", "Vcb" and "VbeRev".
     void LoadRatings(UINT stringId) override;
     void Stamp(CMatrix* matrix) override;
+    bool DeclaresLinks() override { return false; }
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // The three voltage limits, the ratings, then both junctions commit.
     int AfterStep() override;

@@ -9,6 +9,7 @@
 #include "model/circuit/page_change.h"
 #include "model/circuit/simhost.h"
 #include "model/designfile/design_extras.h"
+#include "model/components/pass_stamps.h"
 #include "model/parts/parttree.h"
 #include "model/solver/matrix.h"
 #include "model/solver/state.h"
@@ -376,6 +377,10 @@ private:
     };
     void MarkBroken(CPassList& list);
     int AssignNodes();
+    // After PrepareStep, with the pass caches on: which components the
+    // design stamps itself this pass (their recorded stamps) and which sit
+    // out the link rounds.
+    void PlanStamps();
     void StampAll();
     CState* FindStepLimiter();
     void DropPendingTimer();
@@ -386,6 +391,16 @@ private:
     CMatrix m_matrix;
     CPassList m_passComponents;
     CPassList m_passFlowObjects;
+    // Per component of m_passComponents: its stamps in m_passStamps
+    // [begin, end) when recorded, else whether it declares links.
+    struct CStampPlan {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+        bool recorded = false;
+        bool links = true;
+    };
+    std::vector<CStampPlan> m_stampPlan;
+    CPassStamps m_passStamps;
     CSimulationHost* m_pHost = nullptr;
     uint16_t m_wNetCount = 1; // nodes the net numbering used; internal nodes follow
     // Whether the nets have been numbered since the design was made or

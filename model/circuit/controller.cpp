@@ -205,11 +205,48 @@ int CCircuit::AssignNodes()
     return next;
 }
 
+void CCircuit::PlanStamps()
+{
+    m_passStamps.Clear();
+    m_stampPlan.clear();
+    if (!m_bPassCaches) return;
+    const CPassList& l = m_passComponents;
+    m_stampPlan.resize(l.components.size());
+    for (size_t i = 0; i < l.components.size(); ++i) {
+        if (l.broken[i]) continue;
+        CStampPlan& p = m_stampPlan[i];
+        CComponent* c = l.components[i];
+        p.begin = static_cast<uint32_t>(m_passStamps.Size());
+        p.recorded = c->RecordPassStamps(m_passStamps);
+        if (!p.recorded) {
+            // A part that declines leaves nothing behind.
+            m_passStamps.Truncate(p.begin);
+            p.links = c->DeclaresLinks();
+        } else {
+            p.links = false;
+        }
+        p.end = static_cast<uint32_t>(m_passStamps.Size());
+    }
+}
+
 void CCircuit::StampAll()
 {
     const CPassList& l = m_passComponents;
-    for (size_t i = 0; i < l.components.size(); ++i)
-        if (!l.broken[i]) l.components[i]->Stamp(&m_matrix);
+    if (m_stampPlan.size() == l.components.size()) {
+        const bool linkRound = !m_matrix.TakesStamps();
+        for (size_t i = 0; i < l.components.size(); ++i) {
+            if (l.broken[i]) continue;
+            const CStampPlan& p = m_stampPlan[i];
+            if (p.recorded) {
+                if (!linkRound) m_passStamps.StampRange(m_matrix, p.begin, p.end);
+            } else if (p.links || !linkRound) {
+                l.components[i]->Stamp(&m_matrix);
+            }
+        }
+    } else {
+        for (size_t i = 0; i < l.components.size(); ++i)
+            if (!l.broken[i]) l.components[i]->Stamp(&m_matrix);
+    }
     for (CComponent* c : m_passFlowObjects.components) c->Stamp(&m_matrix);
 }
 
@@ -270,6 +307,7 @@ void CCircuit::RunSolverPass()
         for (size_t i = 0; i < m_passComponents.components.size(); ++i)
             if (!m_passComponents.broken[i]) m_passComponents.components[i]->PrepareStep();
         for (CComponent* c : m_passFlowObjects.components) c->PrepareStep();
+        PlanStamps();
         StampAll();
         m_matrix.MergeLinks();
 

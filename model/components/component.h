@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCircuit;
+class CPassStamps;
 class CTerminal;
 class CVisual;
 class CExplode;
@@ -95,6 +96,16 @@ public:
     virtual void PrepareStep() {}
     // Phase 0 and 3: declare links; phases 1 and 2: stamp (CMatrix phases).
     virtual void Stamp(CMatrix* matrix) {}
+    // False for a part whose Stamp never declares a link: the design leaves
+    // it out of the two link rounds (phases 0 and 3), where its stamps do
+    // nothing.
+    virtual bool DeclaresLinks() { return true; }
+    // Asked after PrepareStep while the design's pass caches are on: true
+    // when Stamp, in every round of this pass, makes exactly the stamps
+    // written into out (in that order) and declares no link; the design
+    // then makes those stamps itself in the part's place.  A class that
+    // overrides Stamp overrides this too.
+    virtual bool RecordPassStamps(CPassStamps& out) { return false; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
     // Commits, tests the ratings, sums the power; returns IsBroken.
     virtual int AfterStep();
