@@ -139,6 +139,9 @@ public:
     // Whether the rating test looks at this terminal (and counts it among
     // the part's terminals); every terminal in the base.
     virtual bool IsRatedTerminal(const CTerminal*) const { return true; }
+    // False for a class whose IsRatedTerminal leaves a terminal out: the
+    // rating test of every other part asks one question, not one a terminal.
+    virtual bool RatesEveryTerminal() const { return true; }
 
     // ---- plain operations ----
     // The picture's pin cells, side by side (top and bottom by x, then left
@@ -200,7 +203,9 @@ public:
     CCircuit* m_pFiledIn = nullptr;
 
 private:
-    void RatingTest();
+    // Returns whether the part is broken after the test (it runs on whole
+    // parts only).
+    bool RatingTest();
 
     mutable CPartTree* m_pDesignKey = nullptr;
     mutable const CRuntimeClass* m_pDesignClass = nullptr;

@@ -110,12 +110,6 @@ void CTerminal::TakeSideFromOwner(const CRect& owner)
 CPoint CTerminal::GetPinPoint() const { return GetOuterEndIndex() ? GetEndA() : GetEndB(); }
 CPoint CTerminal::GetOuterEnd() const { return GetOuterEndIndex() ? GetEndB() : GetEndA(); }
 
-bool CTerminal::IsJoined() const
-{
-    if (m_wLevelStyle == LEVEL_FIXED_MARKER) return false;
-    return m_pLinkA || m_pLinkB;
-}
-
 CWire* CTerminal::GetJoinedWire() const
 {
     CWire* found = nullptr;

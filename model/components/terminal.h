@@ -52,7 +52,7 @@ public:
     // 0x20 draw the joined wire, 0x01 draw itself, 0x08 its current arrow,
     // 0x04 its level display (terminal_draw.cpp).
     virtual void Refresh(int what, DWORD drawFlags);
-    virtual int GetLevelCode(double low, double high);
+    int GetLevelCode(double low, double high);
     virtual int IsMechanical() { return 0; }
     // Adds the proxy child over the stub that passes presses to the terminal.
     virtual void CreatePinMarker();
@@ -77,7 +77,8 @@ public:
     int UpdateCurrentDirection();
     // Joined to a wire or another terminal at its outer end (a fixed-marker
     // terminal never counts).
-    bool IsJoined() const;
+    // Asked for every rated terminal of every part after each pass.
+    bool IsJoined() const { return m_wLevelStyle != LEVEL_FIXED_MARKER && (m_pLinkA || m_pLinkB); }
     CWire* GetJoinedWire() const;
     // The pin point (inner end) and the outer end where joins are made.
     CPoint GetPinPoint() const;
