@@ -220,7 +220,7 @@ void CCircuit::PlanStamps()
         p.recorded = c->RecordPassStamps(m_passStamps);
         if (!p.recorded) {
             // A part that declines leaves nothing behind.
-            m_passStamps.Truncate(p.begin);
+            if (m_passStamps.Size() != p.begin) m_passStamps.Truncate(p.begin);
             p.links = c->DeclaresLinks();
         } else {
             p.links = false;

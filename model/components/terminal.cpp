@@ -127,19 +127,6 @@ WORD CTerminal::SetStyle(int fixed)
     return m_wLevelStyle;
 }
 
-int CTerminal::UpdateCurrentDirection()
-{
-    int s = (m_nOrientation == 0 || m_nOrientation == 3) ? 1 : 0;
-    int d = 0;
-    if (m_dCurrent > 5e-9)
-        d = s ? 1 : 2;
-    else if (m_dCurrent < -5e-9)
-        d = s ? 2 : 1;
-    if (d == m_nDirection) return 0;
-    m_nDirection = d;
-    return 1;
-}
-
 int CTerminal::GetLevelCode(double low, double high)
 {
     if (m_wLevelStyle == LEVEL_FIXED_MARKER || m_wLevelStyle == LEVEL_NONE) return 0;

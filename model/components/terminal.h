@@ -74,7 +74,20 @@ public:
     void SetCurrent(double current) { m_dCurrent = current; }
     double GetCurrent() const { return m_dCurrent; }
     double GetVoltage() const { return m_dVoltage; }
-    int UpdateCurrentDirection();
+    // Direction 1 or 2 of the current arrow, 0 below 5 nA; 1 when it changed.
+    // Asked for every terminal after every pass.
+    int UpdateCurrentDirection()
+    {
+        const int s = (m_nOrientation == 0 || m_nOrientation == 3) ? 1 : 0;
+        int d = 0;
+        if (m_dCurrent > 5e-9)
+            d = s ? 1 : 2;
+        else if (m_dCurrent < -5e-9)
+            d = s ? 2 : 1;
+        if (d == m_nDirection) return 0;
+        m_nDirection = d;
+        return 1;
+    }
     // Joined to a wire or another terminal at its outer end (a fixed-marker
     // terminal never counts).
     // Asked for every rated terminal of every part after each pass.
