@@ -391,15 +391,19 @@ private:
     CMatrix m_matrix;
     CPassList m_passComponents;
     CPassList m_passFlowObjects;
-    // Per component of m_passComponents: its stamps in m_passStamps
-    // [begin, end) when recorded, else whether it declares links.
-    struct CStampPlan {
-        uint32_t begin = 0;
-        uint32_t end = 0;
-        bool recorded = false;
-        bool links = true;
+    // The stamp rounds of this pass (pass caches on), in component order:
+    // a part that stamps itself, or a run of recorded stamps [begin, end)
+    // of m_passStamps (part null).  The link rounds call only m_linkParts,
+    // the limit search only m_limitParts (the parts that stamp themselves).
+    struct CStampStep {
+        CComponent* part;
+        uint32_t begin;
+        uint32_t end;
     };
-    std::vector<CStampPlan> m_stampPlan;
+    bool m_bStampPlanned = false;
+    std::vector<CStampStep> m_stampSteps;
+    std::vector<CComponent*> m_linkParts;
+    std::vector<CComponent*> m_limitParts;
     CPassStamps m_passStamps;
     CSimulationHost* m_pHost = nullptr;
     uint16_t m_wNetCount = 1; // nodes the net numbering used; internal nodes follow

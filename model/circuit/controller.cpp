@@ -208,42 +208,47 @@ int CCircuit::AssignNodes()
 void CCircuit::PlanStamps()
 {
     m_passStamps.Clear();
-    m_stampPlan.clear();
-    if (!m_bPassCaches) return;
+    m_stampSteps.clear();
+    m_linkParts.clear();
+    m_limitParts.clear();
+    m_bStampPlanned = m_bPassCaches;
+    if (!m_bStampPlanned) return;
     const CPassList& l = m_passComponents;
-    m_stampPlan.resize(l.components.size());
     for (size_t i = 0; i < l.components.size(); ++i) {
         if (l.broken[i]) continue;
-        CStampPlan& p = m_stampPlan[i];
         CComponent* c = l.components[i];
-        p.begin = static_cast<uint32_t>(m_passStamps.Size());
-        p.recorded = c->RecordPassStamps(m_passStamps);
-        if (!p.recorded) {
-            // A part that declines leaves nothing behind.
-            if (m_passStamps.Size() != p.begin) m_passStamps.Truncate(p.begin);
-            p.links = c->DeclaresLinks();
-        } else {
-            p.links = false;
+        const size_t begin = m_passStamps.Size();
+        if (c->RecordPassStamps(m_passStamps)) {
+            const auto end = static_cast<uint32_t>(m_passStamps.Size());
+            // Recorded parts in a row make one run.
+            if (!m_stampSteps.empty() && !m_stampSteps.back().part)
+                m_stampSteps.back().end = end;
+            else
+                m_stampSteps.push_back({nullptr, static_cast<uint32_t>(begin), end});
+            continue;
         }
-        p.end = static_cast<uint32_t>(m_passStamps.Size());
+        // A part that declines leaves nothing behind.
+        if (m_passStamps.Size() != begin) m_passStamps.Truncate(begin);
+        m_stampSteps.push_back({c, 0, 0});
+        m_limitParts.push_back(c);
+        if (c->DeclaresLinks()) m_linkParts.push_back(c);
     }
 }
 
 void CCircuit::StampAll()
 {
-    const CPassList& l = m_passComponents;
-    if (m_stampPlan.size() == l.components.size()) {
-        const bool linkRound = !m_matrix.TakesStamps();
-        for (size_t i = 0; i < l.components.size(); ++i) {
-            if (l.broken[i]) continue;
-            const CStampPlan& p = m_stampPlan[i];
-            if (p.recorded) {
-                if (!linkRound) m_passStamps.StampRange(m_matrix, p.begin, p.end);
-            } else if (p.links || !linkRound) {
-                l.components[i]->Stamp(&m_matrix);
-            }
+    if (m_bStampPlanned) {
+        if (!m_matrix.TakesStamps()) {
+            for (CComponent* c : m_linkParts) c->Stamp(&m_matrix);
+        } else {
+            for (const CStampStep& s : m_stampSteps)
+                if (s.part)
+                    s.part->Stamp(&m_matrix);
+                else
+                    m_passStamps.StampRange(m_matrix, s.begin, s.end);
         }
     } else {
+        const CPassList& l = m_passComponents;
         for (size_t i = 0; i < l.components.size(); ++i)
             if (!l.broken[i]) l.components[i]->Stamp(&m_matrix);
     }
@@ -255,6 +260,10 @@ CState* CCircuit::FindStepLimiter()
     CState* limiter = nullptr;
     double fraction = 2.0;
     const double* values = m_matrix.GetSolution();
+    if (m_bStampPlanned) {
+        for (CComponent* c : m_limitParts) c->LimitStep(&limiter, &fraction, values);
+        return limiter;
+    }
     const CPassList& l = m_passComponents;
     for (size_t i = 0; i < l.components.size(); ++i)
         if (!l.broken[i]) l.components[i]->LimitStep(&limiter, &fraction, values);

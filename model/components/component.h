@@ -102,9 +102,10 @@ public:
     virtual bool DeclaresLinks() { return true; }
     // Asked after PrepareStep while the design's pass caches are on: true
     // when Stamp, in every round of this pass, makes exactly the stamps
-    // written into out (in that order) and declares no link; the design
-    // then makes those stamps itself in the part's place.  A class that
-    // overrides Stamp overrides this too.
+    // written into out (in that order), declares no link and has no step
+    // limit (LimitStep does nothing); the design then makes those stamps
+    // itself in the part's place and asks it for no limit.  A class that
+    // overrides Stamp or LimitStep overrides this too.
     virtual bool RecordPassStamps(CPassStamps& out) { return false; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
     // Commits, tests the ratings, sums the power; returns IsBroken.
