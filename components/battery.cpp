@@ -72,9 +72,22 @@ int CBattery::SetOrientation(int newCode, int oldCode, int flag, const CPoint* a
 
 double CBattery::GetEmf() { return LabelValue(this); }
 
+void CBattery::PrepareStep()
+{
+    const CCircuit* design = GetDesign();
+    m_bPassEmf = design && design->UsesPassCaches();
+    if (m_bPassEmf) m_dPassEmf = GetEmf();
+}
+
+void CBattery::ReadSolution(const double* nodeValues)
+{
+    m_bPassEmf = false;
+    CComponent::ReadSolution(nodeValues);
+}
+
 void CBattery::StampSource(CMatrix* m, CTerminal* positive, CTerminal* negative)
 {
-    const double v = GetEmf();
+    const double v = m_bPassEmf ? m_dPassEmf : GetEmf();
     CCircuit* design = GetDesign();
     if (design && design->TestOptions(OPT_INTERNAL_RESISTANCE))
         m->StampTransfer(1.0, -v, positive, negative, positive, negative);

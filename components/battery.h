@@ -21,9 +21,17 @@ public:
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void Stamp(CMatrix* matrix) override;
     int GetKindCode() override { return 4; }
+    // With the design's pass caches, the label is read here and its value
+    // stamped until ReadSolution (as the resistor does).
+    void PrepareStep() override;
+    void ReadSolution(const double* nodeValues) override;
     double GetEmf();
 
 protected:
     // The source from the negative to the positive pole.
     void StampSource(CMatrix* m, CTerminal* positive, CTerminal* negative);
+
+private:
+    double m_dPassEmf = 0.0;
+    bool m_bPassEmf = false;
 };

@@ -3,6 +3,7 @@
 #include "components/logic_pins.h"
 #include "components/logic_visual.h"
 #include "model/circuit/circuit.h"
+#include "model/components/pass_stamps.h"
 #include "model/components/terminal.h"
 
 WB_IMPLEMENT_SERIAL(C555, "CComponent", 2)
@@ -29,19 +30,32 @@ int C555::SetOrientation(int newCode, int oldCode, int flag, const CPoint* ancho
 
 void C555::Stamp(CMatrix* matrix)
 {
+    CMatrixStamps s(*matrix);
+    StampInto(s);
+}
+
+bool C555::RecordPassStamps(CPassStamps& out)
+{
+    StampInto(out);
+    return true;
+}
+
+template <class Stamps>
+void C555::StampInto(Stamps& matrix)
+{
     if (GetTerminalCount() < kPins) return;
     CTerminal* supply = GetTerminal(kSupply);
     CTerminal* ground = GetTerminal(kGround);
     CTerminal* output = GetTerminal(kOutput);
-    matrix->StampConductance(kDividerTop, supply, GetTerminal(kControl));
-    matrix->StampConductance(kDividerBottom, GetTerminal(kControl), ground);
-    matrix->StampConductance(kQuiescent, supply, ground);
+    matrix.Conductance(kDividerTop, supply, GetTerminal(kControl));
+    matrix.Conductance(kDividerBottom, GetTerminal(kControl), ground);
+    matrix.Conductance(kQuiescent, supply, ground);
     if (!m_bPowered) return;
     if (m_bLatch) {
-        matrix->StampConductance(kOutputOn, output, supply);
+        matrix.Conductance(kOutputOn, output, supply);
     } else {
-        matrix->StampConductance(kOutputOn, output, ground);
-        matrix->StampConductance(kDischargeOn, GetTerminal(kDischarge), ground);
+        matrix.Conductance(kOutputOn, output, ground);
+        matrix.Conductance(kDischargeOn, GetTerminal(kDischarge), ground);
     }
 }
 

@@ -18,6 +18,9 @@ public:
     void CreateChildren() override;
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void Stamp(CMatrix* matrix) override;
+    bool DeclaresLinks() override { return false; }
+    // The latch and the supply test change only in AfterStep.
+    bool RecordPassStamps(CPassStamps& out) override;
     int AfterStep() override;
     int GetSupplyRails(double* high, double* low) override;
 
@@ -35,6 +38,10 @@ public:
     bool IsPowered() const { return m_bPowered != 0; }
 
 private:
+    // The stamps of Stamp and of RecordPassStamps, written once.
+    template <class Stamps>
+    void StampInto(Stamps& s);
+
     int m_bLatch = 0;
     int m_bPowered = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "components/component_kit.h"
 #include "model/circuit/circuit.h"
+#include "model/components/pass_stamps.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "platform/archive.h"
@@ -91,10 +92,23 @@ void CCapacitor::PrepareStep()
     }
 }
 
+template <class Stamps>
+void CCapacitor::StampInto(Stamps& s)
+{
+    s.Transfer(m_dConductance, m_dSource, GetTerminal(0), GetTerminal(1), GetTerminal(0), GetTerminal(1));
+    s.Conductance(kLeak, GetTerminal(1), nullptr);
+}
+
 void CCapacitor::Stamp(CMatrix* m)
 {
-    m->StampTransfer(m_dConductance, m_dSource, GetTerminal(0), GetTerminal(1), GetTerminal(0), GetTerminal(1));
-    m->StampConductance(kLeak, GetTerminal(1), nullptr);
+    CMatrixStamps s(*m);
+    StampInto(s);
+}
+
+bool CCapacitor::RecordPassStamps(CPassStamps& out)
+{
+    StampInto(out);
+    return true;
 }
 
 int CCapacitor::AfterStep()

@@ -23,6 +23,10 @@ public:
     double GetQuantity(int x, int y, int code) override;
     void PrepareStep() override;
     void Stamp(CMatrix* matrix) override;
+    bool DeclaresLinks() override { return false; }
+    // The companion (conductance and source) is fixed from PrepareStep to
+    // AfterStep.
+    bool RecordPassStamps(CPassStamps& out) override;
     int AfterStep() override;
     void ResetSimulation() override;
     int GetKindCode() override { return 1; }
@@ -53,4 +57,9 @@ public:
     WORD m_wBarSign = 0;
     WORD m_wBar0 = 0;
     WORD m_wBar1 = 0;
+
+private:
+    // The stamps of Stamp and of RecordPassStamps, written once.
+    template <class Stamps>
+    void StampInto(Stamps& s);
 };

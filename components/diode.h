@@ -18,6 +18,7 @@ public:
     // down), CDiodeR 3, CDiodeU 2, anything else 1.
     void InitVariant(const CRuntimeClass* variant) override;
     void Stamp(CMatrix* matrix) override;
+    bool DeclaresLinks() override { return false; }
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // Rating tests, then the model's commit.
     int AfterStep() override;

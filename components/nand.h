@@ -21,6 +21,7 @@ public:
     // The plain symbol with IEC logic symbols off, else the IEC one.
     int Draw(DWORD flags) override;
     void Stamp(CMatrix* matrix) override;
+    bool DeclaresLinks() override { return false; }
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
     int GetKindCode() override { return 7; }

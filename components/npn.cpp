@@ -85,6 +85,19 @@ double CNPN::GetGain()
     return h > 0.0 ? h : 0.01;
 }
 
+void CNPN::PrepareStep()
+{
+    const CCircuit* design = GetDesign();
+    m_bPassGain = design && design->UsesPassCaches();
+    if (m_bPassGain) m_dPassGain = GetGain();
+}
+
+void CNPN::ReadSolution(const double* nodeValues)
+{
+    m_bPassGain = false;
+    CComponent::ReadSolution(nodeValues);
+}
+
 void CNPN::Stamp(CMatrix* m)
 {
     if (m_terminals.size() < 3) return;
@@ -96,7 +109,7 @@ void CNPN::Stamp(CMatrix* m)
     CTerminal* beN = m_bPNP ? b : e;
     CTerminal* bcP = m_bPNP ? c : b;
     CTerminal* bcN = m_bPNP ? b : c;
-    const double h = GetGain();
+    const double h = m_bPassGain ? m_dPassGain : GetGain();
     if (!m_bPNP) m->StampConductance(kBaseLeak, b, e);
     // Base current I_F / hFE and the collector current I_F.
     m->StampTransfer(m_be.GetSlope() / h, m_be.GetIntercept() / h, beP, beN, beP, beN);

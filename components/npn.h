@@ -24,7 +24,12 @@ public:
     void Serialize(CArchive& ar) override;
     // Ratings, then the extra limits "Vce", "Vcb" and "VbeRev".
     void LoadRatings(UINT stringId) override;
+    // With the design's pass caches, the gain label is read here and its
+    // value stamped until ReadSolution (as the resistor does).
+    void PrepareStep() override;
+    void ReadSolution(const double* nodeValues) override;
     void Stamp(CMatrix* matrix) override;
+    bool DeclaresLinks() override { return false; }
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // The three voltage limits, the ratings, then both junctions commit.
     int AfterStep() override;
@@ -57,5 +62,7 @@ private:
 
     CDiodeModel m_be;
     CDiodeModel m_bc;
+    double m_dPassGain = 0.0;
+    bool m_bPassGain = false;
     bool m_bPNP = false;
 };

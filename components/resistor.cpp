@@ -2,6 +2,7 @@
 
 #include "components/component_kit.h"
 #include "model/circuit/circuit.h"
+#include "model/components/pass_stamps.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/text/valuevariants.h"
@@ -67,6 +68,15 @@ void CResistor::Stamp(CMatrix* m)
         m->AddLink(GetTerminal(0), GetTerminal(1));
     else
         m->StampConductance(1.0 / r, GetTerminal(0), GetTerminal(1));
+}
+
+bool CResistor::DeclaresLinks() { return !m_bPassResistance || m_dPassResistance == 0.0; }
+
+bool CResistor::RecordPassStamps(CPassStamps& out)
+{
+    if (!m_bPassResistance || m_dPassResistance == 0.0) return false;
+    out.Conductance(1.0 / m_dPassResistance, GetTerminal(0), GetTerminal(1));
+    return true;
 }
 
 int CResistor::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }

@@ -13,6 +13,9 @@ public:
     DWORD GetProbeQuantities(int x, int y) override { return 0x403; }
     void PrepareStep() override;
     void Stamp(CMatrix* matrix) override;
+    // A label of 0 ohms is a link; any other value one conductance.
+    bool DeclaresLinks() override;
+    bool RecordPassStamps(CPassStamps& out) override;
     void ReadSolution(const double* nodeValues) override;
     // The bubble: voltage across, current and power (mode 1).
     int BuildInfo(CString& text, UINT messageId, CPoint point) override;

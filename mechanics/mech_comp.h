@@ -35,6 +35,7 @@ public:
     void Serialize(CArchive& ar) override;
     // Plain electrical terminals (kind 0) only.
     bool IsRatedTerminal(const CTerminal* t) const override;
+    bool RatesEveryTerminal() const override { return false; }
     // The first plain electrical terminal, or none: the design's reference
     // net is the electrical 0 V, and a shaft or slider put on it would be
     // tied to the frame.

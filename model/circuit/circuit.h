@@ -9,6 +9,7 @@
 #include "model/circuit/page_change.h"
 #include "model/circuit/simhost.h"
 #include "model/designfile/design_extras.h"
+#include "model/components/pass_stamps.h"
 #include "model/parts/parttree.h"
 #include "model/solver/matrix.h"
 #include "model/solver/state.h"
@@ -376,6 +377,10 @@ private:
     };
     void MarkBroken(CPassList& list);
     int AssignNodes();
+    // After PrepareStep, with the pass caches on: which components the
+    // design stamps itself this pass (their recorded stamps) and which sit
+    // out the link rounds.
+    void PlanStamps();
     void StampAll();
     CState* FindStepLimiter();
     void DropPendingTimer();
@@ -386,6 +391,20 @@ private:
     CMatrix m_matrix;
     CPassList m_passComponents;
     CPassList m_passFlowObjects;
+    // The stamp rounds of this pass (pass caches on), in component order:
+    // a part that stamps itself, or a run of recorded stamps [begin, end)
+    // of m_passStamps (part null).  The link rounds call only m_linkParts,
+    // the limit search only m_limitParts (the parts that stamp themselves).
+    struct CStampStep {
+        CComponent* part;
+        uint32_t begin;
+        uint32_t end;
+    };
+    bool m_bStampPlanned = false;
+    std::vector<CStampStep> m_stampSteps;
+    std::vector<CComponent*> m_linkParts;
+    std::vector<CComponent*> m_limitParts;
+    CPassStamps m_passStamps;
     CSimulationHost* m_pHost = nullptr;
     uint16_t m_wNetCount = 1; // nodes the net numbering used; internal nodes follow
     // Whether the nets have been numbered since the design was made or

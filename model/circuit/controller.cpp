@@ -205,11 +205,53 @@ int CCircuit::AssignNodes()
     return next;
 }
 
+void CCircuit::PlanStamps()
+{
+    m_passStamps.Clear();
+    m_stampSteps.clear();
+    m_linkParts.clear();
+    m_limitParts.clear();
+    m_bStampPlanned = m_bPassCaches;
+    if (!m_bStampPlanned) return;
+    const CPassList& l = m_passComponents;
+    for (size_t i = 0; i < l.components.size(); ++i) {
+        if (l.broken[i]) continue;
+        CComponent* c = l.components[i];
+        const size_t begin = m_passStamps.Size();
+        if (c->RecordPassStamps(m_passStamps)) {
+            const auto end = static_cast<uint32_t>(m_passStamps.Size());
+            // Recorded parts in a row make one run.
+            if (!m_stampSteps.empty() && !m_stampSteps.back().part)
+                m_stampSteps.back().end = end;
+            else
+                m_stampSteps.push_back({nullptr, static_cast<uint32_t>(begin), end});
+            continue;
+        }
+        // A part that declines leaves nothing behind.
+        if (m_passStamps.Size() != begin) m_passStamps.Truncate(begin);
+        m_stampSteps.push_back({c, 0, 0});
+        m_limitParts.push_back(c);
+        if (c->DeclaresLinks()) m_linkParts.push_back(c);
+    }
+}
+
 void CCircuit::StampAll()
 {
-    const CPassList& l = m_passComponents;
-    for (size_t i = 0; i < l.components.size(); ++i)
-        if (!l.broken[i]) l.components[i]->Stamp(&m_matrix);
+    if (m_bStampPlanned) {
+        if (!m_matrix.TakesStamps()) {
+            for (CComponent* c : m_linkParts) c->Stamp(&m_matrix);
+        } else {
+            for (const CStampStep& s : m_stampSteps)
+                if (s.part)
+                    s.part->Stamp(&m_matrix);
+                else
+                    m_passStamps.StampRange(m_matrix, s.begin, s.end);
+        }
+    } else {
+        const CPassList& l = m_passComponents;
+        for (size_t i = 0; i < l.components.size(); ++i)
+            if (!l.broken[i]) l.components[i]->Stamp(&m_matrix);
+    }
     for (CComponent* c : m_passFlowObjects.components) c->Stamp(&m_matrix);
 }
 
@@ -218,6 +260,10 @@ CState* CCircuit::FindStepLimiter()
     CState* limiter = nullptr;
     double fraction = 2.0;
     const double* values = m_matrix.GetSolution();
+    if (m_bStampPlanned) {
+        for (CComponent* c : m_limitParts) c->LimitStep(&limiter, &fraction, values);
+        return limiter;
+    }
     const CPassList& l = m_passComponents;
     for (size_t i = 0; i < l.components.size(); ++i)
         if (!l.broken[i]) l.components[i]->LimitStep(&limiter, &fraction, values);
@@ -270,6 +316,7 @@ void CCircuit::RunSolverPass()
         for (size_t i = 0; i < m_passComponents.components.size(); ++i)
             if (!m_passComponents.broken[i]) m_passComponents.components[i]->PrepareStep();
         for (CComponent* c : m_passFlowObjects.components) c->PrepareStep();
+        PlanStamps();
         StampAll();
         m_matrix.MergeLinks();
 

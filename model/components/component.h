@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCircuit;
+class CPassStamps;
 class CTerminal;
 class CVisual;
 class CExplode;
@@ -95,6 +96,17 @@ public:
     virtual void PrepareStep() {}
     // Phase 0 and 3: declare links; phases 1 and 2: stamp (CMatrix phases).
     virtual void Stamp(CMatrix* matrix) {}
+    // False for a part whose Stamp never declares a link: the design leaves
+    // it out of the two link rounds (phases 0 and 3), where its stamps do
+    // nothing.
+    virtual bool DeclaresLinks() { return true; }
+    // Asked after PrepareStep while the design's pass caches are on: true
+    // when Stamp, in every round of this pass, makes exactly the stamps
+    // written into out (in that order), declares no link and has no step
+    // limit (LimitStep does nothing); the design then makes those stamps
+    // itself in the part's place and asks it for no limit.  A class that
+    // overrides Stamp or LimitStep overrides this too.
+    virtual bool RecordPassStamps(CPassStamps& out) { return false; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
     // Commits, tests the ratings, sums the power; returns IsBroken.
     virtual int AfterStep();
@@ -128,6 +140,9 @@ public:
     // Whether the rating test looks at this terminal (and counts it among
     // the part's terminals); every terminal in the base.
     virtual bool IsRatedTerminal(const CTerminal*) const { return true; }
+    // False for a class whose IsRatedTerminal leaves a terminal out: the
+    // rating test of every other part asks one question, not one a terminal.
+    virtual bool RatesEveryTerminal() const { return true; }
 
     // ---- plain operations ----
     // The picture's pin cells, side by side (top and bottom by x, then left
@@ -189,7 +204,9 @@ public:
     CCircuit* m_pFiledIn = nullptr;
 
 private:
-    void RatingTest();
+    // Returns whether the part is broken after the test (it runs on whole
+    // parts only).
+    bool RatingTest();
 
     mutable CPartTree* m_pDesignKey = nullptr;
     mutable const CRuntimeClass* m_pDesignClass = nullptr;

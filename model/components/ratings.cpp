@@ -56,10 +56,7 @@ int CComponent::AfterStep()
     // test, a redraw): each asking is a virtual class test of the first
     // child, and the after-step of every part is a fifth of the pass.
     bool broken = IsBroken();
-    if (!broken) {
-        RatingTest();
-        broken = IsBroken();
-    }
+    if (!broken) broken = RatingTest();
     // A selected part shows its new state inside its selection frame.
     if (IsSelected()) {
         DrawTree(GetDrawFlags());
@@ -69,33 +66,36 @@ int CComponent::AfterStep()
     return broken ? 1 : 0;
 }
 
-void CComponent::RatingTest()
+bool CComponent::RatingTest()
 {
     CCircuit* design = GetDesign();
     const bool sumPower = GetKindCode() == 0;
     double power = 0.0;
     // The terminals the test looks at; a copy is made only for parts that
-    // leave some out, so the usual step allocates nothing.
+    // leave some out, so the usual step allocates nothing (and asks nothing
+    // of each terminal).
+    const bool everyTerminal = RatesEveryTerminal();
     std::vector<CTerminal*> filtered;
     const std::vector<CTerminal*>* list = &m_terminals;
-    for (CTerminal* t : m_terminals)
-        if (!IsRatedTerminal(t)) {
-            for (CTerminal* u : m_terminals)
-                if (IsRatedTerminal(u)) filtered.push_back(u);
-            list = &filtered;
-            break;
-        }
+    if (!everyTerminal)
+        for (CTerminal* t : m_terminals)
+            if (!IsRatedTerminal(t)) {
+                for (CTerminal* u : m_terminals)
+                    if (IsRatedTerminal(u)) filtered.push_back(u);
+                list = &filtered;
+                break;
+            }
     const std::vector<CTerminal*>& rated = *list;
     if ((design && design->TestOptions(OPT_INDESTRUCTIBLE)) || m_bAlternateLook) {
         if (sumPower)
             for (CTerminal* t : rated)
                 if (t->IsJoined()) power += t->GetVoltage() * t->GetCurrent();
         m_dPower = power;
-        return;
+        return false;
     }
     const size_t n = rated.size();
     CTerminal* ref = GetReferenceTerminal();
-    if (ref && !IsRatedTerminal(ref)) ref = nullptr;
+    if (ref && !everyTerminal && !IsRatedTerminal(ref)) ref = nullptr;
     bool hasRef = ref && ref->IsJoined();
     double high = 0.0, low = 0.0;
     bool rails = GetSupplyRails(&high, &low) != 0;
@@ -114,8 +114,9 @@ void CComponent::RatingTest()
         else if (low - high > m_dMaxRV + kRatingVoltMargin)
             Explode(low - high, m_dMaxRV, MSG_SUPPLY_REVERSED, 'V');
     }
-    // Only Explode breaks the part inside the test.
-    bool broken = IsBroken();
+    // Only Explode breaks the part inside the test, and the test runs on a
+    // whole part.
+    bool broken = rails && IsBroken();
     auto explode = [&](double excess, double rating, WORD messageId, char unit) {
         Explode(excess, rating, messageId, unit);
         broken = IsBroken();
@@ -150,4 +151,5 @@ void CComponent::RatingTest()
         m_bPowerAlarm = 1;
         if (design) design->SetChanged();
     }
+    return broken;
 }

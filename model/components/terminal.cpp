@@ -110,12 +110,6 @@ void CTerminal::TakeSideFromOwner(const CRect& owner)
 CPoint CTerminal::GetPinPoint() const { return GetOuterEndIndex() ? GetEndA() : GetEndB(); }
 CPoint CTerminal::GetOuterEnd() const { return GetOuterEndIndex() ? GetEndB() : GetEndA(); }
 
-bool CTerminal::IsJoined() const
-{
-    if (m_wLevelStyle == LEVEL_FIXED_MARKER) return false;
-    return m_pLinkA || m_pLinkB;
-}
-
 CWire* CTerminal::GetJoinedWire() const
 {
     CWire* found = nullptr;
@@ -131,19 +125,6 @@ WORD CTerminal::SetStyle(int fixed)
 {
     m_wLevelStyle = fixed ? LEVEL_FIXED_MARKER : LEVEL_NONE;
     return m_wLevelStyle;
-}
-
-int CTerminal::UpdateCurrentDirection()
-{
-    int s = (m_nOrientation == 0 || m_nOrientation == 3) ? 1 : 0;
-    int d = 0;
-    if (m_dCurrent > 5e-9)
-        d = s ? 1 : 2;
-    else if (m_dCurrent < -5e-9)
-        d = s ? 2 : 1;
-    if (d == m_nDirection) return 0;
-    m_nDirection = d;
-    return 1;
 }
 
 int CTerminal::GetLevelCode(double low, double high)

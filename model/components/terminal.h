@@ -52,7 +52,7 @@ public:
     // 0x20 draw the joined wire, 0x01 draw itself, 0x08 its current arrow,
     // 0x04 its level display (terminal_draw.cpp).
     virtual void Refresh(int what, DWORD drawFlags);
-    virtual int GetLevelCode(double low, double high);
+    int GetLevelCode(double low, double high);
     virtual int IsMechanical() { return 0; }
     // Adds the proxy child over the stub that passes presses to the terminal.
     virtual void CreatePinMarker();
@@ -74,10 +74,24 @@ public:
     void SetCurrent(double current) { m_dCurrent = current; }
     double GetCurrent() const { return m_dCurrent; }
     double GetVoltage() const { return m_dVoltage; }
-    int UpdateCurrentDirection();
+    // Direction 1 or 2 of the current arrow, 0 below 5 nA; 1 when it changed.
+    // Asked for every terminal after every pass.
+    int UpdateCurrentDirection()
+    {
+        const int s = (m_nOrientation == 0 || m_nOrientation == 3) ? 1 : 0;
+        int d = 0;
+        if (m_dCurrent > 5e-9)
+            d = s ? 1 : 2;
+        else if (m_dCurrent < -5e-9)
+            d = s ? 2 : 1;
+        if (d == m_nDirection) return 0;
+        m_nDirection = d;
+        return 1;
+    }
     // Joined to a wire or another terminal at its outer end (a fixed-marker
     // terminal never counts).
-    bool IsJoined() const;
+    // Asked for every rated terminal of every part after each pass.
+    bool IsJoined() const { return m_wLevelStyle != LEVEL_FIXED_MARKER && (m_pLinkA || m_pLinkB); }
     CWire* GetJoinedWire() const;
     // The pin point (inner end) and the outer end where joins are made.
     CPoint GetPinPoint() const;

@@ -7,6 +7,8 @@
 // instead of dividing by the pivots; the old digests were met to the last
 // bit by the solver's every other change).
 #include "bench/catalogue_boards.h"
+#include "components/spst.h"
+#include "components/toggle.h"
 #include "platform/random15.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,107 @@ TEST(CataloguePass, FastPathsGiveTheReferenceValuesBitForBit)
         EXPECT_EQ(std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(double)), 0);
         EXPECT_EQ(Digest(plain), c.digest);
     }
+}
+
+// Edits made between passes of a running design reach the solver whether
+// the design stamps parts from its pass records or asks every part: a value
+// typed into a resistor's number field, and a switch's lever clicked on the
+// canvas, on the boards with a switched load across the cell.
+struct EditedRun {
+    std::vector<double> values;
+    std::vector<double> loadAmps;  // through the switched load, after each edit
+    std::vector<double> loadOhms;
+};
+
+EditedRun RunEditedBoards(bool passCaches)
+{
+    SeedRand15(1);
+    auto d = std::make_unique<CCircuit>();
+    d->SetPageRect(0, 0, 8000, 6000);
+    BoardBuilder b(*d);
+    for (int i = 0; i < 2; ++i) b.Board(i);
+    // The cell of the first board through a lever switch and a load.
+    CComponent* cell = nullptr;
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p && !cell; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed("CBattery")) cell = static_cast<CComponent*>(p);
+    EXPECT_NE(cell, nullptr);
+    if (!cell) return {};
+    CComponent* sw = b.Add("CSPST", 4400, 100);
+    CComponent* load = b.Add("CResistor", 4600, 100);
+    EXPECT_NE(sw, nullptr);
+    EXPECT_NE(load, nullptr);
+    if (!sw || !load) return {};
+    BoardBuilder::Label(load, 1000.0);
+    b.Wire(cell->GetTerminal(0), sw->GetTerminal(0));
+    b.Wire(sw->GetTerminal(1), load->GetTerminal(0));
+    b.Wire(load->GetTerminal(1), cell->GetTerminal(1));
+    d->ResetRun(0);
+    d->SetUpdateRate(44100.0);
+    d->SetPassCaches(passCaches);
+
+    // A resistor of the boards (the first one filed).
+    CComponent* timing = nullptr;
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p && !timing; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed("CResistor")) timing = static_cast<CComponent*>(p);
+    EXPECT_NE(timing, nullptr);
+    if (!timing) return {};
+
+    EditedRun run;
+    auto passes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            d->RunSolverPass();
+            const double* v = d->GetMatrix().GetSolution();
+            run.values.insert(run.values.end(), v, v + d->GetNodeCount());
+        }
+        run.loadAmps.push_back(load->GetTerminal(0)->GetCurrent());
+        run.loadOhms.push_back(LabelValue(load));
+    };
+    // The lever as the canvas view works it: the part under the point takes
+    // the press and the release.
+    auto clickLever = [&]() {
+        CToggle* lever = nullptr;
+        for (CPart* c = sw->GetFirstChild(); c && !lever; c = c->GetNextSibling())
+            lever = dynamic_cast<CToggle*>(c);
+        ASSERT_NE(lever, nullptr);
+        const CPoint p = lever->m_rect.CenterPoint();
+        CPart* part = d->FindPartAt(p, 64, 1, 0);
+        ASSERT_EQ(part, lever);
+        part->OnMouseDown(d.get(), p.x, p.y, 0);
+        EXPECT_EQ(part->OnRelease(d.get(), p.x, p.y), 1);
+    };
+    // The number typed into the property toolbar's value field.
+    auto type = [](CComponent* part, const char* text) {
+        EXPECT_NE(part->OnPropertyCommand(36053, CString(text)) & 1, 0) << text;
+    };
+
+    passes(150);
+    clickLever();
+    passes(150);
+    type(load, "0.47");  // the label keeps its prefix: 0.47 kOhm
+    passes(150);
+    type(timing, "2.2");
+    passes(150);
+    clickLever();
+    passes(150);
+    return run;
+}
+
+TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
+{
+    const EditedRun fast = RunEditedBoards(true);
+    const EditedRun plain = RunEditedBoards(false);
+    ASSERT_EQ(fast.loadAmps.size(), 5u);
+    ASSERT_EQ(plain.values.size(), fast.values.size());
+    EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
+    // Open, closed on 1 kOhm, closed on 470 Ohm (twice), open again: the
+    // load carries the ideal 9 V cell's 9 V / R while the switch is closed.
+    EXPECT_DOUBLE_EQ(fast.loadAmps[0], 0.0);
+    EXPECT_DOUBLE_EQ(fast.loadOhms[1], 1000.0);
+    EXPECT_NEAR(fast.loadAmps[1], 9.0 / 1000.0, 1e-9);
+    EXPECT_NEAR(fast.loadOhms[2], 470.0, 1e-9);
+    EXPECT_NEAR(fast.loadAmps[2], 9.0 / 470.0, 1e-9);
+    EXPECT_NEAR(fast.loadAmps[3], 9.0 / 470.0, 1e-9);
+    EXPECT_DOUBLE_EQ(fast.loadAmps[4], 0.0);
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+// The stamps a component makes, unchanged, in every stamp round of one pass,
+// written down once after PrepareStep with their nodes looked up.  The
+// design then makes these CMatrix::Stamp calls itself in the component's
+// place: the same calls with the same arguments in the same order, so the
+// sums and the result are the same to the last bit, without the virtual
+// call, the label and the four terminal look-ups of every round.
+//
+// On the 200 catalogue parts of bench_parts a pass stamps 4.7 rounds (links,
+// 1.7 solves, branch and link read-back); the resistors' own stamps took 15%
+// of the pass.
+#pragma once
+
+#include "model/solver/matrix.h"
+#include "model/solver/solver_terminal.h"
+
+#include <cstdint>
+#include <vector>
+
+// One CMatrix::Stamp call: g * (v_a - v_b) + i0 out of node c into node d,
+// reported in the branch read-back to first (+) and second (-).
+struct CPassStamp {
+    double g;
+    double i0;
+    uint16_t a, b, c, d;
+    CSolverTerminal* first;
+    CSolverTerminal* second;
+};
+
+// The same calls made on the matrix at once, so that a part writes its
+// stamps once for both (a template over the two).
+class CMatrixStamps {
+public:
+    explicit CMatrixStamps(CMatrix& m) : m_m(m) {}
+    void Conductance(double g, CSolverTerminal* a, CSolverTerminal* b) { m_m.StampConductance(g, a, b); }
+    void Transfer(double g, double i0, CSolverTerminal* a, CSolverTerminal* b, CSolverTerminal* c,
+                  CSolverTerminal* d)
+    {
+        m_m.StampTransfer(g, i0, a, b, c, d);
+    }
+
+private:
+    CMatrix& m_m;
+};
+
+class CPassStamps {
+public:
+    // The calls CMatrix::StampConductance and StampTransfer make.
+    void Conductance(double g, CSolverTerminal* a, CSolverTerminal* b)
+    {
+        const uint16_t na = Node(a), nb = Node(b);
+        m_stamps.push_back({g, 0.0, na, nb, na, nb, a, b});
+    }
+    void Transfer(double g, double i0, CSolverTerminal* a, CSolverTerminal* b, CSolverTerminal* c,
+                  CSolverTerminal* d)
+    {
+        m_stamps.push_back({g, i0, Node(a), Node(b), Node(c), Node(d), c, d});
+    }
+
+    void Clear() { m_stamps.clear(); }
+    void Truncate(size_t size) { m_stamps.resize(size); }
+    size_t Size() const { return m_stamps.size(); }
+    size_t MemoryBytes() const { return m_stamps.capacity() * sizeof(CPassStamp); }
+    // Makes the calls of [begin, end) on the matrix; a stamp does what it
+    // does in the matrix's present phase (nothing in the link phases).
+    void StampRange(CMatrix& m, size_t begin, size_t end) const
+    {
+        for (size_t i = begin; i < end; ++i) {
+            const CPassStamp& s = m_stamps[i];
+            m.Stamp(s.g, s.i0, s.a, s.b, s.c, s.d, s.first, s.second);
+        }
+    }
+
+private:
+    static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
+    std::vector<CPassStamp> m_stamps;
+};
