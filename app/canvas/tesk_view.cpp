@@ -503,8 +503,10 @@ void CTeskView::mouseMoveEvent(QMouseEvent* event)
     TrackMouse(event->position());
     m_simHost->SetDragging(m_capture);
     m_controller->OnMove(ClientPoint(event->position()), KeyFlags(event->modifiers(), event->buttons()));
+    // The idle step looks under the pointer; a move by itself changes no
+    // command, so the update pass waits for the display frame.
     if (!m_capture)
-        if (CTeskApp* app = CTeskApp::Get()) app->KickIdle();
+        if (CTeskApp* app = CTeskApp::Get()) app->KickIdle(false);
     AfterEvent();
 }
 
