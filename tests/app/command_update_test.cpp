@@ -4,6 +4,8 @@
 // none by itself, so the pass runs at most once a display frame for them.
 #include "canvas_window_fixture.h"
 
+#include <QStatusBar>
+
 #include <functional>
 
 namespace {
@@ -86,4 +88,27 @@ TEST_F(CommandUpdates, AMoveOwingAPassShowsAStateThePassesChanged)
     Settle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !del->isEnabled(); }));
     Design()->SetOptionBits(0x4000, false);
+}
+
+TEST_F(CommandUpdates, HoverOverEmptySpotsLeavesTheIdlePromptAlone)
+{
+    // The bubble hidden over an empty spot asks for the idle prompt; a
+    // status bar that shows it already is not cleared and shown again.
+    Frame().show();
+    Settle();
+    Design()->SetOptionBits(0x10000, true);
+    QStatusBar* bar = Frame().statusBar();
+    const QString idle = bar->currentMessage();
+    ASSERT_FALSE(idle.isEmpty());
+    int changes = 0;
+    QObject::connect(bar, &QStatusBar::messageChanged, [&changes] { ++changes; });
+    for (int i = 0; i < 10; ++i) m_view->Controller().CheckHover(CPoint(300 + 9 * i, 300 + 5 * i));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(bar->currentMessage(), idle);
+    // Another message is still cleared back to the idle prompt.
+    bar->showMessage(QStringLiteral("Resistor"));
+    changes = 0;
+    m_view->Controller().CheckHover(CPoint(500, 400));
+    EXPECT_EQ(bar->currentMessage(), idle);
+    EXPECT_GE(changes, 1);
 }
