@@ -1,5 +1,6 @@
 #include "app/movie/movie_window.h"
 #include "app/document/tesk_app.h"
+#include "app/document/clipboard.h"
 #include "app/canvas/resize_host.h"
 
 #include "app/dialogs/about_box.h"
@@ -99,6 +100,7 @@ CTeskApp::CTeskApp()
     m_sound->SetBeep([] { QApplication::beep(); });
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_idle = std::make_unique<CIdleDriver>([this](long count) { return OnIdle(count); });
+    m_clipboardWatch = std::make_unique<CClipboardDesignWatch>();
     m_handlers.Add(57600, [this] { OnFileNew(); });
     m_handlers.Add(359, [this] { RunGlobalSettingsDialog(m_frame.get()); });
     m_handlers.Add(57601, [this] { OnFileOpen(); });

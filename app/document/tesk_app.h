@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CClipboardDesignWatch;
 class CSoundSystem;
 class CIdleDriver;
 class QApplication;
@@ -50,6 +51,8 @@ public:
     // The one sound output of the run: the default audio output, or the
     // silent device when there is none.
     CSoundSystem& Sound() { return *m_sound; }
+    // Whether the clipboard holds a design, kept between clipboard changes.
+    CClipboardDesignWatch& ClipboardWatch() { return *m_clipboardWatch; }
     CTeskView* GetActiveView() const;
     CTeskDoc* GetActiveDocument() const;
     const std::vector<std::unique_ptr<CTeskDoc>>& Documents() const { return m_documents; }
@@ -138,6 +141,7 @@ private:
     CResizeHost* m_oldResizeHost = nullptr;
     std::vector<std::unique_ptr<CTeskDoc>> m_documents;
     std::unique_ptr<CIdleDriver> m_idle;
+    std::unique_ptr<CClipboardDesignWatch> m_clipboardWatch;
     // The update pass the next idle step owes: none, within the frame, now.
     enum class CommandUpdate { kNone, kWithinFrame, kNow };
     CommandUpdate m_commandUpdate = CommandUpdate::kNone;

@@ -4,6 +4,11 @@
 // none by itself, so the pass runs at most once a display frame for them.
 #include "canvas_window_fixture.h"
 
+#include "app/document/clipboard.h"
+#include "components/resistor.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QStatusBar>
 
 #include <functional>
@@ -111,4 +116,36 @@ TEST_F(CommandUpdates, HoverOverEmptySpotsLeavesTheIdlePromptAlone)
     m_view->Controller().CheckHover(CPoint(500, 400));
     EXPECT_EQ(bar->currentMessage(), idle);
     EXPECT_GE(changes, 1);
+}
+
+TEST_F(CommandUpdates, PastesStateIsAskedOfTheClipboardOnlyAfterItChanged)
+{
+    Frame().show();
+    Settle();
+    QAction* paste = Frame().Action(36006);
+    ASSERT_NE(paste, nullptr);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    CClipboardDesignWatch& watch = m_app->ClipboardWatch();
+
+    clipboard->setText(QStringLiteral("not a design"));
+    Frame().UpdateCommands();
+    EXPECT_FALSE(paste->isEnabled());
+    const int queries = watch.Queries();
+    for (int i = 0; i < 10; ++i) Frame().UpdateCommands();
+    EXPECT_EQ(watch.Queries(), queries) << "no change: the kept answer";
+
+    CCircuit copied;
+    auto* r = new CResistor;
+    r->Initialise();
+    copied.AddChild(r);
+    ASSERT_TRUE(PutDesignOnClipboard(&copied, QImage()));
+    Frame().UpdateCommands();
+    EXPECT_TRUE(paste->isEnabled()) << "a design came";
+    EXPECT_EQ(watch.Queries(), queries + 1);
+    Frame().UpdateCommands();
+    EXPECT_EQ(watch.Queries(), queries + 1);
+
+    clipboard->clear();
+    Frame().UpdateCommands();
+    EXPECT_FALSE(paste->isEnabled()) << "the clipboard was emptied";
 }
