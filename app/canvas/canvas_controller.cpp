@@ -365,8 +365,7 @@ bool CCanvasController::IdleStep(long count)
         }
         bool ranPass = false;
         if (m_design->WantsIdle()) {
-            CDisplay display(m_host.GetDrawView());
-            if (m_design->ControlSimulation(SIM_IDLE)) more = true;
+            if (RunIdlePasses()) more = true;
             ranPass = true;
         }
         PerformPendingRelease();
@@ -390,6 +389,33 @@ bool CCanvasController::IdleStep(long count)
     // Idle time is asked for only while there is work: a pass owed, an
     // auto-scroll armed or a release held back.
     return more && m_host.IsFrameActive();
+}
+
+bool CCanvasController::RunIdlePasses()
+{
+    // A design at a sound rate owes a pass after every pass (22,050 a
+    // second with a loudspeaker).  One pass for each trip round the event
+    // loop paid the loop's timer dispatch, a drawing scope and the idle
+    // step's own work every time: a fifth of the running program's time at
+    // 200 parts besides the passes (perf, under Xvfb).  So the passes owed
+    // run here in a batch, in one drawing scope, until the design wants no
+    // more, input or the burst's budget is waiting, or kIdleBatchMs has
+    // passed; the event loop then runs as before.  Parts draw during their
+    // passes as ever, and the screen is updated once a display frame.
+    CDisplay display(m_host.GetDrawView());
+    CCircuit* const design = m_design;
+    const uint32_t start = m_host.GetTickCount();
+    bool more = false;
+    for (int n = 0; n < kIdleBatchPasses; ++n) {
+        more = design->ControlSimulation(SIM_IDLE) != 0;
+        ++m_idlePasses;
+        // A pass may have ended the run or shown a message (whose event
+        // loop may have closed or switched the view).
+        if (!more || g_activeView != this || m_design != design) break;
+        if (m_simHost && m_simHost->PeekInput() != CSimulationHost::Input::kNone) break;
+        if (m_host.GetTickCount() - start >= kIdleBatchMs) break;
+    }
+    return more;
 }
 
 // ---------------------------------------------------------------- auto-scroll

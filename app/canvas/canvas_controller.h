@@ -93,6 +93,12 @@ public:
     void OnTimer(int id);
     // Returns whether more idle time is wanted.
     bool IdleStep(long count);
+    // The idle step runs the passes a design owes in a batch: at most
+    // kIdleBatchPasses, for at most kIdleBatchMs of the host's clock.
+    static constexpr int kIdleBatchPasses = 256;
+    static constexpr uint32_t kIdleBatchMs = 2;
+    // Passes run by idle steps since the view was made.
+    long GetIdlePasses() const { return m_idlePasses; }
 
     // ---- mouse editing ----
     void OnPress(CPoint client, unsigned flags);
@@ -222,6 +228,8 @@ private:
     void KeepWiringAtJoints(CComponent& part, const std::vector<CPoint>& joints, const std::vector<CTerminal*>& takers,
                             const std::function<CWire*(CPoint)>& standingAt);
     void PerformPendingRelease();
+    // The passes a design owes, run in one batch; whether it owes more.
+    bool RunIdlePasses();
     void EnsureFloating();
     // The design becomes the floating design, all selected, picked up at
     // the pointer.
@@ -275,6 +283,7 @@ private:
     static constexpr uint32_t kHoverRefreshMs = 20;
     bool m_hoverMoved = true;
     uint32_t m_hoverRefreshed = 0;
+    long m_idlePasses = 0;
 
     CRect m_page{0, 0, 1200, 800};
     CSize m_scrollRange;

@@ -3,6 +3,7 @@
 #include "app/canvas/frame_pacer.h"
 
 #include "app/frame/add_menu.h"
+#include "app/frame/commands.h"
 #include "app/canvas/bubble_widget.h"
 #include "app/frame/control_toolbar.h"
 #include "app/frame/cursor_table.h"
@@ -455,7 +456,14 @@ bool CTeskView::IsFrameActive() { return true; }
 void CTeskView::SetStatusPrompt(int id)
 {
     if (id == CBubble::kIdlePrompt || !id) {
-        if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->clearMessage();
+        // The main frame shows the idle prompt again whenever the message is
+        // cleared; a bar that already shows it is left alone.  Every hover
+        // over an empty spot hides the bubble and asks for it, and clearing
+        // repainted the status bar each time (1 % of the running program's
+        // time with the pointer moving over a 200-part design).
+        auto* frame = qobject_cast<QMainWindow*>(window());
+        if (frame && frame->statusBar()->currentMessage() != CommandPrompt(CBubble::kIdlePrompt))
+            frame->statusBar()->clearMessage();
         return;
     }
     CString text = LoadResString(static_cast<uint32_t>(id));
@@ -503,8 +511,10 @@ void CTeskView::mouseMoveEvent(QMouseEvent* event)
     TrackMouse(event->position());
     m_simHost->SetDragging(m_capture);
     m_controller->OnMove(ClientPoint(event->position()), KeyFlags(event->modifiers(), event->buttons()));
+    // The idle step looks under the pointer; a move by itself changes no
+    // command, so the update pass waits for the display frame.
     if (!m_capture)
-        if (CTeskApp* app = CTeskApp::Get()) app->KickIdle();
+        if (CTeskApp* app = CTeskApp::Get()) app->KickIdle(false);
     AfterEvent();
 }
 

@@ -54,6 +54,21 @@ bool IsDesignOnClipboard()
     return data && data->hasFormat(QString::fromLatin1(kDesignMimeType));
 }
 
+CClipboardDesignWatch::CClipboardDesignWatch(QObject* parent) : QObject(parent)
+{
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { m_known = false; });
+}
+
+bool CClipboardDesignWatch::HasDesign()
+{
+    if (!m_known) {
+        m_design = IsDesignOnClipboard();
+        m_known = true;
+        ++m_queries;
+    }
+    return m_design;
+}
+
 std::unique_ptr<CCircuit> ReadDesignFromClipboard()
 {
     if (!IsDesignOnClipboard()) return nullptr;

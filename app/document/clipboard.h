@@ -8,6 +8,7 @@
 #include "platform/geometry.h"
 
 #include <QImage>
+#include <QObject>
 
 #include <memory>
 
@@ -19,6 +20,23 @@ inline constexpr const char* kDesignMimeType = "application/x-marrowgate-circuit
 // when the design cannot be stored.
 bool PutDesignOnClipboard(const CCircuit* design, const QImage& picture);
 bool IsDesignOnClipboard();
+
+// IsDesignOnClipboard kept from one clipboard change to the next: the
+// clipboard's data is asked for again only after it changed.  The update
+// pass asks for Paste's state after every input, and on X each ask is a
+// round trip to the selection's owner (a third of the pass's time).
+class CClipboardDesignWatch : public QObject {
+public:
+    explicit CClipboardDesignWatch(QObject* parent = nullptr);
+    bool HasDesign();
+    // How many times the clipboard's data was asked.
+    int Queries() const { return m_queries; }
+
+private:
+    bool m_known = false;
+    bool m_design = false;
+    int m_queries = 0;
+};
 // The design on the clipboard, or null (nothing there, damaged, or not a
 // design).
 std::unique_ptr<CCircuit> ReadDesignFromClipboard();

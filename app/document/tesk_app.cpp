@@ -1,5 +1,6 @@
 #include "app/movie/movie_window.h"
 #include "app/document/tesk_app.h"
+#include "app/document/clipboard.h"
 #include "app/canvas/resize_host.h"
 
 #include "app/dialogs/about_box.h"
@@ -26,6 +27,7 @@
 #include "platform/text1252.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMediaDevices>
 #include <QScreen>
 #include <QTimer>
@@ -43,6 +45,23 @@
 #include <new>
 
 namespace {
+// A key that only modifies others: letting it go runs no command.
+bool IsModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 
 CTeskApp* g_app = nullptr;
 constexpr int kRecentFileCount = 4;
@@ -81,6 +100,7 @@ CTeskApp::CTeskApp()
     m_sound->SetBeep([] { QApplication::beep(); });
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_idle = std::make_unique<CIdleDriver>([this](long count) { return OnIdle(count); });
+    m_clipboardWatch = std::make_unique<CClipboardDesignWatch>();
     m_handlers.Add(57600, [this] { OnFileNew(); });
     m_handlers.Add(359, [this] { RunGlobalSettingsDialog(m_frame.get()); });
     m_handlers.Add(57601, [this] { OnFileOpen(); });
@@ -532,13 +552,19 @@ void CTeskApp::AddToRecentFiles(const QString& path)
 
 bool CTeskApp::OnIdle(long count)
 {
-    if (count == 0 && m_frame) m_frame->UpdateCommands();
+    if (count == 0 && m_frame) {
+        if (m_commandUpdate == CommandUpdate::kWithinFrame) m_frame->UpdateCommandsWithinFrame();
+        else m_frame->UpdateCommands();
+    }
+    m_commandUpdate = CommandUpdate::kNone;
     CTeskView* view = GetActiveView();
     return view ? view->IdleStep(count) : false;
 }
 
-void CTeskApp::KickIdle()
+void CTeskApp::KickIdle(bool commandsMayChange)
 {
+    const CommandUpdate wanted = commandsMayChange ? CommandUpdate::kNow : CommandUpdate::kWithinFrame;
+    m_commandUpdate = std::max(m_commandUpdate, wanted);
     m_idle->Kick();
 }
 
@@ -551,9 +577,11 @@ bool CTeskApp::eventFilter(QObject* watched, QEvent* event)
     }
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
-    case QEvent::KeyRelease:
     case QEvent::Shortcut:
         KickIdle();
+        break;
+    case QEvent::KeyRelease:
+        KickIdle(!IsModifierKey(static_cast<QKeyEvent*>(event)->key()));
         break;
     default:
         break;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CClipboardDesignWatch;
 class CSoundSystem;
 class CIdleDriver;
 class QApplication;
@@ -50,6 +51,8 @@ public:
     // The one sound output of the run: the default audio output, or the
     // silent device when there is none.
     CSoundSystem& Sound() { return *m_sound; }
+    // Whether the clipboard holds a design, kept between clipboard changes.
+    CClipboardDesignWatch& ClipboardWatch() { return *m_clipboardWatch; }
     CTeskView* GetActiveView() const;
     CTeskDoc* GetActiveDocument() const;
     const std::vector<std::unique_ptr<CTeskDoc>>& Documents() const { return m_documents; }
@@ -103,8 +106,12 @@ public:
     // Idle work: the frame's update pass, then the active view's idle step.
     // True while more idle time is wanted.
     bool OnIdle(long count);
-    // Starts the idle timer (it stops itself when no more is wanted).
-    void KickIdle();
+    // Starts the idle timer (it stops itself when no more is wanted).  Its
+    // first step runs the frame's update pass: at once, or, after input
+    // that changes no command by itself (commandsMayChange false: a pointer
+    // moving over the canvas, a modifier key let go), at most once a
+    // display frame.
+    void KickIdle(bool commandsMayChange = true);
 
     // CCommandTarget
     bool OnCommand(int id) override;
@@ -134,6 +141,10 @@ private:
     CResizeHost* m_oldResizeHost = nullptr;
     std::vector<std::unique_ptr<CTeskDoc>> m_documents;
     std::unique_ptr<CIdleDriver> m_idle;
+    std::unique_ptr<CClipboardDesignWatch> m_clipboardWatch;
+    // The update pass the next idle step owes: none, within the frame, now.
+    enum class CommandUpdate { kNone, kWithinFrame, kNow };
+    CommandUpdate m_commandUpdate = CommandUpdate::kNone;
     std::unique_ptr<QPrinter> m_printer;
     QStringList m_recent;
     // The folder File/Open last opened a design from (this run).

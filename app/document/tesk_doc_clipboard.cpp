@@ -35,7 +35,9 @@ bool CTeskDoc::CanCopy() const
 bool CTeskDoc::CanPaste() const
 {
     CCircuit* d = GetDesign();
-    return d && !d->IsLocked() && !d->HasBlownPart() && IsDesignOnClipboard();
+    if (!d || d->IsLocked() || d->HasBlownPart()) return false;
+    CTeskApp* app = CTeskApp::Get();
+    return app ? app->ClipboardWatch().HasDesign() : IsDesignOnClipboard();
 }
 
 bool CTeskDoc::OnEditCopy()

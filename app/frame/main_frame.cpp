@@ -21,6 +21,8 @@
 #include "platform/strings.h"
 #include "platform/text1252.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +56,8 @@ CMainFrame::CMainFrame(CTeskApp* app)
 {
     setWindowTitle(FromWindows1252(LoadResString(1)));
     setObjectName(QStringLiteral("MainFrame"));
+    m_commandsTimer.setSingleShot(true);
+    connect(&m_commandsTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
     m_mdi->setViewMode(QMdiArea::SubWindowView);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -279,8 +283,24 @@ void CMainFrame::SetRecentFiles(const QStringList& files)
     }
 }
 
+void CMainFrame::UpdateCommandsWithinFrame()
+{
+    if (!m_commandsUpdated.isValid() || m_commandsUpdated.elapsed() >= m_commandFrameMs) {
+        UpdateCommands();
+        return;
+    }
+    if (!m_commandsTimer.isActive())
+        m_commandsTimer.start(int(std::max<qint64>(0, m_commandFrameMs - m_commandsUpdated.elapsed())));
+}
+
 void CMainFrame::UpdateCommands()
 {
+    // Each pass asks the route about every command (about 1 ms with a design
+    // open): after every pointer move over a running design it took 3 % of
+    // the running program's time.
+    ++m_commandUpdates;
+    m_commandsUpdated.start();
+    m_commandsTimer.stop();
     for (auto& [id, action] : m_actions) {
         if (id >= kFirstRecentFile && id < kFirstRecentFile + kRecentFileCount) continue;
         CCmdUI ui;

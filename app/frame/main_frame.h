@@ -8,8 +8,10 @@
 #include "app/frame/commands.h"
 #include "app/frame/rate_pane.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -40,6 +42,16 @@ public:
     QAction* Action(int id) const;
     // Asks the route about every command and sets enabled and checked.
     void UpdateCommands();
+    // The same after input that changes no command by itself (a pointer
+    // moving over the canvas, a modifier key let go): at most once a display
+    // frame.  Within a frame of the last update it waits for the frame's
+    // end; an update meanwhile makes it needless.
+    void UpdateCommandsWithinFrame();
+    static constexpr int kCommandFrameMs = 20;
+    // How many update passes have run (UpdateCommands).
+    long CommandUpdates() const { return m_commandUpdates; }
+    // The frame's length for the coalesced updates (tests lengthen it).
+    void SetCommandFrameMs(int ms) { m_commandFrameMs = ms; }
 
     // Shows a toolbar layout; 999 means the one shown.  Nothing happens when
     // it is shown already (except 479) or, unless forced, when the toolbar is
@@ -118,4 +130,10 @@ private:
     std::unique_ptr<CFrameViewCommandHost> m_viewHost;
     std::unique_ptr<CViewCommands> m_viewCommands;
     std::unique_ptr<CPropertyCommands> m_propertyCommands;
+    // The coalesced update pass: when the last pass ran, the wait for the
+    // frame's end, and the count.
+    QElapsedTimer m_commandsUpdated;
+    QTimer m_commandsTimer;
+    int m_commandFrameMs = kCommandFrameMs;
+    long m_commandUpdates = 0;
 };

@@ -640,7 +640,17 @@ bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
 {
     tm = TEXTMETRIC();
     if (!LoadDrawingFaces()) return false;
-    QFont f = m_font && m_font->IsValid() ? m_font->QtFont(1) : MakeDrawingFont("Arial", 14, 400, false, false);
+    const bool valid = m_font && m_font->IsValid();
+    CMetricsCache& c = m_metrics;
+    const bool same = c.known && c.fontValid == valid &&
+                      (!valid || (c.height == m_font->m_height && c.weight == m_font->m_weight &&
+                                  c.italic == m_font->m_italic && c.underline == m_font->m_underline &&
+                                  c.face == m_font->m_face));
+    if (same) {
+        tm = c.tm;
+        return true;
+    }
+    QFont f = valid ? m_font->QtFont(1) : MakeDrawingFont("Arial", 14, 400, false, false);
     QFontMetrics fm(f);
     tm.tmAscent = fm.ascent();
     tm.tmDescent = fm.descent();
@@ -649,6 +659,17 @@ bool CDC::GetTextMetrics(TEXTMETRIC& tm) const
     tm.tmExternalLeading = std::max(0, fm.leading());
     tm.tmAveCharWidth = fm.averageCharWidth();
     tm.tmMaxCharWidth = fm.maxWidth();
+    c.known = true;
+    c.fontValid = valid;
+    if (valid) {
+        c.height = m_font->m_height;
+        c.weight = m_font->m_weight;
+        c.italic = m_font->m_italic;
+        c.underline = m_font->m_underline;
+        c.face = m_font->m_face;
+    }
+    c.tm = tm;
+    ++c.lookups;
     return true;
 }
 

@@ -281,7 +281,11 @@ public:
     bool TextOut(int x, int y, const CString& text);
     bool ExtTextOut(int x, int y, int options, const CRect* rect, const CString& text);
     int DrawText(const CString& text, CRect& rect, int format);
+    // The selected font's metrics; the DC keeps the last font's, so asking
+    // again for the same font does not go to Qt.
     bool GetTextMetrics(TEXTMETRIC& tm) const;
+    // How many times the metrics were worked out from Qt's font.
+    int MetricsLookups() const { return m_metrics.lookups; }
     bool GetCharABCWidths(unsigned char first, unsigned char last, ABC* out) const;
 
     // Pixel-level helpers shared by the drawing code.
@@ -324,6 +328,23 @@ private:
     bool m_clipSet = false;
     CPoint m_position;
     int m_styleStep = 0;     // position in a styled pen's pattern
+    // The metrics of the last font asked about (the font's fields as they
+    // were then; none: the default face).  The drawing layer asks for the
+    // view DC's font metrics each time a drawing scope opens, several
+    // hundred times a second while a design runs, and Qt's font lookup and
+    // QFontMetrics took 4 % of the running program's time (perf, 200 parts).
+    struct CMetricsCache {
+        bool known = false;
+        bool fontValid = false;
+        int height = 0;
+        int weight = 0;
+        bool italic = false;
+        bool underline = false;
+        CString face;
+        TEXTMETRIC tm;
+        int lookups = 0;
+    };
+    mutable CMetricsCache m_metrics;
 };
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;

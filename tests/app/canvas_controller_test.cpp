@@ -2,6 +2,8 @@
 // window and scripted editing operations of the design root.
 #include "canvas_fakes.h"
 
+#include "components/resistor.h"
+
 #include "model/display/display.h"
 #include "platform/messagebox.h"
 
@@ -553,6 +555,78 @@ TEST_F(CanvasController, ARunningDesignLooksUnderAStillPointerOnceADisplayFrame)
     view.IdleStep(101);
     EXPECT_EQ(box->m_hitTests, 3 * first) << "at once after a move";
     design.ControlSimulation(SIM_DEACTIVATE);
+}
+
+// The idle step runs the passes a running design owes in a batch, cut short
+// by the host's clock, by waiting input, or by the batch's limit.
+class CClockedCanvasHost : public CFakeCanvasHost {
+public:
+    // The clock moves on by msPerRead at every reading.
+    uint32_t GetTickCount() override
+    {
+        const uint32_t now = ticks;
+        ticks += msPerRead;
+        return now;
+    }
+    uint32_t msPerRead = 0;
+};
+
+class CInputSimulationHost : public CFakeSimulationHost {
+public:
+    Input PeekInput() override { return input; }
+    Input input = Input::kNone;
+};
+
+TEST(CanvasIdleBatch, ARunningDesignRunsItsOwedPassesInOneStep)
+{
+    struct Case {
+        const char* what;
+        uint32_t msPerRead;
+        CSimulationHost::Input input;
+        int passesAtLeast;
+        int passesAtMost;
+    };
+    const Case cases[] = {
+        {"a still clock and no input: the whole batch", 0, CSimulationHost::Input::kNone,
+         CCanvasController::kIdleBatchPasses, CCanvasController::kIdleBatchPasses},
+        {"a clock moving 1 ms a reading: cut at the batch's time", 1, CSimulationHost::Input::kNone, 1,
+         int(CCanvasController::kIdleBatchMs)},
+        {"input waiting: one pass, then the event loop", 0, CSimulationHost::Input::kOther, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDisplay::ResetForTest();
+        CCircuit design;
+        CClockedCanvasHost host;
+        host.msPerRead = c.msPerRead;
+        CInputSimulationHost simHost;
+        simHost.input = c.input;
+        CFakeBubbleWindow bubbleWindow;
+        CBubble bubble{bubbleWindow};
+        CScriptedEditOps ops;
+        CCanvasController view{host, bubble, &ops};
+        view.SetSimulationHost(&simHost);
+        view.OnUpdate(&design, 1);
+        view.OnActivate(true);
+        auto* r = new CResistor;
+        r->Initialise();
+        design.AddChild(r);
+        design.SetOptionBits(OPT_SIMULATE, true);
+        design.SetUpdateRate(22050.0);
+        design.ControlSimulation(SIM_ACTIVATE);
+        ASSERT_TRUE(design.WantsIdle());
+        const int before = design.GetCompletedPasses();
+        EXPECT_TRUE(view.IdleStep(1)) << "the design owes more";
+        const int passes = design.GetCompletedPasses() - before;
+        EXPECT_GE(passes, c.passesAtLeast);
+        EXPECT_LE(passes, c.passesAtMost);
+        EXPECT_EQ(view.GetIdlePasses(), passes);
+        EXPECT_TRUE(CDisplay::IsIdle()) << "the batch's drawing scope is closed";
+        design.ControlSimulation(SIM_DEACTIVATE);
+        EXPECT_FALSE(view.IdleStep(2)) << "a stopped design runs no batch";
+        EXPECT_EQ(design.GetCompletedPasses() - before, passes);
+        view.DetachDesign();
+    }
 }
 
 TEST_F(CanvasController, AStoppedDesignAsksForNoIdleTime)

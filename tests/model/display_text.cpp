@@ -111,6 +111,67 @@ TEST_F(DisplayText, ScreenFontMadeByFirstViewScope)
     EXPECT_GT(CDisplay::GetTextMetrics().tmHeight, 0);
 }
 
+TEST_F(DisplayText, DrawingScopesAskQtForTheViewFontsMetricsOnce)
+{
+    // Each drawing scope (a running design opens one per idle step) reads
+    // the text metrics of the view DC's font: Qt is asked only when the
+    // font differs from the last one asked about.
+    CImageView view(200, 40);
+    TEXTMETRIC first;
+    {
+        CDisplay display(&view);
+        first = CDisplay::GetTextMetrics();
+    }
+    CDC* dc = view.GetDC();
+    const int lookups = dc->MetricsLookups();
+    view.ReleaseDC(dc);
+    ASSERT_GE(lookups, 1);
+    for (int i = 0; i < 50; ++i) {
+        CDisplay display(&view);
+        EXPECT_EQ(CDisplay::GetTextMetrics().tmHeight, first.tmHeight);
+        EXPECT_EQ(CDisplay::GetTextMetrics().tmAveCharWidth, first.tmAveCharWidth);
+    }
+    dc = view.GetDC();
+    EXPECT_EQ(dc->MetricsLookups(), lookups) << "the same font: no new lookup";
+
+    // Another font, or the same font object given another size, is measured
+    // afresh and measures as a fresh DC measures it.
+    struct Case {
+        int height;
+        int weight;
+        bool italic;
+    };
+    for (const Case& c : {Case{30, 400, false}, Case{30, 700, false}, Case{30, 700, true}, Case{12, 400, false}}) {
+        CFont font;
+        font.CreateFont(c.height, c.weight, c.italic);
+        dc->SelectObject(&font);
+        TEXTMETRIC cached, again, fresh;
+        ASSERT_TRUE(dc->GetTextMetrics(cached));
+        ASSERT_TRUE(dc->GetTextMetrics(again));
+        CDC other;
+        other.CreateCompatibleDC(nullptr);
+        other.SelectObject(&font);
+        ASSERT_TRUE(other.GetTextMetrics(fresh));
+        EXPECT_EQ(cached.tmHeight, fresh.tmHeight) << c.height;
+        EXPECT_EQ(cached.tmAscent, fresh.tmAscent) << c.height;
+        EXPECT_EQ(cached.tmAveCharWidth, fresh.tmAveCharWidth) << c.weight;
+        EXPECT_EQ(cached.tmMaxCharWidth, fresh.tmMaxCharWidth) << c.italic;
+        EXPECT_EQ(again.tmHeight, cached.tmHeight);
+        dc->SelectObject(static_cast<CFont*>(nullptr));
+    }
+    EXPECT_EQ(dc->MetricsLookups(), lookups + 4) << "one lookup for each new font";
+    CFont changed;
+    changed.CreateFont(30);
+    dc->SelectObject(&changed);
+    TEXTMETRIC small, large;
+    dc->GetTextMetrics(small);
+    changed.CreateFont(60);
+    dc->GetTextMetrics(large);
+    EXPECT_GT(large.tmHeight, small.tmHeight) << "a font changed in place is measured again";
+    dc->SelectObject(static_cast<CFont*>(nullptr));
+    view.ReleaseDC(dc);
+}
+
 TEST_F(DisplayText, LimitMeasuresWithoutDrawing)
 {
     CImageView view(200, 40);
