@@ -117,6 +117,9 @@ TEST_F(DisplayText, DrawingScopesAskQtForTheViewFontsMetricsOnce)
     // the text metrics of the view DC's font: Qt is asked only when the
     // font differs from the last one asked about.
     CImageView view(200, 40);
+    // The first scope of all makes the screen font (after measuring the
+    // DC's font as it was): the scopes compared open after it.
+    { CDisplay opening(&view); }
     TEXTMETRIC first;
     {
         CDisplay display(&view);
