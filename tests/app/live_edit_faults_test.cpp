@@ -291,6 +291,20 @@ struct FoundSequence {
     const char* hex;
 };
 
+// Sequences that ran differently live and after a reload, minimised; each
+// now runs as its reload.
+const FoundSequence kFound[] = {
+    // A push-to-make key pressed and released before the next pass: the
+    // release waits for the end of the step, and the reset of the run left
+    // it waiting (0 live after the first pass, 1 reloaded).
+    {"a push-to-make key pressed and released between passes, then a reset", "6869e6"},
+};
+
+TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
+{
+    for (const FoundSequence& f : kFound) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
+}
+
 // Still open (the kinds of editcheck::OpenFindings, which the seeded
 // sequences and the fuzz target leave out): each runs differently live and
 // after a reload.
@@ -328,7 +342,7 @@ TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
         const std::string why = RunSequence(bytes);
         EXPECT_EQ(why, "") << "seed " << seed;
         // WB_EDIT_MINIMISE: a failing sequence is cut down (chunks of bytes
-        // left out while it still fails) and printed as hex for kFound.
+        // left out while it still fails) and printed as hex for kFound above.
         if (!why.empty() && std::getenv("WB_EDIT_MINIMISE")) {
             // The same kind of disagreement (its first words) must remain.
             const std::string kind = why.substr(0, why.find(':'));
