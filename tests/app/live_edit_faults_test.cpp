@@ -6,6 +6,12 @@
 #include "components/photoq.h"
 #include "components/relayspdt.h"
 #include "components/resistor.h"
+#include "mechanics/mass_comp.h"
+#include "mechanics/micro_switch.h"
+#include "mechanics/pulley.h"
+#include "mechanics/rack_pin.h"
+#include "mechanics/solenoid.h"
+#include "mechanics/spring_fixed.h"
 
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
@@ -263,6 +269,69 @@ TEST_F(LiveEditCheck, AWireStartsFromAPressAnywhereOnALeadsTip)
                     ASSERT_GT(WireCount(Design()), before) << command << " pin " << i << ", " << in << " in, " << side << " aside";
                     ASSERT_TRUE(m_app->RouteCommand(editcheck::kUndo));
                 }
+    }
+}
+
+// The sides of a design's end stops (0 a lower stop, 1 an upper), part by
+// part in tree order.
+std::vector<int> StopSides(CCircuit* d)
+{
+    std::vector<int> out;
+    for (CPart* p : editcheck::AllParts(d)) {
+        if (auto* s = dynamic_cast<CSolenoid*>(p)) out.insert(out.end(), {s->GetLowerStop().GetSide(), s->GetUpperStop().GetSide()});
+        if (auto* s = dynamic_cast<CMicroSwitch*>(p)) out.insert(out.end(), {s->GetLowerStop().GetSide(), s->GetUpperStop().GetSide()});
+        if (auto* s = dynamic_cast<CMassComp*>(p)) out.insert(out.end(), {s->GetLowerStop().GetSide(), s->GetUpperStop().GetSide()});
+        if (auto* s = dynamic_cast<CSpringFixed*>(p)) out.insert(out.end(), {s->GetLowerStop().GetSide(), s->GetUpperStop().GetSide()});
+        if (auto* s = dynamic_cast<CRackPin*>(p)) out.insert(out.end(), {s->GetStop(0).GetSide(), s->GetStop(1).GetSide()});
+        if (auto* s = dynamic_cast<CPulley*>(p)) out.push_back(s->GetStop().GetSide());
+    }
+    return out;
+}
+
+// A mechanism with end stops, added and saved, reads back with its lower
+// stops still lower stops (a stop's record carries no side), so the
+// reloaded solenoid's plunger and microswitch's lever stay at rest where
+// the live ones do, and a pasted copy runs as the original.
+TEST_F(LiveEditCheck, AMechanismsStopsKeepTheirSidesThroughASaveAndAPaste)
+{
+    struct Case {
+        int command;
+        const char* name;
+        std::vector<int> sides;
+    };
+    const Case cases[] = {
+        {33911, "solenoid", {0, 1}},       {33912, "microswitch", {0, 1}}, {33915, "mass on a track", {0, 1}},
+        {33901, "rack and pinion", {0, 1}}, {33923, "pulley", {0}},         {33908, "fixed spring", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        m_app->OnFileNew();
+        m_view = m_app->GetActiveView();
+        CPart* part = Add<CPart>(c.command);
+        ASSERT_NE(part, nullptr) << c.name;
+        EXPECT_EQ(StopSides(Design()), c.sides) << c.name << " added";
+        std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
+        ASSERT_NE(copy, nullptr) << c.name;
+        EXPECT_EQ(StopSides(copy.get()), c.sides) << c.name << " read back";
+        EXPECT_EQ(editcheck::CheckDesign(Design()), "") << c.name;
+        // Copied and pasted through the application's commands.
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(part->GetRect().CenterPoint()));
+        ASSERT_TRUE(m_app->RouteCommand(editcheck::kCopy)) << c.name;
+        // The copy rides with the pointer from where it was pasted until a
+        // click puts it down.
+        const QPoint free(500, 400);
+        m_app->GetMainFrame()->show();
+        QCoreApplication::processEvents();
+        QCursor::setPos(Port()->mapToGlobal(free));
+        ASSERT_TRUE(m_app->RouteCommand(editcheck::kPaste)) << c.name;
+        SendMouse(Port(), QEvent::MouseMove, free, Qt::NoButton);
+        SendMouse(Port(), QEvent::MouseButtonPress, free, Qt::LeftButton);
+        SendMouse(Port(), QEvent::MouseButtonRelease, free, Qt::NoButton);
+        // Put down, the copy stays picked up (selected) in the design.
+        m_view->Controller().DeselectAll(true, true);
+        std::vector<int> both = c.sides;
+        both.insert(both.end(), c.sides.begin(), c.sides.end());
+        EXPECT_EQ(StopSides(Design()), both) << c.name << " pasted";
+        EXPECT_EQ(editcheck::CheckDesign(Design()), "") << c.name << " pasted";
     }
 }
 
