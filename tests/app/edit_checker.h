@@ -66,8 +66,6 @@ enum Op : int {
 inline const std::vector<const char*>& OpenFindings()
 {
     static const std::vector<const char*> open = {
-        // Mechanisms just added run from rest differently from their reload.
-        "CMechComp",
         // Flowcharts built live (their checks and runs follow the drawing
         // only after a reload).
         "CFlowObject",
@@ -255,6 +253,18 @@ inline std::string CompareNodes(CCircuit* live, CCircuit* copy)
     return "";
 }
 
+// One whole pass.  A live design's pass gives way to input, or to the end
+// of its time budget (a slow build runs out of it), before reading its
+// solution back, and the running program redoes it; a sequence must not
+// depend on the machine's speed, so an interrupted pass is redone here too.
+inline void RunPass(CCircuit* d)
+{
+    for (int tries = 0; tries < 64; ++tries) {
+        d->RunSolverPass();
+        if (!d->WasLastPassInterrupted()) return;
+    }
+}
+
 // Node values and shown states after a reset of both and the same passes.
 inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
 {
@@ -271,8 +281,8 @@ inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
     // so only the states are compared.
     const bool grounded = live->GetReferencePart() && copy->GetReferencePart();
     for (int pass = 1; pass <= passes; ++pass) {
-        live->RunSolverPass();
-        copy->RunSolverPass();
+        RunPass(live);
+        RunPass(copy);
         const std::vector<CTerminal*> a = AllOf<CTerminal>(live), b = AllOf<CTerminal>(copy);
         for (size_t i = 0; grounded && i < a.size(); ++i) {
             const double va = a[i]->GetVoltage(), vb = b[i]->GetVoltage();
@@ -309,6 +319,8 @@ inline std::string CheckDesign(CCircuit* live)
     if (!joints.empty()) return "live: " + joints;
     std::unique_ptr<CCircuit> copy = Reload(live);
     if (!copy) return "the saved design does not read";
+    joints = CheckJoints(copy.get());
+    if (!joints.empty()) return "reloaded: " + joints;
     copy->ResetRun(0);
     // The live design's own numbering, as its last reset left it.
     std::string nodes = CompareNodes(live, copy.get());
@@ -539,7 +551,7 @@ private:
             const int n = 1 + in.Next() % 8;
             Note("passes " + std::to_string(n));
             if (d->GetOptions() & 0x4)
-                for (int i = 0; i < n && !d->HasBlownPart(); ++i) d->RunSolverPass();
+                for (int i = 0; i < n && !d->HasBlownPart(); ++i) RunPass(d);
             break;
         }
         case kOpAnimation:

@@ -367,6 +367,11 @@ const FoundSequence kFound[] = {
     // release waits for the end of the step, and the reset of the run left
     // it waiting (0 live after the first pass, 1 reloaded).
     {"a push-to-make key pressed and released between passes, then a reset", "6869e6"},
+    // A shaft wired from a rotational coupling's pin on a rising diagonal,
+    // the coupling moved and the move undone: the design read back from the
+    // undo record had the shaft on the falling diagonal, away from the pin
+    // it is joined to (a part's record read a wire's diagonal side as 0).
+    {"a rising shaft restored by Undo", "00500e4cb5ae436a45802c"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
