@@ -61,20 +61,8 @@ enum Op : int {
     kOpProperty, kOpOperate, kOpPasses, kOpAnimation, kOpClickEmpty, kOpCount
 };
 
-// Kinds of part whose live and reloaded runs still disagree; their
-// minimised sequences wait as disabled tests in live_edit_faults_test.cpp.
-inline const std::vector<const char*>& OpenFindings()
-{
-    static const std::vector<const char*> open = {
-        // Flowcharts built live (their checks and runs follow the drawing
-        // only after a reload).
-        "CFlowObject",
-    };
-    return open;
-}
-
 // Catalogue classes the driver does not add, and why.
-inline bool Excluded(const CRuntimeClass* rc, bool withOpenFindings)
+inline bool Excluded(const CRuntimeClass* rc)
 {
     static const char* const kOut[] = {
         // Ask for a file in a modal dialog as they are added.
@@ -85,9 +73,6 @@ inline bool Excluded(const CRuntimeClass* rc, bool withOpenFindings)
     };
     for (const char* o : kOut)
         if (PartCatalogue::IsKindOfByName(o, rc)) return true;
-    if (!withOpenFindings)
-        for (const char* o : OpenFindings())
-            if (PartCatalogue::IsKindOfByName(o, rc)) return true;
     return false;
 }
 
@@ -332,8 +317,7 @@ inline std::string CheckDesign(CCircuit* live)
 // mouse and the toolbars do.
 class CEditDriver {
 public:
-    // withOpenFindings: the kinds of OpenFindings are added too.
-    explicit CEditDriver(CTeskApp& app, bool withOpenFindings = false) : m_app(app), m_withOpen(withOpenFindings)
+    explicit CEditDriver(CTeskApp& app) : m_app(app)
     {
         // A sequence pastes only what it copied itself.
         QGuiApplication::clipboard()->clear();
@@ -438,11 +422,11 @@ private:
             const PartCatalogueEntry& entry = PartCatalogue::Get().GetRow(row);
             const CRuntimeClass* rc =
                 CRuntimeClass::FromName(entry.replacementName ? entry.replacementName : entry.className);
-            if (!rc || Excluded(rc, m_withOpen)) break;
+            if (!rc || Excluded(rc)) break;
             int extra = 0;
             CObject* made = PartCatalogue::Get().CreateAt(row, View(), &extra);
             auto* part = dynamic_cast<CPart*>(made);
-            if (!part || Excluded(part->GetRuntimeClass(), m_withOpen)) {
+            if (!part || Excluded(part->GetRuntimeClass())) {
                 delete made;
                 break;
             }
@@ -568,7 +552,6 @@ private:
     }
 
     CTeskApp& m_app;
-    bool m_withOpen;
     std::vector<int> m_rows;
     long m_ops = 0;
     std::string m_log;

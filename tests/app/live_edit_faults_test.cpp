@@ -44,10 +44,10 @@ protected:
     }
     // Runs an operation sequence on a new design and checks it against its
     // reload; returns the disagreement with the operations that led to it.
-    std::string RunSequence(const std::vector<uint8_t>& bytes, bool withOpenFindings = false)
+    std::string RunSequence(const std::vector<uint8_t>& bytes)
     {
         m_app->OnFileNew();
-        editcheck::CEditDriver driver(*m_app, withOpenFindings);
+        editcheck::CEditDriver driver(*m_app);
         driver.Apply(bytes.data(), bytes.size());
         std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : "no design";
         for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
@@ -372,6 +372,11 @@ const FoundSequence kFound[] = {
     // undo record had the shaft on the falling diagonal, away from the pin
     // it is joined to (a part's record read a wire's diagonal side as 0).
     {"a rising shaft restored by Undo", "00500e4cb5ae436a45802c"},
+    // A flowchart start added (its check finds it joined to nothing), its
+    // record button worked and Undo: the design put back was stopped before
+    // its first reset, which dropped the check a reload makes, so the start
+    // kept its error but was drawn without it (state 0 live, 2 reloaded).
+    {"a flowchart start put back by Undo", "d09623620594"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
@@ -379,27 +384,24 @@ TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
     for (const FoundSequence& f : kFound) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
-// Still open (the kinds of editcheck::OpenFindings, which the seeded
-// sequences and the fuzz target leave out): each runs differently live and
-// after a reload.
-const FoundSequence kOpen[] = {
-    // Added, then reset and one pass: the rack's terminal at -0 live,
-    // -2.356 reloaded.
-    {"a rack and pinion added", "c366"},
-    // The same for the fixed spring: -0 live, -0.0125 reloaded.
-    {"a fixed spring added", "7577"},
-    // A clock's output at 5 V live, 0 V reloaded after a subroutine start
-    // pasted and a property changed on it.
-    {"a flowchart subroutine pasted beside a clock", "9c9d8e44d7d7e9f1f7de5631a20a17"},
-    // A half-turned timer pasted so that a pin's end lands on a wire's end:
-    // drawn joined, not joined (a paste does not join what its pins land
-    // on, as a drop does).  Seed 8 below finds it.
-    {"a turned timer pasted onto a wire's end", "5bc46bc2d22eb7f4b76914f862d7"},
+// Sequences kept while mechanisms and flowcharts were left out of the
+// sequences; the catalogue has grown since, so the same bytes now choose
+// other parts, and each runs as its reload.
+const FoundSequence kFormerlyOpen[] = {
+    // Adds a pulley: reset and one pass.
+    {"a pulley added", "c366"},
+    // Adds a solenoid: its plunger at -0 live and at the lower stop,
+    // -0.0045, reloaded (the stops read back without their sides).
+    {"a solenoid added", "7577"},
+    // A flowchart variable copied and pasted.
+    {"a flowchart element pasted", "9c9d8e44d7d7e9f1f7de5631a20a17"},
+    // A half-turned timer pasted twice, with a wire from one of its pins.
+    {"a turned timer pasted beside a wire", "5bc46bc2d22eb7f4b76914f862d7"},
 };
 
-TEST_F(LiveEditCheck, DISABLED_OpenFindingsRunAsTheirReload)
+TEST_F(LiveEditCheck, FormerlyOpenFindingsRunAsTheirReload)
 {
-    for (const FoundSequence& f : kOpen) EXPECT_EQ(RunSequence(FromHex(f.hex), true), "") << f.what;
+    for (const FoundSequence& f : kFormerlyOpen) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
 // Seeded random edit sequences: each must run as its reload runs.
