@@ -62,9 +62,16 @@ Tally& Counted()
     return tally;
 }
 
+// WB_EDIT_TALLY names a file that each process appends its line to: a run
+// with -fork starts one process per job, and their lines add up.
 void PrintTally()
 {
     std::fprintf(stderr, "edit checker: %ld sequences, %ld operations\n", Counted().sequences, Counted().operations);
+    if (const char* path = std::getenv("WB_EDIT_TALLY"))
+        if (FILE* f = std::fopen(path, "a")) {
+            std::fprintf(f, "%ld %ld\n", Counted().sequences, Counted().operations);
+            std::fclose(f);
+        }
 }
 
 } // namespace
