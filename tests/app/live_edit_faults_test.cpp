@@ -377,6 +377,10 @@ const FoundSequence kFound[] = {
     // its first reset, which dropped the check a reload makes, so the start
     // kept its error but was drawn without it (state 0 live, 2 reloaded).
     {"a flowchart start put back by Undo", "d09623620594"},
+    // A signal generator's value changed on the property toolbar: its
+    // phase and output were set from the label and kept through the reset
+    // of the run (1.548 V live at the first pass, 0 V reloaded).
+    {"a signal generator's phase through a reset", "1a359d425b0977ef5fcb0bdd8c6363995445d1b0cc3f824fb1262f"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
