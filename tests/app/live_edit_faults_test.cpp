@@ -408,6 +408,35 @@ TEST_F(LiveEditCheck, FormerlyOpenFindingsRunAsTheirReload)
     for (const FoundSequence& f : kFormerlyOpen) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
+// Still open: found by longer sequences (160 bytes) and the fuzz target,
+// minimised, not yet mended.  Each runs differently live and reloaded.
+const FoundSequence kOpen[] = {
+    // A wire moved and a gate turned back and forth: two wire ends that
+    // meet at a corner are left unlinked.
+    {"wire ends meeting after a wire is moved and a gate turned",
+     "7530ad3f6d6729ba3682c94e6333f54fb4655a9ff946513a1019dadf0ada6651f502"},
+    // The same after a transistor copied, a wire copied and moved.
+    {"wire ends meeting after copied parts and wires are moved",
+     "0d52a8fcca3d900282fad77ce92a0253d1fcb7343dec8b53f7f89e91ef04"},
+    // Wires moved and an LED moved: a pin's end left on a wire's end,
+    // unjoined.
+    {"a pin left on a wire's end after moves", "d04a9d182438cc69751ca9d4ed7b2f4a93451c8fdf95d2b8326edf4b56bbbf669442ed361a50475e1a"},
+    // A latch chip with its pins wired together and no earth: its latch
+    // and input models keep their run state through the reset of the run,
+    // a reloaded chip starts fresh, and in the floating network one of
+    // them burns out (178 V on a pin reloaded, 5 V live).
+    {"a latch chip's state through a reset",
+     "8184e25acc5be2d03cee9738395be2d03cee97c239a041f033293132435061727443690001b7e416618d846187b7e416618d84618713"},
+    // A velocity source pasted and moved beside a torque: its spinner frame
+    // differs after five passes (1 live, 0 reloaded).
+    {"a pasted velocity source's spinner", "9caf59688638153b4c1c0767255937ab48b6e40aba4e83"},
+};
+
+TEST_F(LiveEditCheck, DISABLED_OpenFindingsRunAsTheirReload)
+{
+    for (const FoundSequence& f : kOpen) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
+}
+
 // Seeded random edit sequences: each must run as its reload runs.
 TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
 {
