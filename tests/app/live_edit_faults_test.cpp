@@ -421,10 +421,10 @@ const FoundSequence kOpen[] = {
     // Wires moved and an LED moved: a pin's end left on a wire's end,
     // unjoined.
     {"a pin left on a wire's end after moves", "d04a9d182438cc69751ca9d4ed7b2f4a93451c8fdf95d2b8326edf4b56bbbf669442ed361a50475e1a"},
-    // A latch chip with its pins wired together and no earth: its latch
-    // and input models keep their run state through the reset of the run,
-    // a reloaded chip starts fresh, and in the floating network one of
-    // them burns out (178 V on a pin reloaded, 5 V live).
+    // A display-driver chip with its pins wired together and no earth: in
+    // the floating network the reloaded chip burns out at the first pass
+    // (178 V on a pin), the live one reads 5 V (restarting its latch at a
+    // reset of the run does not settle it).
     {"a latch chip's state through a reset",
      "8184e25acc5be2d03cee9738395be2d03cee97c239a041f033293132435061727443690001b7e416618d846187b7e416618d84618713"},
     // A velocity source pasted and moved beside a torque: its spinner frame
