@@ -73,6 +73,12 @@ void CPushMake::Stamp(CMatrix* m)
     if (IsClosed() && GetTerminal(0) && GetTerminal(1)) m->AddLink(GetTerminal(0), GetTerminal(1));
 }
 
+void CPushMake::OnSimulationReset()
+{
+    CComponent::OnSimulationReset();
+    m_wPending = kNone;
+}
+
 int CPushMake::AfterStep()
 {
     CComponent::AfterStep();

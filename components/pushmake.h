@@ -19,6 +19,10 @@ public:
     void Stamp(CMatrix* matrix) override;
     int AfterStep() override;
     void ResetState() override {}
+    // A reset of the run (after an edit, Reset) drops a key change still
+    // waiting for the end of a step, as a reloaded button has none; the
+    // contact keeps its state.
+    void OnSimulationReset() override;
 
     // The key value received during the present step, kNone for none.
     static constexpr WORD kNone = 2;

@@ -68,6 +68,12 @@ void CVPulse::ResetSimulation()
     ResetState();
 }
 
+void CVPulse::OnSimulationReset()
+{
+    CComponent::OnSimulationReset();
+    ResetSimulation();
+}
+
 void CVPulse::OnSettingsChanged(int value)
 {
     CComponent::OnSettingsChanged(value);

@@ -25,6 +25,9 @@ public:
     // The catalogue's sine and triangle entries choose their waveform.
     void InitVariant(const CRuntimeClass* variant) override;
     void ResetSimulation() override;
+    // A reset of the run (after an edit, Reset) starts the wave again from
+    // phase 0 with no output, as a reloaded generator starts.
+    void OnSimulationReset() override;
     // The waveform frame stays.
     void ResetState() override {}
     void OnSettingsChanged(int value) override;

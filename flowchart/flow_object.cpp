@@ -409,8 +409,11 @@ void CFlowObject::OnSimulationStopped()
     if (auto* wire = dynamic_cast<CWire*>(dragged); wire && wire->GetKind() == WIRE_SHORT_STUB) counts = true;
     if (SharedPressState().flowWireDrawn) counts = true;
     if (last && last->IsFlowchartPart()) m_pLastDragged = last;
+    // An element no reset has checked yet (a design put back by Undo is
+    // stopped before its first reset) keeps its check pending, as a design
+    // opened from a file has it.
     if (!counts) {
-        m_bNeedsCheck = 0;
+        if (!m_bUnchecked) m_bNeedsCheck = 0;
         return;
     }
     m_bNeedsCheck = 1;
@@ -431,6 +434,7 @@ void CFlowObject::OnSimulationReset()
         RefreshMessage();
     }
     CComponent::OnSimulationReset();
+    if (!GetDesign() || !GetDesign()->IsTemporary()) m_bUnchecked = 0;
 }
 
 // ---- simulation ----

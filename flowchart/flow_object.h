@@ -159,6 +159,9 @@ public:
     int m_nShownState = 0;
     CPart* m_pLastDragged = nullptr;
     int m_bNeedsCheck = 1;
+    // Made, pasted or read (a file, an undo step) and not yet reset: the
+    // first reset checks it whatever stopped the run before it.
+    int m_bUnchecked = 1;
     int m_nReserved = 0;
     int m_nBusy = 0;
     int m_bFinishing = 0;

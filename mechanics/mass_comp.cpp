@@ -45,6 +45,10 @@ CMassComp::CMassComp()
 {
     m_nOrientationMask = 1;
     m_mass.SetMass(1.0);
+    // A stop's record in a file carries no side: a part read from a file or pasted keeps the ones set here,
+    // as a reset sets them; the record then gives the limits.
+    m_lower.Set(0.0, 0);
+    m_upper.Set(0.04, 1);
 }
 
 double CMassComp::Rate() const

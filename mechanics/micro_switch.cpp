@@ -43,6 +43,10 @@ CMicroSwitch::CMicroSwitch()
 {
     m_nOrientationMask = 1;
     LoadRatings(IDS_MICROSWITCH_RATINGS);
+    // A stop's record in a file carries no side: a part read from a file or pasted keeps the ones set here,
+    // as a reset sets them; the record then gives the limits.
+    m_lower.SetFromPosition(kLowerLimit);
+    m_upper.SetFromPosition(kUpperLimit);
 }
 
 void CMicroSwitch::CreateChildren()

@@ -48,6 +48,10 @@ CPulley::CPulley()
     m_nOrientationMask = 1;
     m_rope.SetKnee(kRopeKnee);
     m_weight.SetMass(1.0);
+    // A stop's record in a file carries no side: a pulley read from a file
+    // or pasted keeps the lower stop set here, as a reset sets it; the
+    // record then gives the limit.
+    m_stop.Set(0.0, 0);
 }
 
 double CPulley::Rate() const

@@ -49,6 +49,10 @@ CRackPin::CRackPin()
     m_rackFriction.SetCoefficient(kFriction);
     LayPinion();
     m_pinion.SetRestAngle(0.0);
+    // A stop's record in a file carries no side: a part read from a file or pasted keeps the ones set here,
+    // as a reset sets them; the record then gives the limits.
+    m_stop1.Set(0.0, 0);
+    m_stop2.Set(kTravel, 1);
 }
 
 double CRackPin::Rate() const

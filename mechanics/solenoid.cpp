@@ -50,6 +50,12 @@ CSolenoid::CSolenoid()
 {
     m_nOrientationMask = 1;
     LoadRatings(IDS_SOLENOID_RATINGS);
+    // A stop's record in a file carries no side (nor a spring's record its
+    // stiffness): a part read from a file or pasted keeps the ones set here,
+    // as a reset sets them; the record then gives the limits.
+    m_lower.Set(-kTravel, 0);
+    m_upper.Set(0.0, 1);
+    m_spring.Init(-kSpringLength, 0.0, kSpringStiffness);
 }
 
 double CSolenoid::Rate() const

@@ -26,6 +26,16 @@ void CSpringFixed::CreateChildren()
     if (!ValueLabelOf(this)) AddChild(new CValue(1.0, 1.0, ' ', "N/m", 2, m_rect, 5));
 }
 
+CSpringFixed::CSpringFixed()
+{
+    // A stop's record in a file carries no side (nor a spring's record its
+    // stiffness): a part read from a file or pasted keeps the ones set here,
+    // as a reset sets them; the record then gives the limits.
+    m_spring.Init(0.0, kRestLength, 1.0);
+    m_lower.Set(kLowerLimit, 0);
+    m_upper.Set(kUpperLimit, 1);
+}
+
 void CSpringFixed::RestoreOldLayout(CArchive& ar)
 {
     if (m_rect.Width() < kWidth || m_rect.Height() != kHeight)

@@ -16,7 +16,7 @@
 class CSpringFixed : public CSpring {
     WB_DECLARE_SERIAL(CSpringFixed)
 public:
-    CSpringFixed() = default;
+    CSpringFixed();
 
     // The terminal (end A, on the left), the resize handle and the label.
     void CreateChildren() override;

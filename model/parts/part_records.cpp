@@ -107,8 +107,11 @@ void CPart::SerializeBase(CArchive& ar)
     if (v > 3) {
         ar >> w;
         // Codes beyond 0..7 would index the orientation tables of the part
-        // classes; a damaged code reads as the unturned part.
-        m_nOrientation = w <= 7 ? w : 0;
+        // classes; a damaged code reads as the unturned part.  A wire's side
+        // also has the two diagonals (16 rising, 18 falling), which a shaft
+        // or rod runs along: read as 0 a rising one would swap its ends.
+        const bool diagonal = IsWire() && (w == 16 || w == 18);
+        m_nOrientation = w <= 7 || diagonal ? w : 0;
     }
     m_wFlags = 0;
     if (v >= 400) {

@@ -61,22 +61,8 @@ enum Op : int {
     kOpProperty, kOpOperate, kOpPasses, kOpAnimation, kOpClickEmpty, kOpCount
 };
 
-// Kinds of part whose live and reloaded runs still disagree; their
-// minimised sequences wait as disabled tests in live_edit_faults_test.cpp.
-inline const std::vector<const char*>& OpenFindings()
-{
-    static const std::vector<const char*> open = {
-        // Mechanisms just added run from rest differently from their reload.
-        "CMechComp",
-        // Flowcharts built live (their checks and runs follow the drawing
-        // only after a reload).
-        "CFlowObject",
-    };
-    return open;
-}
-
 // Catalogue classes the driver does not add, and why.
-inline bool Excluded(const CRuntimeClass* rc, bool withOpenFindings)
+inline bool Excluded(const CRuntimeClass* rc)
 {
     static const char* const kOut[] = {
         // Ask for a file in a modal dialog as they are added.
@@ -87,9 +73,6 @@ inline bool Excluded(const CRuntimeClass* rc, bool withOpenFindings)
     };
     for (const char* o : kOut)
         if (PartCatalogue::IsKindOfByName(o, rc)) return true;
-    if (!withOpenFindings)
-        for (const char* o : OpenFindings())
-            if (PartCatalogue::IsKindOfByName(o, rc)) return true;
     return false;
 }
 
@@ -255,6 +238,18 @@ inline std::string CompareNodes(CCircuit* live, CCircuit* copy)
     return "";
 }
 
+// One whole pass.  A live design's pass gives way to input, or to the end
+// of its time budget (a slow build runs out of it), before reading its
+// solution back, and the running program redoes it; a sequence must not
+// depend on the machine's speed, so an interrupted pass is redone here too.
+inline void RunPass(CCircuit* d)
+{
+    for (int tries = 0; tries < 64; ++tries) {
+        d->RunSolverPass();
+        if (!d->WasLastPassInterrupted()) return;
+    }
+}
+
 // Node values and shown states after a reset of both and the same passes.
 inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
 {
@@ -271,8 +266,8 @@ inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
     // so only the states are compared.
     const bool grounded = live->GetReferencePart() && copy->GetReferencePart();
     for (int pass = 1; pass <= passes; ++pass) {
-        live->RunSolverPass();
-        copy->RunSolverPass();
+        RunPass(live);
+        RunPass(copy);
         const std::vector<CTerminal*> a = AllOf<CTerminal>(live), b = AllOf<CTerminal>(copy);
         for (size_t i = 0; grounded && i < a.size(); ++i) {
             const double va = a[i]->GetVoltage(), vb = b[i]->GetVoltage();
@@ -309,6 +304,8 @@ inline std::string CheckDesign(CCircuit* live)
     if (!joints.empty()) return "live: " + joints;
     std::unique_ptr<CCircuit> copy = Reload(live);
     if (!copy) return "the saved design does not read";
+    joints = CheckJoints(copy.get());
+    if (!joints.empty()) return "reloaded: " + joints;
     copy->ResetRun(0);
     // The live design's own numbering, as its last reset left it.
     std::string nodes = CompareNodes(live, copy.get());
@@ -320,8 +317,7 @@ inline std::string CheckDesign(CCircuit* live)
 // mouse and the toolbars do.
 class CEditDriver {
 public:
-    // withOpenFindings: the kinds of OpenFindings are added too.
-    explicit CEditDriver(CTeskApp& app, bool withOpenFindings = false) : m_app(app), m_withOpen(withOpenFindings)
+    explicit CEditDriver(CTeskApp& app) : m_app(app)
     {
         // A sequence pastes only what it copied itself.
         QGuiApplication::clipboard()->clear();
@@ -426,11 +422,11 @@ private:
             const PartCatalogueEntry& entry = PartCatalogue::Get().GetRow(row);
             const CRuntimeClass* rc =
                 CRuntimeClass::FromName(entry.replacementName ? entry.replacementName : entry.className);
-            if (!rc || Excluded(rc, m_withOpen)) break;
+            if (!rc || Excluded(rc)) break;
             int extra = 0;
             CObject* made = PartCatalogue::Get().CreateAt(row, View(), &extra);
             auto* part = dynamic_cast<CPart*>(made);
-            if (!part || Excluded(part->GetRuntimeClass(), m_withOpen)) {
+            if (!part || Excluded(part->GetRuntimeClass())) {
                 delete made;
                 break;
             }
@@ -539,7 +535,7 @@ private:
             const int n = 1 + in.Next() % 8;
             Note("passes " + std::to_string(n));
             if (d->GetOptions() & 0x4)
-                for (int i = 0; i < n && !d->HasBlownPart(); ++i) d->RunSolverPass();
+                for (int i = 0; i < n && !d->HasBlownPart(); ++i) RunPass(d);
             break;
         }
         case kOpAnimation:
@@ -556,7 +552,6 @@ private:
     }
 
     CTeskApp& m_app;
-    bool m_withOpen;
     std::vector<int> m_rows;
     long m_ops = 0;
     std::string m_log;

@@ -6,6 +6,12 @@
 #include "components/photoq.h"
 #include "components/relayspdt.h"
 #include "components/resistor.h"
+#include "mechanics/mass_comp.h"
+#include "mechanics/micro_switch.h"
+#include "mechanics/pulley.h"
+#include "mechanics/rack_pin.h"
+#include "mechanics/solenoid.h"
+#include "mechanics/spring_fixed.h"
 
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
@@ -38,10 +44,10 @@ protected:
     }
     // Runs an operation sequence on a new design and checks it against its
     // reload; returns the disagreement with the operations that led to it.
-    std::string RunSequence(const std::vector<uint8_t>& bytes, bool withOpenFindings = false)
+    std::string RunSequence(const std::vector<uint8_t>& bytes)
     {
         m_app->OnFileNew();
-        editcheck::CEditDriver driver(*m_app, withOpenFindings);
+        editcheck::CEditDriver driver(*m_app);
         driver.Apply(bytes.data(), bytes.size());
         std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : "no design";
         for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
@@ -266,6 +272,69 @@ TEST_F(LiveEditCheck, AWireStartsFromAPressAnywhereOnALeadsTip)
     }
 }
 
+// The sides of a design's end stops (0 a lower stop, 1 an upper), part by
+// part in tree order.
+std::vector<int> StopSides(CCircuit* d)
+{
+    std::vector<int> out;
+    for (CPart* p : editcheck::AllParts(d)) {
+        if (auto* s = dynamic_cast<CSolenoid*>(p)) out.insert(out.end(), {s->GetLowerStop().GetSide(), s->GetUpperStop().GetSide()});
+        if (auto* s = dynamic_cast<CMicroSwitch*>(p)) out.insert(out.end(), {s->GetLowerStop().GetSide(), s->GetUpperStop().GetSide()});
+        if (auto* s = dynamic_cast<CMassComp*>(p)) out.insert(out.end(), {s->GetLowerStop().GetSide(), s->GetUpperStop().GetSide()});
+        if (auto* s = dynamic_cast<CSpringFixed*>(p)) out.insert(out.end(), {s->GetLowerStop().GetSide(), s->GetUpperStop().GetSide()});
+        if (auto* s = dynamic_cast<CRackPin*>(p)) out.insert(out.end(), {s->GetStop(0).GetSide(), s->GetStop(1).GetSide()});
+        if (auto* s = dynamic_cast<CPulley*>(p)) out.push_back(s->GetStop().GetSide());
+    }
+    return out;
+}
+
+// A mechanism with end stops, added and saved, reads back with its lower
+// stops still lower stops (a stop's record carries no side), so the
+// reloaded solenoid's plunger and microswitch's lever stay at rest where
+// the live ones do, and a pasted copy runs as the original.
+TEST_F(LiveEditCheck, AMechanismsStopsKeepTheirSidesThroughASaveAndAPaste)
+{
+    struct Case {
+        int command;
+        const char* name;
+        std::vector<int> sides;
+    };
+    const Case cases[] = {
+        {33911, "solenoid", {0, 1}},       {33912, "microswitch", {0, 1}}, {33915, "mass on a track", {0, 1}},
+        {33901, "rack and pinion", {0, 1}}, {33923, "pulley", {0}},         {33908, "fixed spring", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        m_app->OnFileNew();
+        m_view = m_app->GetActiveView();
+        CPart* part = Add<CPart>(c.command);
+        ASSERT_NE(part, nullptr) << c.name;
+        EXPECT_EQ(StopSides(Design()), c.sides) << c.name << " added";
+        std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
+        ASSERT_NE(copy, nullptr) << c.name;
+        EXPECT_EQ(StopSides(copy.get()), c.sides) << c.name << " read back";
+        EXPECT_EQ(editcheck::CheckDesign(Design()), "") << c.name;
+        // Copied and pasted through the application's commands.
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(part->GetRect().CenterPoint()));
+        ASSERT_TRUE(m_app->RouteCommand(editcheck::kCopy)) << c.name;
+        // The copy rides with the pointer from where it was pasted until a
+        // click puts it down.
+        const QPoint free(500, 400);
+        m_app->GetMainFrame()->show();
+        QCoreApplication::processEvents();
+        QCursor::setPos(Port()->mapToGlobal(free));
+        ASSERT_TRUE(m_app->RouteCommand(editcheck::kPaste)) << c.name;
+        SendMouse(Port(), QEvent::MouseMove, free, Qt::NoButton);
+        SendMouse(Port(), QEvent::MouseButtonPress, free, Qt::LeftButton);
+        SendMouse(Port(), QEvent::MouseButtonRelease, free, Qt::NoButton);
+        // Put down, the copy stays picked up (selected) in the design.
+        m_view->Controller().DeselectAll(true, true);
+        std::vector<int> both = c.sides;
+        both.insert(both.end(), c.sides.begin(), c.sides.end());
+        EXPECT_EQ(StopSides(Design()), both) << c.name << " pasted";
+        EXPECT_EQ(editcheck::CheckDesign(Design()), "") << c.name << " pasted";
+    }
+}
+
 // The bytes as hex, to keep a sequence in the table below.
 std::string Hex(const std::vector<uint8_t>& bytes)
 {
@@ -291,27 +360,81 @@ struct FoundSequence {
     const char* hex;
 };
 
-// Still open (the kinds of editcheck::OpenFindings, which the seeded
-// sequences and the fuzz target leave out): each runs differently live and
-// after a reload.
+// Sequences that ran differently live and after a reload, minimised; each
+// now runs as its reload.
+const FoundSequence kFound[] = {
+    // A push-to-make key pressed and released before the next pass: the
+    // release waits for the end of the step, and the reset of the run left
+    // it waiting (0 live after the first pass, 1 reloaded).
+    {"a push-to-make key pressed and released between passes, then a reset", "6869e6"},
+    // A shaft wired from a rotational coupling's pin on a rising diagonal,
+    // the coupling moved and the move undone: the design read back from the
+    // undo record had the shaft on the falling diagonal, away from the pin
+    // it is joined to (a part's record read a wire's diagonal side as 0).
+    {"a rising shaft restored by Undo", "00500e4cb5ae436a45802c"},
+    // A flowchart start added (its check finds it joined to nothing), its
+    // record button worked and Undo: the design put back was stopped before
+    // its first reset, which dropped the check a reload makes, so the start
+    // kept its error but was drawn without it (state 0 live, 2 reloaded).
+    {"a flowchart start put back by Undo", "d09623620594"},
+    // A signal generator's value changed on the property toolbar: its
+    // phase and output were set from the label and kept through the reset
+    // of the run (1.548 V live at the first pass, 0 V reloaded).
+    {"a signal generator's phase through a reset", "1a359d425b0977ef5fcb0bdd8c6363995445d1b0cc3f824fb1262f"},
+};
+
+TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
+{
+    for (const FoundSequence& f : kFound) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
+}
+
+// Sequences kept while mechanisms and flowcharts were left out of the
+// sequences; the catalogue has grown since, so the same bytes now choose
+// other parts, and each runs as its reload.
+const FoundSequence kFormerlyOpen[] = {
+    // Adds a pulley: reset and one pass.
+    {"a pulley added", "c366"},
+    // Adds a solenoid: its plunger at -0 live and at the lower stop,
+    // -0.0045, reloaded (the stops read back without their sides).
+    {"a solenoid added", "7577"},
+    // A flowchart variable copied and pasted.
+    {"a flowchart element pasted", "9c9d8e44d7d7e9f1f7de5631a20a17"},
+    // A half-turned timer pasted twice, with a wire from one of its pins.
+    {"a turned timer pasted beside a wire", "5bc46bc2d22eb7f4b76914f862d7"},
+};
+
+TEST_F(LiveEditCheck, FormerlyOpenFindingsRunAsTheirReload)
+{
+    for (const FoundSequence& f : kFormerlyOpen) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
+}
+
+// Still open: found by longer sequences (160 bytes) and the fuzz target,
+// minimised, not yet mended.  Each runs differently live and reloaded.
 const FoundSequence kOpen[] = {
-    // Added, then reset and one pass: the rack's terminal at -0 live,
-    // -2.356 reloaded.
-    {"a rack and pinion added", "c366"},
-    // The same for the fixed spring: -0 live, -0.0125 reloaded.
-    {"a fixed spring added", "7577"},
-    // A clock's output at 5 V live, 0 V reloaded after a subroutine start
-    // pasted and a property changed on it.
-    {"a flowchart subroutine pasted beside a clock", "9c9d8e44d7d7e9f1f7de5631a20a17"},
-    // A half-turned timer pasted so that a pin's end lands on a wire's end:
-    // drawn joined, not joined (a paste does not join what its pins land
-    // on, as a drop does).  Seed 8 below finds it.
-    {"a turned timer pasted onto a wire's end", "5bc46bc2d22eb7f4b76914f862d7"},
+    // A wire moved and a gate turned back and forth: two wire ends that
+    // meet at a corner are left unlinked.
+    {"wire ends meeting after a wire is moved and a gate turned",
+     "7530ad3f6d6729ba3682c94e6333f54fb4655a9ff946513a1019dadf0ada6651f502"},
+    // The same after a transistor copied, a wire copied and moved.
+    {"wire ends meeting after copied parts and wires are moved",
+     "0d52a8fcca3d900282fad77ce92a0253d1fcb7343dec8b53f7f89e91ef04"},
+    // Wires moved and an LED moved: a pin's end left on a wire's end,
+    // unjoined.
+    {"a pin left on a wire's end after moves", "d04a9d182438cc69751ca9d4ed7b2f4a93451c8fdf95d2b8326edf4b56bbbf669442ed361a50475e1a"},
+    // A display-driver chip with its pins wired together and no earth: in
+    // the floating network the reloaded chip burns out at the first pass
+    // (178 V on a pin), the live one reads 5 V (restarting its latch at a
+    // reset of the run does not settle it).
+    {"a latch chip's state through a reset",
+     "8184e25acc5be2d03cee9738395be2d03cee97c239a041f033293132435061727443690001b7e416618d846187b7e416618d84618713"},
+    // A velocity source pasted and moved beside a torque: its spinner frame
+    // differs after five passes (1 live, 0 reloaded).
+    {"a pasted velocity source's spinner", "9caf59688638153b4c1c0767255937ab48b6e40aba4e83"},
 };
 
 TEST_F(LiveEditCheck, DISABLED_OpenFindingsRunAsTheirReload)
 {
-    for (const FoundSequence& f : kOpen) EXPECT_EQ(RunSequence(FromHex(f.hex), true), "") << f.what;
+    for (const FoundSequence& f : kOpen) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
 // Seeded random edit sequences: each must run as its reload runs.
@@ -328,7 +451,7 @@ TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
         const std::string why = RunSequence(bytes);
         EXPECT_EQ(why, "") << "seed " << seed;
         // WB_EDIT_MINIMISE: a failing sequence is cut down (chunks of bytes
-        // left out while it still fails) and printed as hex for kFound.
+        // left out while it still fails) and printed as hex for kFound above.
         if (!why.empty() && std::getenv("WB_EDIT_MINIMISE")) {
             // The same kind of disagreement (its first words) must remain.
             const std::string kind = why.substr(0, why.find(':'));

@@ -31,6 +31,13 @@ TEST(FlowObjectLifecycle, StoppingShowsHelpAndMarksEditedFlowcharts)
     CRecordingHost host;
     b.d.SetHost(&host);
     auto* s = b.Add<CTestFlowStep>(100, 120);
+    // Made and not yet reset (a design put back by Undo is stopped before
+    // its first reset): the check stays due whatever is selected.
+    s->OnSimulationStopped();
+    EXPECT_EQ(s->m_bNeedsCheck, 1);
+    // Once reset, a running element is left alone by a stop for an edit
+    // elsewhere.
+    b.Reset();
     s->m_pFlowStart = s;
     s->m_bActive = 1;
     s->m_nErrorCode = 4;

@@ -49,6 +49,31 @@ CTeskApp& App()
     return *app;
 }
 
+// The sequences and operations run so far, printed as the process ends
+// (libFuzzer ends a timed run with exit, so the count reaches the log).
+struct Tally {
+    long sequences = 0;
+    long operations = 0;
+};
+
+Tally& Counted()
+{
+    static Tally tally;
+    return tally;
+}
+
+// WB_EDIT_TALLY names a file that each process appends its line to: a run
+// with -fork starts one process per job, and their lines add up.
+void PrintTally()
+{
+    std::fprintf(stderr, "edit checker: %ld sequences, %ld operations\n", Counted().sequences, Counted().operations);
+    if (const char* path = std::getenv("WB_EDIT_TALLY"))
+        if (FILE* f = std::fopen(path, "a")) {
+            std::fprintf(f, "%ld %ld\n", Counted().sequences, Counted().operations);
+            std::fclose(f);
+        }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -57,17 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CRecordingMessageBox messages;
     CMessageBoxScope scope(&messages);
     CTeskApp& app = App();
+    static const bool registered = (std::atexit(PrintTally), true);
+    (void)registered;
     // At most 200 operations an input: longer sequences find nothing more
     // and slow the run.
     size = std::min<size_t>(size, 400);
     app.OnFileNew();
     editcheck::CEditDriver driver(app);
-    driver.Apply(data, size);
+    Counted().operations += driver.Apply(data, size);
+    ++Counted().sequences;
     const std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : std::string("no design");
     for (auto& d : app.Documents()) d->SetModifiedFlag(false);
     app.CloseAllDocuments();
     if (!why.empty()) {
         std::fprintf(stderr, "live and reloaded designs disagree: %s\n%s", why.c_str(), driver.Log().c_str());
+        PrintTally();
         std::abort();
     }
     return 0;
