@@ -72,13 +72,19 @@ void CVPulse::OnSimulationReset()
 {
     CComponent::OnSimulationReset();
     ResetSimulation();
+    StartWave();
+}
+
+void CVPulse::StartWave()
+{
+    if (CSineValue* label = GetSineLabel()) m_dPhase = label->phase / 360.0;
+    ComputeOutput();
 }
 
 void CVPulse::OnSettingsChanged(int value)
 {
     CComponent::OnSettingsChanged(value);
-    if (CSineValue* label = GetSineLabel()) m_dPhase = label->phase / 360.0;
-    ComputeOutput();
+    StartWave();
 }
 
 void CVPulse::OnWaveformChanged(CPart* source)

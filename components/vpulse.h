@@ -26,7 +26,8 @@ public:
     void InitVariant(const CRuntimeClass* variant) override;
     void ResetSimulation() override;
     // A reset of the run (after an edit, Reset) starts the wave again from
-    // phase 0 with no output, as a reloaded generator starts.
+    // the phase its label sets, as a generator whose settings were just
+    // given starts.
     void OnSimulationReset() override;
     // The waveform frame stays.
     void ResetState() override {}
@@ -69,6 +70,10 @@ public:
     double GetOffset() const;
 
 private:
+    // The phase its label sets, and the wave's value there (what the first
+    // pass shows).
+    void StartWave();
+
     double m_dPhase = 0.0;
     double m_dOutput = 0.0;
     int m_nWaveform = kSine;
