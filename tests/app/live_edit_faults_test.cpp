@@ -473,4 +473,37 @@ TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
     }
 }
 
+
+// Three resistors standing in a row, their top pins wired one to the next;
+// the first is dragged towards the second, along the wire or a grid step
+// above or below it.  The wire from its old place is cut back to where the
+// pin now stands, and what is left of the run meets the pin (or the new
+// run's corner) end to end: those ends are joined, and the three top pins
+// stay one net.
+class LiveEditMovedAlongItsWire : public LiveEditCheck, public ::testing::WithParamInterface<CPoint> {};
+
+TEST_P(LiveEditMovedAlongItsWire, KeepsEveryEndItMeetsJoined)
+{
+    CComponent* a = Add(32769);
+    CComponent* b = Add(32769);
+    CComponent* c = Add(32769);
+    ASSERT_TRUE(a && b && c);
+    ASSERT_EQ(a->GetTerminal(0)->GetOuterEnd().y, b->GetTerminal(0)->GetOuterEnd().y) << "a row of upright resistors";
+    Wire(a, 0, b, 0);
+    Wire(b, 0, c, 0);
+    const CPoint at = a->GetRect().CenterPoint();
+    Drag(at, at + GetParam());
+    ASSERT_EQ(a->GetRect().CenterPoint(), at + GetParam());
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    for (CComponent* p : {a, b, c}) EXPECT_TRUE(p->GetTerminal(0)->IsJoined());
+    EXPECT_EQ(a->GetTerminal(0)->GetNode(), b->GetTerminal(0)->GetNode());
+    EXPECT_EQ(b->GetTerminal(0)->GetNode(), c->GetTerminal(0)->GetNode());
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// Short of the second resistor, and past it onto the wire to the third.
+INSTANTIATE_TEST_SUITE_P(Moves, LiveEditMovedAlongItsWire,
+                         ::testing::Values(CPoint(16, 0), CPoint(16, 8), CPoint(32, -8), CPoint(56, 0),
+                                           CPoint(72, 0)));
+
 } // namespace
