@@ -216,8 +216,14 @@ private:
     // own is left first; after a turn (m_turnZone not empty) the old wires
     // are cut back to the turn's box and laid round the part again.  The
     // last resort is a direct run; a pin that still stays unjoined is
-    // reported.
+    // reported.  Then every free wire end left standing on another end is
+    // joined there, as it is drawn.
     void LayFollowingWires();
+    void LayFollowingRuns();
+    // Joins each free plain wire end to the wire end or pin end it stands on
+    // (a run cut back or a wire removed under a moved pin leaves the end
+    // beside it free).
+    void JoinEndsStandingTogether();
     // Removes the run of wire that ends free at a point (an old joint that
     // a following wire bypassed), back to the junction it hangs from.
     void PruneDanglingAt(CPoint at);

@@ -14,6 +14,7 @@
 #include "platform/strings.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <cstdlib>
 
@@ -171,6 +172,36 @@ bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b)
 } // namespace
 
 void CCanvasController::LayFollowingWires()
+{
+    LayFollowingRuns();
+    JoinEndsStandingTogether();
+}
+
+void CCanvasController::JoinEndsStandingTogether()
+{
+    if (!m_design) return;
+    std::vector<CWire*> all;
+    m_design->CollectConnections(all);
+    // Pin ends and wire ends by point: one pass over the design (JoinAt
+    // walks it again only for an end that is free and meets another).
+    std::unordered_map<long long, int> endsAt;
+    auto key = [](CPoint p) { return (static_cast<long long>(p.x) << 32) ^ static_cast<unsigned int>(p.y); };
+    for (CWire* w : all) {
+        if (auto* t = dynamic_cast<CTerminal*>(w)) {
+            ++endsAt[key(t->GetOuterEnd())];
+            continue;
+        }
+        ++endsAt[key(w->GetEndA())];
+        ++endsAt[key(w->GetEndB())];
+    }
+    for (CWire* w : all) {
+        if (dynamic_cast<CTerminal*>(w)) continue;
+        for (int end = 0; end < 2; ++end)
+            if (!w->GetLink(end) && endsAt[key(end ? w->GetEndB() : w->GetEndA())] > 1) m_design->JoinAt(w, end);
+    }
+}
+
+void CCanvasController::LayFollowingRuns()
 {
     const std::vector<CJoint> joints = std::move(m_joints);
     const std::vector<CPart*> parts = std::move(m_jointParts);

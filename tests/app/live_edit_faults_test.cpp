@@ -381,6 +381,17 @@ const FoundSequence kFound[] = {
     // phase and output were set from the label and kept through the reset
     // of the run (1.548 V live at the first pass, 0 V reloaded).
     {"a signal generator's phase through a reset", "1a359d425b0977ef5fcb0bdd8c6363995445d1b0cc3f824fb1262f"},
+    // A wire moved and a gate turned back and forth: the wires laid round
+    // the turned gate left two ends meeting at a corner unlinked.
+    {"wire ends meeting after a wire is moved and a gate turned",
+     "7530ad3f6d6729ba3682c94e6333f54fb4655a9ff946513a1019dadf0ada6651f502"},
+    // The same after a transistor copied, a wire copied and moved.
+    {"wire ends meeting after copied parts and wires are moved",
+     "0d52a8fcca3d900282fad77ce92a0253d1fcb7343dec8b53f7f89e91ef04"},
+    // Wires moved and an LED moved along its wire: the wire between its
+    // pin and a bulb's pin went under the LED's pin, and the end of the
+    // wire left standing on the bulb's pin was not joined to it.
+    {"a pin left on a wire's end after moves", "d04a9d182438cc69751ca9d4ed7b2f4a93451c8fdf95d2b8326edf4b56bbbf669442ed361a50475e1a"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
@@ -411,16 +422,6 @@ TEST_F(LiveEditCheck, FormerlyOpenFindingsRunAsTheirReload)
 // Still open: found by longer sequences (160 bytes) and the fuzz target,
 // minimised, not yet mended.  Each runs differently live and reloaded.
 const FoundSequence kOpen[] = {
-    // A wire moved and a gate turned back and forth: two wire ends that
-    // meet at a corner are left unlinked.
-    {"wire ends meeting after a wire is moved and a gate turned",
-     "7530ad3f6d6729ba3682c94e6333f54fb4655a9ff946513a1019dadf0ada6651f502"},
-    // The same after a transistor copied, a wire copied and moved.
-    {"wire ends meeting after copied parts and wires are moved",
-     "0d52a8fcca3d900282fad77ce92a0253d1fcb7343dec8b53f7f89e91ef04"},
-    // Wires moved and an LED moved: a pin's end left on a wire's end,
-    // unjoined.
-    {"a pin left on a wire's end after moves", "d04a9d182438cc69751ca9d4ed7b2f4a93451c8fdf95d2b8326edf4b56bbbf669442ed361a50475e1a"},
     // A display-driver chip with its pins wired together and no earth: in
     // the floating network the reloaded chip burns out at the first pass
     // (178 V on a pin), the live one reads 5 V (restarting its latch at a
@@ -471,5 +472,38 @@ TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
         }
     }
 }
+
+
+// Three resistors standing in a row, their top pins wired one to the next;
+// the first is dragged towards the second, along the wire or a grid step
+// above or below it.  The wire from its old place is cut back to where the
+// pin now stands, and what is left of the run meets the pin (or the new
+// run's corner) end to end: those ends are joined, and the three top pins
+// stay one net.
+class LiveEditMovedAlongItsWire : public LiveEditCheck, public ::testing::WithParamInterface<CPoint> {};
+
+TEST_P(LiveEditMovedAlongItsWire, KeepsEveryEndItMeetsJoined)
+{
+    CComponent* a = Add(32769);
+    CComponent* b = Add(32769);
+    CComponent* c = Add(32769);
+    ASSERT_TRUE(a && b && c);
+    ASSERT_EQ(a->GetTerminal(0)->GetOuterEnd().y, b->GetTerminal(0)->GetOuterEnd().y) << "a row of upright resistors";
+    Wire(a, 0, b, 0);
+    Wire(b, 0, c, 0);
+    const CPoint at = a->GetRect().CenterPoint();
+    Drag(at, at + GetParam());
+    ASSERT_EQ(a->GetRect().CenterPoint(), at + GetParam());
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    for (CComponent* p : {a, b, c}) EXPECT_TRUE(p->GetTerminal(0)->IsJoined());
+    EXPECT_EQ(a->GetTerminal(0)->GetNode(), b->GetTerminal(0)->GetNode());
+    EXPECT_EQ(b->GetTerminal(0)->GetNode(), c->GetTerminal(0)->GetNode());
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// Short of the second resistor, and past it onto the wire to the third.
+INSTANTIATE_TEST_SUITE_P(Moves, LiveEditMovedAlongItsWire,
+                         ::testing::Values(CPoint(16, 0), CPoint(16, 8), CPoint(32, -8), CPoint(56, 0),
+                                           CPoint(72, 0)));
 
 } // namespace
