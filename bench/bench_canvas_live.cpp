@@ -13,6 +13,7 @@
 #include "app/frame/main_frame.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
+#include "bench/live_app_bench.h"
 #include "bench/main_window_bench.h"
 #include "model/circuit/circuit.h"
 #include "platform/messagebox.h"
@@ -69,28 +70,6 @@ private:
     QElapsedTimer& m_clock;
 };
 
-struct CLiveApp {
-    CLiveApp()
-    {
-        EnsureApp("bench_canvas_live");
-        app = std::make_unique<CTeskApp>();
-        app->InitInstance({DesignFile()});
-        app->GetMainFrame()->resize(1280, 900);
-        view = app->GetActiveView();
-        design = view ? view->GetDesign() : nullptr;
-    }
-    ~CLiveApp()
-    {
-        for (auto& d : app->Documents()) d->SetModifiedFlag(false);
-        app->CloseAllDocuments();
-        app->ExitInstance();
-    }
-    CRecordingMessageBox messages;
-    CMessageBoxScope scope{&messages};
-    std::unique_ptr<CTeskApp> app;
-    CTeskView* view = nullptr;
-    CCircuit* design = nullptr;
-};
 
 double Percentile(std::vector<double> v, double q)
 {
@@ -101,7 +80,7 @@ double Percentile(std::vector<double> v, double q)
 
 void BM_EventLatencyWhileRunning(benchmark::State& state)
 {
-    CLiveApp live;
+    CLiveApp live("bench_canvas_live", DesignFile(), false);
     if (!live.design) {
         state.SkipWithError("no design");
         return;
@@ -147,7 +126,7 @@ BENCHMARK(BM_EventLatencyWhileRunning)->Iterations(1)->Unit(benchmark::kMillisec
 
 void BM_StoppedDesignProcessorTime(benchmark::State& state)
 {
-    CLiveApp live;
+    CLiveApp live("bench_canvas_live", DesignFile(), false);
     if (!live.design) {
         state.SkipWithError("no design");
         return;

@@ -36,6 +36,7 @@
 #include "app/frame/main_frame.h"
 #include "app/sound/qt_sound_device.h"
 #include "bench/catalogue_boards.h"
+#include "bench/live_app_bench.h"
 #include "bench/main_window_bench.h"
 #include "measure/sound_system.h"
 #include "model/circuit/circuit.h"
@@ -87,29 +88,6 @@ QString DesignFile()
     return path;
 }
 
-struct CLiveApp {
-    CLiveApp()
-    {
-        EnsureApp("bench_sound_live");
-        app = std::make_unique<CTeskApp>();
-        app->InitInstance({DesignFile()});
-        app->GetMainFrame()->resize(1280, 900);
-        app->GetMainFrame()->show();
-        view = app->GetActiveView();
-        design = view ? view->GetDesign() : nullptr;
-    }
-    ~CLiveApp()
-    {
-        for (auto& d : app->Documents()) d->SetModifiedFlag(false);
-        app->CloseAllDocuments();
-        app->ExitInstance();
-    }
-    CRecordingMessageBox messages;
-    CMessageBoxScope scope{&messages};
-    std::unique_ptr<CTeskApp> app;
-    CTeskView* view = nullptr;
-    CCircuit* design = nullptr;
-};
 
 // Options/Sample Rate: the rate's button chosen and the dialog confirmed.
 void ChooseSampleRate(CTeskApp& app, int rate)
@@ -262,7 +240,7 @@ double Percentile(std::vector<double> v, double q)
 void BM_LoudspeakerDesignPlaying(benchmark::State& state)
 {
     const int rate = int(state.range(0));
-    CLiveApp live;
+    CLiveApp live("bench_sound_live", DesignFile(), true);
     if (!live.design) {
         state.SkipWithError("no design");
         return;
