@@ -4,7 +4,6 @@
 #include "model/components/component.h"
 #include "model/components/terminal.h"
 #include "model/parts/part_records.h"
-#include "model/parts/parttree.h"
 
 #include <cstdlib>
 #include <unordered_map>
@@ -192,15 +191,8 @@ double CWire::CurrentTowardsB() const
     // Cost: one look at each of the design's wires and pins per question
     // (the hover bubble, a probe reading a wire's current), a few passes
     // over them only where links point into the net from outside it.
-    std::vector<const CWire*> all;
-    if (CCircuit* design = FindDesign()) {
-        for (CPartIterator it(design, 0); it.GetCurrent(); it.Next()) {
-            CPart* part = it.GetCurrent();
-            if (const auto* w = dynamic_cast<const CWire*>(part)) all.push_back(w);
-            for (CPart* child = part->GetFirstChild(); child; child = child->GetNextSibling())
-                if (const auto* w = dynamic_cast<const CWire*>(child)) all.push_back(w);
-        }
-    }
+    std::vector<CWire*> all;
+    if (CCircuit* design = FindDesign()) design->CollectConnections(all);
     std::unordered_set<const CWire*> inNet;
     std::vector<const CWire*> net; // in the order found, so the sums are too
     std::vector<const CWire*> stack{this};
