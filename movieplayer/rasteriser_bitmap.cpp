@@ -53,6 +53,30 @@ inline int64_t FloorMod(int64_t a, int64_t m)
     return r < 0 ? r + m : r;
 }
 
+// Where a span starting at (x, y) first reads in the bitmap, in 16.16 bitmap
+// coordinates, and its step per pixel.  A repeated bitmap takes the floor
+// modulo of the start and of the steps, so the per-pixel wrap is at most
+// one subtraction.
+struct BitmapWalk {
+    int64_t w16, h16, u, v, du, dv;
+    bool clipped;
+};
+
+inline BitmapWalk StartWalk(const FillRecord& f, int x, int y)
+{
+    const BitmapRecord& b = *f.bitmap;
+    BitmapWalk s{int64_t{b.width} << 16, int64_t{b.height} << 16, 0, 0, f.ia, f.ib, (f.type & 1) != 0};
+    s.u = ((static_cast<int64_t>(f.ia) * (int64_t{x} << 16)) >> 16) + ((static_cast<int64_t>(f.ic) * (int64_t{y} << 16)) >> 16) + f.itx;
+    s.v = ((static_cast<int64_t>(f.ib) * (int64_t{x} << 16)) >> 16) + ((static_cast<int64_t>(f.id) * (int64_t{y} << 16)) >> 16) + f.ity;
+    if (!s.clipped) {
+        s.u = FloorMod(s.u, s.w16);
+        s.v = FloorMod(s.v, s.h16);
+        s.du = FloorMod(s.du, s.w16);
+        s.dv = FloorMod(s.dv, s.h16);
+    }
+    return s;
+}
+
 template <int Format>
 inline ColorRecord Fetch(const BitmapRecord& b, int px, int py)
 {
@@ -502,17 +526,7 @@ bool Rasteriser::BitmapSpan32(FillRecord* f, int y, int x0, int x1)
     // BitmapColors.
     const BitmapRecord& b = *f->bitmap;
     if (f->tables || f->highlight || b.format != kBitmap32 || (target_.format != 7 && target_.format != 8)) return false;
-    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
-    int64_t u = ((static_cast<int64_t>(f->ia) * (int64_t{x0} << 16)) >> 16) + ((static_cast<int64_t>(f->ic) * (int64_t{y} << 16)) >> 16) + f->itx;
-    int64_t v = ((static_cast<int64_t>(f->ib) * (int64_t{x0} << 16)) >> 16) + ((static_cast<int64_t>(f->id) * (int64_t{y} << 16)) >> 16) + f->ity;
-    const bool clipped = f->type & 1;
-    int64_t du = f->ia, dv = f->ib;
-    if (!clipped) {
-        u = FloorMod(u, w16);
-        v = FloorMod(v, h16);
-        du = FloorMod(du, w16);
-        dv = FloorMod(dv, h16);
-    }
+    auto [w16, h16, u, v, du, dv, clipped] = StartWalk(*f, x0, y);
     uint32_t* row = reinterpret_cast<uint32_t*>(target_.Row(y)) + x0;
     const int n = x1 - x0;
 #if defined(MOVIE_HAS_SSSE3_PATH)
@@ -574,19 +588,7 @@ const Rasteriser::BitmapColumns* Rasteriser::CachedColumns(const FillRecord* f, 
 void Rasteriser::BitmapColors(FillRecord* f, int y, int x, int n, ColorRecord* out)
 {
     const BitmapRecord& b = *f->bitmap;
-    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
-    int64_t u = ((static_cast<int64_t>(f->ia) * (int64_t{x} << 16)) >> 16) + ((static_cast<int64_t>(f->ic) * (int64_t{y} << 16)) >> 16) + f->itx;
-    int64_t v = ((static_cast<int64_t>(f->ib) * (int64_t{x} << 16)) >> 16) + ((static_cast<int64_t>(f->id) * (int64_t{y} << 16)) >> 16) + f->ity;
-    const bool clipped = f->type & 1;
-    int64_t du = f->ia, dv = f->ib;
-    if (!clipped) {
-        // Floor modulo of the start and of the steps, so that the per-pixel
-        // wrap is at most one subtraction.
-        u = FloorMod(u, w16);
-        v = FloorMod(v, h16);
-        du = FloorMod(du, w16);
-        dv = FloorMod(dv, h16);
-    }
+    auto [w16, h16, u, v, du, dv, clipped] = StartWalk(*f, x, y);
     switch (b.format) {
     case kBitmap32: SampleByMode<kBitmap32>(b, f->smooth, clipped, u, v, du, dv, n, out); break;
     case kBitmap8: SampleByMode<kBitmap8>(b, f->smooth, clipped, u, v, du, dv, n, out); break;
