@@ -392,6 +392,13 @@ const FoundSequence kFound[] = {
     // pin and a bulb's pin went under the LED's pin, and the end of the
     // wire left standing on the bulb's pin was not joined to it.
     {"a pin left on a wire's end after moves", "d04a9d182438cc69751ca9d4ed7b2f4a93451c8fdf95d2b8326edf4b56bbbf669442ed361a50475e1a"},
+    // A current source (its voltage limit 1000 V) set to 1 A beside a torque
+    // (limit 1e12): both limit junctions start on their bounds and leave at
+    // random fractions, so under the checker's cap of six re-solves the
+    // first pass's result followed the generator's state (1000.45 V live,
+    // 1757 V or 776,194 V reloaded).  The checker now gives both designs
+    // the same draws and runs the compared passes whole.
+    {"a current source and a torque whose limits switch at random", "00000025ffff000000000083"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
