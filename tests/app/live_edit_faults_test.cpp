@@ -454,9 +454,16 @@ TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
         // WB_EDIT_MINIMISE: a failing sequence is cut down (chunks of bytes
         // left out while it still fails) and printed as hex for kFound above.
         if (!why.empty() && std::getenv("WB_EDIT_MINIMISE")) {
-            // The same kind of disagreement (its first words) must remain.
-            const std::string kind = why.substr(0, why.find(':'));
-            auto same = [&](const std::string& w) { return !w.empty() && w.substr(0, w.find(':')) == kind; };
+            // The same kind of disagreement (its first words, and for a
+            // joint the words that name what is wrong with it) must remain.
+            auto kindOf = [](const std::string& w) {
+                size_t colon = w.find(':');
+                const std::string design = w.substr(0, colon);
+                if ((design == "live" || design == "reloaded") && colon != std::string::npos) colon = w.find(':', colon + 1);
+                return w.substr(0, colon);
+            };
+            const std::string kind = kindOf(why);
+            auto same = [&](const std::string& w) { return !w.empty() && kindOf(w) == kind; };
             std::vector<uint8_t> cut = bytes;
             for (size_t chunk = cut.size() / 2; chunk >= 1; chunk /= 2) {
                 for (size_t at = 0; at + chunk <= cut.size();) {
