@@ -413,6 +413,11 @@ const FoundSequence kFound[] = {
     // A wire down a flip-flop's column of pins over the end of a pin that
     // already has its wire.
     {"a wire down a column of pins over a wired one", "1a434e26278f9c04e2f867d0ec16344e4f979c1a434f4d504f"},
+    // A motor turned a quarter, wired from the electric pin that stands
+    // where its shaft pin stands unturned, and turned back: the shaft pin
+    // took the joint over, and the electric wire ended on it unjoined.
+    {"a motor turned back onto its electric pin's wire",
+     "00e80079dd1c8c0000b479dd1cf78ed239c65a004fc6badb1e104155e1417e4624ac119bc402682b44b3"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
