@@ -235,8 +235,12 @@ void CCanvasController::LayFollowingRuns()
     if (!zone.IsRectEmpty() && parts.size() == 1)
         if (auto* c = dynamic_cast<CComponent*>(parts[0])) {
             std::vector<CPoint> at;
-            for (const CJoint& j : joints) at.push_back(j.at);
-            const std::vector<CTerminal*> takers = TakeOverJoints(*c, at, std::max(4, m_design->GetGridStep()));
+            std::vector<int> kinds;
+            for (size_t k = 0; k < joints.size(); ++k) {
+                at.push_back(joints[k].at);
+                kinds.push_back(terminals[k] ? terminals[k]->GetKind() : -1);
+            }
+            const std::vector<CTerminal*> takers = TakeOverJoints(*c, at, kinds, std::max(4, m_design->GetGridStep()));
             if (!takers.empty()) {
                 KeepWiringAtJoints(*c, at, takers, standingAt);
                 return;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 WB_IMPLEMENT_SERIAL(CCircuit, "CPart", 2)
 
@@ -438,6 +440,58 @@ void CCircuit::UnlinkEverywhere(const CWire* w)
         if (o != w) o->UnlinkFrom(w);
 }
 
+namespace {
+
+// Makes the ends given (a wire or terminal and its end index), which stand
+// on one point, one joint.
+void JoinAsOnePoint(const std::vector<std::pair<CWire*, int>>& ends)
+{
+    // Each end has one link word, so k ends at a point are one joint when
+    // every two of them are linked or linked to a third there (a star, or a
+    // chain of three).  Pairs joined earlier each spend both their words on
+    // each other: a wire laid over a pin that already has its wire, and cut
+    // there, leaves the pin with its wire and the two new halves with each
+    // other, two joints drawn as one.  Then every end there links to one
+    // plain wire among them, which keeps its own link.
+    const size_t n = ends.size();
+    if (n < 2) return;
+    auto adjacent = [&](size_t i, size_t j) {
+        return ends[i].first->GetLink(ends[i].second) == ends[j].first ||
+               ends[j].first->GetLink(ends[j].second) == ends[i].first;
+    };
+    auto isPin = [&](size_t i) { return dynamic_cast<CTerminal*>(ends[i].first) != nullptr; };
+    bool joined = true;
+    for (size_t i = 0; i < n && joined; ++i)
+        for (size_t j = i + 1; j < n && joined; ++j) {
+            // Two pins standing on each other join only through a wire.
+            if ((isPin(i) && isPin(j)) || adjacent(i, j)) continue;
+            bool viaThird = false;
+            for (size_t k = 0; k < n && !viaThird; ++k) viaThird = k != i && k != j && adjacent(i, k) && adjacent(j, k);
+            joined = viaThird;
+        }
+    if (joined) return;
+    size_t hub = n;
+    for (size_t i = 0; i < n && hub == n; ++i)
+        if (!isPin(i)) hub = i;
+    if (hub == n) return;
+    auto member = [&](const CWire* x) {
+        return std::any_of(ends.begin(), ends.end(), [x](const auto& e) { return e.first == x; });
+    };
+    CWire* centre = ends[hub].first;
+    for (size_t i = 0; i < n; ++i) {
+        if (i == hub || adjacent(i, hub)) continue;
+        // A link to something that is not an end here (a wire passing
+        // through the point) stays; the hub links to that end instead.
+        CWire* was = ends[i].first->GetLink(ends[i].second);
+        if (!was || member(was))
+            ends[i].first->SetLink(ends[i].second, centre);
+        else if (!centre->GetLink(ends[hub].second))
+            centre->SetLink(ends[hub].second, ends[i].first);
+    }
+}
+
+} // namespace
+
 void CCircuit::JoinAt(CWire* w, int end)
 {
     if (!w) return;
@@ -445,6 +499,8 @@ void CCircuit::JoinAt(CWire* w, int end)
     auto* wt = dynamic_cast<CTerminal*>(w);
     std::vector<CWire*> all;
     CollectConnections(all);
+    // The ends standing at p, w's first.
+    std::vector<std::pair<CWire*, int>> ends{{w, end}};
     for (CWire* o : all) {
         if (o == w || !KindsJoin(o->GetKind(), w->GetKind())) continue;
         int oe = -1;
@@ -455,12 +511,15 @@ void CCircuit::JoinAt(CWire* w, int end)
             oe = o->EndAt(p);
         }
         if (oe < 0) continue;
+        ends.emplace_back(o, oe);
         // An end already joined keeps its first join; one link word between
         // two parts is enough, since the numbering follows links both ways.
         if (!w->GetLink(end)) w->SetLink(end, o);
         if (!o->GetLink(oe)) o->SetLink(oe, w);
     }
+    JoinAsOnePoint(ends);
 }
+
 
 void CCircuit::RenumberNodes()
 {

@@ -381,15 +381,17 @@ std::vector<CWire*> CollectNet(CWire* start, const CWire* except)
     return net;
 }
 
-std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoint>& joints, int reach)
+std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoint>& joints,
+                                       const std::vector<int>& kinds, int reach)
 {
     std::vector<CTerminal*> takers;
-    for (CPoint at : joints) {
+    for (size_t k = 0; k < joints.size(); ++k) {
+        const CPoint at = joints[k];
         CTerminal* best = nullptr;
         long bestDistance = LONG_MAX;
         for (int i = 0; i < part.GetTerminalCount(); ++i) {
             CTerminal* t = part.GetTerminal(i);
-            if (!t) continue;
+            if (!t || (k < kinds.size() && !KindsJoin(t->GetKind(), kinds[k]))) continue;
             const CPoint end = t->GetOuterEnd();
             const long d = Distance(end, at);
             if (std::abs(end.x - at.x) <= reach && std::abs(end.y - at.y) <= reach && d < bestDistance) {

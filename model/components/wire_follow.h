@@ -38,10 +38,14 @@ CPoint TakeBackRun(CCircuit& design, CPoint at);
 // an LED or a meter, a flip), the wiring stays where it is, as a part
 // pulled out and pushed back turned round into the same holes: the
 // terminal whose outer end now stands at or within `reach` of each old
-// joint takes that joint over, a different terminal for every joint.
-// Returns the taker of each joint, in order; empty when some joint has
-// none (a quarter turn), so that each pin keeps its own net instead.
-std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoint>& joints, int reach);
+// joint takes that joint over, a different terminal for every joint, of a
+// kind that joins the wiring there (kinds[k], the kind of the pin that held
+// joint k: a motor's shaft pin turned onto its electric pin's joint takes
+// nothing over).  Returns the taker of each joint, in order; empty when
+// some joint has none (a quarter turn), so that each pin keeps its own net
+// instead.
+std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoint>& joints,
+                                       const std::vector<int>& kinds, int reach);
 
 // Lays a run of wire from the terminal's outer end to the nearest point of
 // the net `target` belongs to (or to `goal`, when given, whichever is

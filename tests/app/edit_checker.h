@@ -433,6 +433,17 @@ private:
         return from.empty() ? nullptr : from[static_cast<size_t>(in.Next()) % from.size()];
     }
 
+    // Up to four grid steps each way, x from the first byte and y from the
+    // second.  (Read in two statements: the order in which a call's
+    // arguments are worked out is the compiler's choice, and a sequence
+    // found by the clang fuzz build must do the same in the gcc tests.)
+    static CPoint Step(CBytes& in, int grid)
+    {
+        const int dx = in.Signed(4) * grid;
+        const int dy = in.Signed(4) * grid;
+        return CPoint(dx, dy);
+    }
+
     void ApplyOne(CBytes& in)
     {
         CCircuit* d = Design();
@@ -470,7 +481,7 @@ private:
             const CPoint from = a->GetOuterEnd();
             // Now and then to a free point beside the pin instead.
             CPoint to = b->GetOuterEnd();
-            if (in.Next() % 4 == 0) to = from + CPoint(in.Signed(4) * grid, in.Signed(4) * grid);
+            if (in.Next() % 4 == 0) to = from + Step(in, grid);
             Note("wire " + Where(a) + " to (" + std::to_string(to.x) + ", " + std::to_string(to.y) + ")");
             Drag(from, to);
             break;
@@ -479,7 +490,7 @@ private:
             CPart* p = Pick(TopLevel(d), in);
             if (!p) break;
             const CPoint at = p->GetRect().CenterPoint();
-            const CPoint by(in.Signed(4) * grid, in.Signed(4) * grid);
+            const CPoint by = Step(in, grid);
             Note("move " + Where(p) + " by " + std::to_string(by.x) + ", " + std::to_string(by.y));
             Drag(at, at + by);
             break;

@@ -392,6 +392,32 @@ const FoundSequence kFound[] = {
     // pin and a bulb's pin went under the LED's pin, and the end of the
     // wire left standing on the bulb's pin was not joined to it.
     {"a pin left on a wire's end after moves", "d04a9d182438cc69751ca9d4ed7b2f4a93451c8fdf95d2b8326edf4b56bbbf669442ed361a50475e1a"},
+    // A wire laid over a pin's end that already had its wire, between the
+    // grid steps of the route: the wire was cut there, and its two halves
+    // were joined to each other and the pin to its own wire, two joints
+    // drawn as one.  A flip-flop's pin wired, the wire moved, and a wire
+    // from another pin up and across over the first pin's end.
+    {"a wire across a wired flip-flop pin's end", "1a434f4d34439cf867c12c278f9c1a43302704f867f867"},
+    // Wires from a seven-segment display's pins, the display moved: the
+    // wires led after it pass over a pin's end that had its wire.
+    {"wires following a moved display over a wired pin's end",
+     "ea22277604c150cac6e7392b4442064c91a9154fccb906918c4da9"},
+    // Two wires from two pins in a row to one point: the second runs over
+    // the first pin's end, where the first wire starts.
+    {"a second wire over the pin the first one starts from",
+     "278f9cec26344e30278f9c04e2bec9f867d0ec4f9792054fc6eae5"},
+    // An LED's pin wired down, the wire moved, the pin wired again, and a
+    // wire from another LED's pin along the row over it.
+    {"a wire along a row of LEDs over a pin with two wires",
+     "d0d0d0d0d0d0d0d04e94159bc402c384d37d50cabf5eaa5c76d7d1f1ec53"},
+    // A wire down a flip-flop's column of pins over the end of a pin that
+    // already has its wire.
+    {"a wire down a column of pins over a wired one", "1a434e26278f9c04e2f867d0ec16344e4f979c1a434f4d504f"},
+    // A motor turned a quarter, wired from the electric pin that stands
+    // where its shaft pin stands unturned, and turned back: the shaft pin
+    // took the joint over, and the electric wire ended on it unjoined.
+    {"a motor turned back onto its electric pin's wire",
+     "00e80079dd1c8c0000b479dd1cf78ed239c65a004fc6badb1e104155e1417e4624ac119bc402682b44b3"},
     // A current source (its voltage limit 1000 V) set to 1 A beside a torque
     // (limit 1e12): both limit junctions start on their bounds and leave at
     // random fractions, so under the checker's cap of six re-solves the
@@ -461,9 +487,16 @@ TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
         // WB_EDIT_MINIMISE: a failing sequence is cut down (chunks of bytes
         // left out while it still fails) and printed as hex for kFound above.
         if (!why.empty() && std::getenv("WB_EDIT_MINIMISE")) {
-            // The same kind of disagreement (its first words) must remain.
-            const std::string kind = why.substr(0, why.find(':'));
-            auto same = [&](const std::string& w) { return !w.empty() && w.substr(0, w.find(':')) == kind; };
+            // The same kind of disagreement (its first words, and for a
+            // joint the words that name what is wrong with it) must remain.
+            auto kindOf = [](const std::string& w) {
+                size_t colon = w.find(':');
+                const std::string design = w.substr(0, colon);
+                if ((design == "live" || design == "reloaded") && colon != std::string::npos) colon = w.find(':', colon + 1);
+                return w.substr(0, colon);
+            };
+            const std::string kind = kindOf(why);
+            auto same = [&](const std::string& w) { return !w.empty() && kindOf(w) == kind; };
             std::vector<uint8_t> cut = bytes;
             for (size_t chunk = cut.size() / 2; chunk >= 1; chunk /= 2) {
                 for (size_t at = 0; at + chunk <= cut.size();) {
