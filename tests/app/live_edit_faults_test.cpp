@@ -12,6 +12,7 @@
 #include "mechanics/rack_pin.h"
 #include "mechanics/solenoid.h"
 #include "mechanics/spring_fixed.h"
+#include "mechanics/vel_source.h"
 
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
@@ -272,6 +273,46 @@ TEST_F(LiveEditCheck, AWireStartsFromAPressAnywhereOnALeadsTip)
     }
 }
 
+// A pass of the running design gives way to a click before its read-back
+// and is made again from its start.  A velocity source must advance its
+// shaft by one step of its speed for the pass, however many times the pass
+// was begun: the shaft turns as the same design's reload turns it, where no
+// input arrives.  The counter, run a few passes and reset by the edit that
+// adds the torque, hands its step back and forth in its first pass after
+// the reset (the solver's chance to give way).
+TEST_F(LiveEditCheck, AVelocitySourceTurnsAtItsSpeedThroughPassesThatGaveWay)
+{
+    auto* source = Add<CVelSource>(33914);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(Add(32940), nullptr);
+    for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
+    ASSERT_NE(Add(33905), nullptr);
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
+    ASSERT_NE(copy, nullptr);
+    copy->ResetRun(0);
+    const std::vector<CVelSource*> copies = editcheck::AllOf<CVelSource>(copy.get());
+    ASSERT_EQ(copies.size(), 1u);
+    // A click on the empty canvas: input waits for the running design.
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(CPoint(900, 700)));
+    const double step = source->GetDriveSpeed() / Design()->GetUpdateRate();
+    ASSERT_NE(step, 0.0);
+    int gaveWay = 0;
+    for (int pass = 1; pass <= 5; ++pass) {
+        Design()->RunSolverPass();
+        for (int tries = 0; tries < 64 && Design()->WasLastPassInterrupted(); ++tries) {
+            ++gaveWay;
+            Design()->RunSolverPass();
+        }
+        editcheck::RunPass(copy.get());
+        EXPECT_NEAR(source->GetLastAngle(), pass * step, 1e-9) << "pass " << pass;
+        EXPECT_NEAR(source->GetLastAngle(), copies[0]->GetLastAngle(), 1e-12) << "pass " << pass;
+        EXPECT_EQ(source->m_wStateWord, copies[0]->m_wStateWord) << "pass " << pass;
+    }
+    EXPECT_GT(gaveWay, 0) << "a pass gave way to the click";
+}
+
 // The sides of a design's end stops (0 a lower stop, 1 an upper), part by
 // part in tree order.
 std::vector<int> StopSides(CCircuit* d)
@@ -392,6 +433,11 @@ const FoundSequence kFound[] = {
     // pin and a bulb's pin went under the LED's pin, and the end of the
     // wire left standing on the bulb's pin was not joined to it.
     {"a pin left on a wire's end after moves", "d04a9d182438cc69751ca9d4ed7b2f4a93451c8fdf95d2b8326edf4b56bbbf669442ed361a50475e1a"},
+    // A velocity source beside a counter and a torque: the live design's
+    // first pass after the reset gave way to input twice and was made again,
+    // and each start advanced the source's target angle once more (its
+    // spinner showed frame 1 live at the fifth pass, 0 reloaded).
+    {"a velocity source through passes that gave way", "9caf59688638153b4c1c0767255937ab48b6e40aba4e83"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
@@ -428,9 +474,6 @@ const FoundSequence kOpen[] = {
     // reset of the run does not settle it).
     {"a latch chip's state through a reset",
      "8184e25acc5be2d03cee9738395be2d03cee97c239a041f033293132435061727443690001b7e416618d846187b7e416618d84618713"},
-    // A velocity source pasted and moved beside a torque: its spinner frame
-    // differs after five passes (1 live, 0 reloaded).
-    {"a pasted velocity source's spinner", "9caf59688638153b4c1c0767255937ab48b6e40aba4e83"},
 };
 
 TEST_F(LiveEditCheck, DISABLED_OpenFindingsRunAsTheirReload)
