@@ -36,6 +36,15 @@ C4511::C4511()
 {
     m_pVisual = &LogicVisual(4238, 1, 32, 108);
     m_nOrientationMask = 15;
+    SetUpModels();
+    LoadRatings(IDS_LOGIC_RATINGS);
+}
+
+void C4511::SetUpModels()
+{
+    // New models: each watches its first pin from its lowest segment again.
+    m_inputs = {};
+    m_segments = {};
     // Watched pins A, B, C, D and blanking (mask 47 skips lamp test); the
     // wanted-high mask is blanking (32) plus the digit's bits.
     for (int i = 0; i < kDigits; ++i) m_inputs[i].SetInputs(kA, 6, 47, 32u + static_cast<unsigned>(i), true);
@@ -43,7 +52,6 @@ C4511::C4511()
     m_inputs[kBlankingModel].SetInputs(kBlanking, 1, 1, 1, true);
     for (int s = 0; s < kSegments; ++s)
         m_segments[s].SetInputs(kSegmentRows[s].first, kSegmentRows[s].count, kSegmentRows[s].mask, 0, false);
-    LoadRatings(IDS_LOGIC_RATINGS);
 }
 
 int C4511::PinOfSegment(int segment) { return kSegmentPins[segment]; }
@@ -72,10 +80,26 @@ void C4511::AssignInternalNodes(uint16_t* nextNode)
 
 void C4511::ResetSimulation()
 {
+    // The chip starts as one read from a file starts (the file keeps
+    // neither the latch nor the models): unlatched, latch enable last seen
+    // low, the models new.  A chip kept as the last run left it ran on from
+    // there while its reload started afresh, and where the network has more
+    // than one answer (a chip's outputs wired to its own inputs) the two
+    // found different ones: one read 5 V, the other burnt out.
+    m_bLatched = 0;
+    m_wLatchedDigit = 0;
+    m_bPreviousLatchEnable = 0;
+    SetUpModels();
     CCircuit* design = GetDesign();
     if (!design) return;
     for (CLogic& m : m_inputs) m.SetFromCircuit(*design);
     for (CLogic2& m : m_segments) m.SetFromCircuit(*design);
+}
+
+void C4511::OnSimulationReset()
+{
+    CComponent::OnSimulationReset();
+    ResetSimulation();
 }
 
 void C4511::Stamp(CMatrix* matrix)

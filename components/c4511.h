@@ -4,7 +4,9 @@
 // Each segment output is the OR of the nodes whose digits light it (a
 // CLogic2 watching the internal nodes).  A rising latch enable stores the
 // digit on A-D; while latched only that digit's node is driven, from the
-// blanking buffer, so blanking still darkens a latched display.
+// blanking buffer, so blanking still darkens a latched display.  Neither
+// the latch nor the models are kept in the file, so a reset of the run
+// starts them as a design read from its file starts them.
 #pragma once
 
 #include "model/components/component.h"
@@ -20,7 +22,10 @@ public:
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
     void AssignInternalNodes(uint16_t* nextNode) override;
+    // A reset of the run starts the chip as a new one: unlatched, its
+    // models as made (ResetSimulation).
     void ResetSimulation() override;
+    void OnSimulationReset() override;
     void Stamp(CMatrix* matrix) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
@@ -39,6 +44,8 @@ public:
     uint16_t GetFirstInternalNode() const { return m_wFirstNode; }
 
 private:
+    void SetUpModels();
+
     uint16_t m_wFirstNode = 0;
     WORD m_wLatchedDigit = 0;
     int m_bLatched = 0;

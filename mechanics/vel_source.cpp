@@ -87,7 +87,13 @@ void CVelSource::AfterLoad(CPartTree* design, DWORD flags, WORD version)
     if (CValue* v = ValueLabelOf(this)) v->SetUnit(LoadResString(36573));
 }
 
-void CVelSource::PrepareStep() { m_dTarget += GetDriveSpeed() / Rate(); }
+// The target is taken from where the shaft stood after the last step, not
+// added to: a pass that gives way to input before its read-back is made
+// again from its start, and its second PrepareStep must not drive the shaft
+// a second step further (a source turned by the mouse's moves ran fast).
+// After every step and every reset the target equals the last angle, so
+// this is the same advance for a pass that runs through.
+void CVelSource::PrepareStep() { m_dTarget = m_dLast + GetDriveSpeed() / Rate(); }
 
 void CVelSource::Stamp(CMatrix* m)
 {

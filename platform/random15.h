@@ -14,6 +14,7 @@ class CRandom15 {
 public:
     explicit CRandom15(uint32_t seed = 1) : m_state(seed) {}
     void Seed(uint32_t seed) { m_state = seed; }
+    uint32_t State() const { return m_state; }
     int Next()
     {
         m_state = m_state * 214013u + 2531011u;
@@ -25,6 +26,8 @@ private:
 };
 
 // The program's one generator (seeded once at start-up with the time of day),
-// used where the parts make random choices.
+// used where the parts make random choices.  Rand15State gives the state
+// that SeedRand15 takes back (a design runs its passes on its own stream).
 int Rand15();
 void SeedRand15(uint32_t seed);
+uint32_t Rand15State();

@@ -68,6 +68,7 @@ void CCircuit::ResetToDefaults()
     m_wNextNode = 1;
     m_wNetCount = 1;
     m_bNetsNumbered = false;
+    m_bPassPending = false;
     m_pReferencePart = nullptr;
     m_wProbeCount = 0;
     m_bChangeFlag = 0;
@@ -352,6 +353,7 @@ void CCircuit::OnSimulationStopped()
     ControlSimulation(SIM_DEACTIVATE);
     m_bBuzzerRequest = 0;
     m_bChangeFlag = 0;
+    m_bPassPending = false;
     CPartIterator it(this, 0);
     for (CPart* p = it.GetCurrent(); p; it.Next(), p = it.GetCurrent()) p->OnSimulationStopped();
     m_dwOptions |= OPT_STOPPED_FOR_EDIT;
@@ -362,6 +364,10 @@ void CCircuit::ResetRun(int markChanged)
     // A reset ends any stop for an edit; many resets follow no stop (a load,
     // a text edit, a redraw), so the bit is cleared, never toggled.
     m_dwOptions &= ~OPT_STOPPED_FOR_EDIT;
+    // A run starts its random choices again, as a design just read does,
+    // and a pass left waiting by input belongs to the run that ended.
+    m_nRandomState = kRunRandomSeed;
+    m_bPassPending = false;
     if (IsTemporary()) {
         if (m_pComponents)
             for (CPart* p = m_pComponents->GetFirstChild(); p; p = p->GetNextSibling()) p->OnSimulationReset();
@@ -586,4 +592,6 @@ void CCircuit::RenumberNodes()
     m_wNextNode = next;
     m_wNetCount = next;
     m_bNetsNumbered = true;
+    // Numbered afresh, the nets no longer fit a pass left waiting.
+    m_bPassPending = false;
 }

@@ -374,6 +374,8 @@ private:
         std::vector<CComponent*> components;
         std::vector<char> broken;
         void Refresh(CPart* group);
+        // Whether the group holds the listed parts, in order.
+        bool Holds(CPart* group) const;
     };
     void MarkBroken(CPassList& list);
     int AssignNodes();
@@ -420,7 +422,18 @@ private:
     // Twice the re-solves the last interrupted pass had made: the redone
     // pass does not yield before it has gone past them.
     int m_nNoYieldBefore = 0;
+    // A pass gave way to input and goes on at the next call, from this
+    // many re-solves; a reset of the run or a stop drops it.
+    bool m_bPassPending = false;
+    int m_nPendingResolves = 0;
     int m_nCompletedPasses = 0;
+    // The state of the random choices the solver's models make (a model
+    // leaving a breakpoint, a diode's proposed segment): each design draws
+    // from its own stream, which every reset of the run starts again.  So a
+    // design runs alike from a reset whatever other designs ran meanwhile,
+    // and a design read back from its file runs as the one that saved it.
+    static constexpr uint32_t kRunRandomSeed = 1;
+    uint32_t m_nRandomState = kRunRandomSeed;
     bool m_bTearingDown = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "model/components/component.h"
 #include "model/components/explode.h"
+#include "platform/random15.h"
 #include "platform/strings.h"
 
 #include <algorithm>
@@ -296,32 +297,78 @@ int CCircuit::YieldToInput()
     }
 }
 
+namespace {
+
+// The program's generator draws from a design's own stream for one pass,
+// and the program's own stream is put back after it.
+class CPassRandom {
+public:
+    explicit CPassRandom(uint32_t& own) : m_own(own), m_outer(Rand15State()) { SeedRand15(own); }
+    ~CPassRandom()
+    {
+        m_own = Rand15State();
+        SeedRand15(m_outer);
+    }
+    CPassRandom(const CPassRandom&) = delete;
+    CPassRandom& operator=(const CPassRandom&) = delete;
+
+private:
+    uint32_t& m_own;
+    const uint32_t m_outer;
+};
+
+} // namespace
+
+bool CCircuit::CPassList::Holds(CPart* group) const
+{
+    size_t i = 0;
+    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling(), ++i)
+        if (i >= parts.size() || parts[i] != p || classes[i] != p->GetRuntimeClass()) return false;
+    return i == parts.size();
+}
+
 void CCircuit::RunSolverPass()
 {
+    CPassRandom random(m_nRandomState);
     m_bLastCapped = false;
     m_bLastInterrupted = false;
     m_nLastResolves = 0;
+    // A pass that gave way to input goes on where it stopped, with the
+    // models as its last re-solve left them and what its PrepareStep set
+    // up, so it ends as it would have without the input.  Begun again from
+    // its start it prepared twice (a velocity source drove its shaft two
+    // steps) and started from models switched on the way, so the same
+    // design ran one way while the mouse moved and another way when not.
+    // An edit resets the run and drops the pass; so does any change of the
+    // parts it walks.
+    const bool resume = m_bPassPending && m_pComponents && m_passComponents.Holds(m_pComponents) &&
+                        m_passFlowObjects.Holds(m_pFlowObjects);
+    m_bPassPending = false;
     if (m_pComponents && m_pComponents->GetFirstChild()) {
-        m_passComponents.Refresh(m_pComponents);
-        m_passFlowObjects.Refresh(m_pFlowObjects);
-        MarkBroken(m_passComponents);
-        // A pass before any reset (a design opened running) numbers the nets
-        // first, so every terminal's node lies inside the solution.
-        if (!m_bNetsNumbered) RenumberNodes();
-        m_wNodeCount = static_cast<uint16_t>(AssignNodes());
-        if (!m_matrix.Resize(m_wNodeCount)) {
-            m_bIdlePending = 1;
-            return;
+        int resolves = 0;
+        if (resume) {
+            resolves = m_nPendingResolves;
+        } else {
+            m_passComponents.Refresh(m_pComponents);
+            m_passFlowObjects.Refresh(m_pFlowObjects);
+            MarkBroken(m_passComponents);
+            // A pass before any reset (a design opened running) numbers the
+            // nets first, so every terminal's node lies inside the solution.
+            if (!m_bNetsNumbered) RenumberNodes();
+            m_wNodeCount = static_cast<uint16_t>(AssignNodes());
+            if (!m_matrix.Resize(m_wNodeCount)) {
+                m_bIdlePending = 1;
+                return;
+            }
+            for (size_t i = 0; i < m_passComponents.components.size(); ++i)
+                if (!m_passComponents.broken[i]) m_passComponents.components[i]->PrepareStep();
+            for (CComponent* c : m_passFlowObjects.components) c->PrepareStep();
+            PlanStamps();
+            StampAll();
+            m_matrix.MergeLinks();
         }
-        for (size_t i = 0; i < m_passComponents.components.size(); ++i)
-            if (!m_passComponents.broken[i]) m_passComponents.components[i]->PrepareStep();
-        for (CComponent* c : m_passFlowObjects.components) c->PrepareStep();
-        PlanStamps();
-        StampAll();
-        m_matrix.MergeLinks();
 
         int sinceCursor = 0;
-        int resolves = 0;
         for (;;) {
             m_matrix.Clear();
             if (sinceCursor >= 100) {
@@ -349,6 +396,8 @@ void CCircuit::RunSolverPass()
             if (resolves > m_nNoYieldBefore && YieldToInput()) {
                 m_nNoYieldBefore = 2 * resolves;
                 m_bLastInterrupted = true;
+                m_bPassPending = true;
+                m_nPendingResolves = resolves;
                 return;
             }
         }

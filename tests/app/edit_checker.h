@@ -17,7 +17,6 @@
 #include "app/canvas/tesk_view.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
-#include "app/document/sim_host.h"
 #include "app/document/tesk_item.h"
 #include "app/frame/control_toolbar.h"
 #include "app/frame/main_frame.h"
@@ -28,7 +27,6 @@
 #include "model/parts/catalogue.h"
 #include "model/parts/parttree.h"
 #include "model/text/value.h"
-#include "platform/random15.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -255,29 +253,7 @@ inline void RunPass(CCircuit* d)
 // Node values and shown states after a reset of both and the same passes.
 inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
 {
-    // The compared passes run whole: a pass that gives way part-way (to
-    // input flagged during the sequence, or to its time budget) keeps the
-    // junction states it reached, so its redone pass starts warm and, under
-    // the re-solve cap below, gets further than the reload's.
-    struct WholePasses {
-        CQtSimulationHost* host;
-        int budget;
-        ~WholePasses()
-        {
-            if (host) host->SetBudgetMs(budget);
-        }
-    } whole{dynamic_cast<CQtSimulationHost*>(live->GetHost()), 0};
-    if (whole.host) {
-        whole.budget = whole.host->BudgetMs();
-        whole.host->SetBudgetMs(1 << 30);
-        whole.host->BeginBurst();
-    }
-    // Both designs draw the same random numbers: a junction whose committed
-    // value sits on its segment's bound leaves it at a random fraction, so
-    // the order of switches (and, under the cap, the pass's result) follows
-    // the program's one generator.
     for (CCircuit* d : {live, copy}) {
-        SeedRand15(1);
         d->OnSimulationStopped();
         d->ResetRun(0);
         d->SetResolveCap(6);
@@ -290,9 +266,7 @@ inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
     // so only the states are compared.
     const bool grounded = live->GetReferencePart() && copy->GetReferencePart();
     for (int pass = 1; pass <= passes; ++pass) {
-        SeedRand15(static_cast<uint32_t>(pass) * 7919u);
         RunPass(live);
-        SeedRand15(static_cast<uint32_t>(pass) * 7919u);
         RunPass(copy);
         const std::vector<CTerminal*> a = AllOf<CTerminal>(live), b = AllOf<CTerminal>(copy);
         for (size_t i = 0; grounded && i < a.size(); ++i) {

@@ -2,7 +2,10 @@
 // the same design runs: the faults the differential edit checker
 // (edit_checker.h) stands guard over, each reached as the mouse and the
 // toolbars reach it, and a fixed set of seeded random edit sequences.
+#include "components/c4511.h"
 #include "components/lamp_slider.h"
+#include "components/latchkey.h"
+#include "components/logicin.h"
 #include "components/photoq.h"
 #include "components/relayspdt.h"
 #include "components/resistor.h"
@@ -12,6 +15,7 @@
 #include "mechanics/rack_pin.h"
 #include "mechanics/solenoid.h"
 #include "mechanics/spring_fixed.h"
+#include "mechanics/vel_source.h"
 
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
@@ -272,6 +276,88 @@ TEST_F(LiveEditCheck, AWireStartsFromAPressAnywhereOnALeadsTip)
     }
 }
 
+// A pass of the running design gives way to a click before its read-back
+// and is made again from its start.  A velocity source must advance its
+// shaft by one step of its speed for the pass, however many times the pass
+// was begun: the shaft turns as the same design's reload turns it, where no
+// input arrives.  The counter, run a few passes and reset by the edit that
+// adds the torque, hands its step back and forth in its first pass after
+// the reset (the solver's chance to give way).
+TEST_F(LiveEditCheck, AVelocitySourceTurnsAtItsSpeedThroughPassesThatGaveWay)
+{
+    auto* source = Add<CVelSource>(33914);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(Add(32940), nullptr);
+    for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
+    ASSERT_NE(Add(33905), nullptr);
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
+    ASSERT_NE(copy, nullptr);
+    copy->ResetRun(0);
+    const std::vector<CVelSource*> copies = editcheck::AllOf<CVelSource>(copy.get());
+    ASSERT_EQ(copies.size(), 1u);
+    // A click on the empty canvas: input waits for the running design.
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(CPoint(900, 700)));
+    const double step = source->GetDriveSpeed() / Design()->GetUpdateRate();
+    ASSERT_NE(step, 0.0);
+    int gaveWay = 0;
+    for (int pass = 1; pass <= 5; ++pass) {
+        Design()->RunSolverPass();
+        for (int tries = 0; tries < 64 && Design()->WasLastPassInterrupted(); ++tries) {
+            ++gaveWay;
+            Design()->RunSolverPass();
+        }
+        editcheck::RunPass(copy.get());
+        EXPECT_NEAR(source->GetLastAngle(), pass * step, 1e-9) << "pass " << pass;
+        EXPECT_NEAR(source->GetLastAngle(), copies[0]->GetLastAngle(), 1e-12) << "pass " << pass;
+        EXPECT_EQ(source->m_wStateWord, copies[0]->m_wStateWord) << "pass " << pass;
+    }
+    EXPECT_GT(gaveWay, 0) << "a pass gave way to the click";
+}
+
+// A display driver latched during a run starts unlatched after the edit
+// that resets the run, as its reload starts (the file keeps no latch), and
+// runs on as its reload runs.
+TEST_F(LiveEditCheck, ADisplayDriverStartsUnlatchedAfterAReset)
+{
+    auto* chip = Add<C4511>(33803);
+    auto* in = Add<CLogicIn>(32918);
+    CComponent* spare = Add(32769);
+    ASSERT_TRUE(chip && in && spare);
+    // The chip moved clear of the input first, so the wire to it does not
+    // pass over the input's key.
+    const CPoint from = chip->GetRect().CenterPoint();
+    Drag(from, from + CPoint(160, 160));
+    ASSERT_EQ(chip->GetRect().CenterPoint(), from + CPoint(160, 160));
+    Wire(in, 0, chip, C4511::kLatchEnable);
+    CLatchKey* key = nullptr;
+    for (CPart* c = in->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* k = dynamic_cast<CLatchKey*>(c)) key = k;
+    ASSERT_NE(key, nullptr);
+    for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
+    ASSERT_FALSE(chip->IsLatched());
+    // Latch enable raised with the key: the chip latches at the next pass.
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(key->GetRect().CenterPoint()));
+    ASSERT_TRUE(in->IsOn());
+    for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
+    ASSERT_TRUE(chip->IsLatched());
+    // An edit elsewhere (the spare resistor moved) resets the run.
+    const CPoint at = spare->GetRect().CenterPoint();
+    Drag(at, at + CPoint(0, 40));
+    EXPECT_FALSE(chip->IsLatched());
+    std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
+    ASSERT_NE(copy, nullptr);
+    const std::vector<C4511*> copies = editcheck::AllOf<C4511>(copy.get());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_FALSE(copies[0]->IsLatched());
+    // The key is still on: the first pass of the new run sees latch enable
+    // rise and latches, in both.
+    editcheck::RunPass(Design());
+    EXPECT_TRUE(chip->IsLatched());
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+}
+
 // The sides of a design's end stops (0 a lower stop, 1 an upper), part by
 // part in tree order.
 std::vector<int> StopSides(CCircuit* d)
@@ -421,10 +507,33 @@ const FoundSequence kFound[] = {
     // A current source (its voltage limit 1000 V) set to 1 A beside a torque
     // (limit 1e12): both limit junctions start on their bounds and leave at
     // random fractions, so under the checker's cap of six re-solves the
-    // first pass's result followed the generator's state (1000.45 V live,
-    // 1757 V or 776,194 V reloaded).  The checker now gives both designs
-    // the same draws and runs the compared passes whole.
+    // first pass's result followed the program's one generator, which the
+    // live design and its reload took turns drawing from (1000.45 V live,
+    // 1757 V or 776,194 V reloaded).
     {"a current source and a torque whose limits switch at random", "00000025ffff000000000083"},
+    // A velocity source beside a counter and a torque: the live design's
+    // first pass after the reset gave way to input twice and was made again,
+    // and each start advanced the source's target angle once more (its
+    // spinner showed frame 1 live at the fifth pass, 0 reloaded).
+    {"a velocity source through passes that gave way", "9caf59688638153b4c1c0767255937ab48b6e40aba4e83"},
+    // A display-driver chip with its pins wired together and no earth (a
+    // network with more than one answer): the live design's first pass
+    // after the reset gave way to input twice and was begun again from the
+    // models its re-solves had switched, and found another answer than the
+    // reload (178 V on a pin, burnt out, reloaded; 5 V live).
+    {"a display driver wired to itself through passes that gave way",
+     "8184e25acc5be2d03cee9738395be2d03cee97c239a041f033293132435061727443690001b7e416618d846187b7e416618d84618713"},
+    // A display driver wired to itself beside motors and cogs: the two
+    // designs' passes took turns drawing from the program's one random
+    // generator, so their models broke ties differently and one chip burnt
+    // out.
+    {"a display driver beside parts that draw random choices",
+     "00000000005500014049ff7f00008c0000b4a33f4d3617e11a5510a1a03a2cb3434f4d504f4e2c30278f9c04e2bec9f867d0ec16344e4f"},
+    // A display driver wired to itself that ran a pass before the reset:
+    // it kept its models as that pass left them, the reload starts them
+    // new, and the two found different answers.
+    {"a display driver's models through a reset",
+     "060000c7bae269ff7f00008c000110a1a044464b61692d53423a0cb3df715357cae81e4e55104468de3a2cb3"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
@@ -450,25 +559,6 @@ const FoundSequence kFormerlyOpen[] = {
 TEST_F(LiveEditCheck, FormerlyOpenFindingsRunAsTheirReload)
 {
     for (const FoundSequence& f : kFormerlyOpen) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
-}
-
-// Still open: found by longer sequences (160 bytes) and the fuzz target,
-// minimised, not yet mended.  Each runs differently live and reloaded.
-const FoundSequence kOpen[] = {
-    // A display-driver chip with its pins wired together and no earth: in
-    // the floating network the reloaded chip burns out at the first pass
-    // (178 V on a pin), the live one reads 5 V (restarting its latch at a
-    // reset of the run does not settle it).
-    {"a latch chip's state through a reset",
-     "8184e25acc5be2d03cee9738395be2d03cee97c239a041f033293132435061727443690001b7e416618d846187b7e416618d84618713"},
-    // A velocity source pasted and moved beside a torque: its spinner frame
-    // differs after five passes (1 live, 0 reloaded).
-    {"a pasted velocity source's spinner", "9caf59688638153b4c1c0767255937ab48b6e40aba4e83"},
-};
-
-TEST_F(LiveEditCheck, DISABLED_OpenFindingsRunAsTheirReload)
-{
-    for (const FoundSequence& f : kOpen) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
 // Seeded random edit sequences: each must run as its reload runs.

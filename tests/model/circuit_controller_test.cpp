@@ -3,6 +3,8 @@
 // pass, the cap on the re-solve loop, probe sampling and the blink.
 #include "circuit_testparts.h"
 
+#include "platform/random15.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -295,8 +297,8 @@ TEST(CircuitController, InterruptedPassIsResumed)
     // tick, and the pass is owed to idle time as well.
     EXPECT_TRUE(g.d.IsTimerSet());
     EXPECT_TRUE(g.d.IsIdlePending());
-    // The view takes the key; the idle step redoes the pass to the end and
-    // the timer comes back.
+    // The view takes the key; the idle step takes the pass on to its end
+    // and the timer comes back.
     g.host.ConsumeInput();
     EXPECT_EQ(g.d.ControlSimulation(SIM_IDLE), 0);
     EXPECT_FALSE(g.d.WasLastPassInterrupted());
@@ -304,6 +306,80 @@ TEST(CircuitController, InterruptedPassIsResumed)
     EXPECT_EQ(g.d.GetSampleCount(), 1);
     EXPECT_NEAR(g.r->B()->GetCurrent(), 0.009, 1e-12);
     EXPECT_TRUE(g.d.IsTimerSet());
+}
+
+// The pass that gave way goes on where it stopped: its parts are prepared
+// once, and its re-solves count on towards the cap from where they were, so
+// it ends where the same pass ends without input.
+TEST(CircuitController, AnInterruptedPassGoesOnWhereItStopped)
+{
+    Rig g;
+    g.AddRestless();
+    g.d.SetResolveCap(30);
+    g.d.ControlSimulation(SIM_ACTIVATE);
+    g.host.inputs.push_back({CSimulationHost::Input::kOther, 5});
+    g.d.ControlSimulation(SIM_TIMER);
+    ASSERT_TRUE(g.d.WasLastPassInterrupted());
+    EXPECT_EQ(g.r->prepares, 1);
+    g.host.ConsumeInput();
+    g.d.ControlSimulation(SIM_IDLE);
+    ASSERT_EQ(g.d.GetCompletedPasses(), 1);
+    EXPECT_EQ(g.r->prepares, 1) << "prepared once for the one pass";
+    EXPECT_TRUE(g.d.WasLastPassCapped());
+    EXPECT_EQ(g.d.GetLastPassResolves(), 30);
+    // A reset of the run drops a pass left waiting: the next pass starts
+    // afresh.
+    g.host.inputs.push_back({CSimulationHost::Input::kOther, 2});
+    g.d.RunSolverPass();
+    ASSERT_TRUE(g.d.WasLastPassInterrupted());
+    g.host.ConsumeInput();
+    g.d.OnSimulationStopped();
+    g.d.ResetRun(0);
+    const int before = g.r->prepares;
+    g.d.RunSolverPass();
+    EXPECT_EQ(g.r->prepares, before + 1);
+    EXPECT_EQ(g.d.GetLastPassResolves(), 30);
+}
+
+// A part that takes one random draw each pass, as the models' tie-breaks do.
+class CTestDrawing : public CTestResistor {
+public:
+    void PrepareStep() override { draws.push_back(Rand15()); }
+    std::vector<int> draws;
+};
+
+// The random choices of a design's passes come from its own stream, which a
+// reset of the run starts again: the same passes draw the same numbers
+// whatever the program drew in between (another design's passes), so a
+// design and its reload make the same choices.
+TEST(CircuitController, APassesRandomChoicesRepeatFromAReset)
+{
+    Rig g;
+    auto* p = AddPart<CTestDrawing>(g.d, 100, 400);
+    g.d.RenumberNodes();
+    g.d.ResetRun(0);
+    for (int i = 0; i < 4; ++i) {
+        g.d.RunSolverPass();
+        Rand15();
+    }
+    const std::vector<int> first = p->draws;
+    ASSERT_EQ(first.size(), 4u);
+    p->draws.clear();
+    SeedRand15(12345);
+    g.d.OnSimulationStopped();
+    g.d.ResetRun(0);
+    for (int i = 0; i < 4; ++i) {
+        g.d.RunSolverPass();
+        Rand15();
+        Rand15();
+    }
+    EXPECT_EQ(p->draws, first);
+    // The passes leave the program's own stream where it was.
+    SeedRand15(7);
+    const int next = Rand15();
+    SeedRand15(7);
+    g.d.RunSolverPass();
+    EXPECT_EQ(Rand15(), next);
 }
 
 TEST(CircuitController, PassMakesProgressUnderUnendingInput)
