@@ -184,7 +184,8 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails)
 
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
 {
-    // The kept test first: it answers no for most parts that moved.
+    // The kept test's plain compares first, then each terminal's read-back
+    // (which answers no for the parts that moved).
     const CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
     if (!k.valid || k.readBacks != m_nReadBacks || k.count != n || m_bPowerAlarm || k.rails ||
