@@ -7,6 +7,7 @@
 // instead of dividing by the pivots; the old digests were met to the last
 // bit by the solver's every other change).
 #include "bench/catalogue_boards.h"
+#include "components/battery.h"
 #include "components/spst.h"
 #include "components/toggle.h"
 #include "platform/random15.h"
@@ -59,7 +60,7 @@ struct BoardRun {
     long settled = 0;
 };
 
-BoardRun RunBoards(double rate, bool passCaches)
+BoardRun RunBoards(double rate, bool passCaches, bool internalResistance = false)
 {
     SeedRand15(1);
     auto d = std::make_unique<CCircuit>();
@@ -67,6 +68,7 @@ BoardRun RunBoards(double rate, bool passCaches)
     BoardBuilder b(*d);
     for (int i = 0; i < 3; ++i) b.Board(i);
     EXPECT_EQ(b.Parts(), 60);
+    d->SetOptionBits(OPT_INTERNAL_RESISTANCE, internalResistance);
     d->ResetRun(0);
     d->SetUpdateRate(rate);
     d->SetPassCaches(passCaches);
@@ -120,6 +122,21 @@ TEST(CataloguePass, FastPathsGiveTheReferenceValuesBitForBit)
         EXPECT_GT(fast.settled, 20L * kPasses);
         EXPECT_TRUE(SameBits(fast.parts, plain.parts));
     }
+}
+
+// With the design's internal resistance every cell is a 1 ohm source (a
+// stamp, not a link), and the loads move the poles: the fast paths and the
+// settled parts leave the plain pass's values and states there too.
+TEST(CataloguePass, CellsWithInternalResistanceBitForBit)
+{
+    const BoardRun fast = RunBoards(44100.0, true, true);
+    const BoardRun plain = RunBoards(44100.0, false, true);
+    ASSERT_GT(fast.values.size(), 30u * kPasses);
+    EXPECT_TRUE(SameBits(fast.values, plain.values));
+    EXPECT_TRUE(SameBits(fast.parts, plain.parts));
+    EXPECT_GT(fast.settled, 0);
+    // The cells' 1 ohm moves the nodes from those of ideal cells.
+    EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
 }
 
 // Edits made between passes of a running design reach the solver, and the
