@@ -5,8 +5,9 @@
 // CCircuit::RunSolverPass at 11,025, 22,050 and 44,100 passes per second of
 // simulated time.  Counters: passes per second of this machine, the real-time
 // factor (passes per second / rate: above 1 keeps up), re-solves per pass,
-// nodes, the heap bytes the built design holds per part (wires included, as
-// the design carries them) and the solver's bytes per part.
+// parts that sat out the read-back as settled per pass, nodes, the heap
+// bytes the built design holds per part (wires included, as the design
+// carries them) and the solver's bytes per part.
 #include "bench/catalogue_boards.h"
 
 #include <QGuiApplication>
@@ -35,11 +36,12 @@ size_t HeapInUse() { return mallinfo2().uordblks; }
 
 // The timed loop on its own, so that callgrind can count it alone
 // (--toggle-collect='*TimedPasses*'), without building and settling.
-[[gnu::noinline]] void TimedPasses(benchmark::State& state, CCircuit& d, long& resolves, long& passes)
+[[gnu::noinline]] void TimedPasses(benchmark::State& state, CCircuit& d, long& resolves, long& settled, long& passes)
 {
     for (auto _ : state) {
         d.RunSolverPass();
         resolves += d.GetLastPassResolves();
+        settled += d.GetLastPassSettledParts();
         ++passes;
     }
 }
@@ -66,8 +68,9 @@ void BM_CataloguePass(benchmark::State& state)
     const size_t heapBuilt = HeapInUse();
 
     long resolves = 0;
+    long settled = 0;
     long passes = 0;
-    TimedPasses(state, *d, resolves, passes);
+    TimedPasses(state, *d, resolves, settled, passes);
     const double parts = b.Parts();
     state.counters["parts"] = parts;
     state.counters["nodes"] = d->GetNodeCount();
@@ -77,6 +80,8 @@ void BM_CataloguePass(benchmark::State& state)
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(passes) / rate, benchmark::Counter::kIsRate);
     state.counters["resolves_per_pass"] = passes ? static_cast<double>(resolves) / passes : 0.0;
+    // Parts that sat out the read-back and after-step, their values settled.
+    state.counters["settled_per_pass"] = passes ? static_cast<double>(settled) / passes : 0.0;
     state.counters["heap_bytes_per_part"] = static_cast<double>(heapBuilt - heapBefore) / parts;
     state.counters["solver_bytes_per_part"] = static_cast<double>(d->GetMatrix().GetMemoryBytes()) / parts;
 }

@@ -82,6 +82,13 @@ int CDiode::AfterStep()
     return broken;
 }
 
+bool CDiode::SitsOutSettledStep(const CSettledPass& pass)
+{
+    if (!m_model.CommitChangesNothing() || !ReadBackAndRatingSettled(pass)) return false;
+    TakeUnchangedSolution();
+    return true;
+}
+
 double CDiode::GetForwardVoltage() const
 {
     if (m_terminals.size() < 2) return 0.0;

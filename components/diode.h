@@ -22,6 +22,10 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // Rating tests, then the model's commit.
     int AfterStep() override;
+    // Sits out a pass that would read back the same values while its model
+    // stands committed (no switch since the commit, the tried value the
+    // committed one), so that the commit would change nothing.
+    bool SitsOutSettledStep(const CSettledPass& pass) override;
 
     CDiodeModel& Model() { return m_model; }
     const CDiodeModel& Model() const { return m_model; }

@@ -77,6 +77,12 @@ int CLED::BrightnessOfCurrent(double amps)
     return static_cast<int>(amps * 1000.0);
 }
 
+bool CLED::SitsOutSettledStep(const CSettledPass& pass)
+{
+    if (BrightnessOfCurrent(GetModelCurrent()) != m_wStateWord) return false;
+    return CDiode::SitsOutSettledStep(pass);
+}
+
 int CLED::AfterStep()
 {
     if (CDiode::AfterStep()) return 1;

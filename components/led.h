@@ -15,6 +15,8 @@ public:
     void InitVariant(const CRuntimeClass* variant) override;
     // The diode's step, then the brightness level from the model's current.
     int AfterStep() override;
+    // The diode's, while the brightness level stands as the current gives it.
+    bool SitsOutSettledStep(const CSettledPass& pass) override;
     void ResetState() override { m_wStateWord = 0; }
 
     // Level 0 below 0 A, 10 above 10 mA, else whole milliamps.

@@ -128,6 +128,24 @@ void CNPN::LimitStep(CState** out, double* fraction, const double* nodeValues)
     m_bc.LimitStep(out, fraction, p * (vb - nodeValues[Collector()->GetNode()]));
 }
 
+bool CNPN::SitsOutSettledStep(const CSettledPass& pass)
+{
+    if (m_terminals.size() < 3 || !m_be.CommitChangesNothing() || !m_bc.CommitChangesNothing() ||
+        !ReadBackAndRatingSettled(pass))
+        return false;
+    // The limits as AfterStep tests them, on the values the terminals hold
+    // (and would read back).
+    if (!pass.indestructible) {
+        const double vc = Collector()->GetVoltage(), vb = Base()->GetVoltage(), ve = Emitter()->GetVoltage();
+        const double vce = std::fabs(vc - ve), vcb = std::fabs(vc - vb), vbeRev = Polarity() * (ve - vb);
+        if ((vce > m_dVceLimit && Emitter()->IsJoined()) || vcb > m_dVcbLimit || vbeRev > m_dVbeRevLimit)
+            return false;
+    }
+    m_bPassGain = false;
+    TakeUnchangedSolution();
+    return true;
+}
+
 int CNPN::AfterStep()
 {
     CCircuit* design = GetDesign();

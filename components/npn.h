@@ -33,6 +33,9 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // The three voltage limits, the ratings, then both junctions commit.
     int AfterStep() override;
+    // Sits out a pass that would read back the same values while both
+    // junctions stand committed and no voltage limit is passed.
+    bool SitsOutSettledStep(const CSettledPass& pass) override;
 
     // hFE from the label; anything not above 0 counts as 0.01.
     double GetGain();

@@ -59,6 +59,14 @@ void CResistor::ReadSolution(const double* nodeValues)
     CComponent::ReadSolution(nodeValues);
 }
 
+bool CResistor::SitsOutSettledStep(const CSettledPass& pass)
+{
+    if (!ReadBackAndRatingSettled(pass)) return false;
+    m_bPassResistance = false;
+    TakeUnchangedSolution();
+    return true;
+}
+
 void CResistor::Stamp(CMatrix* m)
 {
     const double r = m_bPassResistance ? m_dPassResistance : GetResistance();

@@ -17,6 +17,9 @@ public:
     bool DeclaresLinks() override;
     bool RecordPassStamps(CPassStamps& out) override;
     void ReadSolution(const double* nodeValues) override;
+    // The base read-back and rating test, and nothing of its own after the
+    // step: it sits out a pass that would read back the same values.
+    bool SitsOutSettledStep(const CSettledPass& pass) override;
     // The bubble: voltage across, current and power (mode 1).
     int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     double GetResistance();

@@ -33,6 +33,8 @@ public:
     // is taken from it and handed out, placed over the segment in design
     // coordinates; returns true then.
     virtual bool UpdateSegment(CExplode** explosion);
+    // Its display reads it back and steps it.
+    bool SitsOutSettledStep(const CSettledPass&) override { return false; }
     // Draws the segment's rectangle of the present frame at its place in a
     // display whose top-left is (x, y); only in passes that draw the live
     // state (0x4).

@@ -324,6 +324,9 @@ public:
     // Figures of the last pass: re-solves made, whether the cap ended it,
     // whether input interrupted it, node count.
     int GetLastPassResolves() const { return m_nLastResolves; }
+    // Parts that sat out the last pass's read-back and after-step, their
+    // values and state as they were (CComponent::SitsOutSettledStep).
+    int GetLastPassSettledParts() const { return m_nLastSettled; }
     bool WasLastPassCapped() const { return m_bLastCapped; }
     bool WasLastPassInterrupted() const { return m_bLastInterrupted; }
     int GetCompletedPasses() const { return m_nCompletedPasses; }
@@ -373,6 +376,8 @@ private:
         std::vector<const CRuntimeClass*> classes;
         std::vector<CComponent*> components;
         std::vector<char> broken;
+        // Parts that sat out this pass's read-back and after-step.
+        std::vector<char> settled;
         void Refresh(CPart* group);
         // Whether the group holds the listed parts, in order.
         bool Holds(CPart* group) const;
@@ -417,6 +422,7 @@ private:
     int m_nResolveCap = kDefaultResolveCap;
     bool m_bPassCaches = true;
     int m_nLastResolves = 0;
+    int m_nLastSettled = 0;
     bool m_bLastCapped = false;
     bool m_bLastInterrupted = false;
     // Twice the re-solves the last interrupted pass had made: the redone

@@ -333,6 +333,7 @@ void CCircuit::RunSolverPass()
     m_bLastCapped = false;
     m_bLastInterrupted = false;
     m_nLastResolves = 0;
+    m_nLastSettled = 0;
     // A pass that gave way to input goes on where it stopped, with the
     // models as its last re-solve left them and what its PrepareStep set
     // up, so it ends as it would have without the input.  Begun again from
@@ -431,12 +432,33 @@ void CCircuit::FinishStep()
     m_fileExtras.idleRequest = 0;
     m_fileExtras.transmitted = 0;
     const double* values = m_matrix.GetSolution();
-    for (CComponent* c : m_passComponents.components) c->ReadSolution(values);
+    CPassList& l = m_passComponents;
+    // With the pass caches on, a whole part that would read back the same
+    // values and whose after-step would change nothing sits both out
+    // (CComponent::SitsOutSettledStep); it asks only of its own state, so
+    // the order of the others' read-back and after-step does not matter.
+    // (A part reads its thresholds from the design it names, this one.)
+    l.settled.assign(l.components.size(), 0);
+    m_nLastSettled = 0;
+    if (m_bPassCaches) {
+        const CSettledPass pass{values, GetInputLowThreshold(), GetInputHighThreshold(),
+                                TestOptions(OPT_INDESTRUCTIBLE) != 0};
+        for (size_t i = 0; i < l.components.size(); ++i) {
+            CComponent* c = l.components[i];
+            if (!l.broken[i] && c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
+                l.settled[i] = 1;
+                ++m_nLastSettled;
+            } else {
+                c->ReadSolution(values);
+            }
+        }
+    } else {
+        for (CComponent* c : l.components) c->ReadSolution(values);
+    }
     // A part that burns out now stays in the read-back and leaves the next
     // pass (the broken marks are taken again at its start).
-    const CPassList& l = m_passComponents;
     for (size_t i = 0; i < l.components.size(); ++i)
-        if (!l.broken[i]) l.components[i]->AfterStep();
+        if (!l.broken[i] && !l.settled[i]) l.components[i]->AfterStep();
     for (CComponent* c : m_passFlowObjects.components) c->AfterStep();
 }
 

@@ -26,6 +26,14 @@ class CValue;
 constexpr double kRatingVoltMargin = 0.005;
 constexpr double kRatingAmpMargin = 0.0005;
 
+// What the design reads once a pass for its parts' settled test
+// (CComponent::SitsOutSettledStep).
+struct CSettledPass {
+    const double* nodeValues;
+    double low, high;     // the input thresholds the read-back uses
+    bool indestructible;  // the design's option: no rating test breaks a part
+};
+
 // Reads "=%lf" right after the key's first occurrence in text.
 int ParseRatingValue(const CString& text, const char* key, double* out);
 
@@ -110,6 +118,28 @@ public:
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
     // Commits, tests the ratings, sums the power; returns IsBroken.
     virtual int AfterStep();
+    // Asked of a whole part after the solve, while the design's pass caches
+    // are on, in place of ReadSolution and AfterStep: true when the two
+    // would change nothing at all (the part then ends its pass as
+    // ReadSolution would, and the design leaves both out); false, changing
+    // nothing, otherwise.  A class declares it by overriding this from the
+    // checks below and its own state; the base never sits out.  The answer
+    // reads only the part's own state, which no other part's after-step
+    // writes.  On the 200 catalogue parts of bench_parts seven parts in ten
+    // (resistors, LEDs off the timing net) read back the same values pass
+    // after pass; their read-back and after-step were 30% of the pass.
+    virtual bool SitsOutSettledStep(const CSettledPass& pass) { return false; }
+    // Every terminal would read back what it holds (CTerminal::
+    // ReadsBackAsBefore) and the rating test would repeat the last one
+    // exactly (the kept test, below); not selected (a selected part redraws
+    // every after-step).  For a class that keeps CComponent's ReadSolution,
+    // rating test, GetReferenceTerminal and GetSupplyRails and whose kind
+    // code is not 7 (what the test reads of the part is then its terminals,
+    // their joins, its ratings and look, and the design's option).
+    bool ReadBackAndRatingSettled(const CSettledPass& pass);
+    // What ReadSolution leaves to do on a part that sits out: the collected
+    // currents start again from 0.
+    void TakeUnchangedSolution();
     virtual void LoadRatings(UINT stringId);
     virtual void ResetSimulation() {}
     virtual void ResetState() {}
@@ -207,6 +237,27 @@ private:
     // Returns whether the part is broken after the test (it runs on whole
     // parts only).
     bool RatingTest();
+    // The last rating test that broke nothing and left no power alarm, with
+    // everything it read besides the terminals' values: those are the ones
+    // the terminals still hold while no read-back has run since (the count
+    // of read-backs says so).  Such a test, run again, changes nothing: it
+    // compares the same numbers and sums the same power.
+    void KeepRatingTest(bool indestructible, bool rails);
+    static constexpr size_t kKeptTerminals = 4;
+    struct CRatingTestInputs {
+        bool valid = false;
+        bool indestructible = false;
+        bool alternate = false;
+        bool rails = false;
+        uint8_t count = 0;
+        uint32_t readBacks = 0;
+        uint32_t joined = 0;
+        double maxP = 0.0, maxI = 0.0, maxV = 0.0, maxRV = 0.0;
+        double power = 0.0;
+        CTerminal* terminals[kKeptTerminals] = {};
+    };
+    CRatingTestInputs m_ratingTest;
+    uint32_t m_nReadBacks = 0;
 
     mutable CPartTree* m_pDesignKey = nullptr;
     mutable const CRuntimeClass* m_pDesignClass = nullptr;

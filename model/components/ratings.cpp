@@ -6,6 +6,7 @@
 #include "model/components/terminal.h"
 #include "platform/strings.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -68,6 +69,7 @@ int CComponent::AfterStep()
 
 bool CComponent::RatingTest()
 {
+    m_ratingTest.valid = false;
     CCircuit* design = GetDesign();
     const bool sumPower = GetKindCode() == 0;
     double power = 0.0;
@@ -86,11 +88,13 @@ bool CComponent::RatingTest()
                 break;
             }
     const std::vector<CTerminal*>& rated = *list;
-    if ((design && design->TestOptions(OPT_INDESTRUCTIBLE)) || m_bAlternateLook) {
+    const bool indestructible = design && design->TestOptions(OPT_INDESTRUCTIBLE);
+    if (indestructible || m_bAlternateLook) {
         if (sumPower)
             for (CTerminal* t : rated)
                 if (t->IsJoined()) power += t->GetVoltage() * t->GetCurrent();
         m_dPower = power;
+        if (everyTerminal) KeepRatingTest(indestructible, false);
         return false;
     }
     const size_t n = rated.size();
@@ -151,5 +155,58 @@ bool CComponent::RatingTest()
         m_bPowerAlarm = 1;
         if (design) design->SetChanged();
     }
+    if (everyTerminal && !broken) KeepRatingTest(false, rails);
     return broken;
+}
+
+void CComponent::KeepRatingTest(bool indestructible, bool rails)
+{
+    CRatingTestInputs& k = m_ratingTest;
+    const size_t n = m_terminals.size();
+    if (m_bPowerAlarm || n > kKeptTerminals) return;
+    k.indestructible = indestructible;
+    k.alternate = m_bAlternateLook != 0;
+    k.rails = rails;
+    k.readBacks = m_nReadBacks;
+    k.count = static_cast<uint8_t>(n);
+    k.joined = 0;
+    for (size_t i = 0; i < n; ++i) {
+        k.terminals[i] = m_terminals[i];
+        if (m_terminals[i]->IsJoined()) k.joined |= 1u << i;
+    }
+    k.maxP = m_dMaxP;
+    k.maxI = m_dMaxI;
+    k.maxV = m_dMaxV;
+    k.maxRV = m_dMaxRV;
+    k.power = m_dPower;
+    k.valid = true;
+}
+
+bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
+{
+    // The kept test's plain compares first, then each terminal's read-back
+    // (which answers no for the parts that moved).
+    const CRatingTestInputs& k = m_ratingTest;
+    const size_t n = m_terminals.size();
+    if (!k.valid || k.readBacks != m_nReadBacks || k.count != n || m_bPowerAlarm || k.rails ||
+        pass.indestructible != k.indestructible || IsSelected())
+        return false;
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    if (!same(k.power, m_dPower) || !same(k.maxP, m_dMaxP) || !same(k.maxI, m_dMaxI) || !same(k.maxV, m_dMaxV) ||
+        !same(k.maxRV, m_dMaxRV) || k.alternate != (m_bAlternateLook != 0))
+        return false;
+    // The reference terminal and the supply rails of the base class follow
+    // from the terminals (their order and joins) and the kind code.
+    uint32_t joined = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CTerminal* t = m_terminals[i];
+        if (t != k.terminals[i] || !t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high)) return false;
+        if (t->IsJoined()) joined |= 1u << i;
+    }
+    return joined == k.joined;
+}
+
+void CComponent::TakeUnchangedSolution()
+{
+    for (CTerminal* t : m_terminals) t->TakeUnchangedSolution();
 }

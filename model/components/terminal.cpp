@@ -127,18 +127,25 @@ WORD CTerminal::SetStyle(int fixed)
     return m_wLevelStyle;
 }
 
+void CTerminal::LevelOf(double voltage, double low, double high, int* code, WORD* style, WORD* number)
+{
+    *code = voltage < low ? 4 : voltage > high ? 6 : 5;
+    *style = voltage < -0.495 ? 2 : 0;
+    double magnitude = std::fabs(voltage);
+    if (magnitude > 1000.0 || std::isnan(magnitude)) magnitude = std::isnan(magnitude) ? 0.0 : 1000.0;
+    *number = static_cast<WORD>(static_cast<short>(magnitude + 0.505));
+    if (*number >= 9) {
+        *number = 8;
+        *style = *style == 2 ? 3 : 1;
+    }
+}
+
 int CTerminal::GetLevelCode(double low, double high)
 {
     if (m_wLevelStyle == LEVEL_FIXED_MARKER || m_wLevelStyle == LEVEL_NONE) return 0;
-    int code = m_dVoltage < low ? 4 : m_dVoltage > high ? 6 : 5;
-    WORD style = m_dVoltage < -0.495 ? 2 : 0;
-    double magnitude = std::fabs(m_dVoltage);
-    if (magnitude > 1000.0 || std::isnan(magnitude)) magnitude = std::isnan(magnitude) ? 0.0 : 1000.0;
-    WORD number = static_cast<WORD>(static_cast<short>(magnitude + 0.505));
-    if (number >= 9) {
-        number = 8;
-        style = style == 2 ? 3 : 1;
-    }
+    int code;
+    WORD style, number;
+    LevelOf(m_dVoltage, low, high, &code, &style, &number);
     int changed = (style != m_wLevelStyle || code != m_nLevelCode || number != m_wLevelNumber) ? 1 : 0;
     m_wLevelStyle = style;
     m_nLevelCode = code;

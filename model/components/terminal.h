@@ -8,6 +8,9 @@
 #include "model/components/wire.h"
 #include "model/solver/solver_terminal.h"
 
+#include <bit>
+#include <cstdint>
+
 // Level styles.
 enum : WORD {
     LEVEL_FIXED_MARKER = 7, // bar frame 7, voltage not tracked, not treated as joined
@@ -53,6 +56,26 @@ public:
     // 0x04 its level display (terminal_draw.cpp).
     virtual void Refresh(int what, DWORD drawFlags);
     int GetLevelCode(double low, double high);
+    // Whether ReadSolution(nodeValues, 0, low, high) would change nothing
+    // and return 0: the node's value and the collected current are, to the
+    // bit, those read last time, and the arrow and the level display already
+    // show them.  Then TakeUnchangedSolution does all that is left of it.
+    // An electric terminal's own read-back only (a class that overrides
+    // ReadSolution is never asked).
+    bool ReadsBackAsBefore(const double* nodeValues, double low, double high) const
+    {
+        if (std::bit_cast<uint64_t>(nodeValues[m_wNode]) != std::bit_cast<uint64_t>(m_dVoltage) ||
+            std::bit_cast<uint64_t>(m_dPendingCurrent) != std::bit_cast<uint64_t>(m_dCurrent) || m_bBroken)
+            return false;
+        if (DirectionOf(m_dCurrent) != m_nDirection) return false;
+        if (m_wPrevLevelNumber != m_wLevelNumber || m_wPrevLevelStyle != m_wLevelStyle) return false;
+        if (m_wLevelStyle == LEVEL_FIXED_MARKER || m_wLevelStyle == LEVEL_NONE) return true;
+        int code;
+        WORD style, number;
+        LevelOf(m_dVoltage, low, high, &code, &style, &number);
+        return code == m_nLevelCode && style == m_wLevelStyle && number == m_wLevelNumber;
+    }
+    void TakeUnchangedSolution() { m_dPendingCurrent = 0.0; }
     virtual int IsMechanical() { return 0; }
     // Adds the proxy child over the stub that passes presses to the terminal.
     virtual void CreatePinMarker();
@@ -78,16 +101,22 @@ public:
     // Asked for every terminal after every pass.
     int UpdateCurrentDirection()
     {
-        const int s = (m_nOrientation == 0 || m_nOrientation == 3) ? 1 : 0;
-        int d = 0;
-        if (m_dCurrent > 5e-9)
-            d = s ? 1 : 2;
-        else if (m_dCurrent < -5e-9)
-            d = s ? 2 : 1;
+        const int d = DirectionOf(m_dCurrent);
         if (d == m_nDirection) return 0;
         m_nDirection = d;
         return 1;
     }
+    // The arrow's direction for a current through this stub.
+    int DirectionOf(double current) const
+    {
+        const int s = (m_nOrientation == 0 || m_nOrientation == 3) ? 1 : 0;
+        if (current > 5e-9) return s ? 1 : 2;
+        if (current < -5e-9) return s ? 2 : 1;
+        return 0;
+    }
+    // The level display's code (4 low, 5 between, 6 high), style and number
+    // for a voltage.
+    static void LevelOf(double voltage, double low, double high, int* code, WORD* style, WORD* number);
     // Joined to a wire or another terminal at its outer end (a fixed-marker
     // terminal never counts).
     // Asked for every rated terminal of every part after each pass.

@@ -13,6 +13,9 @@
 
 #include "model/solver/state.h"
 
+#include <bit>
+#include <cstdint>
+
 class CDiodeModel : public CState {
 public:
     static constexpr double kStep = 0.0178;
@@ -25,6 +28,14 @@ public:
     double SetKnee(double knee);
     double Update() override;
     void Commit();
+    // Whether Commit would leave every field as it is: no switch and no
+    // change since the last commit, and the tried value the committed one
+    // to the bit.
+    bool CommitChangesNothing() const
+    {
+        return m_Changes == 0 && !HasChanged() && GetUpdateCount() == 0 &&
+               std::bit_cast<uint64_t>(GetTried()) == std::bit_cast<uint64_t>(GetCommitted());
+    }
     double GetKnee() const { return m_Knee; }
     // Past the knee: one of the exponential segments or fully on.  (Each
     // doubling of the current is a segment of its own, so a test for the

@@ -7,6 +7,7 @@
 // instead of dividing by the pivots; the old digests were met to the last
 // bit by the solver's every other change).
 #include "bench/catalogue_boards.h"
+#include "components/battery.h"
 #include "components/spst.h"
 #include "components/toggle.h"
 #include "platform/random15.h"
@@ -22,10 +23,44 @@ namespace {
 
 constexpr int kPasses = 600;
 
+// What a pass leaves in the parts besides the node values: every
+// component's state word, power, power alarm and broken mark, and every
+// terminal's read-back (voltage, currents, arrow, level display).  Parts
+// that sit out a settled pass must leave all of it as the full read-back
+// and after-step would.
+void AppendPartState(CCircuit& d, std::vector<double>& out)
+{
+    for (CPart* p = d.m_pComponents->GetFirstChild(); p; p = p->GetNextSibling()) {
+        auto* c = dynamic_cast<CComponent*>(p);
+        if (!c) continue;
+        out.insert(out.end(), {double(c->m_wStateWord), c->GetPower(), double(c->m_bPowerAlarm),
+                               double(c->IsBroken())});
+        for (int i = 0; i < c->GetTerminalCount(); ++i) {
+            const CTerminal* t = c->GetTerminal(i);
+            if (!t) continue;
+            out.insert(out.end(), {t->m_dVoltage, t->m_dCurrent, t->m_dPendingCurrent, double(t->m_nDirection),
+                                   double(t->m_nLevelCode), double(t->m_wLevelStyle), double(t->m_wLevelNumber),
+                                   double(t->m_wPrevLevelNumber), double(t->m_wPrevLevelStyle),
+                                   double(t->m_bBroken)});
+        }
+    }
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
 // Every node value of every pass of three boards.  The models' random
 // choices at breakpoints draw from the shared generator, so each run starts
 // it from the same seed.
-std::vector<double> RunBoards(double rate, bool passCaches)
+struct BoardRun {
+    std::vector<double> values;
+    std::vector<double> parts;
+    long settled = 0;
+};
+
+BoardRun RunBoards(double rate, bool passCaches, bool internalResistance = false)
 {
     SeedRand15(1);
     auto d = std::make_unique<CCircuit>();
@@ -33,16 +68,19 @@ std::vector<double> RunBoards(double rate, bool passCaches)
     BoardBuilder b(*d);
     for (int i = 0; i < 3; ++i) b.Board(i);
     EXPECT_EQ(b.Parts(), 60);
+    d->SetOptionBits(OPT_INTERNAL_RESISTANCE, internalResistance);
     d->ResetRun(0);
     d->SetUpdateRate(rate);
     d->SetPassCaches(passCaches);
-    std::vector<double> values;
+    BoardRun run;
     for (int pass = 0; pass < kPasses; ++pass) {
         d->RunSolverPass();
         const double* v = d->GetMatrix().GetSolution();
-        values.insert(values.end(), v, v + d->GetNodeCount());
+        run.values.insert(run.values.end(), v, v + d->GetNodeCount());
+        AppendPartState(*d, run.parts);
+        run.settled += d->GetLastPassSettledParts();
     }
-    return values;
+    return run;
 }
 
 // FNV-1a over the bytes of the values.
@@ -71,21 +109,48 @@ TEST(CataloguePass, FastPathsGiveTheReferenceValuesBitForBit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
-        const std::vector<double> fast = RunBoards(c.rate, true);
-        const std::vector<double> plain = RunBoards(c.rate, false);
-        ASSERT_GT(fast.size(), 30u * kPasses);
-        ASSERT_EQ(plain.size(), fast.size());
-        EXPECT_EQ(std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(double)), 0);
-        EXPECT_EQ(Digest(plain), c.digest);
+        const BoardRun fast = RunBoards(c.rate, true);
+        const BoardRun plain = RunBoards(c.rate, false);
+        ASSERT_GT(fast.values.size(), 30u * kPasses);
+        ASSERT_EQ(plain.values.size(), fast.values.size());
+        EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
+        EXPECT_EQ(Digest(plain.values), c.digest);
+        // Most resistors and lamps settle (their values stand between the
+        // timer's edges) and sit out; the parts are left as the full pass
+        // leaves them.
+        EXPECT_EQ(plain.settled, 0);
+        EXPECT_GT(fast.settled, 20L * kPasses);
+        EXPECT_TRUE(SameBits(fast.parts, plain.parts));
     }
 }
 
-// Edits made between passes of a running design reach the solver whether
-// the design stamps parts from its pass records or asks every part: a value
-// typed into a resistor's number field, and a switch's lever clicked on the
-// canvas, on the boards with a switched load across the cell.
+// With the design's internal resistance every cell is a 1 ohm source (a
+// stamp, not a link), and the loads move the poles: the fast paths and the
+// settled parts leave the plain pass's values and states there too.
+TEST(CataloguePass, CellsWithInternalResistanceBitForBit)
+{
+    const BoardRun fast = RunBoards(44100.0, true, true);
+    const BoardRun plain = RunBoards(44100.0, false, true);
+    ASSERT_GT(fast.values.size(), 30u * kPasses);
+    EXPECT_TRUE(SameBits(fast.values, plain.values));
+    EXPECT_TRUE(SameBits(fast.parts, plain.parts));
+    EXPECT_GT(fast.settled, 0);
+    // The cells' 1 ohm moves the nodes from those of ideal cells.
+    EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
+}
+
+// Edits made between passes of a running design reach the solver, and the
+// parts, whether the design stamps parts from its pass records and lets
+// settled parts sit out or asks every part every time: a value typed into a
+// resistor's number field, a switch's lever clicked on the canvas (on the
+// boards with a switched load across the cell), a settled part turned from
+// the property bar and selected, a lamp's current rating lowered below its
+// current and another lamp's picture put back to rest (neither moves a
+// value), a part added and one deleted, and a wire added.
 struct EditedRun {
     std::vector<double> values;
+    std::vector<double> parts;
+    long settled = 0;
     std::vector<double> loadAmps;  // through the switched load, after each edit
     std::vector<double> loadOhms;
 };
@@ -129,6 +194,8 @@ EditedRun RunEditedBoards(bool passCaches)
             d->RunSolverPass();
             const double* v = d->GetMatrix().GetSolution();
             run.values.insert(run.values.end(), v, v + d->GetNodeCount());
+            AppendPartState(*d, run.parts);
+            run.settled += d->GetLastPassSettledParts();
         }
         run.loadAmps.push_back(load->GetTerminal(0)->GetCurrent());
         run.loadOhms.push_back(LabelValue(load));
@@ -160,6 +227,64 @@ EditedRun RunEditedBoards(bool passCaches)
     passes(150);
     clickLever();
     passes(150);
+
+    // The n-th part of a class, in filing order.
+    auto nth = [&](const char* name, int n) -> CComponent* {
+        for (CPart* p = d->m_pComponents->GetFirstChild(); p; p = p->GetNextSibling())
+            if (p->GetRuntimeClass()->IsNamed(name) && n-- == 0) return static_cast<CComponent*>(p);
+        return nullptr;
+    };
+    // A lamp's resistor turned a quarter from the property bar's
+    // orientation buttons (its stubs leave their wires), and selected.
+    CComponent* turned = nth("CResistor", 3);
+    EXPECT_NE(turned, nullptr);
+    if (!turned) return run;
+    EXPECT_EQ(turned->OnPropertyCommand(36043, CString()), 8);
+    turned->ApplySettingsText();
+    d->OnDesignChanged();
+    turned->Select(d->GetOptions());
+    passes(100);
+    // A lit lamp's current rating set below its current: it burns out in
+    // the next pass though none of its values moved.
+    CComponent* led = nth("CLED", 3);
+    EXPECT_NE(led, nullptr);
+    if (!led) return run;
+    EXPECT_GT(led->GetTerminal(0)->GetCurrent(), 0.002);
+    led->m_dMaxI = 0.002;
+    // Another lit lamp's picture put back to its rest frame, as a part
+    // added or read back is shown: its values stand, its frame must follow
+    // them again.
+    CComponent* pilot = nth("CLED", 7);
+    EXPECT_NE(pilot, nullptr);
+    if (!pilot) return run;
+    EXPECT_NE(pilot->m_wStateWord, 0);
+    pilot->ResetVisual();
+    EXPECT_EQ(pilot->m_wStateWord, 0);
+    passes(100);
+    EXPECT_TRUE(led->IsBroken());
+    EXPECT_NE(pilot->m_wStateWord, 0);
+    // A resistor dropped in and wired across the cell.
+    CComponent* added = b.Add("CResistor", 4800, 100);
+    EXPECT_NE(added, nullptr);
+    if (!added) return run;
+    BoardBuilder::Label(added, 2200.0);
+    b.Wire(cell->GetTerminal(0), added->GetTerminal(0));
+    b.Wire(added->GetTerminal(1), cell->GetTerminal(1));
+    d->ResetRun(1);
+    passes(100);
+    // Another lamp deleted as the design deletes a part.
+    CComponent* gone = nth("CLED", 6);
+    EXPECT_NE(gone, nullptr);
+    if (!gone) return run;
+    d->DeletePart(gone);
+    d->OnSimulationStopped();
+    d->ResetRun(1);
+    passes(100);
+    // A wire from the cell's positive pole to the load's far end: the load
+    // now carries nothing whether the switch is open or closed.
+    b.Wire(cell->GetTerminal(0), load->GetTerminal(1));
+    d->ResetRun(1);
+    passes(100);
     return run;
 }
 
@@ -167,9 +292,12 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
 {
     const EditedRun fast = RunEditedBoards(true);
     const EditedRun plain = RunEditedBoards(false);
-    ASSERT_EQ(fast.loadAmps.size(), 5u);
+    ASSERT_EQ(fast.loadAmps.size(), 10u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
+    EXPECT_TRUE(SameBits(fast.parts, plain.parts));
+    EXPECT_EQ(plain.settled, 0);
+    EXPECT_GT(fast.settled, 0);
     // Open, closed on 1 kOhm, closed on 470 Ohm (twice), open again: the
     // load carries the ideal 9 V cell's 9 V / R while the switch is closed.
     EXPECT_DOUBLE_EQ(fast.loadAmps[0], 0.0);
