@@ -11,8 +11,14 @@ CDecoder::CDecoder()
 {
     m_pVisual = &LogicVisual(217, 1, 32, 120);
     m_nOrientationMask = 15;
-    for (int i = 0; i < kOutputs; ++i) m_models[i].SetInputs(0, kInputs, 15, static_cast<unsigned>(i), true);
+    SetUpModels();
     LoadRatings(IDS_LOGIC_RATINGS);
+}
+
+void CDecoder::SetUpModels()
+{
+    m_models = {};
+    for (int i = 0; i < kOutputs; ++i) m_models[i].SetInputs(0, kInputs, 15, static_cast<unsigned>(i), true);
 }
 
 void CDecoder::CreateChildren()
@@ -33,8 +39,19 @@ void CDecoder::AfterLoad(CPartTree* design, DWORD flags, WORD version)
 
 void CDecoder::ResetSimulation()
 {
+    // New models, as the file keeps none: a decoder kept as the last run
+    // left its models ran on from there while its reload started afresh,
+    // and where the network has more than one answer (outputs wired back to
+    // the inputs) the two found different ones, one burning out.
+    SetUpModels();
     if (CCircuit* design = GetDesign())
         for (CLogic& m : m_models) m.SetFromCircuit(*design);
+}
+
+void CDecoder::OnSimulationReset()
+{
+    CComponent::OnSimulationReset();
+    ResetSimulation();
 }
 
 void CDecoder::Stamp(CMatrix* matrix)

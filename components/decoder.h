@@ -16,7 +16,10 @@ public:
     void CreateChildren() override;
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
+    // A reset of the run starts the models as a decoder read from its file
+    // starts them (ResetSimulation).
     void ResetSimulation() override;
+    void OnSimulationReset() override;
     void Stamp(CMatrix* matrix) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
@@ -28,5 +31,7 @@ public:
     static int OutputPin(int digit) { return kInputs + kOutputs - 1 - digit; }
 
 private:
+    void SetUpModels();
+
     std::array<CLogic, kOutputs> m_models;
 };
