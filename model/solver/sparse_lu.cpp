@@ -40,14 +40,19 @@ int CSparseLU::Find(int r, int c) const
 
 void CSparseLU::RestartTape(bool drop)
 {
-    if (drop) m_Tape.assign(1, TapeEntry{kNoKey, kNoKey, {-1, -1, -1, -1}});
+    if (drop) m_Tape.assign(1, kEndEntry);
     m_Next = m_Tape.data();
 }
 
-void CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
-                       double vcb, double vdb)
+CSparseLU::TapeEntry& CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca,
+                                        double vda, double vcb, double vdb)
 {
-    TapeEntry t{fast, Key(c, d, a, b), {-1, -1, -1, -1}};
+    TapeEntry t = kEndEntry;
+    t.fast = fast;
+    t.mapped = Key(c, d, a, b);
+    // An entry known by no own nodes matches no call, not even one on node
+    // 65535 everywhere (whose key is kNoKey).
+    t.gen = fast == kNoKey ? kNeverGen : 0;
     const uint16_t rows[4] = {c, d, c, d};
     const uint16_t cols[4] = {a, a, b, b};
     const double values[4] = {vca, vda, vcb, vdb};
@@ -60,6 +65,7 @@ void CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16
             m_Val[static_cast<size_t>(s)] += values[i];
         } else {
             t.fast = t.mapped = kNoKey;
+            t.gen = kNeverGen;
             m_Pending.push_back({r, k, values[i]});
         }
     }
@@ -67,6 +73,7 @@ void CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16
     if (at + 1 == m_Tape.size()) m_Tape.push_back(m_Tape.back());  // the end entry moves on
     m_Tape[at] = t;
     m_Next = m_Tape.data() + at + 1;
+    return m_Tape[at];
 }
 
 void CSparseLU::ClearValues()

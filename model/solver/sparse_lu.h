@@ -34,20 +34,37 @@ public:
     // The tape: the slots of every stamp of a round, in stamping order, so
     // that the same stamps in the next round go straight to their slots.
     // `mapped` holds the nodes (c, d, a, b) the coefficients went to (the
-    // roots of merged nodes), `fast` the stamp's own nodes when they are
-    // those (no merged node; kNoKey otherwise); a slot is -1 for a position
-    // left out (node 0).  The tape ends in an entry that matches nothing.
+    // roots of merged nodes), `fast` the stamp's own nodes when the entry
+    // can be replayed by them (kNoKey otherwise); a slot is -1 for a
+    // position left out (node 0).  The tape ends in an entry that matches
+    // nothing.
+    //
+    // `gen` tells how a stamp known by `fast` is replayed: 0 for a stamp on
+    // unmerged nodes only (its coefficients are g, -g, -g, g and its
+    // right-hand side +-I0, worked out from the call), otherwise the
+    // generation of the node mapping under which `value` and `rhs` were
+    // worked out from the inputs `g` and `i0`: a stamp with the same inputs
+    // bit for bit under the same mapping adds exactly those sums again, so
+    // a stamp on a merged node (a supply rail held by a cell) skips the
+    // mapping to roots as well.  kNeverGen matches no generation.
     struct TapeEntry {
         uint64_t fast;
         uint64_t mapped;
+        uint64_t gen;
         int slot[4];
+        double g, i0;
+        double value[4];
+        double rhs[2];
+        uint16_t rhsNode[2];
     };
     static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
+    static constexpr uint64_t kNeverGen = ~uint64_t{0};
     static uint64_t Key(uint16_t c, uint16_t d, uint16_t a, uint16_t b)
     {
         return uint64_t{c} | uint64_t{d} << 16 | uint64_t{a} << 32 | uint64_t{b} << 48;
     }
     const TapeEntry& Next() const { return *m_Next; }
+    TapeEntry& NextEntry() { return *m_Next; }
     // One stamp through Next(): coefficient(c, a) += vca, (d, a) += vda,
     // (c, b) += vcb, (d, b) += vdb, in that order.
     void Replay(double vca, double vda, double vcb, double vdb)
@@ -61,12 +78,15 @@ public:
         if (t.slot[2] >= 0) val[t.slot[2]] += vcb;
         if (t.slot[3] >= 0) val[t.slot[3]] += vdb;
     }
+    // Next() again with the sums it keeps (its gen is a mapping's).
+    void ReplayKept() { Replay(m_Next->value[0], m_Next->value[1], m_Next->value[2], m_Next->value[3]); }
     // The same stamp the slow way, on the mapped nodes c, d, a, b: finds the
     // slots (queues positions outside the structure) and puts them on the
     // tape in place of Next(), with `fast` as above.  Rows and columns of
     // inactive nodes (node 0, merged nodes) are left out.
-    void Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
-                double vdb);
+    // Returns the entry (valid until the next stamp).
+    TapeEntry& Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
+                      double vcb, double vdb);
 
     // Eliminates in node order and back-substitutes.  rhs and solution are
     // indexed by node; only active nodes are written in solution.  Returns
@@ -125,7 +145,8 @@ private:
 
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).
-    std::vector<TapeEntry> m_Tape{TapeEntry{kNoKey, kNoKey, {-1, -1, -1, -1}}};
+    static constexpr TapeEntry kEndEntry{kNoKey, kNoKey, kNeverGen, {-1, -1, -1, -1}, 0.0, 0.0, {}, {}, {}};
+    std::vector<TapeEntry> m_Tape{kEndEntry};
     TapeEntry* m_Next = m_Tape.data();
     void RestartTape(bool drop);
     std::vector<Pending> m_Pending;
