@@ -70,13 +70,12 @@ bool CMatrix::Resize(uint16_t nodeCount)
 
 void CMatrix::ResetPass()
 {
-    std::fill(m_Offset.begin(), m_Offset.end(), 0.0);
+    // The trees stay as the last merge left them (a merge of the same
+    // links takes them again); until this pass's merge the accessors show
+    // every node unmerged.
     std::fill(m_Solution.begin(), m_Solution.end(), 0.0);
-    std::fill(m_Ratio.begin(), m_Ratio.end(), 1.0);
-    std::fill(m_Depth.begin(), m_Depth.end(), uint16_t{0});
-    std::fill(m_ParentLink.begin(), m_ParentLink.end(), -1);
     std::fill(m_Rhs.begin(), m_Rhs.end(), 0.0);
-    for (uint16_t i = 0; i < m_Size; ++i) m_Root[i] = i;
+    m_Merged = false;
     m_Links.clear();
     m_ReadHead = 0;
     m_ReadBackMismatches = 0;
@@ -324,6 +323,5 @@ size_t CMatrix::GetMemoryBytes() const
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Links) + bytes(m_ParentLink) + bytes(m_Depth) + bytes(m_Offset) + bytes(m_Ratio) + bytes(m_Root) +
            bytes(m_Rhs) + bytes(m_Solution) + bytes(m_AdjStart) + bytes(m_Adj) + bytes(m_Fill) + bytes(m_DepthStart) + bytes(m_ByDepth) + bytes(m_Active) +
-           bytes(m_Kept.declared) + bytes(m_Kept.merged) + bytes(m_Kept.depth) + bytes(m_Kept.root) +
-           bytes(m_Kept.parentLink) + bytes(m_Kept.offset) + bytes(m_Kept.ratio) + m_Lu.MemoryBytes();
+           bytes(m_Kept.declared) + bytes(m_Kept.merged) + m_Lu.MemoryBytes();
 }

@@ -144,10 +144,10 @@ public:
     int GetReadBackMismatches() const { return m_ReadBackMismatches; }
 
     // Tree of a node after MergeLinks: depth 0 for roots and unmerged nodes.
-    uint16_t GetDepth(uint16_t node) const { return m_Depth[node]; }
-    uint16_t GetRoot(uint16_t node) const { return m_Root[node]; }
-    double GetNodeRatio(uint16_t node) const { return m_Ratio[node]; }
-    double GetNodeOffset(uint16_t node) const { return m_Offset[node]; }
+    uint16_t GetDepth(uint16_t node) const { return m_Merged ? m_Depth[node] : 0; }
+    uint16_t GetRoot(uint16_t node) const { return m_Merged ? m_Root[node] : node; }
+    double GetNodeRatio(uint16_t node) const { return m_Merged ? m_Ratio[node] : 1.0; }
+    double GetNodeOffset(uint16_t node) const { return m_Merged ? m_Offset[node] : 0.0; }
     const std::vector<CIdeal>& GetLinks() const { return m_Links; }
     // Present right-hand side (node current sums in phases 2 and 3).
     double GetRhs(uint16_t node) const { return m_Rhs[node]; }
@@ -216,6 +216,7 @@ private:
     double CarryCurrent(CIdeal& link, uint16_t from, double x);
     void CutLoop(int closing, uint16_t current, uint16_t other);
     void FinishMerge();
+    void ResetTrees();
     void SortByDepth();
     void FoldLinkCurrents();
     bool FillMergedValues();
@@ -242,18 +243,17 @@ private:
     std::vector<int> m_DepthStart;
     std::vector<uint16_t> m_ByDepth;
     std::vector<uint16_t> m_Active;
-    // The last merge of MergeLinks: its links as declared and as merged,
-    // and the trees it made.  The adjacency, the depth order and the set of
-    // unmerged nodes are left as it made them (only a merge changes them).
+    // The last merge of MergeLinks: its links as declared and as merged.
+    // The trees, the adjacency, the depth order and the set of unmerged
+    // nodes stay as it made them (only a merge changes them).
     struct KeptMerge {
         bool valid = false;
         bool diverged = false;
         std::vector<CIdeal> declared, merged;
-        std::vector<uint16_t> depth, root;
-        std::vector<int> parentLink;
-        std::vector<double> offset, ratio;
     };
     KeptMerge m_Kept;
+    // This pass's links are merged (the trees above are this pass's).
+    bool m_Merged = false;
     bool SameLinksAsKept() const;
 
     CSparseLU m_Lu;

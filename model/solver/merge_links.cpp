@@ -214,23 +214,14 @@ void CMatrix::MergeLinks()
     if (m_Phase != kCollectLinks) return;
     if (SameLinksAsKept()) {
         m_Links = m_Kept.merged;
-        m_Depth = m_Kept.depth;
-        m_ParentLink = m_Kept.parentLink;
-        m_Offset = m_Kept.offset;
-        m_Ratio = m_Kept.ratio;
-        m_Root = m_Kept.root;
         if (m_Kept.diverged) m_Fault = Fault::kMergeDiverged;
+        m_Merged = true;
         m_Phase = kStamp;
         return;
     }
     m_Kept.declared = m_Links;
     MergeWith(&CMatrix::Walk);
     m_Kept.merged = m_Links;
-    m_Kept.depth = m_Depth;
-    m_Kept.parentLink = m_ParentLink;
-    m_Kept.offset = m_Offset;
-    m_Kept.ratio = m_Ratio;
-    m_Kept.root = m_Root;
     m_Kept.diverged = m_Fault == Fault::kMergeDiverged;
     m_Kept.valid = true;
 }
@@ -245,6 +236,7 @@ void CMatrix::MergeLinksReference()
 void CMatrix::MergeWith(WalkFn walk)
 {
     if (m_Phase != kCollectLinks) return;
+    ResetTrees();
     BuildAdjacency();
     const long passBudget = 64L * (static_cast<long>(m_Links.size()) + m_Size) + 1024;
     const int maxCuts = static_cast<int>(m_Links.size()) + 2;
@@ -262,17 +254,25 @@ void CMatrix::MergeWith(WalkFn walk)
             break;
         }
         // Start again from node 0 with every node unplaced.
-        std::fill(m_Depth.begin(), m_Depth.end(), uint16_t{0});
-        std::fill(m_ParentLink.begin(), m_ParentLink.end(), -1);
-        std::fill(m_Offset.begin(), m_Offset.end(), 0.0);
-        std::fill(m_Ratio.begin(), m_Ratio.end(), 1.0);
+        ResetTrees();
         for (CIdeal& link : m_Links) link.m_LoopState = 0;
         BuildAdjacency();
     }
     if (!settled) m_Fault = Fault::kMergeDiverged;
     FinishMerge();
     ++m_MapGen;
+    m_Merged = true;
     m_Phase = kStamp;
+}
+
+// Every node its own root, unplaced.
+void CMatrix::ResetTrees()
+{
+    std::fill(m_Depth.begin(), m_Depth.end(), uint16_t{0});
+    std::fill(m_ParentLink.begin(), m_ParentLink.end(), -1);
+    std::fill(m_Offset.begin(), m_Offset.end(), 0.0);
+    std::fill(m_Ratio.begin(), m_Ratio.end(), 1.0);
+    for (uint16_t i = 0; i < m_Size; ++i) m_Root[i] = i;
 }
 
 // Nodes ordered by depth (counting sort); m_DepthStart[d] is where depth d
@@ -307,8 +307,9 @@ void CMatrix::FinishMerge()
 // from the deepest nodes towards the roots.
 void CMatrix::FoldLinkCurrents()
 {
-    if (m_Size > 0 && m_AdjStart.size() == static_cast<size_t>(m_Size) + 1) {
-        SortByDepth();
+    // The depth order is the merge's own (FinishMerge); without a merge
+    // in this pass no node is merged.
+    if (m_Merged && m_Size > 0) {
         for (int d = static_cast<int>(m_DepthStart.size()) - 2; d >= 1; --d)
             for (int j = m_DepthStart[static_cast<size_t>(d)]; j < m_DepthStart[static_cast<size_t>(d) + 1]; ++j) {
                 const uint16_t k = m_ByDepth[static_cast<size_t>(j)];
