@@ -177,13 +177,14 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
     const double v[4] = {wc * ga, wd * ga, wc * gb, wd * gb};
     const double kc = wc * k, kd = wd * k;
     CSparseLU::TapeEntry* t = &m_Lu.NextEntry();
-    if (t->mapped == mapped)
+    if (m_Lu.SideOf(*t).mapped == mapped)
         m_Lu.Replay(v[0], v[1], v[2], v[3]);
     else
         t = &m_Lu.Record(mapped == own ? own : CSparseLU::kNoKey, c, d, a, b, v[0], v[1], v[2], v[3]);
     m_Rhs[c] += kc;
     m_Rhs[d] += kd;
-    if (t->mapped == CSparseLU::kNoKey) return;  // positions queued: looked up again
+    CSparseLU::TapeSide& kept = m_Lu.SideOf(*t);
+    if (kept.mapped == CSparseLU::kNoKey) return;  // positions queued: looked up again
     t->fast = own;
     if (mapped == own) {
         t->gen = 0;
@@ -191,13 +192,13 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
         // A stamp on a merged node keeps its sums, to be added again as
         // they are.
         t->gen = m_MapGen;
-        t->g = g;
-        t->i0 = i0;
-        std::copy(v, v + 4, t->value);
-        t->rhs[0] = kc;
-        t->rhs[1] = kd;
-        t->rhsNode[0] = c;
-        t->rhsNode[1] = d;
+        kept.g = g;
+        kept.i0 = i0;
+        std::copy(v, v + 4, kept.value);
+        kept.rhs[0] = kc;
+        kept.rhs[1] = kd;
+        kept.rhsNode[0] = c;
+        kept.rhsNode[1] = d;
     }
 }
 

@@ -163,10 +163,11 @@ public:
 private:
     static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
     // Phase 1, a stamp the tape does not know (or with other inputs): the
-    // checks, then StampMatrix.
-    void StampNew(double g, double i0, uint64_t key);
+    // checks, then StampMatrix.  Kept out of the stamping parts (link-time
+    // optimisation would inline it into every one of them).
+    [[gnu::noinline]] void StampNew(double g, double i0, uint64_t key);
     // Phase 2: the stamp's current from the solution, reported.
-    void ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
+    [[gnu::noinline]] void ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
                        CSolverTerminal* second);
     // Phase 1: a stamp on nodes (key) that the tape knows at this point of
     // the round.  On unmerged nodes only (gen 0) with finite values: its
@@ -191,12 +192,12 @@ private:
             }
             return true;
         }
-        if (t.gen != m_MapGen || !SameBits(t.g, g) || !SameBits(t.i0, i0)) return false;
-        const uint16_t rc = t.rhsNode[0], rd = t.rhsNode[1];
-        const double kc = t.rhs[0], kd = t.rhs[1];
-        m_Lu.ReplayKept();
-        m_Rhs[rc] += kc;
-        m_Rhs[rd] += kd;
+        if (t.gen != m_MapGen) return false;
+        const CSparseLU::TapeSide& k = m_Lu.SideOf(t);
+        if (!SameBits(k.g, g) || !SameBits(k.i0, i0)) return false;
+        m_Lu.Replay(k.value[0], k.value[1], k.value[2], k.value[3]);
+        m_Rhs[k.rhsNode[0]] += k.rhs[0];
+        m_Rhs[k.rhsNode[1]] += k.rhs[1];
         return true;
     }
     static bool SameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }

@@ -33,25 +33,30 @@ public:
     void ClearValues();
     // The tape: the slots of every stamp of a round, in stamping order, so
     // that the same stamps in the next round go straight to their slots.
-    // `mapped` holds the nodes (c, d, a, b) the coefficients went to (the
-    // roots of merged nodes), `fast` the stamp's own nodes when the entry
-    // can be replayed by them (kNoKey otherwise); a slot is -1 for a
-    // position left out (node 0).  The tape ends in an entry that matches
-    // nothing.
+    // `fast` holds the stamp's own nodes (c, d, a, b) when the entry can be
+    // replayed by them (kNoKey otherwise); a slot is -1 for a position
+    // left out (node 0).  The tape ends in an entry that matches nothing.
     //
     // `gen` tells how a stamp known by `fast` is replayed: 0 for a stamp on
     // unmerged nodes only (its coefficients are g, -g, -g, g and its
     // right-hand side +-I0, worked out from the call), otherwise the
-    // generation of the node mapping under which `value` and `rhs` were
-    // worked out from the inputs `g` and `i0`: a stamp with the same inputs
-    // bit for bit under the same mapping adds exactly those sums again, so
-    // a stamp on a merged node (a supply rail held by a cell) skips the
-    // mapping to roots as well.  kNeverGen matches no generation.
+    // generation of the node mapping under which the sums beside the entry
+    // were worked out from the inputs beside it: a stamp with the same
+    // inputs bit for bit under the same mapping adds exactly those sums
+    // again, so a stamp on a merged node (a supply rail held by a cell)
+    // skips the mapping to roots as well.  kNeverGen matches no generation.
     struct TapeEntry {
         uint64_t fast;
-        uint64_t mapped;
         uint64_t gen;
         int slot[4];
+    };
+    // Beside every entry, read only off the replay of stamps on unmerged
+    // nodes (whose tape stays 32 bytes an entry): the nodes the
+    // coefficients went to (the roots of merged nodes; kNoKey when a
+    // position is queued), and for a gen other than 0 the inputs g and I0,
+    // the four sums, the right-hand side's two sums and their nodes.
+    struct TapeSide {
+        uint64_t mapped;
         double g, i0;
         double value[4];
         double rhs[2];
@@ -65,6 +70,7 @@ public:
     }
     const TapeEntry& Next() const { return *m_Next; }
     TapeEntry& NextEntry() { return *m_Next; }
+    TapeSide& SideOf(const TapeEntry& t) { return m_Side[static_cast<size_t>(&t - m_Tape.data())]; }
     // One stamp through Next(): coefficient(c, a) += vca, (d, a) += vda,
     // (c, b) += vcb, (d, b) += vdb, in that order.
     void Replay(double vca, double vda, double vcb, double vdb)
@@ -78,8 +84,6 @@ public:
         if (t.slot[2] >= 0) val[t.slot[2]] += vcb;
         if (t.slot[3] >= 0) val[t.slot[3]] += vdb;
     }
-    // Next() again with the sums it keeps (its gen is a mapping's).
-    void ReplayKept() { Replay(m_Next->value[0], m_Next->value[1], m_Next->value[2], m_Next->value[3]); }
     // The same stamp the slow way, on the mapped nodes c, d, a, b: finds the
     // slots (queues positions outside the structure) and puts them on the
     // tape in place of Next(), with `fast` as above.  Rows and columns of
@@ -145,8 +149,10 @@ private:
 
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).
-    static constexpr TapeEntry kEndEntry{kNoKey, kNoKey, kNeverGen, {-1, -1, -1, -1}, 0.0, 0.0, {}, {}, {}};
+    static constexpr TapeEntry kEndEntry{kNoKey, kNeverGen, {-1, -1, -1, -1}};
+    static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}, {}};
     std::vector<TapeEntry> m_Tape{kEndEntry};
+    std::vector<TapeSide> m_Side{kEndSide};  // one for every entry of m_Tape
     TapeEntry* m_Next = m_Tape.data();
     void RestartTape(bool drop);
     std::vector<Pending> m_Pending;
