@@ -72,8 +72,9 @@ public:
     TapeEntry& NextEntry() { return *m_Next; }
     TapeSide& SideOf(const TapeEntry& t) { return m_Side[static_cast<size_t>(&t - m_Tape.data())]; }
     // One stamp through Next(): coefficient(c, a) += vca, (d, a) += vda,
-    // (c, b) += vcb, (d, b) += vdb, in that order.
-    void Replay(double vca, double vda, double vcb, double vdb)
+    // (c, b) += vcb, (d, b) += vdb, in that order.  Always inlined: link-time
+    // optimisation left it a call, 0.8% of the pass.
+    [[gnu::always_inline]] void Replay(double vca, double vda, double vcb, double vdb)
     {
         const TapeEntry& t = *m_Next++;
         double* val = m_Val.data();
