@@ -36,6 +36,7 @@ void CMatrix::Release()
     m_DepthStart = {};
     m_ByDepth = {};
     m_Active = {};
+    m_Kept = {};
     m_Lu.Reset();
     m_Phase = kCollectLinks;
 }
@@ -69,13 +70,12 @@ bool CMatrix::Resize(uint16_t nodeCount)
 
 void CMatrix::ResetPass()
 {
-    std::fill(m_Offset.begin(), m_Offset.end(), 0.0);
+    // The trees stay as the last merge left them (a merge of the same
+    // links takes them again); until this pass's merge the accessors show
+    // every node unmerged.
     std::fill(m_Solution.begin(), m_Solution.end(), 0.0);
-    std::fill(m_Ratio.begin(), m_Ratio.end(), 1.0);
-    std::fill(m_Depth.begin(), m_Depth.end(), uint16_t{0});
-    std::fill(m_ParentLink.begin(), m_ParentLink.end(), -1);
     std::fill(m_Rhs.begin(), m_Rhs.end(), 0.0);
-    for (uint16_t i = 0; i < m_Size; ++i) m_Root[i] = i;
+    m_Merged = false;
     m_Links.clear();
     m_ReadHead = 0;
     m_ReadBackMismatches = 0;
@@ -140,24 +140,80 @@ bool CMatrix::EndLinkReadBack()
     return complete;
 }
 
-void CMatrix::StampOther(double g, double i0, uint64_t key, CSolverTerminal* first, CSolverTerminal* second)
+void CMatrix::StampNew(double g, double i0, uint64_t key)
 {
-    if (!TakesStamps()) return;
     const auto c = static_cast<uint16_t>(key), d = static_cast<uint16_t>(key >> 16),
                a = static_cast<uint16_t>(key >> 32), b = static_cast<uint16_t>(key >> 48);
     if (a >= m_Size || b >= m_Size || c >= m_Size || d >= m_Size || !Finite(g) || !Finite(i0)) {
         m_InputFault = true;
         return;
     }
-    if (m_Phase == kBranchReadBack) {
-        double current = (m_Solution[a] - m_Solution[b]) * g + i0;
-        if (first) first->AddCurrent(current);
-        if (second) second->AddCurrent(-current);
-        m_Rhs[c] += current;
-        m_Rhs[d] -= current;
+    StampMatrix(g, i0, a, b, c, d);
+}
+
+void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    const uint64_t own = CSparseLU::Key(c, d, a, b);
+    double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0;
+    if (m_Depth[a]) {
+        ga = g * m_Ratio[a];
+        k += g * m_Offset[a];
+        a = m_Root[a];
+    }
+    if (m_Depth[b]) {
+        gb = -(g * m_Ratio[b]);
+        k -= g * m_Offset[b];
+        b = m_Root[b];
+    }
+    if (m_Depth[c]) {
+        wc = m_Ratio[c];
+        c = m_Root[c];
+    }
+    if (m_Depth[d]) {
+        wd = -m_Ratio[d];
+        d = m_Root[d];
+    }
+    const uint64_t mapped = CSparseLU::Key(c, d, a, b);
+    const double v[4] = {wc * ga, wd * ga, wc * gb, wd * gb};
+    const double kc = wc * k, kd = wd * k;
+    CSparseLU::TapeEntry* t = &m_Lu.NextEntry();
+    if (m_Lu.SideOf(*t).mapped == mapped)
+        m_Lu.Replay(v[0], v[1], v[2], v[3]);
+    else
+        t = &m_Lu.Record(mapped == own ? own : CSparseLU::kNoKey, c, d, a, b, v[0], v[1], v[2], v[3]);
+    m_Rhs[c] += kc;
+    m_Rhs[d] += kd;
+    CSparseLU::TapeSide& kept = m_Lu.SideOf(*t);
+    if (kept.mapped == CSparseLU::kNoKey) return;  // positions queued: looked up again
+    t->fast = own;
+    if (mapped == own) {
+        t->gen = 0;
+    } else {
+        // A stamp on a merged node keeps its sums, to be added again as
+        // they are.
+        t->gen = m_MapGen;
+        kept.g = g;
+        kept.i0 = i0;
+        std::copy(v, v + 4, kept.value);
+        kept.rhs[0] = kc;
+        kept.rhs[1] = kd;
+        kept.rhsNode[0] = c;
+        kept.rhsNode[1] = d;
+    }
+}
+
+void CMatrix::ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
+                            CSolverTerminal* first, CSolverTerminal* second)
+{
+    if (a >= m_Size || b >= m_Size || c >= m_Size || d >= m_Size || !Finite(g) || !Finite(i0)) {
+        m_InputFault = true;
         return;
     }
-    StampMatrix(g, i0, a, b, c, d);
+    const double current = (m_Solution[a] - m_Solution[b]) * g + i0;
+    if (first) first->AddCurrent(current);
+    if (second) second->AddCurrent(-current);
+    m_Rhs[c] += current;
+    m_Rhs[d] -= current;
 }
 
 void CMatrix::Clear()
@@ -268,5 +324,5 @@ size_t CMatrix::GetMemoryBytes() const
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Links) + bytes(m_ParentLink) + bytes(m_Depth) + bytes(m_Offset) + bytes(m_Ratio) + bytes(m_Root) +
            bytes(m_Rhs) + bytes(m_Solution) + bytes(m_AdjStart) + bytes(m_Adj) + bytes(m_Fill) + bytes(m_DepthStart) + bytes(m_ByDepth) + bytes(m_Active) +
-           m_Lu.MemoryBytes();
+           bytes(m_Kept.declared) + bytes(m_Kept.merged) + m_Lu.MemoryBytes();
 }

@@ -16,6 +16,7 @@
 #include "model/solver/solver_terminal.h"
 #include "model/solver/sparse_lu.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -89,11 +90,14 @@ public:
     void Stamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
                CSolverTerminal* first, CSolverTerminal* second)
     {
-        // Phase 1 with sound input on a stamp the tape knows is the hot path
-        // of every re-solve; the rest goes out of line.
-        const uint64_t key = CSparseLU::Key(c, d, a, b);
-        if (m_Phase == kStamp && std::isfinite(g) && std::isfinite(i0) && StampFast(g, i0, key, c, d)) return;
-        StampOther(g, i0, key, first, second);
+        // Phase 1 on a stamp the tape knows is the hot path of every
+        // re-solve; the rest goes out of line.
+        if (m_Phase == kStamp) {
+            const uint64_t key = CSparseLU::Key(c, d, a, b);
+            if (!StampKnown(g, i0, key, c, d)) StampNew(g, i0, key);
+        } else if (m_Phase == kBranchReadBack) {
+            ReadBackStamp(g, i0, a, b, c, d, first, second);
+        }
     }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
@@ -140,10 +144,10 @@ public:
     int GetReadBackMismatches() const { return m_ReadBackMismatches; }
 
     // Tree of a node after MergeLinks: depth 0 for roots and unmerged nodes.
-    uint16_t GetDepth(uint16_t node) const { return m_Depth[node]; }
-    uint16_t GetRoot(uint16_t node) const { return m_Root[node]; }
-    double GetNodeRatio(uint16_t node) const { return m_Ratio[node]; }
-    double GetNodeOffset(uint16_t node) const { return m_Offset[node]; }
+    uint16_t GetDepth(uint16_t node) const { return m_Merged ? m_Depth[node] : 0; }
+    uint16_t GetRoot(uint16_t node) const { return m_Merged ? m_Root[node] : node; }
+    double GetNodeRatio(uint16_t node) const { return m_Merged ? m_Ratio[node] : 1.0; }
+    double GetNodeOffset(uint16_t node) const { return m_Merged ? m_Offset[node] : 0.0; }
     const std::vector<CIdeal>& GetLinks() const { return m_Links; }
     // Present right-hand side (node current sums in phases 2 and 3).
     double GetRhs(uint16_t node) const { return m_Rhs[node]; }
@@ -158,57 +162,49 @@ public:
 
 private:
     static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
-    void StampOther(double g, double i0, uint64_t key, CSolverTerminal* first, CSolverTerminal* second);
-    // Phase 1 with finite values: a stamp on nodes (key) that the tape
-    // knows as a stamp on unmerged nodes only.  Its weights are +-1, so its
-    // coefficients are g and -g exactly as the mapping in StampMatrix would
-    // make them; the match also proves its nodes in range.  The tape is
-    // dropped whenever the set of unmerged nodes changes, so such a stamp
-    // still touches unmerged nodes only.
-    bool StampFast(double g, double i0, uint64_t key, uint16_t c, uint16_t d)
+    // Phase 1, a stamp the tape does not know (or with other inputs): the
+    // checks, then StampMatrix.  Kept out of the stamping parts (link-time
+    // optimisation would inline it into every one of them).
+    [[gnu::noinline]] void StampNew(double g, double i0, uint64_t key);
+    // Phase 2: the stamp's current from the solution, reported.
+    [[gnu::noinline]] void ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
+                       CSolverTerminal* second);
+    // Phase 1: a stamp on nodes (key) that the tape knows at this point of
+    // the round.  On unmerged nodes only (gen 0) with finite values: its
+    // weights are +-1, so its coefficients are g and -g exactly as the
+    // mapping in StampMatrix would make them; the match also proves its
+    // nodes in range.  The tape is dropped whenever the set of unmerged
+    // nodes changes, so such a stamp still touches unmerged nodes only.
+    // Otherwise the entry's sums serve when they were worked out under the
+    // present mapping from the same g and I0 (bit for bit, so finite).
+    bool StampKnown(double g, double i0, uint64_t key, uint16_t c, uint16_t d)
     {
-        if (m_Lu.Next().fast != key) return false;
-        m_Lu.Replay(g, -g, -g, g);
-        // x + 0 and x - 0 are x (no right-hand side is ever -0), so a
-        // conductance leaves the right-hand side alone.
-        if (i0 != 0.0) {
-            m_Rhs[c] += i0;
-            m_Rhs[d] -= i0;
+        const CSparseLU::TapeEntry& t = m_Lu.Next();
+        if (t.fast != key) return false;
+        if (t.gen == 0) {
+            if (!std::isfinite(g) || !std::isfinite(i0)) return false;
+            m_Lu.Replay(g, -g, -g, g);
+            // x + 0 and x - 0 are x (no right-hand side is ever -0), so a
+            // conductance leaves the right-hand side alone.
+            if (i0 != 0.0) {
+                m_Rhs[c] += i0;
+                m_Rhs[d] -= i0;
+            }
+            return true;
         }
+        if (t.gen != m_MapGen) return false;
+        const CSparseLU::TapeSide& k = m_Lu.SideOf(t);
+        if (!SameBits(k.g, g) || !SameBits(k.i0, i0)) return false;
+        m_Lu.Replay(k.value[0], k.value[1], k.value[2], k.value[3]);
+        m_Rhs[k.rhsNode[0]] += k.rhs[0];
+        m_Rhs[k.rhsNode[1]] += k.rhs[1];
         return true;
     }
+    static bool SameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
     // Any stamp of phase 1 with sound input: the nodes mapped to their
-    // roots, weighted by their ratios.
-    void StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
-    {
-        const uint64_t own = CSparseLU::Key(c, d, a, b);
-        double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0;
-        if (m_Depth[a]) {
-            ga = g * m_Ratio[a];
-            k += g * m_Offset[a];
-            a = m_Root[a];
-        }
-        if (m_Depth[b]) {
-            gb = -(g * m_Ratio[b]);
-            k -= g * m_Offset[b];
-            b = m_Root[b];
-        }
-        if (m_Depth[c]) {
-            wc = m_Ratio[c];
-            c = m_Root[c];
-        }
-        if (m_Depth[d]) {
-            wd = -m_Ratio[d];
-            d = m_Root[d];
-        }
-        const uint64_t mapped = CSparseLU::Key(c, d, a, b);
-        if (m_Lu.Next().mapped == mapped)
-            m_Lu.Replay(wc * ga, wd * ga, wc * gb, wd * gb);
-        else
-            m_Lu.Record(mapped == own ? own : CSparseLU::kNoKey, c, d, a, b, wc * ga, wd * ga, wc * gb, wd * gb);
-        m_Rhs[c] += wc * k;
-        m_Rhs[d] += wd * k;
-    }
+    // roots, weighted by their ratios.  A stamp on a merged node keeps its
+    // sums on the tape for StampKnown.
+    void StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d);
     void ResetPass();
     // MergeLinks helpers (merge_links.cpp).
     void BuildAdjacency();
@@ -221,6 +217,7 @@ private:
     double CarryCurrent(CIdeal& link, uint16_t from, double x);
     void CutLoop(int closing, uint16_t current, uint16_t other);
     void FinishMerge();
+    void ResetTrees();
     void SortByDepth();
     void FoldLinkCurrents();
     bool FillMergedValues();
@@ -247,8 +244,24 @@ private:
     std::vector<int> m_DepthStart;
     std::vector<uint16_t> m_ByDepth;
     std::vector<uint16_t> m_Active;
+    // The last merge of MergeLinks: its links as declared and as merged.
+    // The trees, the adjacency, the depth order and the set of unmerged
+    // nodes stay as it made them (only a merge changes them).
+    struct KeptMerge {
+        bool valid = false;
+        bool diverged = false;
+        std::vector<CIdeal> declared, merged;
+    };
+    KeptMerge m_Kept;
+    // This pass's links are merged (the trees above are this pass's).
+    bool m_Merged = false;
+    bool SameLinksAsKept() const;
 
     CSparseLU m_Lu;
+    // Generation of the node mapping (roots, ratios, offsets): a new one
+    // with every merge that may have changed it.  Never 0 (the tape's mark
+    // of a stamp on unmerged nodes).
+    uint64_t m_MapGen = 1;
     Fault m_Fault = Fault::kNone;
     bool m_InputFault = false;
 };

@@ -40,14 +40,22 @@ int CSparseLU::Find(int r, int c) const
 
 void CSparseLU::RestartTape(bool drop)
 {
-    if (drop) m_Tape.assign(1, TapeEntry{kNoKey, kNoKey, {-1, -1, -1, -1}});
+    if (drop) {
+        m_Tape.assign(1, kEndEntry);
+        m_Side.assign(1, kEndSide);
+    }
     m_Next = m_Tape.data();
 }
 
-void CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
-                       double vcb, double vdb)
+CSparseLU::TapeEntry& CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca,
+                                        double vda, double vcb, double vdb)
 {
-    TapeEntry t{fast, Key(c, d, a, b), {-1, -1, -1, -1}};
+    TapeEntry t = kEndEntry;
+    t.fast = fast;
+    uint64_t mapped = Key(c, d, a, b);
+    // An entry known by no own nodes matches no call, not even one on node
+    // 65535 everywhere (whose key is kNoKey).
+    t.gen = fast == kNoKey ? kNeverGen : 0;
     const uint16_t rows[4] = {c, d, c, d};
     const uint16_t cols[4] = {a, a, b, b};
     const double values[4] = {vca, vda, vcb, vdb};
@@ -59,14 +67,20 @@ void CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16
             t.slot[i] = s;
             m_Val[static_cast<size_t>(s)] += values[i];
         } else {
-            t.fast = t.mapped = kNoKey;
+            t.fast = mapped = kNoKey;
+            t.gen = kNeverGen;
             m_Pending.push_back({r, k, values[i]});
         }
     }
     size_t at = static_cast<size_t>(m_Next - m_Tape.data());
-    if (at + 1 == m_Tape.size()) m_Tape.push_back(m_Tape.back());  // the end entry moves on
+    if (at + 1 == m_Tape.size()) {
+        m_Tape.push_back(m_Tape.back());  // the end entry moves on
+        m_Side.push_back(kEndSide);
+    }
     m_Tape[at] = t;
+    m_Side[at].mapped = mapped;
     m_Next = m_Tape.data() + at + 1;
+    return m_Tape[at];
 }
 
 void CSparseLU::ClearValues()
@@ -399,5 +413,5 @@ size_t CSparseLU::MemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
-           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Tape) + bytes(m_Pending) + bytes(m_Work);
+           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Tape) + bytes(m_Side) + bytes(m_Pending) + bytes(m_Work);
 }

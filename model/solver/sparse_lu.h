@@ -33,24 +33,48 @@ public:
     void ClearValues();
     // The tape: the slots of every stamp of a round, in stamping order, so
     // that the same stamps in the next round go straight to their slots.
-    // `mapped` holds the nodes (c, d, a, b) the coefficients went to (the
-    // roots of merged nodes), `fast` the stamp's own nodes when they are
-    // those (no merged node; kNoKey otherwise); a slot is -1 for a position
+    // `fast` holds the stamp's own nodes (c, d, a, b) when the entry can be
+    // replayed by them (kNoKey otherwise); a slot is -1 for a position
     // left out (node 0).  The tape ends in an entry that matches nothing.
+    //
+    // `gen` tells how a stamp known by `fast` is replayed: 0 for a stamp on
+    // unmerged nodes only (its coefficients are g, -g, -g, g and its
+    // right-hand side +-I0, worked out from the call), otherwise the
+    // generation of the node mapping under which the sums beside the entry
+    // were worked out from the inputs beside it: a stamp with the same
+    // inputs bit for bit under the same mapping adds exactly those sums
+    // again, so a stamp on a merged node (a supply rail held by a cell)
+    // skips the mapping to roots as well.  kNeverGen matches no generation.
     struct TapeEntry {
         uint64_t fast;
-        uint64_t mapped;
+        uint64_t gen;
         int slot[4];
     };
+    // Beside every entry, read only off the replay of stamps on unmerged
+    // nodes (whose tape stays 32 bytes an entry): the nodes the
+    // coefficients went to (the roots of merged nodes; kNoKey when a
+    // position is queued), and for a gen other than 0 the inputs g and I0,
+    // the four sums, the right-hand side's two sums and their nodes.
+    struct TapeSide {
+        uint64_t mapped;
+        double g, i0;
+        double value[4];
+        double rhs[2];
+        uint16_t rhsNode[2];
+    };
     static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
+    static constexpr uint64_t kNeverGen = ~uint64_t{0};
     static uint64_t Key(uint16_t c, uint16_t d, uint16_t a, uint16_t b)
     {
         return uint64_t{c} | uint64_t{d} << 16 | uint64_t{a} << 32 | uint64_t{b} << 48;
     }
     const TapeEntry& Next() const { return *m_Next; }
+    TapeEntry& NextEntry() { return *m_Next; }
+    TapeSide& SideOf(const TapeEntry& t) { return m_Side[static_cast<size_t>(&t - m_Tape.data())]; }
     // One stamp through Next(): coefficient(c, a) += vca, (d, a) += vda,
-    // (c, b) += vcb, (d, b) += vdb, in that order.
-    void Replay(double vca, double vda, double vcb, double vdb)
+    // (c, b) += vcb, (d, b) += vdb, in that order.  Always inlined: link-time
+    // optimisation left it a call, 0.8% of the pass.
+    [[gnu::always_inline]] void Replay(double vca, double vda, double vcb, double vdb)
     {
         const TapeEntry& t = *m_Next++;
         double* val = m_Val.data();
@@ -65,8 +89,9 @@ public:
     // slots (queues positions outside the structure) and puts them on the
     // tape in place of Next(), with `fast` as above.  Rows and columns of
     // inactive nodes (node 0, merged nodes) are left out.
-    void Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
-                double vdb);
+    // Returns the entry (valid until the next stamp).
+    TapeEntry& Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
+                      double vcb, double vdb);
 
     // Eliminates in node order and back-substitutes.  rhs and solution are
     // indexed by node; only active nodes are written in solution.  Returns
@@ -125,7 +150,10 @@ private:
 
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).
-    std::vector<TapeEntry> m_Tape{TapeEntry{kNoKey, kNoKey, {-1, -1, -1, -1}}};
+    static constexpr TapeEntry kEndEntry{kNoKey, kNeverGen, {-1, -1, -1, -1}};
+    static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}, {}};
+    std::vector<TapeEntry> m_Tape{kEndEntry};
+    std::vector<TapeSide> m_Side{kEndSide};  // one for every entry of m_Tape
     TapeEntry* m_Next = m_Tape.data();
     void RestartTape(bool drop);
     std::vector<Pending> m_Pending;

@@ -288,6 +288,16 @@ TEST(SolverRobustness, BadNodesAndRatiosAreRejected)
         EXPECT_FALSE(n.Run());
         EXPECT_EQ(n.m.GetFault(), CMatrix::Fault::kBadInput);
     }
+    {
+        // Node 65535 at every end: its nodes make the key that marks the
+        // end of the stamp tape, and it is still refused.
+        TestNet n(3);
+        n.Resistor(1, 0, 10.0);
+        n.Add([](CMatrix& m) { m.StampConductanceNodes(1.0, 65535, 65535); });
+        n.Resistor(2, 0, 10.0);
+        EXPECT_FALSE(n.Run());
+        EXPECT_EQ(n.m.GetFault(), CMatrix::Fault::kBadInput);
+    }
     for (double ratio : {0.0, double(NAN), double(INFINITY)}) {
         TestNet n(3);
         n.Resistor(1, 0, 10.0);
