@@ -121,14 +121,17 @@ public:
         CComponent* rb = Add("CResistor", next(), 100);
         CComponent* q = Add("CNPN", next(), 100);
         Label(rb, 10000.0);
-        Wire(out, rb->GetTerminal(0));
+        // The first board feeds the base from the gate's inputs (below).
+        if (index != 0) Wire(out, rb->GetTerminal(0));
         Wire(rb->GetTerminal(1), q->GetTerminal(1));
         Wire(q->GetTerminal(2), minus);
         lamp(plus, 470.0, q->GetTerminal(0));
 
+        // The gate wired as an inverter: both inputs on one node, which the
+        // boards' dividers below hold at half the timer's output.
         CComponent* gate = Add("CNAND", next(), 100);
-        Wire(out, gate->GetTerminal(0));
-        Wire(plus, gate->GetTerminal(1));
+        CTerminal* inputs = gate->GetTerminal(0);
+        Wire(inputs, gate->GetTerminal(1));
         lamp(gate->GetTerminal(2), 470.0, minus);
 
         lamp(plus, 1000.0, minus);
@@ -136,26 +139,32 @@ public:
         if (index == 0) {
             // The loudspeaker through 100 Ohm from the 555's output (wired
             // straight on, its 8 Ohm would burn out the chip's output), and
-            // 10 kOhm holding the output down.
+            // 10 kOhm from the output to the gate's inputs and on through
+            // the base resistor: the inputs sit half way between the output
+            // and the base's 0.7 V.
             CComponent* series = Add("CResistor", next(), 100);
             CComponent* speaker = Add("CLoudSpeaker", next(), 100);
-            CComponent* hold = Add("CResistor", next(), 100);
+            CComponent* feed = Add("CResistor", next(), 100);
             Label(series, 100.0);
-            Label(hold, 10000.0);
+            Label(feed, 10000.0);
             Wire(out, series->GetTerminal(0));
             Wire(series->GetTerminal(1), speaker->GetTerminal(0));
             Wire(speaker->GetTerminal(1), minus);
-            Wire(out, hold->GetTerminal(0));
-            Wire(hold->GetTerminal(1), minus);
+            Wire(out, feed->GetTerminal(0));
+            Wire(feed->GetTerminal(1), inputs);
+            Wire(inputs, rb->GetTerminal(0));
             return;
         }
+        // Two 10 kOhm across the timer's output, their middle on the gate's
+        // inputs.
         CComponent* top = Add("CResistor", next(), 100);
         CComponent* bottom = Add("CResistor", next(), 100);
         Label(top, 10000.0);
         Label(bottom, 10000.0);
-        Wire(plus, top->GetTerminal(0));
+        Wire(out, top->GetTerminal(0));
         Wire(top->GetTerminal(1), bottom->GetTerminal(0));
         Wire(bottom->GetTerminal(1), minus);
+        Wire(top->GetTerminal(1), inputs);
         CComponent* load = Add("CResistor", next(), 100);
         Label(load, 1000.0);
         Wire(out, load->GetTerminal(0));

@@ -5,7 +5,11 @@
 // taken again when the solver's back substitution changed its arithmetic:
 // it multiplies by the factors the elimination leaves in the pivot rows
 // instead of dividing by the pivots; the old digests were met to the last
-// bit by the solver's every other change).
+// bit by the solver's every other change).  The digests were taken once
+// more from the plain pass when the boards' NAND gates were rewired within
+// their logic levels (an input on the 9 V pole burnt each one out in its
+// first passes); that pass still met the earlier digests on the earlier
+// boards.
 #include "bench/catalogue_boards.h"
 #include "components/battery.h"
 #include "components/spst.h"
@@ -14,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -97,15 +104,15 @@ uint64_t Digest(const std::vector<double>& v)
 
 TEST(CataloguePass, FastPathsGiveTheReferenceValuesBitForBit)
 {
-    // Digests of the plain pass before its fast paths existed, with the
-    // present solver arithmetic.
+    // Digests of the plain pass (the pass as it was before its fast paths)
+    // on the present boards, with the present solver arithmetic.
     struct Case {
         double rate;
         uint64_t digest;
     };
     const Case cases[] = {
-        {11025.0, 11207448610336247701ull},
-        {44100.0, 15127004410116159703ull},
+        {11025.0, 591352480245599844ull},
+        {44100.0, 8379949004777830943ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
@@ -310,3 +317,145 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
 }
 
 } // namespace
+
+namespace {
+
+// The next part of a class after `from` in filing order (from = nullptr:
+// the first of all).
+CComponent* NextOfClass(CCircuit& d, const char* name, CComponent* from)
+{
+    CPart* p = from ? from->GetNextSibling() : d.m_pComponents->GetFirstChild();
+    for (; p; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed(name)) return static_cast<CComponent*>(p);
+    return nullptr;
+}
+
+std::vector<CComponent*> AllOfClass(CCircuit& d, const char* name)
+{
+    std::vector<CComponent*> out;
+    for (CComponent* c = NextOfClass(d, name, nullptr); c; c = NextOfClass(d, name, c)) out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+// The boards as the benchmark runs them (ten of them, 200 parts) work as a
+// pupil's design works: after 2,000 passes at 11,025 Hz (181 ms) no part has
+// burnt out, every 555 has switched (the blinkers' first high lasts
+// (1 k + 10 k) x 10 uF x ln 3 = 121 ms, the charge from 0 V to 2/3 of the
+// supply), the tone's 555 runs at 1 / (ln 2 x (1 k + 2 x 10 k) x 100 nF)
+// = 687 Hz, and each NAND gate, both inputs on a divider of the timer's
+// output, inverts it at the logic family's levels and lights its lamp.
+TEST(CataloguePass, BoardsRunWithoutBurntPartsAndTheirTimersSwitch)
+{
+    SeedRand15(1);
+    auto d = std::make_unique<CCircuit>();
+    d->SetPageRect(0, 0, 22000, 6000);
+    BoardBuilder b(*d);
+    for (int i = 0; i < 10; ++i) b.Board(i);
+    ASSERT_EQ(b.Parts(), 200);
+    constexpr double kRate = 11025.0;
+    d->ResetRun(0);
+    d->SetUpdateRate(kRate);
+
+    const std::vector<CComponent*> timers = AllOfClass(*d, "C555");
+    const std::vector<CComponent*> gates = AllOfClass(*d, "CNAND");
+    ASSERT_EQ(timers.size(), 10u);
+    ASSERT_EQ(gates.size(), 10u);
+    std::vector<int> edges(timers.size(), 0);
+    std::vector<int> risingEdges(timers.size(), 0);
+    std::vector<int> firstRise(timers.size(), -1), lastRise(timers.size(), -1);
+    std::vector<int> firstFall(timers.size(), -1);
+    std::vector<bool> wasHigh(timers.size(), false);
+    std::vector<int> gateMisses(gates.size(), 0), gateChecks(gates.size(), 0);
+    std::vector<double> gateLampAmps(gates.size(), 0.0);
+    const double lowMax = 0.805, highMin = 1.995;  // the logic family's input levels
+    constexpr int kPasses = 2000;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        d->RunSolverPass();
+        for (size_t i = 0; i < timers.size(); ++i) {
+            const double out = timers[i]->GetTerminal(C555::kOutput)->GetVoltage();
+            const bool high = out > 4.5;
+            if (pass > 0 && high != wasHigh[i]) {
+                ++edges[i];
+                if (high) {
+                    ++risingEdges[i];
+                    if (firstRise[i] < 0) firstRise[i] = pass;
+                    lastRise[i] = pass;
+                } else if (firstFall[i] < 0) {
+                    firstFall[i] = pass;
+                }
+            } else if (pass > 0) {
+                // A settled level of the timer: the gate shows its inverse.
+                const double g = gates[i]->GetTerminal(2)->GetVoltage();
+                ++gateChecks[i];
+                if (high ? !(g < lowMax) : !(g > highMin)) ++gateMisses[i];
+                if (!high)
+                    gateLampAmps[i] = std::max(gateLampAmps[i], std::fabs(gates[i]->GetTerminal(2)->GetCurrent()));
+            }
+            wasHigh[i] = high;
+        }
+    }
+    std::vector<std::string> burnt;
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p; p = p->GetNextSibling())
+        if (auto* c = dynamic_cast<CComponent*>(p); c && c->IsBroken())
+            burnt.push_back(p->GetRuntimeClass()->m_lpszClassName);
+    EXPECT_TRUE(burnt.empty()) << burnt.size() << " burnt, the first a " << (burnt.empty() ? "" : burnt[0]);
+
+    for (size_t i = 0; i < timers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(edges[i], 1);
+        EXPECT_GT(gateChecks[i], kPasses / 2);
+        EXPECT_EQ(gateMisses[i], 0);
+        // A red LED from the 5 V logic high through 470 ohm: some 6 mA,
+        // well inside the gate's 50 mA.
+        EXPECT_GT(gateLampAmps[i], 0.003);
+        EXPECT_LT(gateLampAmps[i], 0.01);
+    }
+    // The tone: rising edges over the passes between the first and last,
+    // against the RC law stepped as the pass steps it.  The capacitor
+    // charges from 9 V through 1 k + 10 k and empties through 10 k into the
+    // discharge pin (10 ohm to ground, 1 k from 9 V: 9 V x 10 / 1010 behind
+    // 9.9 ohm); backward Euler at the step h gives
+    //   v' = (v + (h / RC) Vs) / (1 + h / RC),
+    // and the latch, tested after each step, sets below 3 V and clears
+    // above 6 V (half and all of the control pin's 2/3 of 9 V) for the next
+    // step.  The steps stretch the period of 1.46 ms (687 Hz) to some 19
+    // steps of 91 us.
+    ASSERT_GT(risingEdges[0], 10);
+    const double seconds = (lastRise[0] - firstRise[0]) / kRate;
+    const double hz = (risingEdges[0] - 1) / seconds;
+    double v = 0.0;
+    bool latch = false;
+    int rises = 0, first = -1, last = -1;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const double rc = latch ? 11000.0 * 100e-9 : (10000.0 + 1000.0 * 10.0 / 1010.0) * 100e-9;
+        const double target = latch ? 9.0 : 9.0 * 10.0 / 1010.0;
+        const double k = 1.0 / (kRate * rc);
+        v = (v + k * target) / (1.0 + k);
+        const bool was = latch;
+        if (v < 3.0)
+            latch = true;
+        else if (v > 6.0)
+            latch = false;
+        if (latch && !was) {
+            ++rises;
+            if (first < 0) first = pass;
+            last = pass;
+        }
+    }
+    const double stepped = (rises - 1) * kRate / (last - first);
+    EXPECT_NEAR(hz, stepped, 0.01 * stepped);
+    // and not far from the continuous law's 1 / (ln 2 x (1 k + 2 x 10 k) x C).
+    const double continuous = 1.0 / (std::log(2.0) * (1000.0 + 2 * 10000.0) * 100e-9);
+    EXPECT_NEAR(stepped, continuous, 0.15 * continuous);
+    // The blinkers rise in the first pass (the latch starts clear, the
+    // capacitor empty), fall once, 121 ms in (1,334 passes), and rise again
+    // after ln 2 x 10 k x 10 uF = 69 ms, past the end of the run.
+    const double firstHigh = std::log(3.0) * (1000.0 + 10000.0) * 10e-6 * kRate;
+    for (size_t i = 1; i < timers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(edges[i] - risingEdges[i], 1);
+        EXPECT_NEAR(firstFall[i], firstHigh, 0.03 * firstHigh);
+    }
+}
