@@ -8,12 +8,21 @@
 //   the first board 100 nF: a tone of about 700 Hz);
 //   the 555's output lighting an LED through 470 Ohm, switching an NPN
 //   transistor (10 kOhm into the base) that lights a second LED through
-//   470 Ohm, and feeding a NAND gate (other input at the positive pole)
-//   whose output lights a third LED through 470 Ohm;
+//   470 Ohm, and, through a divider, driving a NAND gate wired as an
+//   inverter (both inputs on one node) whose output lights a third LED
+//   through 470 Ohm;
 //   a pilot LED on the cell through 1 kOhm;
-//   a divider of two 10 kOhm and a 1 kOhm load on the 555's output, which
-//   on the first board are the loudspeaker through 100 Ohm and a 10 kOhm
-//   pull-down instead (a design holds one loudspeaker).
+//   a divider of two 10 kOhm across the 555's output, its middle on the
+//   gate's inputs, and a 1 kOhm load on the output; on the first board the
+//   loudspeaker through 100 Ohm instead (a design holds one loudspeaker),
+//   and 10 kOhm from the output to the gate's inputs and on through the
+//   base resistor, which makes the divider there.
+// The gate's inputs stay inside the logic family's 0-5 V supply (a gate
+// burns out more than 1 V beyond it, as each did with an input on the 9 V
+// pole): the 555's output high, 8.7 V behind its 12.5 ohm (7.9 V with the
+// loudspeaker), puts them at 4.3 V, a sure logic high (above 2 V), and its
+// low at 0 V.  The gate's output, 5 V behind the family's 16.7 ohm, lights
+// its LED with 6.4 mA of its 50 mA.  No part of the boards burns out.
 #pragma once
 
 #include "components/component_kit.h"
