@@ -420,8 +420,9 @@ TEST(CataloguePass, BoardsRunWithoutBurntPartsAndTheirTimersSwitch)
     //   v' = (v + (h / RC) Vs) / (1 + h / RC),
     // and the latch, tested after each step, sets below 3 V and clears
     // above 6 V (half and all of the control pin's 2/3 of 9 V) for the next
-    // step.  The steps stretch the period of 1.46 ms (687 Hz) to some 19
-    // steps of 91 us.
+    // step.  The steps stretch the period of 1.46 ms (687 Hz) to 18.5
+    // steps of 91 us (595 Hz): each phase ends in the step after its
+    // crossing, and backward Euler charges a little slowly.
     ASSERT_GT(risingEdges[0], 10);
     const double seconds = (lastRise[0] - firstRise[0]) / kRate;
     const double hz = (risingEdges[0] - 1) / seconds;
