@@ -534,6 +534,11 @@ const FoundSequence kFound[] = {
     // new, and the two found different answers.
     {"a display driver's models through a reset",
      "060000c7bae269ff7f00008c000110a1a044464b61692d53423a0cb3df715357cae81e4e55104468de3a2cb3"},
+    // A decoder with an input wired back from an output, copied and
+    // pasted, more wires, Undo and Redo, a pass: the decoder put back by
+    // Redo kept the models its last run left through the reset, the
+    // reload starts them new, and one of the two burnt out.
+    {"a decoder's models through a reset", "b871ff0100e801ffffff5c67ff0caec2e45c674cdec631655c0cc21edc8a7a20e7"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
