@@ -74,20 +74,18 @@ double CBattery::GetEmf() { return LabelValue(this); }
 
 void CBattery::PrepareStep()
 {
-    const CCircuit* design = GetDesign();
-    m_bPassEmf = design && design->UsesPassCaches();
-    if (m_bPassEmf) m_dPassEmf = GetEmf();
+    m_passEmf.Take(this, [this] { return GetEmf(); });
 }
 
 void CBattery::ReadSolution(const double* nodeValues)
 {
-    m_bPassEmf = false;
+    m_passEmf.Drop();
     CComponent::ReadSolution(nodeValues);
 }
 
 void CBattery::StampSource(CMatrix* m, CTerminal* positive, CTerminal* negative)
 {
-    const double v = m_bPassEmf ? m_dPassEmf : GetEmf();
+    const double v = m_passEmf.Get([this] { return GetEmf(); });
     CCircuit* design = GetDesign();
     if (design && design->TestOptions(OPT_INTERNAL_RESISTANCE))
         m->StampTransfer(1.0, -v, positive, negative, positive, negative);

@@ -4,6 +4,7 @@
 // negative pole to ground keeps a floating battery solvable.
 #pragma once
 
+#include "components/pass_value.h"
 #include "model/components/component.h"
 
 // Options/Internal Resistance: every battery has 1 ohm in series.
@@ -32,6 +33,5 @@ protected:
     void StampSource(CMatrix* m, CTerminal* positive, CTerminal* negative);
 
 private:
-    double m_dPassEmf = 0.0;
-    bool m_bPassEmf = false;
+    CPassValue m_passEmf;
 };

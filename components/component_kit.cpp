@@ -1,5 +1,7 @@
 #include "components/component_kit.h"
 
+#include "components/pass_value.h"
+
 #include "components/slider.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
@@ -9,6 +11,12 @@
 #include <algorithm>
 
 CValue* ValueLabelOf(CComponent* part) { return part ? part->GetValueLabelAsValue() : nullptr; }
+
+bool CPassValue::CachesOn(const CComponent* part)
+{
+    const CCircuit* design = part->GetDesign();
+    return design && design->UsesPassCaches();
+}
 
 double LabelValue(CComponent* part, bool scaled)
 {

@@ -87,14 +87,12 @@ double CNPN::GetGain()
 
 void CNPN::PrepareStep()
 {
-    const CCircuit* design = GetDesign();
-    m_bPassGain = design && design->UsesPassCaches();
-    if (m_bPassGain) m_dPassGain = GetGain();
+    m_passGain.Take(this, [this] { return GetGain(); });
 }
 
 void CNPN::ReadSolution(const double* nodeValues)
 {
-    m_bPassGain = false;
+    m_passGain.Drop();
     CComponent::ReadSolution(nodeValues);
 }
 
@@ -109,7 +107,7 @@ void CNPN::Stamp(CMatrix* m)
     CTerminal* beN = m_bPNP ? b : e;
     CTerminal* bcP = m_bPNP ? c : b;
     CTerminal* bcN = m_bPNP ? b : c;
-    const double h = m_bPassGain ? m_dPassGain : GetGain();
+    const double h = m_passGain.Get([this] { return GetGain(); });
     if (!m_bPNP) m->StampConductance(kBaseLeak, b, e);
     // Base current I_F / hFE and the collector current I_F.
     m->StampTransfer(m_be.GetSlope() / h, m_be.GetIntercept() / h, beP, beN, beP, beN);
@@ -141,7 +139,7 @@ bool CNPN::SitsOutSettledStep(const CSettledPass& pass)
         if ((vce > m_dVceLimit && Emitter()->IsJoined()) || vcb > m_dVcbLimit || vbeRev > m_dVbeRevLimit)
             return false;
     }
-    m_bPassGain = false;
+    m_passGain.Drop();
     TakeUnchangedSolution();
     return true;
 }

@@ -8,6 +8,7 @@
 // turned round.
 #pragma once
 
+#include "components/pass_value.h"
 #include "model/components/component.h"
 #include "model/solver/diode_model.h"
 
@@ -65,7 +66,6 @@ private:
 
     CDiodeModel m_be;
     CDiodeModel m_bc;
-    double m_dPassGain = 0.0;
-    bool m_bPassGain = false;
+    CPassValue m_passGain;
     bool m_bPNP = false;
 };

@@ -48,28 +48,26 @@ double CResistor::GetResistance() { return LabelValue(this); }
 
 void CResistor::PrepareStep()
 {
-    const CCircuit* design = GetDesign();
-    m_bPassResistance = design && design->UsesPassCaches();
-    if (m_bPassResistance) m_dPassResistance = GetResistance();
+    m_passResistance.Take(this, [this] { return GetResistance(); });
 }
 
 void CResistor::ReadSolution(const double* nodeValues)
 {
-    m_bPassResistance = false;
+    m_passResistance.Drop();
     CComponent::ReadSolution(nodeValues);
 }
 
 bool CResistor::SitsOutSettledStep(const CSettledPass& pass)
 {
     if (!ReadBackAndRatingSettled(pass)) return false;
-    m_bPassResistance = false;
+    m_passResistance.Drop();
     TakeUnchangedSolution();
     return true;
 }
 
 void CResistor::Stamp(CMatrix* m)
 {
-    const double r = m_bPassResistance ? m_dPassResistance : GetResistance();
+    const double r = m_passResistance.Get([this] { return GetResistance(); });
     // A label of 0 ohms is a short: an ideal link, not an infinite conductance.
     // (The solver takes links and stamps in their own phases only.)
     if (r == 0.0)
@@ -78,12 +76,12 @@ void CResistor::Stamp(CMatrix* m)
         m->StampConductance(1.0 / r, GetTerminal(0), GetTerminal(1));
 }
 
-bool CResistor::DeclaresLinks() { return !m_bPassResistance || m_dPassResistance == 0.0; }
+bool CResistor::DeclaresLinks() { return !m_passResistance.Held() || m_passResistance.Value() == 0.0; }
 
 bool CResistor::RecordPassStamps(CPassStamps& out)
 {
-    if (!m_bPassResistance || m_dPassResistance == 0.0) return false;
-    out.Conductance(1.0 / m_dPassResistance, GetTerminal(0), GetTerminal(1));
+    if (!m_passResistance.Held() || m_passResistance.Value() == 0.0) return false;
+    out.Conductance(1.0 / m_passResistance.Value(), GetTerminal(0), GetTerminal(1));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // terminals: i = (V0 - V1) / R.
 #pragma once
 
+#include "components/pass_value.h"
 #include "model/components/component.h"
 
 class CResistor : public CComponent {
@@ -28,7 +29,7 @@ private:
     // The label's value kept from PrepareStep to the read of the solution:
     // a pass stamps four rounds or more, and the label search and its value
     // were a tenth of the pass of 200 catalogue parts.  No label changes
-    // inside a pass (input ends the pass before it is handled).
-    double m_dPassResistance = 0.0;
-    bool m_bPassResistance = false;
+    // inside a pass (a text edit resets the run, which drops a pass left
+    // waiting for input).
+    CPassValue m_passResistance;
 };
