@@ -88,9 +88,9 @@ void CVelSource::AfterLoad(CPartTree* design, DWORD flags, WORD version)
 }
 
 // The target is taken from where the shaft stood after the last step, not
-// added to: a pass that gives way to input before its read-back is made
-// again from its start, and its second PrepareStep must not drive the shaft
-// a second step further (a source turned by the mouse's moves ran fast).
+// added to, so that PrepareStep made twice for one step (a pass begun again
+// from its start) drives the shaft one step, not two.  The design now goes
+// on with a pass that gave way to input rather than beginning it again.
 // After every step and every reset the target equals the last angle, so
 // this is the same advance for a pass that runs through.
 void CVelSource::PrepareStep() { m_dTarget = m_dLast + GetDriveSpeed() / Rate(); }
