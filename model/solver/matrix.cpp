@@ -180,7 +180,7 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
     if (m_Lu.SideOf(*t).mapped == mapped)
         m_Lu.Replay(v[0], v[1], v[2], v[3]);
     else
-        t = &m_Lu.Record(mapped == own ? own : CSparseLU::kNoKey, c, d, a, b, v[0], v[1], v[2], v[3]);
+        t = &m_Lu.Record(c, d, a, b, v[0], v[1], v[2], v[3]);
     m_Rhs[c] += kc;
     m_Rhs[d] += kd;
     CSparseLU::TapeSide& kept = m_Lu.SideOf(*t);
@@ -197,8 +197,6 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
         std::copy(v, v + 4, kept.value);
         kept.rhs[0] = kc;
         kept.rhs[1] = kd;
-        kept.rhsNode[0] = c;
-        kept.rhsNode[1] = d;
     }
 }
 

@@ -196,8 +196,8 @@ private:
         const CSparseLU::TapeSide& k = m_Lu.SideOf(t);
         if (!SameBits(k.g, g) || !SameBits(k.i0, i0)) return false;
         m_Lu.Replay(k.value[0], k.value[1], k.value[2], k.value[3]);
-        m_Rhs[k.rhsNode[0]] += k.rhs[0];
-        m_Rhs[k.rhsNode[1]] += k.rhs[1];
+        m_Rhs[static_cast<uint16_t>(k.mapped)] += k.rhs[0];
+        m_Rhs[static_cast<uint16_t>(k.mapped >> 16)] += k.rhs[1];
         return true;
     }
     static bool SameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
