@@ -166,6 +166,7 @@ private:
     // checks, then StampMatrix.  Kept out of the stamping parts (link-time
     // optimisation would inline it into every one of them).
     [[gnu::noinline]] void StampNew(double g, double i0, uint64_t key);
+    bool SoundStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d);
     // Phase 2: the stamp's current from the solution, reported.
     [[gnu::noinline]] void ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
                        CSolverTerminal* second);
