@@ -70,14 +70,6 @@ private:
     QElapsedTimer& m_clock;
 };
 
-
-double Percentile(std::vector<double> v, double q)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
-}
-
 void BM_EventLatencyWhileRunning(benchmark::State& state)
 {
     CLiveApp live("bench_canvas_live", DesignFile(), false);

@@ -14,7 +14,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 struct CLiveApp {
     // show: put the window on the screen (an offscreen run need not).
@@ -40,3 +42,11 @@ struct CLiveApp {
     CTeskView* view = nullptr;
     CCircuit* design = nullptr;
 };
+
+// The q-quantile of v (q = 1: its largest), 0 for none.
+inline double Percentile(std::vector<double> v, double q)
+{
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}

@@ -140,14 +140,19 @@ bool CMatrix::EndLinkReadBack()
     return complete;
 }
 
+// Nodes in range and finite values; otherwise the pass's input is faulty.
+bool CMatrix::SoundStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    if (a < m_Size && b < m_Size && c < m_Size && d < m_Size && Finite(g) && Finite(i0)) return true;
+    m_InputFault = true;
+    return false;
+}
+
 void CMatrix::StampNew(double g, double i0, uint64_t key)
 {
     const auto c = static_cast<uint16_t>(key), d = static_cast<uint16_t>(key >> 16),
                a = static_cast<uint16_t>(key >> 32), b = static_cast<uint16_t>(key >> 48);
-    if (a >= m_Size || b >= m_Size || c >= m_Size || d >= m_Size || !Finite(g) || !Finite(i0)) {
-        m_InputFault = true;
-        return;
-    }
+    if (!SoundStamp(g, i0, a, b, c, d)) return;
     StampMatrix(g, i0, a, b, c, d);
 }
 
@@ -180,7 +185,7 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
     if (m_Lu.SideOf(*t).mapped == mapped)
         m_Lu.Replay(v[0], v[1], v[2], v[3]);
     else
-        t = &m_Lu.Record(mapped == own ? own : CSparseLU::kNoKey, c, d, a, b, v[0], v[1], v[2], v[3]);
+        t = &m_Lu.Record(c, d, a, b, v[0], v[1], v[2], v[3]);
     m_Rhs[c] += kc;
     m_Rhs[d] += kd;
     CSparseLU::TapeSide& kept = m_Lu.SideOf(*t);
@@ -197,18 +202,13 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
         std::copy(v, v + 4, kept.value);
         kept.rhs[0] = kc;
         kept.rhs[1] = kd;
-        kept.rhsNode[0] = c;
-        kept.rhsNode[1] = d;
     }
 }
 
 void CMatrix::ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
                             CSolverTerminal* first, CSolverTerminal* second)
 {
-    if (a >= m_Size || b >= m_Size || c >= m_Size || d >= m_Size || !Finite(g) || !Finite(i0)) {
-        m_InputFault = true;
-        return;
-    }
+    if (!SoundStamp(g, i0, a, b, c, d)) return;
     const double current = (m_Solution[a] - m_Solution[b]) * g + i0;
     if (first) first->AddCurrent(current);
     if (second) second->AddCurrent(-current);

@@ -166,6 +166,7 @@ private:
     // checks, then StampMatrix.  Kept out of the stamping parts (link-time
     // optimisation would inline it into every one of them).
     [[gnu::noinline]] void StampNew(double g, double i0, uint64_t key);
+    bool SoundStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d);
     // Phase 2: the stamp's current from the solution, reported.
     [[gnu::noinline]] void ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
                        CSolverTerminal* second);
@@ -196,8 +197,8 @@ private:
         const CSparseLU::TapeSide& k = m_Lu.SideOf(t);
         if (!SameBits(k.g, g) || !SameBits(k.i0, i0)) return false;
         m_Lu.Replay(k.value[0], k.value[1], k.value[2], k.value[3]);
-        m_Rhs[k.rhsNode[0]] += k.rhs[0];
-        m_Rhs[k.rhsNode[1]] += k.rhs[1];
+        m_Rhs[static_cast<uint16_t>(k.mapped)] += k.rhs[0];
+        m_Rhs[static_cast<uint16_t>(k.mapped >> 16)] += k.rhs[1];
         return true;
     }
     static bool SameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }

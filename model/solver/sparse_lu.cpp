@@ -47,15 +47,14 @@ void CSparseLU::RestartTape(bool drop)
     m_Next = m_Tape.data();
 }
 
-CSparseLU::TapeEntry& CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca,
-                                        double vda, double vcb, double vdb)
+CSparseLU::TapeEntry& CSparseLU::Record(uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
+                                        double vcb, double vdb)
 {
+    // Known by no own nodes and no generation until the caller says: such
+    // an entry matches no call, not even one on node 65535 everywhere
+    // (whose key is kNoKey).
     TapeEntry t = kEndEntry;
-    t.fast = fast;
     uint64_t mapped = Key(c, d, a, b);
-    // An entry known by no own nodes matches no call, not even one on node
-    // 65535 everywhere (whose key is kNoKey).
-    t.gen = fast == kNoKey ? kNeverGen : 0;
     const uint16_t rows[4] = {c, d, c, d};
     const uint16_t cols[4] = {a, a, b, b};
     const double values[4] = {vca, vda, vcb, vdb};
@@ -67,8 +66,7 @@ CSparseLU::TapeEntry& CSparseLU::Record(uint64_t fast, uint16_t c, uint16_t d, u
             t.slot[i] = s;
             m_Val[static_cast<size_t>(s)] += values[i];
         } else {
-            t.fast = mapped = kNoKey;
-            t.gen = kNeverGen;
+            mapped = kNoKey;
             m_Pending.push_back({r, k, values[i]});
         }
     }

@@ -54,13 +54,13 @@ public:
     // nodes (whose tape stays 32 bytes an entry): the nodes the
     // coefficients went to (the roots of merged nodes; kNoKey when a
     // position is queued), and for a gen other than 0 the inputs g and I0,
-    // the four sums, the right-hand side's two sums and their nodes.
+    // the four sums and the right-hand side's two sums (on the rows c and d
+    // of `mapped`).
     struct TapeSide {
         uint64_t mapped;
         double g, i0;
         double value[4];
         double rhs[2];
-        uint16_t rhsNode[2];
     };
     static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
     static constexpr uint64_t kNeverGen = ~uint64_t{0};
@@ -87,11 +87,12 @@ public:
     }
     // The same stamp the slow way, on the mapped nodes c, d, a, b: finds the
     // slots (queues positions outside the structure) and puts them on the
-    // tape in place of Next(), with `fast` as above.  Rows and columns of
-    // inactive nodes (node 0, merged nodes) are left out.
-    // Returns the entry (valid until the next stamp).
-    TapeEntry& Record(uint64_t fast, uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
-                      double vcb, double vdb);
+    // tape in place of Next(), its `fast` kNoKey and its `gen` kNeverGen
+    // (the caller sets both once the side's `mapped` shows every slot
+    // found).  Rows and columns of inactive nodes (node 0, merged nodes)
+    // are left out.  Returns the entry (valid until the next stamp).
+    TapeEntry& Record(uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda, double vcb,
+                      double vdb);
 
     // Eliminates in node order and back-substitutes.  rhs and solution are
     // indexed by node; only active nodes are written in solution.  Returns
@@ -151,7 +152,7 @@ private:
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).
     static constexpr TapeEntry kEndEntry{kNoKey, kNeverGen, {-1, -1, -1, -1}};
-    static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}, {}};
+    static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}};
     std::vector<TapeEntry> m_Tape{kEndEntry};
     std::vector<TapeSide> m_Side{kEndSide};  // one for every entry of m_Tape
     TapeEntry* m_Next = m_Tape.data();
