@@ -232,15 +232,12 @@ inline uint32_t Bilinear32(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p1
 // The 32-bit bitmap sampler of SampleRun written straight into a 32-bit row.
 // A bitmap pixel's bytes (blue, green, red, alpha) are the screen pixel's, so
 // an unsmoothed sample is a copy of the word.
-#if defined(__SSE2__)
-// SampleRow32 smoothed along a bitmap row (dv = 0, the bitmap neither turned
-// nor sheared): the two source rows and the eight weight pairs of the row's
-// vertical sub-position are fixed for the whole span.
+// The two source rows of a bitmap row at v and its vertical sub-position,
+// for the smoothed row samplers (repeated bitmaps with v in the bitmap).
 template <bool Clipped>
-void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int n, uint32_t* out)
+int SourceRows(const BitmapRecord& b, int64_t v, const uint8_t** row0, const uint8_t** row1)
 {
-    const int64_t w16 = int64_t{b.width} << 16;
-    const int wmax = b.width - 1, hmax = b.height - 1;
+    const int hmax = b.height - 1;
     int64_t sv = v;
     if constexpr (Clipped) sv = sv < 0 ? 0 : sv;
     int py = static_cast<int>(sv >> 16), py1 = py + 1;
@@ -250,13 +247,27 @@ void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, i
     } else if (py1 > hmax) {
         py1 = 0;
     }
-    const uint8_t* row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
-    const uint8_t* row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
+    *row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
+    *row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
+    return static_cast<int>((sv >> 13) & 7);
+}
+
+#if defined(__SSE2__)
+// SampleRow32 smoothed along a bitmap row (dv = 0, the bitmap neither turned
+// nor sheared): the two source rows and the eight weight pairs of the row's
+// vertical sub-position are fixed for the whole span.
+template <bool Clipped>
+void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int n, uint32_t* out)
+{
+    const int64_t w16 = int64_t{b.width} << 16;
+    const int wmax = b.width - 1;
+    const uint8_t *row0, *row1;
+    const int fy = SourceRows<Clipped>(b, v, &row0, &row1);
     const __m128i zero = _mm_setzero_si128();
     __m128i wTop[8], wBottom[8];
     for (int fx = 0; fx < 8; ++fx) {
         uint32_t wword;
-        std::memcpy(&wword, kBilinear[(sv >> 13) & 7][fx], 4);
+        std::memcpy(&wword, kBilinear[fy][fx], 4);
         const __m128i w8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(wword)), zero);
         const __m128i w = _mm_unpacklo_epi16(w8, w8);
         wTop[fx] = _mm_unpacklo_epi32(w, w);
@@ -291,26 +302,6 @@ void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, i
 // Along a bitmap row the columns do not depend on the screen row when the
 // bitmap is not sheared (ic = 0), so the rasteriser keeps them per span
 // start and only the second pass runs on the following rows.
-
-// The two source rows of a bitmap row at v and its vertical sub-position,
-// as SmoothAlongRow32 finds them (repeated bitmaps with v in the bitmap).
-template <bool Clipped>
-int SourceRows(const BitmapRecord& b, int64_t v, const uint8_t** row0, const uint8_t** row1)
-{
-    const int hmax = b.height - 1;
-    int64_t sv = v;
-    if constexpr (Clipped) sv = sv < 0 ? 0 : sv;
-    int py = static_cast<int>(sv >> 16), py1 = py + 1;
-    if constexpr (Clipped) {
-        py = py > hmax ? hmax : py;
-        py1 = py1 > hmax ? hmax : py1;
-    } else if (py1 > hmax) {
-        py1 = 0;
-    }
-    *row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
-    *row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
-    return static_cast<int>((sv >> 13) & 7);
-}
 
 // Columns fit 16 bits as byte offsets (4 × 16383 at most).
 inline bool ColumnsFit(const BitmapRecord& b) { return b.width <= 16383; }
