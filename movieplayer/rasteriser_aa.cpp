@@ -258,7 +258,7 @@ void Rasteriser::FlushPartial(int py)
 
 void Rasteriser::ResolveRow(int py)
 {
-    if (target_.format <= 3 && target_.ditherMode == 2) target_.NewLine();
+    if (target_.Diffuses()) target_.NewLine();
     if (!(fastPaths && carried_ && rowOpsReusable_)) BuildRowOps(py);
     RunRowOps(py, rowOps_.data(), rowOps_.data() + rowOps_.size());
 }
