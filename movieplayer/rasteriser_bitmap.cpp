@@ -405,17 +405,12 @@ void SmoothAlongRow32Ssse3(const BitmapRecord& b, int64_t u, int64_t v, int64_t 
 // unscaled bitmap, not turned): the column grows by one per pixel, so the
 // row is copied in runs. Repeated bitmaps start again at column 0; clipped
 // ones repeat the edge columns outside the bitmap, as LocateSample clamps.
+// Repeated bitmaps come with u and v in the bitmap (StartWalk).
 template <bool Clipped>
 void UnscaledRow32(const BitmapRecord& b, int64_t u, int64_t v, int n, uint32_t* out)
 {
-    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
+    const int64_t w16 = int64_t{b.width} << 16;
     const int wmax = b.width - 1, hmax = b.height - 1;
-    if constexpr (!Clipped) {
-        while (v >= h16) v -= h16;
-        while (v < 0) v += h16;
-        while (u >= w16) u -= w16;
-        while (u < 0) u += w16;
-    }
     const int py = v < 0 ? 0 : static_cast<int>(std::min<int64_t>(v >> 16, hmax));
     const uint8_t* row = b.pixels + static_cast<long>(py) * b.rowBytes;
     int i = 0;
@@ -440,6 +435,7 @@ void UnscaledRow32(const BitmapRecord& b, int64_t u, int64_t v, int n, uint32_t*
     }
 }
 
+// Repeated bitmaps come with u, v, du and dv in the bitmap (StartWalk).
 template <bool Smooth, bool Clipped>
 void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out)
 {
@@ -448,10 +444,6 @@ void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_
 #if defined(__SSE2__)
     if constexpr (Smooth) {
         if (dv == 0) {
-            if constexpr (!Clipped) {
-                while (v >= h16) v -= h16;
-                while (v < 0) v += h16;
-            }
 #if defined(MOVIE_HAS_SSSE3_PATH)
             if (__builtin_cpu_supports("ssse3") && ColumnsFit(b)) {
                 SmoothAlongRow32Ssse3<Clipped>(b, u, v, du, n, out);
