@@ -92,6 +92,9 @@ struct PixelTarget {
     int ditherMode = 0;                 // 8-bit: 0 nearest, 1 ordered, 2 error diffusion; 16-bit: non-zero dithers
 
     uint8_t* Row(int y) const { return bits + static_cast<long>(bottomUp ? height - 1 - y : y) * rowBytes; }
+    // Error diffusion: what a pixel writes depends on the pixels written
+    // before it, on its row and the row above.
+    bool Diffuses() const { return format <= 3 && ditherMode == 2; }
 
     // Error-diffusion rows (red, green, blue per pixel, one pixel of margin).
     std::vector<int> errCur, errNext;

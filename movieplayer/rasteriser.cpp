@@ -576,7 +576,7 @@ void Rasteriser::Paint()
             repeat = fastPaths && y != clipT_ && !activated && !removed_;
             for (ActiveEdge* a = active_; a && repeat; a = a->next) repeat = a->px == a->walkedPx;
             repeat = StartLine(y, repeat);
-        } else if (target_.format <= 3 && target_.ditherMode == 2) {
+        } else if (target_.Diffuses()) {
             target_.NewLine();
         }
         // d. Walk the edges: toggle their fills, painting (or recording)
@@ -585,7 +585,7 @@ void Rasteriser::Paint()
         if (!repeat) {
             // Spans are recorded only when rows below can repeat them: every
             // edge a vertical line (scenes of curves skip the bookkeeping).
-            recordSpans_ = fastPaths && !aa_ && !(target_.format <= 3 && target_.ditherMode == 2);
+            recordSpans_ = fastPaths && !aa_ && !target_.Diffuses();
             for (const ActiveEdge* a = active_; a && recordSpans_; a = a->next) recordSpans_ = a->isLine && a->slope == 0;
             lineSpans_.clear();
             lineFills_.clear();
@@ -642,7 +642,7 @@ void Rasteriser::Paint()
             if (fastPaths && (y & 3) == 3 && pure_ && rowOpsReusable_ && !removed_) {
                 if (const int rows = RepeatedRows(y) / 4; rows > 0) {
                     carried_ = true;
-                    if (target_.format <= 3 && target_.ditherMode == 2)
+                    if (target_.Diffuses())
                         for (int r = 1; r <= rows; ++r) ResolveRow((y >> 2) + r);
                     else
                         RunRowOpsDown((y >> 2) + 1, (y >> 2) + rows);

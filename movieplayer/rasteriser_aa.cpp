@@ -18,7 +18,19 @@ namespace movie {
 
 namespace {
 constexpr int kRunFills = 12;
+
+// Read32 and Write32 for one pixel, without the calls: a colour over the
+// 32-bit screen word under it (over transparent white when nothing was
+// drawn there), as a word.
+inline uint32_t Over32(ColorRecord c, uint32_t under, bool backgroundPresent)
+{
+    if (RecAlpha(c) < 255) {
+        const uint32_t v = under;
+        c = Over(c, backgroundPresent ? MakeRecord((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24) : MakeRecord(255, 255, 255, 0));
+    }
+    return static_cast<uint32_t>((c & 0xFF) | ((c >> 8) & 0xFF00) | ((c >> 16) & 0xFF0000) | ((c >> 24) & 0xFF000000));
 }
+}  // namespace
 
 struct Rasteriser::Run {
     Run* next;
@@ -230,14 +242,8 @@ void Rasteriser::FlushPartial(int py)
     ColorRecord c = (acc_ >> 4) & kChannelMask;
     const unsigned a = RecAlpha(c);
     if (a != 0 && (target_.format == 7 || target_.format == 8)) {
-        // Read32 and Write32 for the one pixel, without the calls.
         uint32_t* p = reinterpret_cast<uint32_t*>(target_.Row(py)) + accPixel_;
-        if (a < 255) {
-            const uint32_t v = *p;
-            const ColorRecord bg = backgroundPresent ? MakeRecord((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24) : MakeRecord(255, 255, 255, 0);
-            c = Over(c, bg);
-        }
-        *p = static_cast<uint32_t>((c & 0xFF) | ((c >> 8) & 0xFF00) | ((c >> 16) & 0xFF0000) | ((c >> 24) & 0xFF000000));
+        *p = Over32(c, *p, backgroundPresent);
     } else if (a != 0) {
         if (a < 255) {
             ColorRecord bg;
@@ -252,7 +258,7 @@ void Rasteriser::FlushPartial(int py)
 
 void Rasteriser::ResolveRow(int py)
 {
-    if (target_.format <= 3 && target_.ditherMode == 2) target_.NewLine();
+    if (target_.Diffuses()) target_.NewLine();
     if (!(fastPaths && carried_ && rowOpsReusable_)) BuildRowOps(py);
     RunRowOps(py, rowOps_.data(), rowOps_.data() + rowOps_.size());
 }
@@ -279,7 +285,7 @@ void Rasteriser::BuildRowOps(int py)
         acc += v;
     };
     auto sum = [&](Run* r, int px) {
-        const int lines = r->uniform ? std::min<int>(r->count, 1) : r->count;
+        const int lines = !rowOpsReusable_ ? 0 : r->uniform ? std::min<int>(r->count, 1) : r->count;
         for (int s = 0; s < lines; ++s)
             for (int i = 0; i < r->n[s]; ++i)
                 if (!SameOnEveryRow(r->fills[s][i])) rowOpsReusable_ = false;
@@ -352,19 +358,10 @@ void Rasteriser::RunRowOpsDown(int py0, int py1)
         if (op.kind == RowOp::kPixel && screen32) {
             // FlushPartial's 32-bit path with the colour worked out once.
             const ColorRecord c = (op.value >> 4) & kChannelMask;
-            const unsigned a = RecAlpha(c);
-            if (a == 0) continue;
-            auto word = [](ColorRecord v) { return static_cast<uint32_t>((v & 0xFF) | ((v >> 8) & 0xFF00) | ((v >> 16) & 0xFF0000) | ((v >> 24) & 0xFF000000)); };
-            if (a == 255) {
-                const uint32_t w = word(c);
-                for (int py = py0; py <= py1; ++py) reinterpret_cast<uint32_t*>(target_.Row(py))[op.x0] = w;
-                continue;
-            }
+            if (RecAlpha(c) == 0) continue;
             for (int py = py0; py <= py1; ++py) {
                 uint32_t* p = reinterpret_cast<uint32_t*>(target_.Row(py)) + op.x0;
-                const uint32_t v = *p;
-                const ColorRecord bg = backgroundPresent ? MakeRecord((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24) : MakeRecord(255, 255, 255, 0);
-                *p = word(Over(c, bg));
+                *p = Over32(c, *p, backgroundPresent);
             }
             continue;
         }

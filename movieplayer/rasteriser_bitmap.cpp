@@ -232,15 +232,12 @@ inline uint32_t Bilinear32(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p1
 // The 32-bit bitmap sampler of SampleRun written straight into a 32-bit row.
 // A bitmap pixel's bytes (blue, green, red, alpha) are the screen pixel's, so
 // an unsmoothed sample is a copy of the word.
-#if defined(__SSE2__)
-// SampleRow32 smoothed along a bitmap row (dv = 0, the bitmap neither turned
-// nor sheared): the two source rows and the eight weight pairs of the row's
-// vertical sub-position are fixed for the whole span.
+// The two source rows of a bitmap row at v and its vertical sub-position,
+// for the smoothed row samplers (repeated bitmaps with v in the bitmap).
 template <bool Clipped>
-void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int n, uint32_t* out)
+int SourceRows(const BitmapRecord& b, int64_t v, const uint8_t** row0, const uint8_t** row1)
 {
-    const int64_t w16 = int64_t{b.width} << 16;
-    const int wmax = b.width - 1, hmax = b.height - 1;
+    const int hmax = b.height - 1;
     int64_t sv = v;
     if constexpr (Clipped) sv = sv < 0 ? 0 : sv;
     int py = static_cast<int>(sv >> 16), py1 = py + 1;
@@ -250,13 +247,27 @@ void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, i
     } else if (py1 > hmax) {
         py1 = 0;
     }
-    const uint8_t* row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
-    const uint8_t* row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
+    *row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
+    *row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
+    return static_cast<int>((sv >> 13) & 7);
+}
+
+#if defined(__SSE2__)
+// SampleRow32 smoothed along a bitmap row (dv = 0, the bitmap neither turned
+// nor sheared): the two source rows and the eight weight pairs of the row's
+// vertical sub-position are fixed for the whole span.
+template <bool Clipped>
+void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int n, uint32_t* out)
+{
+    const int64_t w16 = int64_t{b.width} << 16;
+    const int wmax = b.width - 1;
+    const uint8_t *row0, *row1;
+    const int fy = SourceRows<Clipped>(b, v, &row0, &row1);
     const __m128i zero = _mm_setzero_si128();
     __m128i wTop[8], wBottom[8];
     for (int fx = 0; fx < 8; ++fx) {
         uint32_t wword;
-        std::memcpy(&wword, kBilinear[(sv >> 13) & 7][fx], 4);
+        std::memcpy(&wword, kBilinear[fy][fx], 4);
         const __m128i w8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(wword)), zero);
         const __m128i w = _mm_unpacklo_epi16(w8, w8);
         wTop[fx] = _mm_unpacklo_epi32(w, w);
@@ -291,26 +302,6 @@ void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, i
 // Along a bitmap row the columns do not depend on the screen row when the
 // bitmap is not sheared (ic = 0), so the rasteriser keeps them per span
 // start and only the second pass runs on the following rows.
-
-// The two source rows of a bitmap row at v and its vertical sub-position,
-// as SmoothAlongRow32 finds them (repeated bitmaps with v in the bitmap).
-template <bool Clipped>
-int SourceRows(const BitmapRecord& b, int64_t v, const uint8_t** row0, const uint8_t** row1)
-{
-    const int hmax = b.height - 1;
-    int64_t sv = v;
-    if constexpr (Clipped) sv = sv < 0 ? 0 : sv;
-    int py = static_cast<int>(sv >> 16), py1 = py + 1;
-    if constexpr (Clipped) {
-        py = py > hmax ? hmax : py;
-        py1 = py1 > hmax ? hmax : py1;
-    } else if (py1 > hmax) {
-        py1 = 0;
-    }
-    *row0 = b.pixels + static_cast<long>(py) * b.rowBytes;
-    *row1 = b.pixels + static_cast<long>(py1) * b.rowBytes;
-    return static_cast<int>((sv >> 13) & 7);
-}
 
 // Columns fit 16 bits as byte offsets (4 × 16383 at most).
 inline bool ColumnsFit(const BitmapRecord& b) { return b.width <= 16383; }
@@ -414,17 +405,12 @@ void SmoothAlongRow32Ssse3(const BitmapRecord& b, int64_t u, int64_t v, int64_t 
 // unscaled bitmap, not turned): the column grows by one per pixel, so the
 // row is copied in runs. Repeated bitmaps start again at column 0; clipped
 // ones repeat the edge columns outside the bitmap, as LocateSample clamps.
+// Repeated bitmaps come with u and v in the bitmap (StartWalk).
 template <bool Clipped>
 void UnscaledRow32(const BitmapRecord& b, int64_t u, int64_t v, int n, uint32_t* out)
 {
-    const int64_t w16 = int64_t{b.width} << 16, h16 = int64_t{b.height} << 16;
+    const int64_t w16 = int64_t{b.width} << 16;
     const int wmax = b.width - 1, hmax = b.height - 1;
-    if constexpr (!Clipped) {
-        while (v >= h16) v -= h16;
-        while (v < 0) v += h16;
-        while (u >= w16) u -= w16;
-        while (u < 0) u += w16;
-    }
     const int py = v < 0 ? 0 : static_cast<int>(std::min<int64_t>(v >> 16, hmax));
     const uint8_t* row = b.pixels + static_cast<long>(py) * b.rowBytes;
     int i = 0;
@@ -449,6 +435,7 @@ void UnscaledRow32(const BitmapRecord& b, int64_t u, int64_t v, int n, uint32_t*
     }
 }
 
+// Repeated bitmaps come with u, v, du and dv in the bitmap (StartWalk).
 template <bool Smooth, bool Clipped>
 void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_t dv, int n, uint32_t* out)
 {
@@ -457,10 +444,6 @@ void SampleRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, int64_
 #if defined(__SSE2__)
     if constexpr (Smooth) {
         if (dv == 0) {
-            if constexpr (!Clipped) {
-                while (v >= h16) v -= h16;
-                while (v < 0) v += h16;
-            }
 #if defined(MOVIE_HAS_SSSE3_PATH)
             if (__builtin_cpu_supports("ssse3") && ColumnsFit(b)) {
                 SmoothAlongRow32Ssse3<Clipped>(b, u, v, du, n, out);

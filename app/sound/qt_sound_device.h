@@ -108,7 +108,6 @@ public:
     bool BreakLoop() override;
 
     const CSoundFeed& Feed() const { return *m_feed; }
-    CSoundFeed& Feed() { return *m_feed; }
     QAudioSink* Sink() const { return m_sink.get(); }
     // Sinks opened since the counts were reset, and the times a sink went
     // idle (Qt Multimedia's state for a sink whose buffer ran dry).

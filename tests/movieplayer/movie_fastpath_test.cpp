@@ -355,6 +355,25 @@ void DrawTallRectangles(Rasteriser& r, int w, int h, int lower, int upper, int u
     r.Paint();
 }
 
+// One rectangle from (x0, y0) to (x1, y1), in quarter pixels when
+// anti-aliased, filled with a bitmap over a w x h image, with the fast paths
+// on or off.
+Image BitmapRect(BitmapRecord& bm, uint8_t type, const MovieMatrix& m, int w, int h, const int (&rect)[4], bool aa, bool fast)
+{
+    Image img(w, h);
+    Rasteriser r;
+    r.fastPaths = fast;
+    r.Attach(img.Target(), 0, 0, w, h, aa);
+    r.BeginFrame();
+    FillRecord* f = r.NewBitmapFill(&bm, type, m, nullptr);
+    Shape sh;
+    sh.Rect(rect[0], rect[1], rect[2], rect[3], f);
+    r.AddEdges(sh.Edges(), f, nullptr);
+    r.Paint();
+    r.EndFrame();
+    return img;
+}
+
 }  // namespace
 
 TEST(MovieFastPaths, TallRectanglesOnEveryTargetMatchTheSlowPaths)
@@ -411,20 +430,10 @@ TEST(MovieFastPaths, RepeatedBitmapsWrappingOnWholeSteps)
     for (bool aa : {false, true})
         for (Fixed scale : scales)
             for (int shift = 0; shift < 3; ++shift) {
-                Image imgs[2] = {Image(120, 40), Image(120, 40)};
-                for (int fast = 0; fast < 2; ++fast) {
-                    Rasteriser r;
-                    r.fastPaths = fast == 1;
-                    r.Attach(imgs[fast].Target(), 0, 0, 120, 40, aa);
-                    r.BeginFrame();
-                    const int s = aa ? 4 : 1;
-                    FillRecord* f = r.NewBitmapFill(&bm, kTypeBitmapRepeat, MovieMatrix{scale, 0, 0, scale, shift << 15, 0}, nullptr);
-                    Shape sh;
-                    sh.Rect(0, 0, 120 * s, 40 * s, f);
-                    r.AddEdges(sh.Edges(), f, nullptr);
-                    r.Paint();
-                    r.EndFrame();
-                }
+                const int s = aa ? 4 : 1;
+                const MovieMatrix m{scale, 0, 0, scale, shift << 15, 0};
+                Image imgs[2] = {BitmapRect(bm, kTypeBitmapRepeat, m, 120, 40, {0, 0, 120 * s, 40 * s}, aa, false),
+                                 BitmapRect(bm, kTypeBitmapRepeat, m, 120, 40, {0, 0, 120 * s, 40 * s}, aa, true)};
                 ASSERT_EQ(imgs[0].px, imgs[1].px) << (aa ? "aa" : "plain") << " scale " << scale << " shift " << shift;
             }
 }
@@ -440,20 +449,10 @@ TEST(MovieFastPaths, UnscaledBitmapsCopiedInRuns)
     for (bool aa : {false, true})
         for (uint8_t type : {uint8_t(kTypeBitmapRepeat), uint8_t(kTypeBitmapClipped), uint8_t(kTypeBitmapRepeat | 2)})
             for (const auto& o : offsets) {
-                Image imgs[2] = {Image(57, 31), Image(57, 31)};
-                for (int fast = 0; fast < 2; ++fast) {
-                    Rasteriser r;
-                    r.fastPaths = fast == 1;
-                    r.Attach(imgs[fast].Target(), 0, 0, 57, 31, aa);
-                    r.BeginFrame();
-                    const int s = aa ? 4 : 1;
-                    FillRecord* f = r.NewBitmapFill(&bm, type, MovieMatrix{0x10000, 0, 0, 0x10000, o[0], o[1]}, nullptr);
-                    Shape sh;
-                    sh.Rect(2 * s + (aa ? 1 : 0), s, 55 * s, 30 * s - (aa ? 3 : 0), f);
-                    r.AddEdges(sh.Edges(), f, nullptr);
-                    r.Paint();
-                    r.EndFrame();
-                }
+                const int s = aa ? 4 : 1;
+                const MovieMatrix m{0x10000, 0, 0, 0x10000, o[0], o[1]};
+                const int rect[4] = {2 * s + (aa ? 1 : 0), s, 55 * s, 30 * s - (aa ? 3 : 0)};
+                Image imgs[2] = {BitmapRect(bm, type, m, 57, 31, rect, aa, false), BitmapRect(bm, type, m, 57, 31, rect, aa, true)};
                 ASSERT_EQ(imgs[0].px, imgs[1].px) << (aa ? "aa" : "plain") << " type " << int(type) << " offset " << o[0] << "," << o[1];
             }
 }
@@ -473,17 +472,8 @@ TEST(MovieFastPaths, RepeatedBitmapsTileFromFarOffsets)
             }
         for (const auto& offset : {std::pair{0, 0}, std::pair{-1000, 777}, std::pair{12345, -23456}, std::pair{-16 * 300, -8 * 41}})
             for (bool fast : {false, true}) {
-                Image img(40, 20);
-                Rasteriser r;
-                r.fastPaths = fast;
-                r.Attach(img.Target(), 0, 0, 40, 20, false);
-                r.BeginFrame();
-                FillRecord* f = r.NewBitmapFill(&bm, kTypeBitmapRepeat, MovieMatrix{0x10000, 0, 0, 0x10000, offset.first * 65536, offset.second * 65536}, nullptr);
-                Shape sh;
-                sh.Rect(0, 0, 40, 20, f);
-                r.AddEdges(sh.Edges(), f, nullptr);
-                r.Paint();
-                r.EndFrame();
+                const Image img = BitmapRect(bm, kTypeBitmapRepeat, MovieMatrix{0x10000, 0, 0, 0x10000, offset.first * 65536, offset.second * 65536}, 40, 20,
+                                             {0, 0, 40, 20}, false, fast);
                 for (int y = 0; y < 20; ++y)
                     for (int x = 0; x < 40; ++x) {
                         const int bx = ((x - offset.first) % bm.width + bm.width) % bm.width;
