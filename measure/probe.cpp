@@ -365,7 +365,9 @@ bool CProbe::IsSampleValid(int sampleNumber) const
 bool CProbe::ClampRange(int* from, int* to) const
 {
     if (*from < 0) *from = 0;
-    const int count = m_pDesign ? m_pDesign->GetSampleCount() : 0;
+    // The sound probe's samples are the recorded sound's frames (it records
+    // into no design's ring).
+    const int count = m_pSound ? m_pSound->GetLength() : m_pDesign ? m_pDesign->GetSampleCount() : 0;
     if (count <= 0) {
         *to = *from;
         return false;

@@ -270,7 +270,15 @@ double CScope::PixelsPerSample() const
     return std::isfinite(pps) && pps > 0.0 ? pps : 1.0;
 }
 
-int CScope::GetNewestSample() const { return m_nStart + (m_pDesign ? m_pDesign->GetSampleCount() : 0) - 1; }
+int CScope::GetNewestSample() const
+{
+    int newest = m_nStart + (m_pDesign ? m_pDesign->GetSampleCount() : 0) - 1;
+    // Recorded sound that the ring no longer (or not yet) holds is still
+    // shown, read and selected.
+    if (const CSoundSample* s = SoundSample(); s && s->Length() > 0)
+        newest = std::max(newest, FirstSoundSample() + s->Length() - 1);
+    return newest;
+}
 
 double CScope::XOfSample(int sample) const { return kLeft + (sample - m_nLeft) * PixelsPerSample(); }
 
@@ -353,8 +361,10 @@ double CScope::TraceValue(int graph, const CScopeTrace& trace, int sample) const
 
 void CScope::PushStartToProbes()
 {
+    // The ring's oldest sample for the probes; for the sound, the sample at
+    // which the recording (and so the recorded sound) began.
     for (int c = 0; c <= kSoundChannel; ++c)
-        if (CProbe* p = Probe(c)) p->SetDisplayPosition(m_nStart, m_nStart);
+        if (CProbe* p = Probe(c)) p->SetDisplayPosition(m_nStart, m_nOrigin);
 }
 
 void CScope::SetStartSample(int sample)
@@ -369,6 +379,7 @@ void CScope::FollowRestart()
     if (count < m_nLastCount || count == 0) {
         m_nLeft = m_nOrigin = m_nStart;
         m_reading.valid = false;
+        PushStartToProbes();
     }
     m_nLastCount = count;
 }
@@ -582,6 +593,7 @@ void CScope::OnButtonUp(CPoint point)
         CSimulationHost* host = m_pDesign ? m_pDesign->GetHost() : nullptr;
         if (CSoundSystem* output = host ? host->GetSoundSystem() : nullptr) output->Stop(false, true);
         m_host.Invalidate();
+        m_host.ShowGraphToolBar();
     }
     if (m_bHeldPaused) {
         m_bHeldPaused = false;

@@ -51,6 +51,8 @@ public:
     // The user pressed in the pane: the property toolbar shows the graph
     // part.
     virtual void ShowGraphPart() {}
+    // Recorded sound was selected: the sound commands come up.
+    virtual void ShowGraphToolBar() {}
     // "Advanced Graph Controls"; true on OK (the form holds the choices).
     virtual bool EditAdvanced(CAdvancedScopeForm& form)
     {

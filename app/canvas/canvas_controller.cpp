@@ -221,6 +221,7 @@ void CCanvasController::OnKey(CanvasKey key)
     case CanvasKey::kUp: to.y -= line.cy; break;
     case CanvasKey::kRight: to.x += line.cx; break;
     case CanvasKey::kDown: to.y += line.cy; break;
+    case CanvasKey::kEscape: CancelDeleteMode(); return;
     case CanvasKey::kOther: return;
     }
     to.x = std::clamp(to.x, 0, std::max(0, m_scrollRange.cx - client.cx));

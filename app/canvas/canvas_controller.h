@@ -32,7 +32,7 @@ enum : unsigned {
 };
 
 // Keys the canvas scrolls with.
-enum class CanvasKey { kOther, kPageUp, kPageDown, kEnd, kHome, kLeft, kUp, kRight, kDown };
+enum class CanvasKey { kOther, kPageUp, kPageDown, kEnd, kHome, kLeft, kUp, kRight, kDown, kEscape };
 
 // Application cursor codes the canvas uses.
 enum : int {
@@ -109,6 +109,9 @@ public:
     void FinishDragOnDeactivate();
     // Edit/Delete.
     void OnDelete();
+    // Leaves delete mode (Escape, a right-click, a release over nothing);
+    // false when it was not on.
+    bool CancelDeleteMode();
     // Select All.
     void SelectAll();
     // Adds a new part (owned from here on); false when it was refused.
@@ -166,6 +169,8 @@ public:
 
     // ---- state, for the widget and tests ----
     int GetEditMode() const { return m_editMode; }
+    // The wire being drawn would be refused where the pointer is.
+    bool IsRouteRefused() const { return m_routeRefused; }
     bool IsBandActive() const { return m_bandActive; }
     CRect GetBandRect() const;
     bool IsReleasePending() const { return m_releasePending; }
@@ -249,6 +254,8 @@ private:
     void DisarmAutoScroll();
     void DrawBand();
     void SetCursorCode(int code);
+    // The refusal cursor (a route that cannot be drawn where it stands).
+    void ShowForbiddenCursor();
     void ShowPartProperties(CPart* part);
     bool IsVisible(CPoint client) const;
     // The drag handle under a logical point while the design shows its
@@ -317,6 +324,12 @@ private:
     bool m_dragEntered = false;
     // The wire being drawn.
     std::unique_ptr<CWireRoute> m_route;
+    // The route is refused where the pointer stands (forbidden cursor, the
+    // reason on the status bar).
+    bool m_routeRefused = false;
+    // The wire a route started from (null: a terminal or a free point); a
+    // click on it that draws nothing selects it.
+    CWire* m_routePressedWire = nullptr;
     // Where the terminals of the parts being moved were joined (index into
     // m_jointParts, terminal index, outer end).
     struct CJoint {

@@ -50,6 +50,8 @@ public:
 
     // The status bar prompt (a string id; 57345 is the idle prompt).
     virtual void SetStatusPrompt(int) {}
+    // The pointer shows that what it is doing is refused here.
+    virtual void SetForbiddenCursor() {}
     // The property toolbar: show a part's properties (null clears).
     virtual void ShowPartProperties(CPart*) {}
     // The frame shows whether the design may be edited.

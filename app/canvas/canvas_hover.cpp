@@ -20,6 +20,13 @@ void CCanvasController::SetCursorCode(int code)
     m_host.SetCursorCode(code);
 }
 
+void CCanvasController::ShowForbiddenCursor()
+{
+    // Not a code of the table: the next code asked for is set again.
+    m_cursor = 0;
+    m_host.SetForbiddenCursor();
+}
+
 bool CCanvasController::IsVisible(CPoint client) const
 {
     const CSize size = m_host.GetClientSize();

@@ -18,6 +18,8 @@ namespace {
 
 constexpr DWORD kQuiet = 0x80000;
 constexpr DWORD kOptStoppedForEdit = 0x200;
+// "Delete: move onto a part and click to delete it ..."
+constexpr int kStrDeleteMode = 62251;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -387,9 +389,8 @@ void CCanvasController::OnMove(CPoint client, unsigned)
             else
                 DeselectAll(true, true);
         } else if (m_editMode == 2) {
-            m_editMode = 0;
-            DeselectAll(true, true);
-            m_host.SetCapture(false);
+            CancelDeleteMode();
+            return;
         }
         UpdateCursor();
         return;
@@ -439,11 +440,10 @@ void CCanvasController::OnRelease(CPoint client, unsigned flags)
         FinishRoute();
         return;
     }
-    if (m_editMode == 1) {
-        m_editMode = 0;
-        DeselectAll(true, true);
-        m_host.SetCapture(false);
-        UpdateCursor();
+    // Delete mode ends with this release: over a part it deletes it (below),
+    // over nothing it ends without deleting anything.
+    if (m_editMode == 1 || (m_editMode == 2 && !m_floating)) {
+        CancelDeleteMode();
         return;
     }
     if (m_bandActive) {
@@ -498,6 +498,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         m_editMode = 0;
         DeleteHeldSelection();
         UpdateCursor();
+        m_host.SetStatusPrompt(0);
         result = 5;
     } else {
         result = click ? Ops().ClickFloating(*m_floating, *m_design, p) : Ops().ReleaseFloating(*m_floating, *m_design, p);
@@ -627,10 +628,23 @@ void CCanvasController::OnDelete()
         m_editMode = 1;
         UpdateCursor();
         m_host.SetCapture(true);
+        // The pupil is told what the pointer now does and how to stop it.
+        m_host.SetStatusPrompt(kStrDeleteMode);
         return;
     }
     CPart* first = m_floating->GetFirstPart();
     if (first && first->IsDesignItem()) DeleteHeldSelection();
+}
+
+bool CCanvasController::CancelDeleteMode()
+{
+    if (!m_editMode) return false;
+    m_editMode = 0;
+    DeselectAll(true, true);
+    m_host.SetCapture(false);
+    UpdateCursor();
+    m_host.SetStatusPrompt(0);
+    return true;
 }
 
 void CCanvasController::SelectAll()

@@ -26,6 +26,8 @@ constexpr int kGrab = 3;
 
 // "A wire could not be led back to a pin ..."
 constexpr int kStrPinLeftUnjoined = 62200;
+// "No wire can be drawn here: ..."
+constexpr int kStrRouteRefused = 62252;
 
 bool Near(CWire* w, CPoint p)
 {
@@ -77,13 +79,28 @@ void CCanvasController::BeginRoute(CPoint p, CWire* from)
     DeselectAll(true, true);
     m_route = std::make_unique<CWireRoute>(*m_design);
     m_route->Begin(RoutePoint(p), from);
+    m_routeRefused = false;
+    m_routePressedWire = dynamic_cast<CTerminal*>(from) ? nullptr : from;
     m_host.SetCapture(true);
     m_host.Invalidate();
 }
 
 void CCanvasController::MoveRoute(CPoint p)
 {
-    m_route->MoveTo(RoutePoint(p));
+    // A route that would run along another wire or through a pin it cannot
+    // join makes nothing on release: the pointer and the status bar say so
+    // while it is dragged (the pointer back on its start is no refusal).
+    const bool refused = !m_route->MoveTo(RoutePoint(p)) && m_route->GetEnd() != m_route->GetStart();
+    if (refused != m_routeRefused) {
+        m_routeRefused = refused;
+        if (refused) {
+            ShowForbiddenCursor();
+            m_host.SetStatusPrompt(kStrRouteRefused);
+        } else {
+            SetCursorCode(CURSOR_ARROW);
+            m_host.SetStatusPrompt(0);
+        }
+    }
     m_host.Invalidate();
 }
 
@@ -92,12 +109,32 @@ void CCanvasController::FinishRoute()
     std::unique_ptr<CWireRoute> route = std::move(m_route);
     m_host.SetCapture(false);
     DisarmAutoScroll();
+    // The reason for a refusal stays on the status bar (the release ended
+    // the hover, which put the idle prompt there); the pointer is itself
+    // again.
+    const bool refused = m_routeRefused;
+    if (refused) {
+        SetCursorCode(CURSOR_ARROW);
+        m_host.SetStatusPrompt(kStrRouteRefused);
+    }
+    m_routeRefused = false;
+    CWire* clicked = route->GetEnd() == route->GetStart() ? m_routePressedWire : nullptr;
+    m_routePressedWire = nullptr;
+    if (clicked) {
+        std::vector<CWire*> all;
+        m_design->CollectConnections(all);
+        if (std::find(all.begin(), all.end(), clicked) == all.end() || !m_design->HoldsTopLevel(clicked))
+            clicked = nullptr;
+    }
     if (route->Finish() > 0) {
         // New flowchart wires change what its elements lead to: the design
         // is stopped for the edit with the wiring flag up, and the reset
         // checks the flowcharts again.
         if (route->GetKind() == WIRE_SHORT_STUB) StopForFlowWiring();
         m_design->ResetRun(1);
+    } else if (clicked) {
+        // A click on a wire selects it (Delete then deletes it).
+        PickUp(clicked, true);
     }
     m_host.Invalidate();
 }

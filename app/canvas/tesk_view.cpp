@@ -8,6 +8,7 @@
 #include "app/frame/control_toolbar.h"
 #include "app/frame/cursor_table.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/view_commands.h"
 #include "app/movie/movie_site.h"
 #include "app/publish/page_navigation.h"
 #include "app/document/tesk_app.h"
@@ -161,6 +162,7 @@ CTeskView::CTeskView(CTeskDoc* document, QWidget* parent) : QAbstractScrollArea(
         CControlToolBar* bar = PropertyToolBar();
         if (bar && dynamic_cast<CText*>(bar->Part())) bar->Refill();
     });
+    m_textEditor->SetFinishHandler([this] { m_controller->DeselectAll(true, true); });
     m_textEditor->SetEditHandler([](const QString& text) {
         CControlToolBar* bar = PropertyToolBar();
         if (!bar) return false;
@@ -208,6 +210,12 @@ void CTeskView::OnDesignReplaced()
     m_controller->OnUpdate(design, 1);
     if (m_controller->IsActiveView()) m_controller->OnActivate(true);
     UpdateView();
+}
+
+void CTeskView::ShowGraphToolBar()
+{
+    CTeskApp* app = CTeskApp::Get();
+    if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr) frame->ViewCommands().ShowGraphToolBar();
 }
 
 void CTeskView::UpdateView()
@@ -439,6 +447,8 @@ QCursor CTeskView::CursorForCode(int code)
 
 void CTeskView::SetCursorCode(int code) { viewport()->setCursor(CursorForCode(code)); }
 
+void CTeskView::SetForbiddenCursor() { viewport()->setCursor(Qt::ForbiddenCursor); }
+
 int CTeskView::GetCursorHeight() { return 32; }
 
 CPoint CTeskView::ClientToScreen(CPoint p)
@@ -494,6 +504,8 @@ void CTeskView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         m_controller->EndHover();
+        // A right-click puts the delete tool away.
+        if (event->button() == Qt::RightButton) m_controller->CancelDeleteMode();
         return;
     }
     TrackMouse(event->position());
@@ -555,6 +567,7 @@ void CTeskView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: key = CanvasKey::kUp; break;
     case Qt::Key_Right: key = CanvasKey::kRight; break;
     case Qt::Key_Down: key = CanvasKey::kDown; break;
+    case Qt::Key_Escape: key = CanvasKey::kEscape; break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     m_controller->OnKey(key);

@@ -67,6 +67,9 @@ public:
     // pane while that is shown), asked afresh for every sample.
     void SetGraphSource(std::function<CSimulationGraph*()> source) { m_graphSource = std::move(source); }
     CSimulationGraph* GetGraph() const { return m_graphSource ? m_graphSource() : nullptr; }
+    // The main frame shows the sound toolbar (recorded sound was selected
+    // in the graph).
+    void ShowGraphToolBar();
 
     // CCommandTarget
     bool OnCommand(int id) override;
@@ -105,6 +108,7 @@ private:
     CPoint GetCursorPos() override;
     void SetCursorPos(CPoint p) override;
     void SetCursorCode(int code) override;
+    void SetForbiddenCursor() override;
     int GetCursorHeight() override;
     CPoint ClientToScreen(CPoint p) override;
     uint32_t GetTickCount() override;

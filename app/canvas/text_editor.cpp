@@ -79,10 +79,11 @@ CTextEditWindow::~CTextEditWindow()
     if (CLabelCommandHost::Current() == this) CLabelCommandHost::Install(nullptr);
 }
 
-QTextDocument* CTextEditWindow::Open(CText*, const CRect& rect, uint32_t background, bool multiLine, bool numbers,
-                                     int limit)
+QTextDocument* CTextEditWindow::Open(CText* part, const CRect& rect, uint32_t background, bool multiLine,
+                                     bool numbers, int limit)
 {
     if (!m_edit) return nullptr;
+    m_enterFinishes = part && (part->GetTextFlags() & TF_QUESTION);
     m_numbers = numbers;
     m_limit = limit;
     m_edit->setLineWrapMode(multiLine ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
@@ -168,6 +169,15 @@ bool CTextEditWindow::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
                 event->accept();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::KeyPress && m_enterFinishes && m_open) {
+            // An answer is one line: Enter hands it in (a line break in it
+            // would never match the answer looked for).
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (m_onFinish) m_onFinish();
                 return true;
             }
         }

@@ -52,6 +52,9 @@ public:
     // when the text is loaded); true asks for the text to turn red (the
     // value it stands for was clamped or refused).
     void SetEditHandler(std::function<bool(const QString&)> handler) { m_onEdit = std::move(handler); }
+    // Called when Enter ends the answer typed into a question: the view
+    // ends the editing as a click elsewhere does.
+    void SetFinishHandler(std::function<void()> handler) { m_onFinish = std::move(handler); }
 
     // Keeps Backspace and Delete from the view's accelerators and, for
     // numbers, lets only number characters through.
@@ -69,10 +72,13 @@ private:
     int m_limit = 0;
     // The user has typed since the text was loaded: changes go to the part.
     bool m_userEdits = false;
+    // The text is an answer box: Enter ends it instead of breaking the line.
+    bool m_enterFinishes = false;
     bool m_inEdit = false;
     void NotifyEditing();
 
     std::function<void()> m_onSelection;
     std::function<void()> m_onEditing;
     std::function<bool(const QString&)> m_onEdit;
+    std::function<void()> m_onFinish;
 };

@@ -321,7 +321,12 @@ void CControlToolBar::Rebuild()
             c->addItems(label.split(QLatin1Char('\n')));
             c->setMaxVisibleItems(std::clamp(c->count(), 4, 20));
             c->setFixedWidth(item.width + 2);
-            connect(c, &QComboBox::activated, this, [this, id, c](int) { OnItemChanged(id, c->currentText()); });
+            // A choice can change the other items' texts (the graph's
+            // quantity changes the unit beside its Max and Min).
+            connect(c, &QComboBox::activated, this, [this, id, c](int) {
+                OnItemChanged(id, c->currentText());
+                RefreshValues(false);
+            });
             control = c;
             break;
         }

@@ -119,6 +119,11 @@ void CViewCommands::ShowCategory(int toolbar, int fallbackAdd)
     m_host.ShowToolBar(toolbar);
 }
 
+void CViewCommands::ShowGraphToolBar()
+{
+    if (m_host.HasToolBar(kGraphToolBarId)) ShowCategory(kGraphToolBarId, 0);
+}
+
 void CViewCommands::Back()
 {
     int toolbar = kMainToolBarId;

@@ -148,6 +148,8 @@ struct CNavigationRow {
 };
 const std::vector<CNavigationRow>& NavigationTable();
 constexpr int kMainToolBarId = 479;
+// The sound commands (Play Sound, Stop Playing, Save Sound, ...).
+constexpr int kGraphToolBarId = 149;
 
 class CViewCommands : public CCommandTarget {
 public:
@@ -159,6 +161,9 @@ public:
     // The toolbar stack (up to five ids).
     const std::vector<int>& ToolBarStack() const { return m_stack; }
     void ShowCategory(int toolbar, int fallbackAdd);
+    // The sound toolbar, after a selection of recorded sound in the graph
+    // (on the stack, as a category: Back returns from it).
+    void ShowGraphToolBar();
     void Back();
     void BackToMain();
     bool GetKeepSelection() const { return m_keepSelection; }

@@ -1,6 +1,8 @@
 #include "app/graph/graph_pane.h"
 
+#include "app/canvas/tesk_view.h"
 #include "app/frame/control_toolbar.h"
+#include "app/frame/tesk_frame.h"
 #include "app/graph/graph_dialog.h"
 #include "app/frame/main_frame.h"
 #include "app/document/tesk_app.h"
@@ -96,6 +98,15 @@ void CScopeWidget::ShowGraphPart()
         if (self) self->m_scope.Relayout();
     });
     frame->UpdateCommands();
+}
+
+void CScopeWidget::ShowGraphToolBar()
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* window = qobject_cast<CTeskFrame*>(w)) {
+            if (CTeskView* view = window->GetView()) view->ShowGraphToolBar();
+            return;
+        }
 }
 
 bool CScopeWidget::EditAdvanced(CAdvancedScopeForm& form)

@@ -30,6 +30,7 @@ public:
     // CScopeHost
     void Invalidate() override { update(); }
     void ShowGraphPart() override;
+    void ShowGraphToolBar() override;
     bool EditAdvanced(CAdvancedScopeForm& form) override;
 
 protected:

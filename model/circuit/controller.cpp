@@ -548,10 +548,17 @@ int CCircuit::SetPaused(int paused)
     m_bPaused = paused ? 1 : 0;
     if (old != m_bPaused) {
         if (m_pHost) m_pHost->SetStatusText(LoadResString(m_bPaused ? 36548 : 36549));
-        // The recording and the sound start again: what was playing stops
-        // (the output is reset, not closed).
+        // What was playing stops (the output is reset, not closed).  The
+        // recording is kept: a pause, and every dialog that pauses, leaves
+        // the probes' samples to be read, copied and saved, and the run goes
+        // on from them.  Only a graph that paused itself when full starts a
+        // new page as the run goes on, its full page having been read.
         if (m_pHost) m_pHost->StopSound(false, true);
-        RestartRecording(1);
+        CSimulationGraph* graph = m_pHost ? m_pHost->GetGraph() : nullptr;
+        if (!m_bPaused && graph && graph->StopsAtEnd() && m_nRecordedCount > 0 && graph->WouldOverflow(1))
+            RestartRecording(1);
+        else if (graph)
+            graph->Invalidate();
         if (m_pHost) m_pHost->Repaint();
     }
     return old;
@@ -590,6 +597,9 @@ void CCircuit::SetSoundPlaying(int on)
 void CCircuit::SetLoopPlayback(int on)
 {
     if (!on && m_pHost && !m_pHost->IsSoundQueued()) m_pHost->StopSound(true, true);
+    // Switching auto-play off also ends the piece it is playing (a sound
+    // that plays once): the sound parts stop their output unless it loops.
+    if (!on) ForEachComponent(m_pComponents, [](CComponent* c) { c->FlushOutput(); });
     if (!m_bLoopPlayback && on) BroadcastToComponents(5);
     m_bLoopPlayback = on;
 }

@@ -5,11 +5,14 @@
 // there, a terminal stub or the next wire's end A).  Rotational and linear
 // wires may run diagonally; linear ones are dotted.  A wire that carries a
 // junction draws the 7 x 7 dot over its join point; the same picture marks
-// the point a route would join while the mouse hovers over a wire.
+// the point a route would join while the mouse hovers over a wire.  A
+// selected wire is framed as other selected parts are.
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/display/display.h"
 #include "model/display/visual.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,14 @@ int CWire::Draw(DWORD)
         CDisplay::DrawLine(a.x, a.y, b.x, b.y, kBlack, m_nKind == WIRE_LINEAR ? PS_DOT : PS_SOLID, 1);
     }
     if (m_bJoin) DrawJoinDot();
+    // A selected wire shows the selection frame, two pixels clear of its
+    // line all round (the line's own rectangle is a pixel thin).
+    if (IsSelected())
+        if (CPartDrawing* d = CPartDrawing::Current()) {
+            CRect frame(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1);
+            frame.InflateRect(2, 2);
+            d->FrameSelection(frame);
+        }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "model/designfile/question_range.h"
 
 #include "model/parts/parttree.h"
+#include "model/text/markers.h"
 #include "model/text/textlabel.h"
 #include "platform/messagebox.h"
 #include "platform/shared_functions.h"
@@ -89,7 +90,9 @@ CQuestionRange* (*&CQuestionRange::RangeOfDesign())(CPartTree*)
 
 bool IsQuestionCorrect(const CQuestionLink& q)
 {
-    if (q.kind == 0) return EqualNoCase(q.userAnswer, q.correctAnswer);
+    // White space round either answer (a space typed before the number, a
+    // line break from an older file) does not make an answer wrong.
+    if (q.kind == 0) return EqualNoCase(TrimAnswer(q.userAnswer), TrimAnswer(q.correctAnswer));
     if (q.kind == 2) return q.pictureSelected != 0;
     return false;
 }

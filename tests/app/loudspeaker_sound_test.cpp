@@ -83,4 +83,37 @@ TEST_F(LoudspeakerWindow, RecordsPlaysAndSaves)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Auto-play plays the recording piece by piece as it is made, each piece
+// once; Sound/Auto Play off ends the piece that is playing.  A sound the
+// pupil set looping (Play Sound) plays on.
+TEST_F(LoudspeakerWindow, AutoPlayOffStopsThePiecePlaying)
+{
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    CTeskApp& app = *CTeskApp::Get();
+    auto* speaker = dynamic_cast<CLoudSpeaker*>(AddFromToolbar(kSoundBar, kLoudspeaker, QPoint(240, 160)));
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_TRUE(Design()->m_bLoopPlayback);
+    Design()->ResetRun(0);
+    Design()->SetUpdateRate(Design()->RequestedUpdateRate());
+    // One piece is 552 frames.
+    for (int i = 0; i < 600 && !app.Sound().IsSoundQueued(); ++i) Design()->RunSolverPass();
+    ASSERT_TRUE(app.Sound().IsSoundQueued()) << "auto-play plays the first piece";
+    ASSERT_FALSE(app.Sound().IsSoundLooping());
+    app.RouteCommand(36013);
+    ASSERT_FALSE(Design()->m_bLoopPlayback);
+    EXPECT_FALSE(app.Sound().IsSoundQueued());
+
+    // With auto-play off nothing plays during the run.
+    for (int i = 0; i < 600; ++i) Design()->RunSolverPass();
+    EXPECT_FALSE(app.Sound().IsSoundQueued());
+    app.RouteCommand(36013);
+    ASSERT_TRUE(Design()->m_bLoopPlayback);
+    app.RouteCommand(36014);
+    ASSERT_TRUE(app.Sound().IsSoundLooping());
+    app.RouteCommand(36013);
+    EXPECT_TRUE(app.Sound().IsSoundLooping());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 } // namespace

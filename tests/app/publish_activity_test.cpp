@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFontInfo>
 #include <QTest>
 #include <QTextEdit>
@@ -257,6 +258,55 @@ TEST_F(ExampleActivity, APupilAnswersRightAndWrongAndTheScoreGoesToTheNextPage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage1)); }));
     EXPECT_EQ(Shown(score), CString("2"));
     EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+}
+
+// A pupil types straight after one click, ends the answer with Enter (no
+// line break goes into it) and spaces around it do not make it wrong.
+TEST_F(ExampleActivity, OneClickTypesAndEnterEndsTheAnswer)
+{
+    CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));
+    ASSERT_NE(view, nullptr);
+    CCircuit* design = view->GetDesign();
+    ASSERT_TRUE(design->IsLocked());
+    CTextLabel* question = nullptr;
+    for (CTextLabel* l : PartsOf<CTextLabel>(design))
+        if (l->flags & kTextQuestion) question = l;
+    ASSERT_NE(question, nullptr);
+    CTextLabel* feedback = FeedbackOf(design, 1);
+    ASSERT_NE(feedback, nullptr);
+    m_app->GetMainFrame()->show();
+    m_app->GetMainFrame()->activateWindow();
+    QWidget* port = view->viewport();
+    const struct {
+        const char* typed;
+        bool enter;
+        const char* says;
+    } answers[] = {{"6", true, "Not yet"}, {"9", true, "Right"}, {" 9 ", false, "Right"}, {"7", true, "Not yet"},
+                   {"9", true, "Right"}};
+    for (const auto& a : answers) {
+        // One click, and what is typed goes into the answer box.
+        QTest::mouseClick(port, Qt::LeftButton, {}, ClientOf(view, question->GetRect().CenterPoint()));
+        QCoreApplication::processEvents();
+        auto* edit = port->findChild<QTextEdit*>();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isVisible()) << a.typed;
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, edit) << a.typed << ": the pupil types at once";
+        // The old answer is replaced by what is typed.
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, a.typed);
+        if (a.enter) {
+            QTest::keyClick(focus, Qt::Key_Return);
+            EXPECT_FALSE(edit->isVisible()) << a.typed << ": Enter ends the answer";
+            EXPECT_FALSE(edit->toPlainText().contains(QLatin1Char('\n'))) << a.typed;
+        }
+        // A click elsewhere (nothing more to end after Enter).
+        QTest::mouseClick(port, Qt::LeftButton, {}, ClientOf(view, CPoint(760, 40)));
+        EXPECT_FALSE(edit->isVisible());
+        EXPECT_EQ(question->question.userAnswer, CString(a.typed == std::string(" 9 ") ? "9" : a.typed)) << a.typed;
+        EXPECT_EQ(std::string(Shown(feedback).c_str()).rfind(a.says, 0), 0u) << a.typed << ": " << Shown(feedback);
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
 }
 
 TEST_F(ExampleActivity, PublishedThroughTheMenuAndLockedItsPicturesChangeThePage)
