@@ -10,6 +10,8 @@
 //     labels) after a reset of both and the same number of passes;
 //   - joints: every wire or terminal end that stands on another's end is
 //     joined to it in the model, and every joined pair stands together.
+// Whatever a reload says, a pause never shortens the recording
+// (CEditDriver::RecordingFault).
 // The operations come from bytes (a seeded generator in the test suite, the
 // input itself under libFuzzer), so a failing sequence is a file.
 #pragma once
@@ -50,6 +52,7 @@ constexpr int kRedo = 57644;
 constexpr int kCopy = 36007;
 constexpr int kPaste = 36006;
 constexpr int kAnimation = 35011;
+constexpr int kPause = 36009;
 // The property toolbar's orientation buttons: 36043 + code.
 constexpr int kFirstTurn = 36043;
 // Passes run by the comparison after the reset of both designs.
@@ -547,6 +550,7 @@ private:
             Note("passes " + std::to_string(n));
             if (d->GetOptions() & 0x4)
                 for (int i = 0; i < n && !d->HasBlownPart(); ++i) RunPass(d);
+            CheckPauseKeepsRecording(d);
             break;
         }
         case kOpAnimation:
@@ -562,10 +566,39 @@ private:
         Settle();
     }
 
+    // A pause (Measure/Pause, twice) and the pause a dialog holds while it
+    // is open never shorten the recording.  Takes no bytes, so a kept
+    // sequence means what it meant before.
+    void CheckPauseKeepsRecording(CCircuit* d)
+    {
+        const int recorded = d->GetSampleCount();
+        auto check = [&](const char* what) {
+            if (m_recordingFault.empty() && d->GetSampleCount() < recorded)
+                m_recordingFault = std::string(what) + " shortened the recording from " + std::to_string(recorded) +
+                                   " to " + std::to_string(d->GetSampleCount()) + " samples\n" + m_log;
+        };
+        m_app.RouteCommand(kPause);
+        check("a pause");
+        m_app.RouteCommand(kPause);
+        check("resuming");
+        {
+            CSimulationPause dialog(d);
+            check("a dialog's pause");
+        }
+        check("the end of a dialog's pause");
+    }
+
+public:
+    // The first pause that lost recorded samples, with the operations that
+    // led to it; empty when none did.
+    const std::string& RecordingFault() const { return m_recordingFault; }
+
+private:
     CTeskApp& m_app;
     std::vector<int> m_rows;
     long m_ops = 0;
     std::string m_log;
+    std::string m_recordingFault;
 };
 
 } // namespace editcheck

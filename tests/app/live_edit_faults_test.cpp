@@ -54,9 +54,12 @@ protected:
         editcheck::CEditDriver driver(*m_app);
         driver.Apply(bytes.data(), bytes.size());
         std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : "no design";
+        if (!why.empty()) why += "\n" + driver.Log();
+        // A pause that lost recorded samples (with its operations).
+        else why = driver.RecordingFault();
         for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
         if (CTeskDoc* doc = m_app->GetActiveDocument()) m_app->CloseDocument(doc);
-        return why.empty() ? why : why + "\n" + driver.Log();
+        return why;
     }
 };
 

@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     editcheck::CEditDriver driver(app);
     Counted().operations += driver.Apply(data, size);
     ++Counted().sequences;
-    const std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : std::string("no design");
+    std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : std::string("no design");
+    if (why.empty()) why = driver.RecordingFault();
     for (auto& d : app.Documents()) d->SetModifiedFlag(false);
     app.CloseAllDocuments();
     if (!why.empty()) {
