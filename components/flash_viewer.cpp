@@ -140,7 +140,11 @@ void CFlashViewer::AfterLoad(CPartTree* design, DWORD flags, WORD version)
         UpdatePlayerVisibility();
         PlacePlayerWindow();
     } else if (m_player) {
+        const bool shown = m_player->PlayerWindowVisible();
         m_player->ShowPlayerWindow(false);
+        // The view's image under the window still holds the frame of its
+        // last full redraw, long gone when the movie has played on.
+        if (CMovieViewSite* site = ViewSite(); site && shown) site->RedrawMovieArea(m_rect);
     }
 }
 
@@ -174,7 +178,11 @@ void CFlashViewer::SetRunning(int flag)
         UpdatePlayerVisibility();
         PlacePlayerWindow();
     } else if (m_player) {
+        const bool shown = m_player->PlayerWindowVisible();
         m_player->ShowPlayerWindow(false);
+        // The view's image under the window still holds the frame of its
+        // last full redraw, long gone when the movie has played on.
+        if (CMovieViewSite* site = ViewSite(); site && shown) site->RedrawMovieArea(m_rect);
     }
 }
 

@@ -21,6 +21,9 @@ public:
     virtual int MovieZoom() = 0;
     // The view's scroll position in pixels.
     virtual CPoint MovieScrollPos() = 0;
+    // The view draws the rectangle (design units) again: a hidden player
+    // window uncovers the still frame the part draws there.
+    virtual void RedrawMovieArea(const CRect& rect) = 0;
 };
 
 class CFlashViewer : public CPartCircuit {

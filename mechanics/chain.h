@@ -31,6 +31,7 @@ public:
 
     // ---- the chain drive ----
     double Ratio() const override { return kRatio; }
+    PictureCell GetPictureCell() const override { return kChainCell; }
     // The chain picture at the small sprocket's frame and the edge lines.
     void DrawWheels(CPoint corner, DWORD flags) override;
 

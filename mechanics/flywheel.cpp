@@ -158,10 +158,9 @@ int CFlywheel::BuildInfo(CString& text, UINT, CPoint point)
     return MechDirectionCode(m_inertia.GetVelocity(), 1);
 }
 
-int CFlywheel::GetPropertyBitmap(std::vector<int>& ids, CBitmap*)
+int CFlywheel::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
 {
-    ids.clear();
-    return 0;
+    return OnePictureButton(ids, bitmap, kFlywheelCell);
 }
 
 void CFlywheel::PrepareStep()

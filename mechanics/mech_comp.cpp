@@ -4,6 +4,9 @@
 #include "model/circuit/circuit.h"
 #include "model/components/wire.h"
 #include "model/display/display.h"
+#include "model/display/gdi.h"
+#include "model/display/picture_source.h"
+#include "model/display/visual.h"
 
 #include <cmath>
 
@@ -16,6 +19,22 @@ CTerminal* CMechComp::GetReferenceTerminal()
     for (CTerminal* t : m_terminals)
         if (IsRatedTerminal(t)) return t;
     return nullptr;
+}
+
+int CMechComp::OnPropertyCommand(int commandId, const CString& text)
+{
+    if (commandId == kFirstOrientCmd + m_nOrientation) return 0;
+    return CComponent::OnPropertyCommand(commandId, text);
+}
+
+int CMechComp::OnePictureButton(std::vector<int>& ids, CBitmap* bitmap, PictureCell cell)
+{
+    constexpr int kPictures = 1301, kCell = 32;
+    ids = {kFirstOrientCmd};
+    if (!bitmap) return 1;
+    const PictureSource* pictures = FindPicture(kPictures);
+    if (!pictures || pictures->image.width() < (cell + 1) * kCell) return -1;
+    return bitmap->Attach(pictures->image.copy(cell * kCell, 0, kCell, kCell)) ? 1 : -1;
 }
 
 void CMechComp::ResetSimulation()

@@ -33,6 +33,9 @@ public:
     // operates this part, whatever part its record names, and a part that
     // only stands upright stands upright.
     void Serialize(CArchive& ar) override;
+    // The orientation button of the way the part already stands changes
+    // nothing (the one picture button of a part that stands one way only).
+    int OnPropertyCommand(int commandId, const CString& text) override;
     // Plain electrical terminals (kind 0) only.
     bool IsRatedTerminal(const CTerminal* t) const override;
     bool RatesEveryTerminal() const override { return false; }
@@ -94,7 +97,14 @@ public:
     // starts blank, so their stubs go back in with the marks).
     void DrawMoving(int flag, DWORD flags);
 
+    // Cells of the mechanism parts' property-toolbar pictures (picture 1301).
+    enum PictureCell { kGearPairCell, kChainCell, kRackPinionCell, kPulleyCell, kFlywheelCell };
+
 protected:
+    // The one property-toolbar button of a part that stands one way only:
+    // its orientation button of code 0, showing the part's cell of the
+    // mechanism pictures.  The count, or -1 without the picture.
+    int OnePictureButton(std::vector<int>& ids, CBitmap* bitmap, PictureCell cell);
     virtual void DrawMovingBody(DWORD) {}
     // Draw of such a part: the terminals show the selection, the part is
     // repainted, and a selected part gets its hatched frame round `frame`.

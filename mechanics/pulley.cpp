@@ -147,11 +147,9 @@ void CPulley::Drop(CPartTree* design)
     CMechComp::Drop(design);
 }
 
-int CPulley::GetPropertyBitmap(std::vector<int>& ids, CBitmap*)
+int CPulley::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
 {
-    // One orientation only: no orientation buttons.
-    ids.clear();
-    return 0;
+    return OnePictureButton(ids, bitmap, kPulleyCell);
 }
 
 void CPulley::PrepareStep()

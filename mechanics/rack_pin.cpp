@@ -136,7 +136,7 @@ void CRackPin::PlaceHandles()
 {
     if (CRotateKnob* k = GetPinionHandle()) k->SetAnchor(m_pinion.GetMarkerPoint());
     if (CKnob* k = GetRackHandle())
-        k->SetAnchor(CPoint(MetresToPixels(m_rack.GetPosition()) + kRackOrigin + kRackHandleX, kRackMiddle));
+        k->SetAnchor(CPoint(RackLeft(DesignFlags()) - m_rect.left + kRackHandleX, kRackMiddle));
 }
 
 void CRackPin::CreateChildren()
@@ -384,7 +384,22 @@ CRect CRackPin::GetExtent(int, int y)
     return CRect(m_rect.left, split, m_rect.right, m_rect.bottom);
 }
 
-int CRackPin::RackLeft(DWORD) const { return m_rect.left + MetresToPixels(m_rack.GetPosition()) + kRackOrigin; }
+double CRackPin::ShownPosition(DWORD flags) const
+{
+    // With the animation off the pinion shows its rest frame, so the rack
+    // stands where a reset puts it, in mesh with that frame: drawn where
+    // it ran to, it would stand half a turn of teeth from the pinion drawn.
+    if (flags & kAnimated) return m_rack.GetPosition();
+    return std::clamp(kStartPosition, 0.0, std::max(m_stop2.GetLimit(), 0.0));
+}
+
+DWORD CRackPin::DesignFlags() const
+{
+    const CCircuit* d = GetDesign();
+    return d ? d->GetRedrawFlags() : kAnimated;
+}
+
+int CRackPin::RackLeft(DWORD flags) const { return m_rect.left + MetresToPixels(ShownPosition(flags)) + kRackOrigin; }
 
 int CRackPin::RackRight(DWORD flags) const { return RackLeft(flags) + MetresToPixels(m_dRackLength); }
 
@@ -394,7 +409,8 @@ CRackPin::CHit CRackPin::HitElement(CPoint point) const
     CRect pinion = m_pinion.GetRect();
     if (p.x >= pinion.left && p.x < pinion.right && p.y >= pinion.top + 8 && p.y < pinion.bottom - 8)
         return {WIRE_ROTATIONAL, true};
-    const int left = RackLeft(0) - m_rect.left, right = RackRight(0) - m_rect.left;
+    const DWORD shown = DesignFlags();
+    const int left = RackLeft(shown) - m_rect.left, right = RackRight(shown) - m_rect.left;
     if (p.y >= pinion.bottom) {
         if (p.x >= left && p.x < right) return {WIRE_LINEAR, true};
         const CTerminal* end = p.x < left ? GetTerminal(1) : GetTerminal(3);
@@ -446,11 +462,9 @@ void CRackPin::DrawMovingBody(DWORD flags)
     if (CKnob* k = GetRackHandle()) k->DrawOnOwner(flags, 1);
 }
 
-int CRackPin::GetPropertyBitmap(std::vector<int>& ids, CBitmap*)
+int CRackPin::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
 {
-    // One orientation only: no orientation buttons.
-    ids.clear();
-    return 0;
+    return OnePictureButton(ids, bitmap, kRackPinionCell);
 }
 
 void CRackPin::PrepareStep()

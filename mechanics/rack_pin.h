@@ -83,7 +83,8 @@ public:
     // ---- virtual operations of the rack and pinion ----
     // The pinion, the rack and the grips (CMechComp::DrawMoving).
     void DrawMovingBody(DWORD flags) override;
-    // The rack's ends on the canvas (x).
+    // The rack's ends on the canvas (x): where it is while the design is
+    // animated (flag 0x4), else where it rests.
     virtual int RackLeft(DWORD flags) const;
     virtual int RackRight(DWORD flags) const;
     // What a point (canvas) lies over: the element's terminal kind
@@ -147,6 +148,11 @@ private:
     void AddHandles();
     void PlaceHandles();
     void LinkPartners();
+    // The rack's position as drawn with these flags (m).
+    double ShownPosition(DWORD flags) const;
+    // The design's drawing flags (animated without a design).
+    DWORD DesignFlags() const;
+    static constexpr DWORD kAnimated = 0x4;
     // The part's dimensions and the models for a new rack.
     void SetNewRack();
     // Rack base, pinion base and the stops' offsets at the position.

@@ -1,5 +1,6 @@
 #include "mechanics/rot_couple.h"
 
+#include "model/display/bitmap256.h"
 #include "model/display/visual.h"
 
 WB_IMPLEMENT_SERIAL(CMechRotCouple, "CMechComp", 1)
@@ -47,6 +48,14 @@ void CMechRotCouple::CreateChildren()
     }
     ApplyOrientation(m_nOrientation);
     Offset(kPlaced.x, kPlaced.y);
+}
+
+int CMechRotCouple::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
+{
+    constexpr int kAddCoupling = 33920, kButtonPicture = 402;
+    ids = {kAddCoupling};
+    if (!bitmap) return 1;
+    return AttachPicture(bitmap, kButtonPicture) ? 1 : -1;
 }
 
 void CMechRotCouple::Stamp(CMatrix* m)

@@ -14,4 +14,7 @@ public:
     // is the lower shaft, 1 the right one.
     void CreateChildren() override;
     void Stamp(CMatrix* matrix) override;
+    // One button, not the turns: add another coupling (33920), picture 402.
+    using CComponent::GetPropertyBitmap;
+    int GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap) override;
 };

@@ -31,6 +31,7 @@ public:
 
     // ---- the gear pair ----
     double Ratio() const override;
+    PictureCell GetPictureCell() const override { return kGearPairCell; }
     // Half a tooth on, the right wheel's teeth fall between the left one's.
     double RestOffset2() const override { return m_cog2.GetToothAngle() / 2.0; }
     void DrawWheels(CPoint corner, DWORD flags) override;

@@ -212,11 +212,9 @@ void CTwoWheels::DrawMovingBody(DWORD flags)
         if (CRotateKnob* k = GetHandle(axis)) k->DrawOnOwner(flags, held ? 1 : (axis == 0 ? m_cog1 : m_cog2).IsSlow());
 }
 
-int CTwoWheels::GetPropertyBitmap(std::vector<int>& ids, CBitmap*)
+int CTwoWheels::GetPropertyBitmap(std::vector<int>& ids, CBitmap* bitmap)
 {
-    // One orientation only: no orientation buttons.
-    ids.clear();
-    return 0;
+    return OnePictureButton(ids, bitmap, GetPictureCell());
 }
 
 void CTwoWheels::PrepareStep()

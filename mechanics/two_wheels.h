@@ -58,6 +58,8 @@ public:
     // ---- the two wheels ----
     // theta1 / theta2.
     virtual double Ratio() const = 0;
+    // The part's cell of the mechanism parts' property-toolbar pictures.
+    virtual PictureCell GetPictureCell() const = 0;
     // The angle wheel 2 shows at rest (its teeth between wheel 1's).
     virtual double RestOffset2() const { return 0.0; }
     // The wheels' pictures at the part's corner (the handles and terminals

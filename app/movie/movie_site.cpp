@@ -32,6 +32,14 @@ public:
     {
         return CPoint(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value());
     }
+    void RedrawMovieArea(const CRect& rect) override
+    {
+        const int zoom = MovieZoom();
+        const CPoint scroll = MovieScrollPos();
+        static_cast<CCanvasHost*>(m_view)->InvalidateRect(CRect(rect.left * zoom - scroll.x, rect.top * zoom - scroll.y,
+                                                                rect.right * zoom - scroll.x,
+                                                                rect.bottom * zoom - scroll.y));
+    }
 
 private:
     CTeskView* m_view;

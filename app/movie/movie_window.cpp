@@ -158,6 +158,18 @@ void CMovieWindow::ForwardKey(QKeyEvent* event)
 
 bool CMovieWindow::event(QEvent* event)
 {
+    // A text field of the movie with the focus takes the keys it edits
+    // with before the main window's shortcuts see them: Ctrl+A selects the
+    // field's text, not the design's parts, and Delete deletes characters.
+    if (event->type() == QEvent::ShortcutOverride && m_player->FocusField()) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool typed = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                           !k->text().isEmpty() && k->text().at(0).isPrint();
+        if (EditCommand(k) || MovieKeyCode(k->key()) || typed) {
+            k->accept();
+            return true;
+        }
+    }
     // Tab moves the movie's focus, not the widgets'.
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);

@@ -210,10 +210,17 @@ std::string MoviePlayerEngine::ResolveLink(const std::string& url) const
 
 void MoviePlayerEngine::GetURL(const std::string& url, const std::string& target, std::unique_ptr<StreamOwner> owner)
 {
-    // A request for a window (no level or sprite owns it) is a link: it
-    // goes to the desktop, never into a level.
+    // A request for a window (no level or sprite owns it) is a link for the
+    // desktop, except a movie file for the window the movie plays in
+    // ("_self"; no target comes here as "_self"): the movie moves on to it,
+    // and it replaces the movie in level 0.
     if (!owner) {
-        OpenLink(ResolveLink(url), target);
+        const std::string resolved = ResolveLink(url);
+        if (EqualNoCase(target, std::string("_self")) && IsLocalMovieFile(resolved)) {
+            ServeLocalFile(*this, resolved, nullptr);
+            return;
+        }
+        OpenLink(resolved, target);
         return;
     }
     // Local files only, read whole before the call returns; a relative

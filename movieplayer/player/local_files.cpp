@@ -20,6 +20,18 @@ std::string LocalPathOfUrl(const std::string& url)
     return path;
 }
 
+bool IsLocalMovieFile(const std::string& url)
+{
+    const std::string path = LocalPathOfUrl(url);
+    if (path.empty()) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char head[3] = {};
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return n == 3 && (head[0] == 'F' || head[0] == 'C') && head[1] == 'W' && head[2] == 'S';
+}
+
 bool ServeLocalFile(SPlayer& player, const std::string& url, std::unique_ptr<StreamOwner> owner)
 {
     const std::string path = LocalPathOfUrl(url);

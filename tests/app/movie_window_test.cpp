@@ -7,12 +7,14 @@
 #include "app/dialogs/hyperlink.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
+#include "app/frame/main_frame.h"
 #include "app/movie/movie_window.h"
 #include "components/flash_viewer.h"
 #include "model/circuit/circuit.h"
 #include "model/circuit/file_open_warnings.h"
 #include "model/parts/parttree.h"
 #include "movieplayer/input_movies.h"
+#include "movieplayer/text/edit_text.h"
 #include "platform/messagebox.h"
 
 #include "movie_part_support.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -96,6 +99,32 @@ Bytes ButtonAndFieldMovie(const ActionWriter& actions)
     field.text = "Type";
     w.Add(EditTextTag(4, field));
     w.Add(PlaceAt(2, 4, 2100, 100));
+    w.ShowFrame();
+    return w.Finish();
+}
+
+// A red square at rest on frame 0 and a green button beside it that goes
+// to frame 1, where the square is blue; both frames stop.
+Bytes TwoStateMovie()
+{
+    MovieWriter w = Stage(2);
+    w.Add(DefineRectShape(2, 1, 0, 0, 1000, 1000, 0xFF0000FF));
+    w.Add(DefineRectShape(2, 2, 0, 0, 1000, 1000, 0x00AA00FF));
+    w.Add(DefineRectShape(2, 4, 0, 0, 1000, 1000, 0x0000FFFF));
+    ActionWriter next;
+    next.GotoFrame(1);
+    w.Add(ButtonTag(3, 2, 2, {{1u << 3, next}}));
+    w.Add(PlaceAt(1, 1, 0, 0));
+    w.Add(PlaceAt(2, 3, 2000, 0));
+    ActionWriter stop;
+    stop.Op(0x07);
+    w.Add(stop.Tag());
+    w.ShowFrame();
+    Place blue;
+    blue.move = true;
+    blue.id = 4;
+    w.Add(PlaceObject2(blue));
+    w.Add(stop.Tag());
     w.ShowFrame();
     return w.Finish();
 }
@@ -218,6 +247,62 @@ TEST_F(MovieWindow, ALinkWithAWindowTargetGoesToTheDesktopAndTheMovieStays)
     EXPECT_EQ(QString::fromLocal8Bit(m_player->Root()->url.c_str()), Temp("movie.swf"));
     Pump(50);
     EXPECT_EQ(m_window->grab().toImage().pixel(50, 50) & 0xFFFFFF, 0x0000FFu);
+}
+
+// A movie that moves on to the next movie file in its own window plays it
+// in its part, in place of itself; nothing goes to the desktop.
+TEST_F(MovieWindow, AMovieThatMovesOnToTheNextFilePlaysItInItsPart)
+{
+    Write("next.swf", StillMovie());
+    ActionWriter a;
+    a.GetURL("next.swf", "_self");
+    OpenWithMovie(ButtonAndFieldMovie(a));
+    Click(QPoint(50, 50));
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(QString::fromLocal8Bit(m_player->Root()->url.c_str()), Temp("next.swf"));
+    // The next movie's red square where the button was.
+    ASSERT_TRUE(PumpUntil([this] { return (m_window->grab().toImage().pixel(25, 25) & 0xFFFFFF) == 0xFF0000u; }, 5000));
+}
+
+// While another window has the user (a dialog over the program), the
+// design stops and the movie's window is hidden: the canvas under it shows
+// the frame the movie stands at, not the one of the last full redraw.
+TEST_F(MovieWindow, TheCanvasShowsTheMoviesPresentFrameWhileADialogIsOpen)
+{
+    OpenWithMovie(TwoStateMovie());
+    const QPoint square = m_window->geometry().topLeft() + QPoint(25, 25);
+    auto canvasAt = [this](QPoint p) { return m_view->viewport()->grab().toImage().pixel(p) & 0xFFFFFF; };
+    Click(QPoint(120, 20));
+    ASSERT_TRUE(PumpUntil([this] { return (m_window->grab().toImage().pixel(25, 25) & 0xFFFFFF) == 0x0000FFu; }, 5000));
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(m_app->GetMainFrame(), &deactivate);
+    ASSERT_FALSE(m_window->isVisible());
+    EXPECT_EQ(canvasAt(square), 0x0000FFu);
+    // Back with the user, the window shows over the part again.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_app->GetMainFrame(), &activate);
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+// A movie's text field with the focus takes the edit shortcuts: Ctrl+A
+// selects the field's text (not the design's parts) and Delete then
+// deletes it (not the movie part).
+TEST_F(MovieWindow, AFocusedFieldTakesTheEditShortcuts)
+{
+    OpenWithMovie(ButtonAndFieldMovie(ActionWriter()));
+    m_app->GetMainFrame()->activateWindow();
+    QApplication::setActiveWindow(m_app->GetMainFrame());
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+    ASSERT_NE(m_player->FocusField(), nullptr);
+    ASSERT_NE(m_player->FocusField()->editText, nullptr);
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    const movie::EditText& field = *m_player->FocusField()->editText;
+    EXPECT_EQ(field.SelectionStart(), 0);
+    EXPECT_EQ(field.SelectionEnd(), 4);
+    EXPECT_FALSE(m_part->IsSelected());
+    QTest::keyClick(m_window, Qt::Key_Delete);
+    EXPECT_EQ(Var("typed"), "");
+    EXPECT_EQ(FindMoviePart(m_app->GetActiveDocument()->GetDesign()), m_part);
 }
 
 TEST_F(MovieWindow, TheCursorIsAnIBeamOverTheFieldAndAHandOverTheButton)

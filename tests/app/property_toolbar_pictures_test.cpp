@@ -152,6 +152,52 @@ TEST(PropertyToolbarPictures, EveryButtonShowsAPicture)
     }
 }
 
+// The mechanism parts that stand one way only show one picture of their
+// own, the button of the way they stand, whose press changes nothing; the
+// coupling shows the one button that adds another coupling, not the turns.
+TEST(PropertyToolbarPictures, MechanismPartsShowTheirOwnOnePicture)
+{
+    shelltest::EnsureShellApp();
+    const struct {
+        const char* name;
+        int command;
+        int button;
+    } rows[] = {
+        {"gear pair", 33921, 36043}, {"chain", 33910, 36043},   {"rack and pinion", 33901, 36043},
+        {"pulley", 33923, 36043},    {"flywheel", 33916, 36043}, {"coupling", 33920, 33920},
+    };
+    constexpr int kBack = 36076; // every toolbar's Back button
+    std::vector<QImage> seen;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        CCircuit design;
+        CPart* part = FromCatalogue(design, r.command, -1);
+        ASSERT_NE(part, nullptr);
+        CControlToolBar bar([&design] { return &design; });
+        bar.ShowPart(part, [] {});
+        const CControlItemList& items = bar.Model().Items();
+        std::vector<int> buttons;
+        for (int i = 0; i < items.GetCount(); ++i)
+            if ((items[i].type == CI_TOOLBUTTON || items[i].type == CI_TOOLBUTTON_LOCKED) && items[i].id != kBack)
+                buttons.push_back(items[i].id);
+        ASSERT_EQ(buttons, std::vector<int>{r.button});
+        const QImage cell = bar.Model().ButtonPicture(r.button);
+        ASSERT_EQ(cell.size(), QSize(32, 32));
+        EXPECT_GT(Ink(cell), 40);
+        for (const QImage& other : seen) EXPECT_NE(cell, other);
+        seen.push_back(cell);
+        if (r.button != 36043) continue;
+        // The button of the way it stands: pressed, the part stays as it is.
+        int enabled = 1;
+        EXPECT_EQ(part->IsPropertyChecked(36043, enabled), 1);
+        const CRect before = part->GetRect();
+        EXPECT_EQ(part->OnPropertyCommand(36043, CString()), 0);
+        ButtonAction(bar, 36043)->trigger();
+        EXPECT_EQ(part->GetRect(), before);
+        EXPECT_EQ(part->GetOrientation(), 0);
+    }
+}
+
 namespace {
 // Leads of the outline in a picture: ink on the middle row's ends (across)
 // or the middle column's ends (upright).
@@ -385,6 +431,38 @@ TEST_F(PropertyToolbarEditing, ReviewDesign)
     ASSERT_TRUE(m_app->GetActiveDocument()->OnSaveDocument(out + "/propbar_parts.dsn"));
     // Where the parts stand in the window, for the clicks of the script.
     for (CPart* p : {static_cast<CPart*>(box), static_cast<CPart*>(picture), static_cast<CPart*>(label), resistor}) {
+        const CRect r = p->GetRect();
+        const QPoint at = Port()->mapTo(m_app->GetMainFrame(), Client(r.CenterPoint()));
+        std::printf("part %s rect %d %d %d %d centre-in-frame %d %d\n", p->GetRuntimeClass()->m_lpszClassName, r.left,
+                    r.top, r.right, r.bottom, at.x(), at.y());
+    }
+}
+
+// The mechanism parts that show one picture (gear pair, chain, rack and
+// pinion, pulley, flywheel, coupling), saved into WB_PROPBAR_DESIGNS as
+// mech_parts.dsn for screenshots of their toolbars; their places in the
+// main window are printed for the clicks.
+TEST_F(PropertyToolbarEditing, MechanismReviewDesign)
+{
+    const char* dir = std::getenv("WB_PROPBAR_DESIGNS");
+    if (!dir || !*dir) GTEST_SKIP() << "WB_PROPBAR_DESIGNS not set";
+    const struct {
+        int command;
+        CPoint at;
+    } rows[] = {{33921, {40, 60}}, {33910, {260, 40}}, {33901, {40, 260}},
+                {33923, {500, 40}}, {33916, {300, 300}}, {33920, {440, 320}}};
+    std::vector<CPart*> parts;
+    for (const auto& r : rows) {
+        int extra = 0;
+        auto* part = dynamic_cast<CPart*>(PartCatalogue::Get().CreateById(r.command, nullptr, &extra));
+        ASSERT_NE(part, nullptr);
+        ASSERT_TRUE(m_view->Controller().AddPartAtOnce(part, extra));
+        part->Offset(r.at.x - part->GetRect().left, r.at.y - part->GetRect().top);
+        parts.push_back(part);
+    }
+    m_view->UpdateView();
+    ASSERT_TRUE(m_app->GetActiveDocument()->OnSaveDocument(QString::fromLocal8Bit(dir) + "/mech_parts.dsn"));
+    for (CPart* p : parts) {
         const CRect r = p->GetRect();
         const QPoint at = Port()->mapTo(m_app->GetMainFrame(), Client(r.CenterPoint()));
         std::printf("part %s rect %d %d %d %d centre-in-frame %d %d\n", p->GetRuntimeClass()->m_lpszClassName, r.left,

@@ -59,6 +59,36 @@ TEST_F(RackPinWindow, PlacedFromTheToolbarAndPulledByHand)
     EXPECT_EQ(rack->m_rect.TopLeft(), corner) << "pulling the rack does not move the part";
 }
 
+// With the animation off the part is drawn at rest: the pinion shows its
+// rest frame, and the rack stands in mesh with it where a reset puts it,
+// not where the design moved it.
+TEST_F(RackPinWindow, WithTheAnimationOffTheRackRestsWithThePinion)
+{
+    CPart* part = AddFromToolbar(kRotationalBar, kRackPin, QPoint(260, 200));
+    auto* rack = dynamic_cast<CRackPin*>(part);
+    ASSERT_NE(rack, nullptr);
+    const CRect r = rack->m_rect;
+    const QRect rackRows(r.left, r.top + CRackPin::kRackTop, r.Width(), r.bottom - r.top - CRackPin::kRackTop);
+    Design()->SetOptionBits(0x4 | 0x100000, false);
+    const QImage still = m_view->RenderDesign().copy(rackRows);
+    // The rack pulled 16 pixels by its handle, with the animation on.
+    Design()->SetOptionBits(0x4 | 0x80 | 0x100000, true);
+    CKnob* handle = rack->GetRackHandle();
+    ASSERT_NE(handle, nullptr);
+    const CPoint grip = handle->m_rect.CenterPoint();
+    QTest::mousePress(Port(), Qt::LeftButton, {}, Client(grip));
+    QTest::mouseMove(Port(), Client(grip + CPoint(8, 0)));
+    QTest::mouseMove(Port(), Client(grip + CPoint(16, 0)));
+    Design()->SetUpdateRate(20.0);
+    for (int n = 0; n < 200; ++n) Design()->RunSolverPass();
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, Client(grip + CPoint(16, 0)));
+    ASSERT_NEAR(rack->GetRackMass().GetPosition(), 0.013, 1e-8);
+    const QImage moved = m_view->RenderDesign().copy(rackRows);
+    EXPECT_NE(moved, still) << "animated, the rack is drawn where it ran to";
+    Design()->SetOptionBits(0x4 | 0x100000, false);
+    EXPECT_EQ(m_view->RenderDesign().copy(rackRows), still);
+}
+
 // A probe on the pinion stays where it was put while the rack is
 // lengthened by its right grip (the part leaves the design for the drag
 // and is dropped back).

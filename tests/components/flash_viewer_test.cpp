@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace moviefile_test;
 
 namespace {
@@ -34,7 +36,9 @@ public:
     void* MovieParentWindow() override { return nullptr; }
     int MovieZoom() override { return zoom; }
     CPoint MovieScrollPos() override { return scroll; }
+    void RedrawMovieArea(const CRect& rect) override { redrawn.push_back(rect); }
     int zoom = 1;
+    std::vector<CRect> redrawn;
     CPoint scroll{0, 0};
 };
 

@@ -3,6 +3,8 @@
 // send ("exec" only from the "fscommand" folder beside the movie).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 
 #include "movieplayer/action_writer.h"
 #include "movieplayer/temp_folder.h"
@@ -213,6 +215,47 @@ TEST(MovieHost, ARequestForAWindowIsALinkAndNeverLoadsIntoALevel)
     EXPECT_EQ(e.links[0], f.Path("page.html") + "?x=1");
     EXPECT_EQ(e.links[1], "http://example.org/");
     EXPECT_EQ(e.links[2], f.Path("page.html"));
+}
+
+// A movie that moves on to the next movie file for its own window (by
+// name with "_self", or with no target) loads it into level 0 in place of
+// itself; a file that is no movie, or none at all, is still a link.
+TEST(MovieHost, AMovieFileForItsOwnWindowReplacesTheMovieInLevel0)
+{
+    const struct {
+        const char* name;
+        std::function<void(ActionWriter&)> request;
+        bool loads;
+    } rows[] = {
+        {"named _self", [](ActionWriter& a) { a.GetURL("next.swf", "_self"); }, true},
+        {"no target", [](ActionWriter& a) { a.Push("next.swf").Push("").GetURL2(0); }, true},
+        {"_SELF", [](ActionWriter& a) { a.GetURL("next.swf", "_SELF"); }, true},
+        {"another window", [](ActionWriter& a) { a.GetURL("next.swf", "_blank"); }, false},
+        {"a page", [](ActionWriter& a) { a.GetURL("page.swf", "_self"); }, false},
+        {"missing", [](ActionWriter& a) { a.GetURL("gone.swf", "_self"); }, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TestFolder f("movie_host_next", {});
+        const std::string next = f.Write("next.swf", ScriptMovie(ActionWriter(), 0, 0, 255));
+        f.Write("page.swf", Bytes{'<', 'p', '>'});
+        ActionWriter a;
+        r.request(a);
+        const std::string first = f.Write("first.swf", ScriptMovie(a, 255, 0, 0, 1));
+        MoviePlayerEngine e;
+        e.CreatePlayerWindow(nullptr);
+        e.MovePlayerWindow(0, 0, 100, 100, false);
+        e.OpenMovie(first);
+        // Frame 1's script asks for the next movie.
+        e.DoPlay(false);
+        e.DoPlay(false);
+        ASSERT_NE(e.Root(), nullptr);
+        EXPECT_EQ(e.Root()->url, r.loads ? next : first);
+        EXPECT_EQ(e.links.size(), r.loads ? 0u : 1u);
+        std::vector<uint32_t> px(100 * 100, 0);
+        ASSERT_EQ(e.DrawTo(px.data(), 100, 100, 100), kMovieOk);
+        EXPECT_EQ(px[50 * 100 + 50], r.loads ? 0xFF0000FFu : 0xFFFF0000u);
+    }
 }
 
 TEST(MovieHost, LoadedMoviesKeepTheirQueryVariables)
