@@ -53,7 +53,7 @@ protected:
         m_app->OnFileNew();
         editcheck::CEditDriver driver(*m_app);
         driver.Apply(bytes.data(), bytes.size());
-        std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : "no design";
+        std::string why = editcheck::CheckSequence(driver);
         for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
         if (CTeskDoc* doc = m_app->GetActiveDocument()) m_app->CloseDocument(doc);
         return why.empty() ? why : why + "\n" + driver.Log();
@@ -539,6 +539,21 @@ const FoundSequence kFound[] = {
     // Redo kept the models its last run left through the reset, the
     // reload starts them new, and one of the two burnt out.
     {"a decoder's models through a reset", "b871ff0100e801ffffff5c67ff0caec2e45c674cdec631655c0cc21edc8a7a20e7"},
+    // An LED copied and pasted beside a monitor and turned a quarter: the
+    // pins took over the old joints, and the run laid to the first merged
+    // away the wire that stood at the next one, which was then routed to
+    // through its freed pointer.
+    {"a turned LED whose first run merges the wire at the next joint",
+     "e1fc3717d0d0d0d0d0d00094152424119bc4023d7b2c82af3540a1aa5c76d7d1f1ec37bda99e938a9a25c5309544464b616953686f2d53"
+     "42a8e34b616953686f2d5342a8e3"},
+    // A microcontroller wired from a left pin down and across, its class
+    // changed twice on the property toolbar: the chip grew from 272 to
+    // 528 px and a new pin landed on the corner of that run; the pins at
+    // the old joints kept their wiring and the new one was left standing
+    // on the corner unjoined.
+    {"a microcontroller's new pin on the corner of a run",
+     "d3753be713434f4d34434c3f4d444644464b61692d53424b24ec4e4f504fce4efeffffffffffffff278f9c04e2be24ec4e4f504fce4e4d"
+     "28692c66676e30278f9c04e2bec96f72204953cff8"},
 };
 
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
@@ -587,7 +602,7 @@ TEST_F(LiveEditCheck, SeededEditSequencesRunAsTheirReload)
             auto kindOf = [](const std::string& w) {
                 size_t colon = w.find(':');
                 const std::string design = w.substr(0, colon);
-                if ((design == "live" || design == "reloaded") && colon != std::string::npos) colon = w.find(':', colon + 1);
+                if ((design == "live" || design == "reloaded" || design == "intent") && colon != std::string::npos) colon = w.find(':', colon + 1);
                 return w.substr(0, colon);
             };
             const std::string kind = kindOf(why);
