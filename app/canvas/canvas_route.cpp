@@ -406,7 +406,12 @@ void CCanvasController::LayFollowingRuns()
         }
         // A run round the part and clear of the other nets; else the direct
         // run, which keeps the connection whatever it crosses.
-        if ((LayClearRoute(*m_design, t, there, body, goal) > 0 || LayDirectRoute(*m_design, t, there, goal) > 0) &&
+        // The direct run never passes another pin of the part.
+        std::vector<CPoint> ownPins;
+        for (int i = 0; owner && i < owner->GetTerminalCount(); ++i)
+            if (CTerminal* o = owner->GetTerminal(i); o && o != t) ownPins.push_back(o->GetOuterEnd());
+        if ((LayClearRoute(*m_design, t, there, body, goal) > 0 ||
+             LayDirectRoute(*m_design, t, there, goal, &ownPins) > 0) &&
             t->IsJoined()) {
             // The run may have joined the old wire part way along it: the
             // piece from there to the old joint leads nowhere now.  (A run

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,14 @@ struct MoveCase {
 };
 
 const MoveCase kMoves[] = {
-    // A cell, a resistor and an LED in a loop; the resistor turned a
-    // quarter and dragged about 80 px to the right.
+    // A supply rail, a resistor, an LED and an earth in series; the
+    // resistor turned a quarter and dragged about 80 px to the right.
     {"LED circuit",
-     {{145, 32772, QPoint(140, 300)}, {221, 32769, QPoint(300, 200)}, {141, 32779, QPoint(460, 300)}},
-     {{0, 0, 1, 0}, {1, 1, 2, 0}, {2, 1, 0, 1}},
+     {{145, 33531, QPoint(120, 120)},
+      {221, 32769, QPoint(240, 200)},
+      {141, 32779, QPoint(400, 340)},
+      {145, 32921, QPoint(540, 420)}},
+     {{0, 0, 1, 0}, {1, 1, 2, 0}, {2, 1, 3, 0}},
      1,
      QPoint(80, 0)},
     // A rail, two resistors in series, an ammeter and an earth; the first
@@ -135,6 +139,7 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
     EXPECT_EQ(after.net, before.net);
     EXPECT_NE(after.NetOf(moved->GetTerminal(0)), after.NetOf(moved->GetTerminal(1))) << "the part is bypassed";
     for (int i = 0; i < moved->GetTerminalCount(); ++i) EXPECT_TRUE(moved->GetTerminal(i)->IsJoined()) << i;
+    EXPECT_EQ(editcheck::CheckSavedBytes(Design()), "") << "saved, reopened and saved again";
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
     EXPECT_TRUE(m_messages.shown.empty());
 
@@ -144,7 +149,14 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
     for (int i = 0; i < 20; ++i) editcheck::RunPass(Design());
     for (CComponent* p : parts) EXPECT_FALSE(p->IsBroken()) << p->GetRuntimeClass()->m_lpszClassName;
     EXPECT_GT(std::fabs(moved->GetTerminal(0)->GetCurrent()), 1e-4);
-    SaveForShots((std::string("moved_") + std::to_string(&c - kMoves) + ".zrn").c_str());
+    // With WB_SHOTS_DIR set, the canvas after the move, to be looked at.
+    if (const char* shots = std::getenv("WB_SHOTS_DIR")) {
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        const QString name = QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char(','));
+        EXPECT_TRUE(Port()->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/moved_") + name +
+                                        QStringLiteral(".png")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, CanvasMove, ::testing::ValuesIn(kMoves),

@@ -11,7 +11,8 @@
 //   - joints: every wire or terminal end that stands on another's end is
 //     joined to it in the model, and every joined pair stands together;
 //   - the junction dots drawn;
-//   - the bytes: the reload saved again gives the bytes it was read from.
+//   - the bytes: the reload saved, reopened and saved again gives the same
+//     bytes.
 // Each move and turn is also checked against what the pupil meant
 // (CIntentCheck): it keeps the nets, but where a pin is dropped.
 // The operations come from bytes (a seeded generator in the test suite, the
@@ -444,6 +445,28 @@ inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
     return "";
 }
 
+// "" when two saves of a design are the same bytes, else where they part.
+inline std::string SameBytes(const std::vector<uint8_t>& one, const std::vector<uint8_t>& two)
+{
+    if (one == two) return "";
+    size_t at = 0;
+    while (at < one.size() && at < two.size() && one[at] == two[at]) ++at;
+    return "saved again after a reopen, the bytes differ from byte " + std::to_string(at) + " (" +
+           std::to_string(one.size()) + " bytes, then " + std::to_string(two.size()) + ")";
+}
+
+// A design built live, saved, reopened and saved again: the same bytes.
+// (Not part of CheckDesign: a live design still holds run-time words that
+// a reopened one starts afresh, such as the state words of flowchart
+// elements that a run has checked.)
+inline std::string CheckSavedBytes(CCircuit* live)
+{
+    std::vector<uint8_t> saved;
+    std::unique_ptr<CCircuit> copy = Reload(live, &saved);
+    if (!copy) return "the saved design does not read";
+    return SameBytes(saved, CTeskItem::WriteDesign(copy.get(), true));
+}
+
 // The points where junction dots are drawn, sorted.
 inline std::vector<std::pair<int, int>> DotPoints(CCircuit* d)
 {
@@ -462,23 +485,20 @@ inline std::string CheckDesign(CCircuit* live)
 {
     std::string joints = CheckJoints(live);
     if (!joints.empty()) return "live: " + joints;
-    std::vector<uint8_t> saved;
-    std::unique_ptr<CCircuit> copy = Reload(live, &saved);
+    std::unique_ptr<CCircuit> copy = Reload(live);
     if (!copy) return "the saved design does not read";
-    // Saved, reopened and saved again: the same bytes.
-    const std::vector<uint8_t> again = CTeskItem::WriteDesign(copy.get(), true);
-    if (again != saved) {
-        size_t at = 0;
-        while (at < saved.size() && at < again.size() && saved[at] == again[at]) ++at;
-        return "saved again after a reopen, the bytes differ from byte " + std::to_string(at) + " (" +
-               std::to_string(saved.size()) + " bytes, then " + std::to_string(again.size()) + ")";
-    }
     joints = CheckJoints(copy.get());
     if (!joints.empty()) return "reloaded: " + joints;
     const auto liveDots = DotPoints(live), copyDots = DotPoints(copy.get());
     if (liveDots != copyDots)
         return "junction dots: " + std::to_string(liveDots.size()) + " drawn live, " +
                std::to_string(copyDots.size()) + " reloaded";
+    // Reopened and saved, then reopened and saved again: the same bytes.
+    std::vector<uint8_t> first;
+    std::unique_ptr<CCircuit> again = Reload(copy.get(), &first);
+    if (!again) return "the design saved from its reload does not read";
+    const std::string bytes = SameBytes(first, CTeskItem::WriteDesign(again.get(), true));
+    if (!bytes.empty()) return "reloaded: " + bytes;
     copy->ResetRun(0);
     // The live design's own numbering, as its last reset left it.
     std::string nodes = CompareNodes(live, copy.get());

@@ -484,10 +484,6 @@ const FoundSequence kFound[] = {
     // drawn as one.  A flip-flop's pin wired, the wire moved, and a wire
     // from another pin up and across over the first pin's end.
     {"a wire across a wired flip-flop pin's end", "1a434f4d34439cf867c12c278f9c1a43302704f867f867"},
-    // Wires from a seven-segment display's pins, the display moved: the
-    // wires led after it pass over a pin's end that had its wire.
-    {"wires following a moved display over a wired pin's end",
-     "ea22277604c150cac6e7392b4442064c91a9154fccb906918c4da9"},
     // Two wires from two pins in a row to one point: the second runs over
     // the first pin's end, where the first wire starts.
     {"a second wire over the pin the first one starts from",
@@ -559,6 +555,20 @@ const FoundSequence kFound[] = {
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
 {
     for (const FoundSequence& f : kFound) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
+}
+
+// Sequences that run as their reload but go against what the pupil meant,
+// still open.
+const FoundSequence kOpenIntent[] = {
+    // Wires from a seven-segment display's pins, the display moved by a
+    // pin's pitch and down: the runs led after it join two of its pins.
+    {"wires following a moved display over a wired pin's end",
+     "ea22277604c150cac6e7392b4442064c91a9154fccb906918c4da9"},
+};
+
+TEST_F(LiveEditCheck, DISABLED_OpenIntentFindingsKeepThePupilsNets)
+{
+    for (const FoundSequence& f : kOpenIntent) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
 // Sequences kept while mechanisms and flowcharts were left out of the

@@ -28,6 +28,7 @@
 #include "platform/shared_functions.h"
 
 #include "canvas_window_fixture.h"
+#include "edit_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,7 @@ TEST_F(LiveEdit, AJunctionDotShowsAtATeeAsItIsWired)
     std::unique_ptr<CCircuit> again = Reopen(*Design());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Dots(again.get()), live);
+    EXPECT_EQ(editcheck::CheckSavedBytes(Design()), "") << "saved, reopened and saved again";
 }
 
 // A logic input, an inverter and a logic indicator wired by dragging: the
