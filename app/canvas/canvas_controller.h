@@ -221,8 +221,11 @@ private:
     // own is left first; after a turn (m_turnZone not empty) the old wires
     // are cut back to the turn's box and laid round the part again.  The
     // last resort is a direct run; a pin that still stays unjoined is
-    // reported.  Then every free wire end left standing on another end is
-    // joined there, as it is drawn.
+    // reported.  A move that drops a pin onto the wiring of another pin of
+    // the same part is treated as a turn over the box the part swept, so
+    // that its own wires go with it and never join two of its pins.  Then
+    // every free wire end left standing on another end is joined there, as
+    // it is drawn.
     void LayFollowingWires();
     void LayFollowingRuns();
     // Joins each free plain wire end to the wire end or pin end it stands on
@@ -238,6 +241,9 @@ private:
     // point besides the turned part.
     void KeepWiringAtJoints(CComponent& part, const std::vector<CPoint>& joints, const std::vector<CTerminal*>& takers,
                             const std::function<CWire*(CPoint)>& standingAt);
+    // The box a turn or a move sweeps (body and stubs before and after), a
+    // grid step wider and out to grid lines: the old runs are cut back to it.
+    CRect GridZone(const CRect& box) const;
     void PerformPendingRelease();
     // The passes a design owes, run in one batch; whether it owes more.
     bool RunIdlePasses();
@@ -337,8 +343,16 @@ private:
         int terminal;
         CPoint at;
     };
+    // Whether a pin of the part (m_jointParts[index], just dropped) stands
+    // on the old joint of another of its pins or was joined by the drop to
+    // the wiring standing at such a joint (pin >= 0: that pin only, and
+    // only the joining counts).
+    bool LandsOnOwnWiring(CComponent& part, size_t index, const std::vector<CJoint>& joints,
+                          const std::function<CWire*(CPoint)>& standingAt, int pin = -1) const;
     std::vector<CJoint> m_joints;
     std::vector<CPart*> m_jointParts;
+    // The box each of m_jointParts covered (ComponentBox) before it moved.
+    std::vector<CRect> m_jointBoxes;
     // While a part turns: the box its body and stubs cover before and after
     // the turn, a grid step wider, on grid lines (empty for a move).
     CRect m_turnZone;

@@ -155,12 +155,16 @@ void CCanvasController::RecordJoints(const std::vector<CPart*>& parts)
         if (!c) continue;
         const size_t index = m_jointParts.size();
         m_jointParts.push_back(part);
+        m_jointBoxes.push_back(ComponentBox(part));
         for (int i = 0; i < c->GetTerminalCount(); ++i) {
             CTerminal* t = c->GetTerminal(i);
             if (t && t->IsJoined()) m_joints.push_back({index, i, t->GetOuterEnd()});
         }
     }
-    if (m_joints.empty()) m_jointParts.clear();
+    if (m_joints.empty()) {
+        m_jointParts.clear();
+        m_jointBoxes.clear();
+    }
 }
 
 void CCanvasController::SetJointParts(const std::vector<CPart*>& parts)
@@ -180,6 +184,7 @@ void CCanvasController::ForgetJoints()
 {
     m_joints.clear();
     m_jointParts.clear();
+    m_jointBoxes.clear();
 }
 
 namespace {
@@ -192,9 +197,32 @@ CPoint NearestOn(CWire* w, CPoint p)
     return q;
 }
 
+// Whether the straight piece a-b passes p (ends included).
+bool PieceHolds(CPoint a, CPoint b, CPoint p)
+{
+    if (a.y == b.y && p.y == a.y) return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x);
+    if (a.x == b.x && p.x == a.x) return p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
+    return p == a || p == b;
+}
+
+// Whether the straight piece a-b runs through the open inside of r.
+bool PieceCrosses(CPoint a, CPoint b, CRect r)
+{
+    r.NormalizeRect();
+    if (a.y == b.y)
+        return a.y > r.top && a.y < r.bottom && std::max(a.x, b.x) > r.left && std::min(a.x, b.x) < r.right;
+    if (a.x == b.x)
+        return a.x > r.left && a.x < r.right && std::max(a.y, b.y) > r.top && std::min(a.y, b.y) < r.bottom;
+    return false;
+}
+
 // Draws one route from a to b (leaving from `from` the way it runs, or by
-// the larger move when null); true when wires were made.
-bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b)
+// the larger move when null); true when wires were made.  With an owner,
+// a route for its pin `pin` that would run through the owner's body or
+// over the end of another of its pins (which the new wire would join to
+// the pin's own net) is not made.
+bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b, const CComponent* owner = nullptr,
+              const CTerminal* pin = nullptr)
 {
     if (a == b) return false;
     CWireRoute route(design);
@@ -202,6 +230,39 @@ bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b)
     if (!route.MoveTo(b)) {
         route.Cancel();
         return false;
+    }
+    if (owner) {
+        // Every end standing on the route between its own two ends (another
+        // pin's end, a wire's end such as another pin's old joint) would be
+        // joined to the pin's net by the new wire.
+        std::vector<CWire*> all;
+        design.CollectConnections(all);
+        std::vector<CPoint> ends;
+        for (CWire* w : all) {
+            if (w == pin) continue;
+            if (auto* t = dynamic_cast<CTerminal*>(w)) {
+                ends.push_back(t->GetOuterEnd());
+            } else {
+                ends.push_back(w->GetEndA());
+                ends.push_back(w->GetEndB());
+            }
+        }
+        const CPoint corners[3] = {route.GetStart(), route.GetCorner(), route.GetEnd()};
+        for (int leg = 0; leg < 2; ++leg) {
+            const CPoint p = corners[leg], q = corners[leg + 1];
+            if (p == q) continue;
+            bool blocked = PieceCrosses(p, q, owner->GetRect());
+            for (int i = 0; i < owner->GetTerminalCount() && !blocked; ++i) {
+                const CTerminal* t = owner->GetTerminal(i);
+                if (t && t != pin && PieceHolds(p, q, t->GetOuterEnd())) blocked = true;
+            }
+            for (size_t e = 0; e < ends.size() && !blocked; ++e)
+                if (ends[e] != a && ends[e] != b && PieceHolds(p, q, ends[e])) blocked = true;
+            if (blocked) {
+                route.Cancel();
+                return false;
+            }
+        }
     }
     return route.Finish() > 0;
 }
@@ -242,7 +303,9 @@ void CCanvasController::LayFollowingRuns()
 {
     const std::vector<CJoint> joints = std::move(m_joints);
     const std::vector<CPart*> parts = std::move(m_jointParts);
-    const CRect zone = m_turnZone;
+    const std::vector<CRect> boxes = std::move(m_jointBoxes);
+    const bool turned = !m_turnZone.IsRectEmpty();
+    CRect zone = m_turnZone;
     ForgetJoints();
     m_turnZone.SetRectEmpty();
     if (!m_design) return;
@@ -266,10 +329,28 @@ void CCanvasController::LayFollowingRuns()
         }
         return nullptr;
     };
+    // A pin of a moved part dropped onto the wiring of another of its pins
+    // (a resistor turned a quarter and moved its own length along itself,
+    // one lead onto the other's old joint): the runs from the old joints
+    // cannot simply be carried to the new places, since the first would
+    // start where a pin now stands and join the two.  The move is then
+    // handled as a turn over the box the part swept: its old runs are cut
+    // back to that box and laid again round the part.
+    // A pin the drop joined to the wiring of another of its pins leaves it;
+    // one dropped onto another net keeps it, as in any move.
+    if (!turned && parts.size() == 1 && boxes.size() == 1)
+        if (auto* c = dynamic_cast<CComponent*>(parts[0]); c && LandsOnOwnWiring(*c, 0, joints, standingAt)) {
+            CRect swept = ComponentBox(c);
+            swept.UnionRect(swept, boxes[0]);
+            zone = GridZone(swept);
+            for (int i = 0; i < c->GetTerminalCount(); ++i)
+                if (CTerminal* t = c->GetTerminal(i); t && LandsOnOwnWiring(*c, 0, joints, standingAt, i))
+                    t->JoinConnections(m_design);
+        }
     // A turn that leaves a pin at (or a pixel or two beside) every old joint
     // keeps the wiring where it is: a half-turned LED or meter is turned
     // round in its place, as in a real circuit, so no run goes round it.
-    if (!zone.IsRectEmpty() && parts.size() == 1)
+    if (turned && parts.size() == 1)
         if (auto* c = dynamic_cast<CComponent*>(parts[0])) {
             std::vector<CPoint> at;
             std::vector<int> kinds;
@@ -278,7 +359,17 @@ void CCanvasController::LayFollowingRuns()
                 kinds.push_back(terminals[k] ? terminals[k]->GetKind() : -1);
             }
             const std::vector<CTerminal*> takers = TakeOverJoints(*c, at, kinds, std::max(4, m_design->GetGridStep()));
-            if (!takers.empty()) {
+            // Only while every other pin stands clear of the wiring: a pin
+            // that lands on a run's corner (a microcontroller grown by a
+            // change of class) would stand on it unjoined, so then the runs
+            // are laid again round the part instead.
+            bool clear = true;
+            for (int i = 0; i < c->GetTerminalCount() && clear; ++i) {
+                CTerminal* t = c->GetTerminal(i);
+                if (t && std::find(takers.begin(), takers.end(), t) == takers.end() && standingAt(t->GetOuterEnd()))
+                    clear = false;
+            }
+            if (!takers.empty() && clear) {
                 KeepWiringAtJoints(*c, at, takers, standingAt);
                 return;
             }
@@ -287,7 +378,7 @@ void CCanvasController::LayFollowingRuns()
     // net (a quarter turn that does not leave a pin at every joint) leaves
     // it first, and each pin is led back to its own net.  (A part carried
     // by the pupil onto a wire end joins it.)
-    for (size_t k = 0; k < joints.size() && !zone.IsRectEmpty(); ++k) {
+    for (size_t k = 0; k < joints.size() && turned; ++k) {
         CTerminal* t = terminals[k];
         if (!t || !t->IsJoined() || t->GetOuterEnd() == joints[k].at) continue;
         CWire* there = standingAt(joints[k].at);
@@ -295,6 +386,15 @@ void CCanvasController::LayFollowingRuns()
         if (there && std::find(net.begin(), net.end(), there) != net.end()) continue;
         t->JoinConnections(m_design);
     }
+    // A turned pin that had no joint and that the drop joined to wiring
+    // leaves it too: it had no net of its own to be led back to.
+    for (size_t p = 0; p < parts.size() && turned; ++p)
+        if (auto* c = dynamic_cast<CComponent*>(parts[p]))
+            for (int i = 0; i < c->GetTerminalCount(); ++i) {
+                CTerminal* t = c->GetTerminal(i);
+                if (t && t->IsJoined() && std::find(terminals.begin(), terminals.end(), t) == terminals.end())
+                    t->JoinConnections(m_design);
+            }
     // After a turn the wires that ran to the old joints are cut back to the
     // turn's box, so that no pin's new place stands on them and the new
     // runs go round the part.
@@ -332,18 +432,23 @@ void CCanvasController::LayFollowingRuns()
             // From the old joint the way the wire ran there; else from the
             // new place to the nearest point of that wire; else from the new
             // place to the old joint by the larger move first.
-            if (TryRoute(*m_design, j.at, there, to) && t->IsJoined()) continue;
-            if (!dynamic_cast<CTerminal*>(there) && TryRoute(*m_design, to, t, NearestOn(there, to))) {
+            if (TryRoute(*m_design, j.at, there, to, owner, t) && t->IsJoined()) continue;
+            if (!dynamic_cast<CTerminal*>(there) && TryRoute(*m_design, to, t, NearestOn(there, to), owner, t)) {
                 // The new wire joined the old one part way along it: the
                 // piece from that junction to the old joint leads nowhere now.
                 PruneDanglingAt(j.at);
                 continue;
             }
-            if (TryRoute(*m_design, to, nullptr, j.at) && t->IsJoined()) continue;
+            if (TryRoute(*m_design, to, nullptr, j.at, owner, t) && t->IsJoined()) continue;
         }
         // A run round the part and clear of the other nets; else the direct
         // run, which keeps the connection whatever it crosses.
-        if ((LayClearRoute(*m_design, t, there, body, goal) > 0 || LayDirectRoute(*m_design, t, there, goal) > 0) &&
+        // The direct run never passes another pin of the part.
+        std::vector<CPoint> ownPins;
+        for (int i = 0; owner && i < owner->GetTerminalCount(); ++i)
+            if (CTerminal* o = owner->GetTerminal(i); o && o != t) ownPins.push_back(o->GetOuterEnd());
+        if ((LayClearRoute(*m_design, t, there, body, goal) > 0 ||
+             LayDirectRoute(*m_design, t, there, goal, &ownPins) > 0) &&
             t->IsJoined()) {
             // The run may have joined the old wire part way along it: the
             // piece from there to the old joint leads nowhere now.  (A run
@@ -355,6 +460,32 @@ void CCanvasController::LayFollowingRuns()
         ++lost;
     }
     if (lost) m_host.ShowMessage(LoadResString(kStrPinLeftUnjoined));
+}
+
+CRect CCanvasController::GridZone(const CRect& box) const
+{
+    const int grid = std::max(1, m_design->GetGridStep());
+    auto down = [grid](int v) { return (v >= 0 ? v / grid : -((-v + grid - 1) / grid)) * grid; };
+    return CRect(down(box.left) - grid, down(box.top) - grid, down(box.right) + 2 * grid, down(box.bottom) + 2 * grid);
+}
+
+bool CCanvasController::LandsOnOwnWiring(CComponent& part, size_t index, const std::vector<CJoint>& joints,
+                                         const std::function<CWire*(CPoint)>& standingAt, int pin) const
+{
+    for (int i = 0; i < part.GetTerminalCount(); ++i) {
+        CTerminal* t = part.GetTerminal(i);
+        if (!t || (pin >= 0 && i != pin)) continue;
+        const CPoint end = t->GetOuterEnd();
+        // The net the drop joined the pin to, if any.
+        const std::vector<CWire*> net = t->IsJoined() ? CollectNet(t) : std::vector<CWire*>();
+        for (const CJoint& j : joints) {
+            if (j.part != index || j.terminal == i) continue;
+            if (pin < 0 && end == j.at) return true;
+            CWire* there = standingAt(j.at);
+            if (there && std::find(net.begin(), net.end(), there) != net.end()) return true;
+        }
+    }
+    return false;
 }
 
 void CCanvasController::KeepWiringAtJoints(CComponent& part, const std::vector<CPoint>& joints,
@@ -383,8 +514,11 @@ void CCanvasController::KeepWiringAtJoints(CComponent& part, const std::vector<C
     for (size_t k = 0; k < takers.size(); ++k) {
         CTerminal* t = takers[k];
         if (t->IsJoined()) continue;
-        if (there[k] && (LayClearRoute(*m_design, t, there[k], body, &joints[k]) > 0 ||
-                         LayDirectRoute(*m_design, t, there[k], &joints[k]) > 0) &&
+        // Asked again: a run laid for an earlier pin may have merged away
+        // the wire that stood here (two wires meeting in line become one).
+        CWire* wiring = standingAt(joints[k]);
+        if (wiring && (LayClearRoute(*m_design, t, wiring, body, &joints[k]) > 0 ||
+                       LayDirectRoute(*m_design, t, wiring, &joints[k]) > 0) &&
             t->IsJoined())
             continue;
         ++lost;
@@ -442,10 +576,7 @@ bool CCanvasController::Reorient(CPart* part)
     // old wires are cut back to it and the new ones laid round the part.
     CRect zone = ComponentBox(part);
     zone.UnionRect(zone, before);
-    const int grid = std::max(1, m_design->GetGridStep());
-    auto down = [grid](int v) { return (v >= 0 ? v / grid : -((-v + grid - 1) / grid)) * grid; };
-    m_turnZone = CRect(down(zone.left) - grid, down(zone.top) - grid, down(zone.right) + 2 * grid,
-                       down(zone.bottom) + 2 * grid);
+    m_turnZone = GridZone(zone);
     if (!part->CanDrop(m_design)) {
         // It does not fit where it stands: it follows the pointer, which
         // keeps its offset to the part's corner, until the next release.

@@ -2,6 +2,7 @@
 
 #include "model/components/component.h"
 #include "model/components/explode.h"
+#include "model/components/junctions.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/designfile/settings_file.h"
@@ -375,6 +376,7 @@ void CCircuit::ResetRun(int markChanged)
     }
     RenumberNodes();
     RefreshProbes();
+    MarkJunctionDots(*this);
     CPartIterator it(this, 0);
     for (CPart* p = it.GetCurrent(); p; it.Next(), p = it.GetCurrent()) p->OnSimulationReset();
     DrawTree(GetRedrawFlags());

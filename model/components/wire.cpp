@@ -287,8 +287,12 @@ void CWire::Serialize(CArchive& ar)
         ar >> w;
         m_nKind = w;
         if (version == 3) {
+            // Kept as the part record keeps a side it reads (0..7 and the
+            // two diagonals): any other code is written back as it stands
+            // and read the next time as 0, so the file would not save to
+            // the same bytes again.
             ar >> w;
-            m_nOrientation = w;
+            m_nOrientation = w <= 7 || w == 16 || w == 18 ? w : 0;
         }
     }
     ar >> m_wNode;

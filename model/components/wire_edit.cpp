@@ -59,8 +59,16 @@ void MarkJunctionDots(CCircuit& design)
     std::vector<CWire*> all;
     design.CollectConnections(all);
     std::vector<CPoint> dotted;
-    for (CWire* w : all)
-        if (w->m_bJoin) dotted.push_back(w->m_ptJoin + CPoint(3, 3));
+    for (CWire* w : all) {
+        if (!w->m_bJoin) continue;
+        const CPoint p = w->m_ptJoin + CPoint(3, 3);
+        // A dot where fewer ends meet now (a wire of the joint removed) goes:
+        // the design read from its file would not have it.
+        if (IsPlainWire(w) && MeetingAt(design, p).ends.size() < 3)
+            w->m_bJoin = 0;
+        else
+            dotted.push_back(p);
+    }
     for (CWire* w : all) {
         if (!IsPlainWire(w) || w->m_bJoin) continue;
         for (CPoint p : JoinPoints(w)) {

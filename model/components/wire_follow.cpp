@@ -538,7 +538,8 @@ int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect&
     return LayLegs(design, from, corners);
 }
 
-int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal)
+int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal,
+                   const std::vector<CPoint>* keepOff)
 {
     if (!from || (!target && !goal)) return 0;
     const CPoint p = from->GetOuterEnd();
@@ -558,5 +559,9 @@ int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoin
     std::vector<CPoint> corners{p};
     if (corner != p && corner != q) corners.push_back(corner);
     corners.push_back(q);
+    if (keepOff)
+        for (size_t i = 0; i + 1 < corners.size(); ++i)
+            for (CPoint k : *keepOff)
+                if (CSegment{corners[i], corners[i + 1]}.Contains(k, false)) return 0;
     return LayLegs(design, from, corners);
 }

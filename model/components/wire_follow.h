@@ -62,5 +62,8 @@ int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect&
 // The last resort: one straight or L-shaped run from the terminal's outer
 // end to the nearest point of `target`'s wire (or its end, or `goal`), made without
 // any check, so that the connection is kept even where it crosses or
-// touches other wiring.  Returns the number of wires made.
-int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal = nullptr);
+// touches other wiring, except that it never passes a point of `keepOff`
+// (the ends of the moved part's other pins, which it would join to this
+// pin's net): then nothing is made.  Returns the number of wires made.
+int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal = nullptr,
+                   const std::vector<CPoint>* keepOff = nullptr);

@@ -21,7 +21,11 @@ void Gather(const CCircuit& c, CDesignFileData& d)
     s.referencePart = c.m_pReferencePart;
     s.probeCount = c.m_wProbeCount;
     s.stepWord = static_cast<WORD>(c.m_nStepFlags);
-    s.idlePending = static_cast<WORD>(c.m_bIdlePending);
+    // Every reader ignores the word (the flag reads as 1); written as the
+    // running design holds it, a design saved, reopened and saved again
+    // would not give the same bytes.  0, as the files written so far hold
+    // it where the design had run.
+    s.idlePending = 0;
     s.idleRequest = c.m_fileExtras.idleRequest;
     s.options = c.m_dwOptions;
     s.logicFamily = c.m_nLogicFamily;

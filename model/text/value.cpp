@@ -16,11 +16,19 @@ CRTFData& SharedNumberBlock()
     return block;
 }
 
-CValue::CValue() { rtf.Reset(); }
+// A value carries its flag from the start, as a value read from a file
+// does: a design saved live and the same design reopened and saved again
+// write the same flag word.
+CValue::CValue()
+{
+    flags = TF_VALUE;
+    rtf.Reset();
+}
 
 CValue::CValue(double value, double scale, char prefix, const CString& unit, int sideAsked, const CRect& rect,
                int typeCode)
 {
+    flags = TF_VALUE;
     number.value = value;
     number.scale = scale;
     number.prefix = prefix;

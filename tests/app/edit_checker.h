@@ -9,8 +9,13 @@
 //   - the node values and the parts' shown states (state words, value
 //     labels) after a reset of both and the same number of passes;
 //   - joints: every wire or terminal end that stands on another's end is
-//     joined to it in the model, and every joined pair stands together.
-// Whatever a reload says, a pause never shortens the recording
+//     joined to it in the model, and every joined pair stands together;
+//   - the junction dots drawn;
+//   - the bytes: the reload saved, reopened and saved again gives the same
+//     bytes.
+// Each move and turn is also checked against what the pupil meant
+// (CIntentCheck): it keeps the nets, but where a pin is dropped.  Whatever a
+// reload says, a pause never shortens the recording
 // (CEditDriver::RecordingFault).
 // The operations come from bytes (a seeded generator in the test suite, the
 // input itself under libFuzzer), so a failing sequence is a file.
@@ -41,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,6 +211,148 @@ inline std::string CheckJoints(CCircuit* d)
     return "";
 }
 
+// The nets as the links make them: every top-level component's terminal,
+// in tree order, with the index (in that order) of the first terminal of
+// its net.  Two terminals share a net when a path of links joins them.
+struct CNets {
+    std::vector<CTerminal*> pins;
+    std::vector<int> net;
+    // The net of every wire and terminal (-1: a net without a terminal).
+    std::map<const CWire*, int> ofWire;
+    int NetOf(const CTerminal* t) const
+    {
+        const auto it = std::find(pins.begin(), pins.end(), t);
+        return it == pins.end() ? -1 : net[static_cast<size_t>(it - pins.begin())];
+    }
+};
+
+inline CNets NetsOf(CCircuit* d)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    std::map<const CWire*, const CWire*> up;
+    auto find = [&](const CWire* w) {
+        if (!up.count(w)) up[w] = w;
+        while (up[w] != w) w = up[w] = up[up[w]];
+        return w;
+    };
+    // A link joins whichever way it points (a tee's end names the wire it
+    // stands on, not the other way round).
+    for (CWire* w : all)
+        for (int end = 0; end < 2; ++end)
+            if (CWire* o = w->GetLink(end)) up[find(w)] = find(o);
+    CNets out;
+    std::map<const CWire*, int> first;
+    for (CComponent* c : Components(d))
+        for (int i = 0; i < c->GetTerminalCount(); ++i) {
+            CTerminal* t = c->GetTerminal(i);
+            if (!t) continue;
+            out.pins.push_back(t);
+            out.net.push_back(first.emplace(find(t), static_cast<int>(out.net.size())).first->second);
+        }
+    for (CWire* w : all) {
+        const auto it = first.find(find(w));
+        out.ofWire[w] = it == first.end() ? -1 : it->second;
+    }
+    return out;
+}
+
+// What a move or a turn of one component may do to the nets.  Before it,
+// the nets of the terminals are taken, and for every point where a wire
+// ends, a wire runs straight through or another part's pin ends, the nets
+// standing there.  After it:
+//   - two pins of the moved part that were on different nets still are;
+//   - two other terminals that shared a net still do (nothing is split);
+//   - two other terminals that were apart are together only where a pin of
+//     the moved part now stands on a point that held one of their nets (a
+//     pin dropped onto a pin or a wire), the pin's own net with it.
+class CIntentCheck {
+public:
+    CIntentCheck(CCircuit* d, CComponent* moved) : m_name(Where(moved)), m_before(NetsOf(d))
+    {
+        for (int i = 0; i < moved->GetTerminalCount(); ++i)
+            if (CTerminal* t = moved->GetTerminal(i)) m_movedPins.push_back(t);
+        std::vector<CWire*> all;
+        d->CollectConnections(all);
+        for (CWire* w : all) {
+            auto* t = dynamic_cast<CTerminal*>(w);
+            if (t && IsMovedPin(t)) continue;
+            const int net = m_before.ofWire[w];
+            if (net < 0) continue;
+            if (t) {
+                m_standing.push_back({t->GetOuterEnd(), t->GetOuterEnd(), net});
+            } else {
+                m_standing.push_back({w->GetEndA(), w->GetEndB(), net});
+            }
+        }
+    }
+
+    // "" or what went against the pupil's intent.
+    std::string Check(CCircuit* d) const
+    {
+        const CNets after = NetsOf(d);
+        // A part moved with others is copied into the design: its pins are
+        // new, and what went where is not this check's to say.
+        for (CTerminal* t : m_movedPins)
+            if (after.NetOf(t) < 0) return "";
+        // The nets before, merged where a moved pin now stands on them.
+        std::map<int, int> up;
+        auto find = [&](int n) {
+            if (!up.count(n)) up[n] = n;
+            while (up[n] != n) n = up[n] = up[up[n]];
+            return n;
+        };
+        for (size_t i = 0; i < m_before.pins.size(); ++i) {
+            CTerminal* t = m_before.pins[i];
+            if (!IsMovedPin(t)) continue;
+            const CPoint p = t->GetOuterEnd();
+            for (const Standing& s : m_standing)
+                if (OnPiece(s.a, s.b, p)) up[find(m_before.net[i])] = find(s.net);
+        }
+        for (size_t i = 0; i < m_before.pins.size(); ++i)
+            for (size_t j = i + 1; j < m_before.pins.size(); ++j) {
+                CTerminal* a = m_before.pins[i];
+                CTerminal* b = m_before.pins[j];
+                const int na = after.NetOf(a), nb = after.NetOf(b);
+                if (na < 0 || nb < 0) continue;
+                const bool wereTogether = m_before.net[i] == m_before.net[j];
+                const bool together = na == nb;
+                const bool movedA = IsMovedPin(a), movedB = IsMovedPin(b);
+                if (movedA && movedB) {
+                    if (together && !wereTogether) return "two pins of " + m_name + " joined";
+                    continue;
+                }
+                if (movedA || movedB) continue;
+                if (wereTogether && !together) return "a net split: " + Where(a) + " and " + Where(b) + " parted";
+                if (!wereTogether && together && find(m_before.net[i]) != find(m_before.net[j]))
+                    return "nets merged where no pin was dropped: " + Where(a) + " and " + Where(b);
+            }
+        return "";
+    }
+
+private:
+    struct Standing {
+        CPoint a, b;
+        int net;
+    };
+    bool IsMovedPin(const CTerminal* t) const
+    {
+        return std::find(m_movedPins.begin(), m_movedPins.end(), t) != m_movedPins.end();
+    }
+    static bool OnPiece(CPoint a, CPoint b, CPoint p)
+    {
+        if (p == a || p == b) return true;
+        if (a.y == b.y && p.y == a.y) return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x);
+        if (a.x == b.x && p.x == a.x) return p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
+        return false;
+    }
+
+    std::string m_name;
+    std::vector<CTerminal*> m_movedPins;
+    CNets m_before;
+    std::vector<Standing> m_standing;
+};
+
 // The design read back from its own saved bytes, after-load fix-ups done.
 inline std::unique_ptr<CCircuit> Reload(CCircuit* live, std::vector<uint8_t>* bytesOut = nullptr)
 {
@@ -300,6 +448,41 @@ inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
     return "";
 }
 
+// "" when two saves of a design are the same bytes, else where they part.
+inline std::string SameBytes(const std::vector<uint8_t>& one, const std::vector<uint8_t>& two)
+{
+    if (one == two) return "";
+    size_t at = 0;
+    while (at < one.size() && at < two.size() && one[at] == two[at]) ++at;
+    return "saved again after a reopen, the bytes differ from byte " + std::to_string(at) + " (" +
+           std::to_string(one.size()) + " bytes, then " + std::to_string(two.size()) + ")";
+}
+
+// A design built live, saved, reopened and saved again: the same bytes.
+// (Not part of CheckDesign: a live design still holds run-time words that
+// a reopened one starts afresh, such as the state words of flowchart
+// elements that a run has checked.)
+inline std::string CheckSavedBytes(CCircuit* live)
+{
+    std::vector<uint8_t> saved;
+    std::unique_ptr<CCircuit> copy = Reload(live, &saved);
+    if (!copy) return "the saved design does not read";
+    return SameBytes(saved, CTeskItem::WriteDesign(copy.get(), true));
+}
+
+// The points where junction dots are drawn, sorted.
+inline std::vector<std::pair<int, int>> DotPoints(CCircuit* d)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    std::vector<std::pair<int, int>> dots;
+    for (CWire* w : all)
+        if (w->m_bJoin) dots.emplace_back(w->m_ptJoin.x + 3, w->m_ptJoin.y + 3);
+    std::sort(dots.begin(), dots.end());
+    dots.erase(std::unique(dots.begin(), dots.end()), dots.end());
+    return dots;
+}
+
 // The whole comparison of a live design with its reload.
 inline std::string CheckDesign(CCircuit* live)
 {
@@ -309,6 +492,16 @@ inline std::string CheckDesign(CCircuit* live)
     if (!copy) return "the saved design does not read";
     joints = CheckJoints(copy.get());
     if (!joints.empty()) return "reloaded: " + joints;
+    const auto liveDots = DotPoints(live), copyDots = DotPoints(copy.get());
+    if (liveDots != copyDots)
+        return "junction dots: " + std::to_string(liveDots.size()) + " drawn live, " +
+               std::to_string(copyDots.size()) + " reloaded";
+    // Reopened and saved, then reopened and saved again: the same bytes.
+    std::vector<uint8_t> first;
+    std::unique_ptr<CCircuit> again = Reload(copy.get(), &first);
+    if (!again) return "the design saved from its reload does not read";
+    const std::string bytes = SameBytes(first, CTeskItem::WriteDesign(again.get(), true));
+    if (!bytes.empty()) return "reloaded: " + bytes;
     copy->ResetRun(0);
     // The live design's own numbering, as its last reset left it.
     std::string nodes = CompareNodes(live, copy.get());
@@ -339,6 +532,9 @@ public:
     const std::vector<int>& Rows() const { return m_rows; }
     // A text of the operations applied so far (for a failing sequence).
     const std::string& Log() const { return m_log; }
+    // The first move or turn that went against what the pupil meant ("":
+    // none), with the operation that did it.
+    const std::string& Intent() const { return m_intent; }
 
     // Applies the operations the bytes give; returns how many.
     int Apply(const uint8_t* data, size_t size)
@@ -398,6 +594,7 @@ private:
     void Click(CPoint at) { ClickClient(Client(at)); }
     void Note(const std::string& s)
     {
+        m_last = s;
         m_log += s + "\n";
         // WB_EDIT_TRACE: each operation as it starts (a crash loses the log).
         if (std::getenv("WB_EDIT_TRACE")) std::fprintf(stderr, "op: %s\n", s.c_str());
@@ -469,6 +666,7 @@ private:
             const CPoint at = p->GetRect().CenterPoint();
             const CPoint by = Step(in, grid);
             Note("move " + Where(p) + " by " + std::to_string(by.x) + ", " + std::to_string(by.y));
+            if (auto* c = dynamic_cast<CComponent*>(p)) m_check = std::make_unique<CIntentCheck>(d, c);
             Drag(at, at + by);
             break;
         }
@@ -479,6 +677,7 @@ private:
             Click(c->GetRect().CenterPoint());
             if (Bar().Part() != c || Bar().Items().FindById(kFirstTurn + code) < 0) break;
             Note("turn " + Where(c) + " to " + std::to_string(code));
+            m_check = std::make_unique<CIntentCheck>(d, c);
             Bar().Command(kFirstTurn + code, CString());
             break;
         }
@@ -564,6 +763,11 @@ private:
             break;
         }
         Settle();
+        if (m_check) {
+            const std::string why = Design() == d ? m_check->Check(d) : std::string();
+            m_check.reset();
+            if (!why.empty() && m_intent.empty()) m_intent = "intent: " + why + ", at: " + m_last;
+        }
     }
 
     // A pause (Measure/Pause, twice) and the pause a dialog holds while it
@@ -575,7 +779,7 @@ private:
         auto check = [&](const char* what) {
             if (m_recordingFault.empty() && d->GetSampleCount() < recorded)
                 m_recordingFault = std::string(what) + " shortened the recording from " + std::to_string(recorded) +
-                                   " to " + std::to_string(d->GetSampleCount()) + " samples\n" + m_log;
+                                   " to " + std::to_string(d->GetSampleCount()) + " samples";
         };
         m_app.RouteCommand(kPause);
         check("a pause");
@@ -598,7 +802,19 @@ private:
     std::vector<int> m_rows;
     long m_ops = 0;
     std::string m_log;
+    std::unique_ptr<CIntentCheck> m_check;
+    std::string m_intent;
+    std::string m_last;
     std::string m_recordingFault;
 };
+
+// What a sequence left: the first move or turn against the pupil's intent,
+// else the comparison of the design with its reload ("" when all holds).
+inline std::string CheckSequence(const CEditDriver& driver)
+{
+    if (!driver.Intent().empty()) return driver.Intent();
+    const std::string why = driver.Design() ? CheckDesign(driver.Design()) : std::string("no design");
+    return why.empty() ? driver.RecordingFault() : why;
+}
 
 } // namespace editcheck

@@ -28,6 +28,7 @@
 #include "platform/shared_functions.h"
 
 #include "canvas_window_fixture.h"
+#include "edit_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -228,6 +230,43 @@ TEST_F(LiveEdit, APartTurnedFromThePropertyToolbarKeepsItsWiresOnItsPins)
     auto* turnedAgain = Components(again.get())[1];
     EXPECT_NEAR(std::fabs(turnedAgain->GetTerminal(0)->GetCurrent()), amps, amps * 1e-6);
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The points of the design where junction dots are drawn.
+std::vector<CPoint> Dots(CCircuit* d)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    std::vector<CPoint> dots;
+    for (CWire* w : all)
+        if (w->m_bJoin && std::find(dots.begin(), dots.end(), w->m_ptJoin + CPoint(3, 3)) == dots.end())
+            dots.push_back(w->m_ptJoin + CPoint(3, 3));
+    std::sort(dots.begin(), dots.end(), [](CPoint a, CPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return dots;
+}
+
+// A divider wired by dragging, and a voltmeter wired from the pin between
+// the resistors: three ends meet at that pin, and the junction dot shows
+// there as soon as the wire is laid, as it does when the file is opened
+// again.
+TEST_F(LiveEdit, AJunctionDotShowsAtATeeAsItIsWired)
+{
+    SeriesLoop loop;
+    ASSERT_NO_FATAL_FAILURE(PlaceSeriesLoop(&loop));
+    WireSeriesLoop(loop);
+    CPart* meter = AddFromToolbar(147, 32798, QPoint(420, 160));
+    ASSERT_NE(meter, nullptr);
+    const CPoint tee = End(loop.r1, 1);
+    Drag(tee, End(meter, 0));
+    Drag(End(meter, 1), End(loop.earth, 0));
+    ASSERT_TRUE(dynamic_cast<CComponent*>(meter)->GetTerminal(0)->IsJoined());
+
+    const std::vector<CPoint> live = Dots(Design());
+    EXPECT_NE(std::find(live.begin(), live.end(), tee), live.end()) << "no dot at the tee";
+    std::unique_ptr<CCircuit> again = Reopen(*Design());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Dots(again.get()), live);
+    EXPECT_EQ(editcheck::CheckSavedBytes(Design()), "") << "saved, reopened and saved again";
 }
 
 // A logic input, an inverter and a logic indicator wired by dragging: the

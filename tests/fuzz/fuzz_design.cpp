@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 // fontconfig keeps its font cache to the end of the process by design.
@@ -62,7 +64,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> w1 = Write(first.get());
     auto second = Read(w1.data(), w1.size());
     if (!second) std::abort();
-    if (Write(second.get()) != w1) std::abort();
+    const std::vector<uint8_t> w2 = Write(second.get());
+    if (w2 != w1) {
+        // Where the two writes part, and with WB_FUZZ_DUMP=PREFIX both of
+        // them (PREFIX.1, PREFIX.2), to be compared byte by byte.
+        size_t at = 0;
+        while (at < w1.size() && at < w2.size() && w1[at] == w2[at]) ++at;
+        std::fprintf(stderr, "saved again, the bytes differ from byte %zu (%zu bytes, then %zu)\n", at, w1.size(),
+                     w2.size());
+        if (const char* prefix = std::getenv("WB_FUZZ_DUMP"))
+            for (int k = 1; k <= 2; ++k) {
+                const std::vector<uint8_t>& w = k == 1 ? w1 : w2;
+                const std::string path = std::string(prefix) + "." + std::to_string(k);
+                if (FILE* f = std::fopen(path.c_str(), "wb")) {
+                    std::fwrite(w.data(), 1, w.size(), f);
+                    std::fclose(f);
+                }
+            }
+        std::abort();
+    }
 
     // A few passes, as a running canvas would make them.  The cap on the
     // models' re-solves within a pass is low: a design whose models hand the

@@ -4,7 +4,8 @@
 // delete, undo, redo, copy and paste, property changes, operating controls,
 // passes, running and stopping), applied in the real main window
 // (offscreen) to a new design; the design must then run as its own reload
-// runs.  A disagreement aborts with the operations that led to it.
+// runs, every move and turn must keep the nets the pupil made, and the
+// saved design must save to the same bytes once reopened.  A disagreement aborts with the operations that led to it.
 #include "tests/app/edit_checker.h"
 
 #include "platform/messagebox.h"
@@ -91,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     editcheck::CEditDriver driver(app);
     Counted().operations += driver.Apply(data, size);
     ++Counted().sequences;
-    std::string why = driver.Design() ? editcheck::CheckDesign(driver.Design()) : std::string("no design");
-    if (why.empty()) why = driver.RecordingFault();
+    const std::string why = editcheck::CheckSequence(driver);
     for (auto& d : app.Documents()) d->SetModifiedFlag(false);
     app.CloseAllDocuments();
     if (!why.empty()) {

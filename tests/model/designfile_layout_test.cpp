@@ -564,14 +564,15 @@ TEST(DesignfileLayout, GoldenFilesLoadAndSaveAgain)
         w2.WriteObject(o2.get());
         EXPECT_EQ(w2.GetBuffer(), w1.GetBuffer()) << g.name;
         if (CString(g.name) == "empty.zrn" || CString(g.name) == "parts.zrn") {
-            // A current file comes back byte for byte, but for the idle flag
-            // that reading always sets.
+            // A current file comes back byte for byte, the idle word too
+            // (reading ignores it; it is written as 0, as these files hold
+            // it, whatever the design in memory holds).
             auto expected = bytes;
             auto actual = w1.GetBuffer();
             ASSERT_EQ(actual.size(), expected.size()) << g.name;
             size_t diffs = 0;
             for (size_t i = 0; i < actual.size(); ++i) diffs += actual[i] != expected[i];
-            EXPECT_EQ(diffs, 1u) << g.name;
+            EXPECT_EQ(diffs, 0u) << g.name;
         }
     }
 }
