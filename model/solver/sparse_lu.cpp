@@ -440,7 +440,27 @@ bool CSparseLU::Substitute(double* b) const
     const int* diag = m_Diag.data();
     const int* lowStart = m_LowStart.data();
     const int* low = m_Low.data();
+    const uint8_t* chain = m_Chain.data();
     for (int p = 0; p < m; ++p) {
+        if (chain[p] & kChainDown) {
+            // Along a chain rhs(p + 1) takes this one update and stays in a
+            // register for the next division.
+            double bp = b[p];
+            for (;;) {
+                const double r = bp / val[diag[p]];
+                if (!std::isfinite(r)) return false;
+                b[p] = r + 0.0;
+                const double c = val[low[2 * lowStart[p] + 1]];
+                double bn = b[p + 1];
+                if (c != 0.0) bn -= r * c;
+                ++p;
+                if (!(chain[p] & kChainDown)) {
+                    b[p] = bn;
+                    break;
+                }
+                bp = bn;
+            }
+        }
         const double r = b[p] / val[diag[p]];
         if (!std::isfinite(r)) return false;
         b[p] = r + 0.0;

@@ -277,3 +277,41 @@ TEST(SolverKept, OnlyAChangedCoefficientEliminatesAgain)
         EXPECT_EQ(m.GetFactorisations() - before, c.eliminations);
     }
 }
+
+// Chains (a ladder: each node joined to the next and to ground) take their
+// own loops in the elimination and the substitution; a ladder with a
+// side branch and sources along it, its sources moved round after round,
+// on kept factors against fresh solves.
+TEST(SolverKept, LaddersOnKeptFactorsEqualFreshSolvesBitForBit)
+{
+    for (const int count : {3, 12, 60}) {
+        const auto nodes = static_cast<uint16_t>(count);
+        SCOPED_TRACE(testing::Message() << nodes << " nodes");
+        Net n;
+        n.nodes = nodes;
+        for (uint16_t i = 2; i < nodes; ++i) {
+            const auto up = static_cast<uint16_t>(i - 1);
+            n.elements.push_back({kConductance, up, i, up, i, 1e-3, 0.0});
+        }
+        for (uint16_t i = 1; i < nodes; ++i) n.elements.push_back({kTransfer, i, 0, i, 0, 1e-3 * i, -1e-4 * i});
+        if (nodes > 6) {
+            const auto far = static_cast<uint16_t>(nodes - 2);
+            n.elements.push_back({kConductance, 2, far, 2, far, 0.5, 0.0});
+        }
+        CMatrix kept;
+        for (int pass = 0; pass < 6; ++pass) {
+            SCOPED_TRACE(testing::Message() << "pass " << pass);
+            n.elements[(7 * pass) % n.elements.size()].y += 0.125;
+            const std::vector<Round> plan = {kAsIs, kMovedI0, kAsIs};
+            const long before = kept.GetFactorisations();
+            const Outcome a = RunPass(kept, n, plan);
+            EXPECT_EQ(kept.GetFactorisations() - before, pass == 0 ? 1 : 0);
+            for (size_t r = 0; r < plan.size(); ++r) {
+                CMatrix fresh;
+                const Outcome b = RunPass(fresh, n, {plan[r]});
+                EXPECT_TRUE(a.solved[r]);
+                EXPECT_TRUE(SameBits(a.solution[r], b.solution[0]));
+            }
+        }
+    }
+}
