@@ -70,6 +70,7 @@ void BM_CataloguePass(benchmark::State& state)
     long resolves = 0;
     long settled = 0;
     long passes = 0;
+    const long factorisations = d->GetMatrix().GetFactorisations();
     TimedPasses(state, *d, resolves, settled, passes);
     const double parts = b.Parts();
     state.counters["parts"] = parts;
@@ -80,6 +81,8 @@ void BM_CataloguePass(benchmark::State& state)
     state.counters["realtime_x"] =
         benchmark::Counter(static_cast<double>(passes) / rate, benchmark::Counter::kIsRate);
     state.counters["resolves_per_pass"] = passes ? static_cast<double>(resolves) / passes : 0.0;
+    state.counters["eliminations_per_pass"] =
+        passes ? static_cast<double>(d->GetMatrix().GetFactorisations() - factorisations) / passes : 0.0;
     // Parts that sat out the read-back and after-step, their values settled.
     state.counters["settled_per_pass"] = passes ? static_cast<double>(settled) / passes : 0.0;
     state.counters["heap_bytes_per_part"] = static_cast<double>(heapBuilt - heapBefore) / parts;

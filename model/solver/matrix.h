@@ -154,10 +154,14 @@ public:
     // Unmerged nodes 1..N-1 in the elimination, and stored coefficients.
     int GetEliminatedCount() const { return m_Lu.Size(); }
     size_t GetStoredCount() const { return m_Lu.StoredCount(); }
+    // Eliminations made since the set of unmerged nodes last changed; a
+    // solve whose coefficients equal the kept factors' bit for bit makes
+    // none (it substitutes on them).
+    long GetFactorisations() const { return m_Lu.Factorisations(); }
     // Bytes held by the solver's arrays (capacity, not just size).
     size_t GetMemoryBytes() const;
 
-    // Coefficient(k, j) as the stamps built it (before Solve); 0 when absent.
+    // Coefficient(k, j) as the stamps of the round built it; 0 when absent.
     double GetCoefficient(uint16_t k, uint16_t j);
 
 private:

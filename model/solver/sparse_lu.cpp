@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void CSparseLU::Reset()
 {
@@ -15,6 +16,12 @@ void CSparseLU::Reset()
     m_Elim.clear();
     m_BackStart.assign(1, 0);
     m_Back.clear();
+    m_LowStart.assign(1, 0);
+    m_Low.clear();
+    m_Fac.clear();
+    m_FacFrom.clear();
+    m_FacValid = false;
+    m_Factorisations = 0;
     RestartTape(true);
     m_Pending.clear();
 }
@@ -192,8 +199,10 @@ void CSparseLU::Rebuild()
     m_Val.swap(val);
 
     BuildSchedule();
-    // Slots moved: the tape must learn them again.
+    // Slots moved: the tape must learn them again, and the factors are
+    // made anew.
     RestartTape(true);
+    m_FacValid = false;
 }
 
 // The schedule of Solve: for every pivot the rows below it and the slots each
@@ -232,12 +241,18 @@ void CSparseLU::BuildSchedule()
             }
         }
     m_BackStart.swap(upStart);
+    m_LowStart.swap(lowStart);
+    m_Low.assign(low.size(), 0);
+    for (size_t i = 0; i < low.size(); i += 2) {
+        m_Low[i] = low[i];
+        m_Low[i + 1] = low[i + 1];
+    }
 
     m_ElimStart.assign(static_cast<size_t>(m) + 1, 0);
     m_Elim.clear();
     for (int p = 0; p < m; ++p) {
         const int u0 = m_Diag[static_cast<size_t>(p)] + 1, nu = m_RowStart[static_cast<size_t>(p) + 1] - u0;
-        for (int i = lowStart[static_cast<size_t>(p)]; i < lowStart[static_cast<size_t>(p) + 1]; ++i) {
+        for (int i = m_LowStart[static_cast<size_t>(p)]; i < m_LowStart[static_cast<size_t>(p) + 1]; ++i) {
             const int k = low[2 * static_cast<size_t>(i)], s = low[2 * static_cast<size_t>(i) + 1];
             m_Elim.push_back(s);
             m_Elim.push_back(k);
@@ -274,7 +289,7 @@ void CSparseLU::BuildSchedule()
 // general loop, or -1 when a value is not finite.
 int CSparseLU::EliminateChain(int p, double* b)
 {
-    double* val = m_Val.data();
+    double* val = m_Fac.data();
     const int* diag = m_Diag.data();
     const int* elim = m_Elim.data();
     const int* elimStart = m_ElimStart.data();
@@ -323,7 +338,31 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
     double* b = m_Work.data();
     const uint16_t* nodes = m_Nodes.data();
     for (int k = 0; k < m; ++k) b[k] = rhs[nodes[k]];
-    double* val = m_Val.data();
+    // Kept factors serve only coefficients equal to theirs bit for bit (a
+    // -0 for a +0 is another coefficient): the elimination would make the
+    // same factors again.
+    if (m_FacValid && SameAsFactored()) return Substitute(b) && BackSubstitute(b, solution);
+    m_FacFrom = m_Val;
+    m_Fac = m_Val;
+    ++m_Factorisations;
+    // Factors left half made by a right-hand side that was not finite are
+    // not kept.
+    m_FacValid = Eliminate(b);
+    return m_FacValid && BackSubstitute(b, solution);
+}
+
+bool CSparseLU::SameAsFactored() const
+{
+    return m_Val.size() == m_FacFrom.size() &&
+           (m_Val.empty() || std::memcmp(m_Val.data(), m_FacFrom.data(), m_Val.size() * sizeof(double)) == 0);
+}
+
+// The elimination on m_Fac and b together (the factors' arithmetic never
+// depends on b).
+bool CSparseLU::Eliminate(double* b)
+{
+    const int m = Size();
+    double* val = m_Fac.data();
     const int* diag = m_Diag.data();
     const int* rowStart = m_RowStart.data();
     const int* elim = m_Elim.data();
@@ -385,8 +424,62 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
             for (int j = 0; j < nu; ++j) val[t[j]] -= f[j] * c;
         }
     }
-    // Along a chain (column p holding row p - 1 alone above its diagonal)
-    // rhs(p - 1) is complete after that one update and stays in a register.
+    return true;
+}
+
+// The elimination's operations on the right-hand side alone, on the kept
+// factors: at pivot p, r = rhs(p) / pivot, rhs(p) = r + 0.0 and rhs(k) -=
+// r * c for every row k below with c = coefficient(k, p) not 0, in the
+// elimination's order, so every right-hand side sees the same operations
+// on the same numbers.  The pivots and factors were finite when made;
+// only r is checked, as the elimination checks it.
+bool CSparseLU::Substitute(double* b) const
+{
+    const int m = Size();
+    const double* val = m_Fac.data();
+    const int* diag = m_Diag.data();
+    const int* lowStart = m_LowStart.data();
+    const int* low = m_Low.data();
+    const uint8_t* chain = m_Chain.data();
+    for (int p = 0; p < m; ++p) {
+        if (chain[p] & kChainDown) {
+            // Along a chain rhs(p + 1) takes this one update and stays in a
+            // register for the next division.
+            double bp = b[p];
+            for (;;) {
+                const double r = bp / val[diag[p]];
+                if (!std::isfinite(r)) return false;
+                b[p] = r + 0.0;
+                const double c = val[low[2 * lowStart[p] + 1]];
+                double bn = b[p + 1];
+                if (c != 0.0) bn -= r * c;
+                ++p;
+                if (!(chain[p] & kChainDown)) {
+                    b[p] = bn;
+                    break;
+                }
+                bp = bn;
+            }
+        }
+        const double r = b[p] / val[diag[p]];
+        if (!std::isfinite(r)) return false;
+        b[p] = r + 0.0;
+        for (const int *e = low + 2 * lowStart[p], *end = low + 2 * lowStart[p + 1]; e != end; e += 2) {
+            const double c = val[e[1]];
+            if (c != 0.0) b[e[0]] -= r * c;
+        }
+    }
+    return true;
+}
+
+// Along a chain (column p holding row p - 1 alone above its diagonal)
+// rhs(p - 1) is complete after that one update and stays in a register.
+bool CSparseLU::BackSubstitute(double* b, double* solution) const
+{
+    const int m = Size();
+    const double* val = m_Fac.data();
+    const uint16_t* nodes = m_Nodes.data();
+    const uint8_t* chain = m_Chain.data();
     const int* backStart = m_BackStart.data();
     const int* back = m_Back.data();
     for (int p = m - 1; p >= 0;) {
@@ -411,5 +504,5 @@ size_t CSparseLU::MemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
-           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Tape) + bytes(m_Side) + bytes(m_Pending) + bytes(m_Work);
+           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_LowStart) + bytes(m_Low) + bytes(m_Fac) + bytes(m_FacFrom) + bytes(m_Tape) + bytes(m_Side) + bytes(m_Pending) + bytes(m_Work);
 }

@@ -12,6 +12,14 @@
 // structure is queued and the structure is rebuilt (with its fill) before the
 // next elimination.  A tape remembers the slot of every stamp of a round, so a
 // repeated round of the same stamps finds its slots without searching.
+//
+// The factors of the last elimination are kept with the coefficients they
+// were made from: a round whose coefficients equal those bit for bit (only
+// right-hand sides moved) substitutes on the kept factors instead of
+// eliminating again.  The factors hold every number the elimination would
+// make anew, and the substitution repeats the elimination's operations on
+// the right-hand side in the same order, so its values are the same to the
+// last bit.
 #pragma once
 
 #include <cstddef>
@@ -97,8 +105,12 @@ public:
     // Eliminates in node order and back-substitutes.  rhs and solution are
     // indexed by node; only active nodes are written in solution.  Returns
     // false when a pivot, factor or value is not finite.  The coefficients
-    // are consumed.
+    // stay as stamped; when they equal those of the kept factors bit for
+    // bit, only the substitution runs.
     bool Solve(const double* rhs, double* solution);
+    // Eliminations made since the structure was last set (a round on kept
+    // factors makes none).
+    long Factorisations() const { return m_Factorisations; }
 
     // Makes the learnt structure include every queued position.
     void Finalize();
@@ -121,6 +133,10 @@ private:
     void Rebuild();
     void BuildSchedule();
     int EliminateChain(int p, double* b);
+    bool SameAsFactored() const;
+    bool Eliminate(double* b);
+    bool Substitute(double* b) const;
+    bool BackSubstitute(double* b, double* solution) const;
 
     std::vector<uint16_t> m_Nodes;  // active index -> node
     std::vector<int> m_Index;       // node -> active index, -1 when inactive
@@ -148,6 +164,17 @@ private:
     // p - 1 alone.
     static constexpr uint8_t kChainDown = 1, kChainUp = 2;
     std::vector<uint8_t> m_Chain;
+    // Forward substitution on kept factors: per pivot p, from
+    // m_LowStart[p], (row k > p, slot of coefficient(k, p)) pairs, ascending
+    // by row (the rows of m_Elim without their targets).
+    std::vector<int> m_LowStart, m_Low;
+
+    // The kept factors (the elimination's result in the slots of m_Val)
+    // and the coefficients they were made from; valid while the structure
+    // stays and the last elimination got through every pivot.
+    std::vector<double> m_Fac, m_FacFrom;
+    bool m_FacValid = false;
+    long m_Factorisations = 0;
 
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).

@@ -80,52 +80,64 @@ void Change(std::mt19937& rng, Net& net)
     }
 }
 
+// How a round of a pass stamps the network: as it stands, with the first
+// stamp's g doubled (a coefficient changes, as when a model switches
+// segment), with the first transfer's I0 moved (right-hand sides alone
+// change, as when a source moves), or with that I0 so large that a
+// right-hand side overflows.
+enum Round { kAsIs, kDoubledG, kMovedI0, kHugeI0 };
+
 struct Outcome {
-    bool solved[2] = {false, false};
-    CMatrix::Fault fault[2] = {CMatrix::Fault::kNone, CMatrix::Fault::kNone};
-    std::vector<double> solution[2];
+    std::vector<bool> solved;
+    std::vector<CMatrix::Fault> fault;
+    std::vector<std::vector<double>> solution;
     bool readBack = false;
     int mismatches = 0;
     std::vector<double> currents;
 };
 
-// A pass as the design runs it: links, merge, two solves (the second with
-// the first stamp's value doubled), read-back.
-Outcome RunPass(CMatrix& m, const Net& net)
+// A pass as the design runs it: links, merge, a solve for every round,
+// and the read-back of the last round when it solved.
+Outcome RunPass(CMatrix& m, const Net& net, const std::vector<Round>& rounds = {kAsIs, kDoubledG})
 {
     std::vector<std::unique_ptr<CNodeTerminal>> t;
     for (const Element& e : net.elements)
         for (uint16_t n : {e.a, e.b, e.c, e.d}) t.push_back(std::make_unique<CNodeTerminal>(n));
-    int round = 0;
+    Round round = kAsIs;
     auto declare = [&] {
-        bool first = true;
+        bool firstStamp = true, firstTransfer = true;
         for (size_t i = 0; i < net.elements.size(); ++i) {
             const Element& e = net.elements[i];
             CNodeTerminal *a = t[4 * i].get(), *b = t[4 * i + 1].get(), *c = t[4 * i + 2].get(),
                           *d = t[4 * i + 3].get();
-            double g = e.x;
-            if (e.kind != kLink && first) {
-                first = false;
-                if (round == 1) g *= 2.0;
+            double g = e.x, i0 = e.y;
+            if (e.kind != kLink && firstStamp) {
+                firstStamp = false;
+                if (round == kDoubledG) g *= 2.0;
+            }
+            if (e.kind == kTransfer && firstTransfer) {
+                firstTransfer = false;
+                if (round == kMovedI0) i0 += 0.25;
+                if (round == kHugeI0) i0 = 1.5e308;
             }
             if (e.kind == kLink) m.AddIdealLink(e.x, e.y, a, b);
             else if (e.kind == kConductance) m.StampConductance(g, a, b);
-            else m.StampTransfer(g, e.y, a, b, c, d);
+            else m.StampTransfer(g, i0, a, b, c, d);
         }
     };
     Outcome o;
     EXPECT_TRUE(m.Resize(net.nodes));
     declare();
     m.MergeLinks();
-    for (round = 0; round < 2; ++round) {
+    for (Round r : rounds) {
+        round = r;
         m.Clear();
         declare();
-        o.solved[round] = m.Solve();
-        o.fault[round] = m.GetFault();
-        o.solution[round].assign(m.GetSolution(), m.GetSolution() + net.nodes);
+        o.solved.push_back(m.Solve());
+        o.fault.push_back(m.GetFault());
+        o.solution.emplace_back(m.GetSolution(), m.GetSolution() + net.nodes);
     }
-    round = 1;
-    if (o.solved[1]) {
+    if (o.solved.back()) {
         m.BeginBranchReadBack();
         declare();
         m.BeginLinkReadBack();
@@ -139,7 +151,7 @@ Outcome RunPass(CMatrix& m, const Net& net)
 
 bool SameBits(const std::vector<double>& x, const std::vector<double>& y)
 {
-    return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0;
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0);
 }
 
 }  // namespace
@@ -157,7 +169,7 @@ TEST(SolverKept, PassesOnOneMatrixEqualFreshMatricesBitForBit)
             const Outcome a = RunPass(kept, n);
             CMatrix fresh;
             const Outcome b = RunPass(fresh, n);
-            for (int r = 0; r < 2; ++r) {
+            for (size_t r = 0; r < 2; ++r) {
                 EXPECT_EQ(a.solved[r], b.solved[r]);
                 EXPECT_EQ(a.fault[r], b.fault[r]);
                 EXPECT_TRUE(SameBits(a.solution[r], b.solution[r]));
@@ -165,7 +177,7 @@ TEST(SolverKept, PassesOnOneMatrixEqualFreshMatricesBitForBit)
             EXPECT_EQ(a.readBack, b.readBack);
             EXPECT_EQ(a.mismatches, b.mismatches);
             EXPECT_TRUE(SameBits(a.currents, b.currents));
-            solved += a.solved[1];
+            solved += a.solved[1] ? 1 : 0;
             for (uint16_t i = 0; i < n.nodes; ++i)
                 if (kept.GetDepth(i) > 0) {
                     ++merged;
@@ -176,4 +188,130 @@ TEST(SolverKept, PassesOnOneMatrixEqualFreshMatricesBitForBit)
     // The cases reach what they are for: solved passes, and merged nodes.
     EXPECT_GT(solved, 600);
     EXPECT_GT(merged, 600);
+}
+
+// The factors one matrix keeps: rounds whose coefficients equal the last
+// elimination's bit for bit substitute on its factors, within a pass and
+// from pass to pass (a link's offset or a stamp's I0 moves right-hand sides
+// only).  Every round must equal the same round solved alone on a fresh
+// matrix, bit for bit, failures (an overflowing right-hand side) included;
+// and the read-back after it too.
+TEST(SolverKept, RoundsOnKeptFactorsEqualFreshSolvesBitForBit)
+{
+    std::mt19937 rng(77);
+    const Round kinds[] = {kAsIs, kAsIs, kMovedI0, kMovedI0, kDoubledG, kHugeI0};
+    long rounds = 0, solved = 0, failed = 0;
+    long factorisations = 0;
+    for (int net = 0; net < 100; ++net) {
+        Net n = RandomNet(rng);
+        CMatrix kept;
+        for (int pass = 0; pass < 10; ++pass) {
+            SCOPED_TRACE(testing::Message() << "network " << net << " pass " << pass);
+            if (pass > 0) {
+                // Most changes between passes move sources only.
+                Element& e = n.elements[rng() % n.elements.size()];
+                if (rng() % 4 == 0) Change(rng, n);
+                else e.y += 0.125;
+            }
+            std::vector<Round> plan;
+            for (int i = 0, count = 1 + static_cast<int>(rng() % 4); i < count; ++i) plan.push_back(kinds[rng() % 6]);
+            const long before = kept.GetFactorisations();
+            const Outcome a = RunPass(kept, n, plan);
+            factorisations += kept.GetFactorisations() >= before ? kept.GetFactorisations() - before : 0;
+            for (size_t r = 0; r < plan.size(); ++r) {
+                SCOPED_TRACE(testing::Message() << "round " << r);
+                CMatrix fresh;
+                const Outcome b = RunPass(fresh, n, {plan[r]});
+                EXPECT_EQ(a.solved[r], b.solved[0]);
+                EXPECT_EQ(a.fault[r], b.fault[0]);
+                EXPECT_TRUE(SameBits(a.solution[r], b.solution[0]));
+                if (r + 1 == plan.size()) {
+                    EXPECT_EQ(a.readBack, b.readBack);
+                    EXPECT_EQ(a.mismatches, b.mismatches);
+                    EXPECT_TRUE(SameBits(a.currents, b.currents));
+                }
+                ++rounds;
+                solved += a.solved[r] ? 1 : 0;
+                failed += a.fault[r] == CMatrix::Fault::kNotFinite ? 1 : 0;
+            }
+        }
+    }
+    // The cases reach what they are for: rounds that solve and rounds that
+    // overflow, and most rounds on kept factors.
+    EXPECT_GT(solved, rounds / 2);
+    EXPECT_GT(failed, 20);
+    EXPECT_LT(factorisations, rounds / 2);
+}
+
+// A pass that changes no coefficient eliminates nothing; a changed
+// coefficient, and only that, eliminates again.
+TEST(SolverKept, OnlyAChangedCoefficientEliminatesAgain)
+{
+    CMatrix m;
+    std::vector<std::unique_ptr<CNodeTerminal>> t;
+    for (uint16_t i = 0; i < 4; ++i) t.push_back(std::make_unique<CNodeTerminal>(i));
+    struct Case {
+        double g, i0;
+        long eliminations;  // made by this round
+    };
+    const Case cases[] = {
+        {1.0, 0.5, 1},   // the first round
+        {1.0, 0.5, 0},   // the same again
+        {1.0, -2.0, 0},  // a source moved
+        {2.0, -2.0, 1},  // a conductance changed
+        {2.0, 3.0, 0},
+        {1.0, 3.0, 1},   // back to the first conductance: eliminated anew
+    };
+    ASSERT_TRUE(m.Resize(4));
+    m.MergeLinks();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "g " << c.g << " I0 " << c.i0);
+        const long before = m.GetFactorisations();
+        m.Clear();
+        m.StampConductance(c.g, t[1].get(), t[2].get());
+        m.StampConductance(0.5, t[2].get(), t[3].get());
+        m.StampConductance(0.25, t[3].get(), t[0].get());
+        m.StampConductance(0.125, t[1].get(), t[0].get());
+        m.StampTransfer(0.0, c.i0, t[0].get(), t[0].get(), t[0].get(), t[2].get());
+        ASSERT_TRUE(m.Solve());
+        EXPECT_EQ(m.GetFactorisations() - before, c.eliminations);
+    }
+}
+
+// Chains (a ladder: each node joined to the next and to ground) take their
+// own loops in the elimination and the substitution; a ladder with a
+// side branch and sources along it, its sources moved round after round,
+// on kept factors against fresh solves.
+TEST(SolverKept, LaddersOnKeptFactorsEqualFreshSolvesBitForBit)
+{
+    for (const int count : {3, 12, 60}) {
+        const auto nodes = static_cast<uint16_t>(count);
+        SCOPED_TRACE(testing::Message() << nodes << " nodes");
+        Net n;
+        n.nodes = nodes;
+        for (uint16_t i = 2; i < nodes; ++i) {
+            const auto up = static_cast<uint16_t>(i - 1);
+            n.elements.push_back({kConductance, up, i, up, i, 1e-3, 0.0});
+        }
+        for (uint16_t i = 1; i < nodes; ++i) n.elements.push_back({kTransfer, i, 0, i, 0, 1e-3 * i, -1e-4 * i});
+        if (nodes > 6) {
+            const auto far = static_cast<uint16_t>(nodes - 2);
+            n.elements.push_back({kConductance, 2, far, 2, far, 0.5, 0.0});
+        }
+        CMatrix kept;
+        for (int pass = 0; pass < 6; ++pass) {
+            SCOPED_TRACE(testing::Message() << "pass " << pass);
+            n.elements[(7 * pass) % n.elements.size()].y += 0.125;
+            const std::vector<Round> plan = {kAsIs, kMovedI0, kAsIs};
+            const long before = kept.GetFactorisations();
+            const Outcome a = RunPass(kept, n, plan);
+            EXPECT_EQ(kept.GetFactorisations() - before, pass == 0 ? 1 : 0);
+            for (size_t r = 0; r < plan.size(); ++r) {
+                CMatrix fresh;
+                const Outcome b = RunPass(fresh, n, {plan[r]});
+                EXPECT_TRUE(a.solved[r]);
+                EXPECT_TRUE(SameBits(a.solution[r], b.solution[0]));
+            }
+        }
+    }
 }
