@@ -25,6 +25,9 @@ public:
     // The CPart record, excess (double), rating (double), message id, unit.
     void Serialize(CArchive& ar) override;
     int Draw(DWORD flags) override;
+    // Never hit: it lies over its part, and the pointer is for the part
+    // (to select it, to read its bubble).
+    CPart* HitTest(CPoint) override { return nullptr; }
     // A burst that is still playing ends at once, as after its last frame
     // (no frame, the marker's rectangle empty); the component stays broken.
     void ResetVisual() override;

@@ -4,6 +4,7 @@
 // potentiometer's slider marks, the phototransistor's light, the
 // illuminated sign's message and the flowchart panels.  With WB_SHOTS_DIR
 // set the canvas is pictured at the interesting moments, to be looked at.
+#include "app/examples/example_activities.h"
 #include "components/led.h"
 #include "components/photoq.h"
 #include "components/pot.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QStatusBar>
 #include <QTest>
 
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr int kCell = 32772;
 constexpr int kResistor = 32769;
 constexpr int kRedLed = 32779;
 
@@ -159,20 +160,29 @@ TEST_F(PupilSees, TheLedAndTheCellBubblesGiveVoltsAmpsAndWatts)
         double ohms;
     };
     // A 9 V cell with 470 ohms; the example's 6 V with 220 ohms.
-    for (const Case c : {Case{9.0, 470.0}, Case{6.0, 220.0}}) {
+    // The Books example "An LED and its resistor" (a 6 V cell, 220 ohms)
+    // opened as a pupil opens it, then with a 9 V cell and 470 ohms.
+    const QStringList written = WriteExampleActivities(m_dir.filePath("Books"), m_dir.filePath("Blocks"));
+    QString path;
+    for (const QString& f : written)
+        if (QFileInfo(f).fileName() == QStringLiteral("An LED and its resistor.zrn")) path = f;
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    m_view = m_app->GetActiveView();
+    ASSERT_NE(m_view, nullptr);
+    CComponent *cell = nullptr, *resistor = nullptr;
+    CLED* led = nullptr;
+    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next()) {
+        CPart* p = it.GetCurrent();
+        if (p->IsKindOf("CBattery")) cell = dynamic_cast<CComponent*>(p);
+        if (p->IsKindOf("CResistor")) resistor = dynamic_cast<CComponent*>(p);
+        if (auto* l = dynamic_cast<CLED*>(p)) led = l;
+    }
+    ASSERT_TRUE(cell && resistor && led);
+    for (const Case c : {Case{6.0, 220.0}, Case{9.0, 470.0}}) {
         SCOPED_TRACE(testing::Message() << c.emf << " V, " << c.ohms << " ohms");
-        m_app->OnFileNew();
-        m_view = m_app->GetActiveView();
-        ASSERT_NE(m_view, nullptr);
-        auto* cell = dynamic_cast<CComponent*>(AddFromToolbar(145, kCell, QPoint(120, 120)));
-        auto* led = dynamic_cast<CLED*>(AddFromToolbar(141, kRedLed, QPoint(240, 200)));
-        auto* resistor = dynamic_cast<CComponent*>(AddFromToolbar(221, kResistor, QPoint(360, 320)));
-        ASSERT_TRUE(cell && resistor && led);
         SetValue(cell, c.emf);
         SetValue(resistor, c.ohms);
-        Wire(cell, 0, led, 0);
-        Wire(led, 1, resistor, 0);
-        Wire(resistor, 1, cell, 1);
         Run(30);
 
         const std::vector<Reading> onLed = Readings(BubbleAt(led->GetRect().CenterPoint()));
@@ -194,24 +204,27 @@ TEST_F(PupilSees, TheLedAndTheCellBubblesGiveVoltsAmpsAndWatts)
         EXPECT_NEAR(onCell[2].value, c.emf * iLed, 0.01 * c.emf * iLed);
         EXPECT_NEAR(onCell[2].value, onLed[2].value + onResistor[2].value, 0.01 * onCell[2].value);
         Shot(c.emf > 8 ? "bubble_led_9v.png" : "bubble_led_6v.png");
-        for (auto& d : m_app->Documents()) d->SetModifiedFlag(false);
-        m_app->CloseDocument(m_app->GetActiveDocument());
     }
 }
 
-// An LED straight across a 9 V cell burns.  After its burst it still looks
+// An LED fed from a rail through 1 ohm burns.  After its burst it still looks
 // destroyed (a burst stays over it) and its bubble tells why and how to
 // replace it; while it bursts the status bar says how.  Replaced with
-// "Yes" while the cell still stands across it, it burns again, and the
+// "Yes" while the 1 ohm still feeds it, it burns again, and the
 // pupil is told that the fault is still there.
 TEST_F(PupilSees, ABurntPartLooksBurntAndSaysWhy)
 {
-    auto* cell = dynamic_cast<CComponent*>(AddFromToolbar(145, kCell, QPoint(120, 120)));
-    auto* led = dynamic_cast<CLED*>(AddFromToolbar(141, kRedLed, QPoint(240, 240)));
-    ASSERT_TRUE(cell && led);
-    SetValue(cell, 9.0);
-    Wire(cell, 0, led, 0);
-    Wire(led, 1, cell, 1);
+    // A rail, 1 ohm, the LED and an earth, wired by dragging.
+    CPart* rail = AddFromToolbar(145, 33531, QPoint(120, 120));
+    CPart* resistor = AddFromToolbar(221, kResistor, QPoint(240, 200));
+    auto* led = dynamic_cast<CLED*>(AddFromToolbar(141, kRedLed, QPoint(360, 320)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(520, 420));
+    ASSERT_TRUE(rail && resistor && led && earth);
+    Drag(End(rail, 0), End(resistor, 0));
+    Drag(End(resistor, 1), End(led, 0));
+    Drag(End(led, 1), End(earth, 0));
+    ASSERT_TRUE(led->GetTerminal(0)->IsJoined() && led->GetTerminal(1)->IsJoined());
+    SetValue(dynamic_cast<CComponent*>(resistor), 1.0);
     CRect box = led->GetRect();
     const int before = BurstPixels(Picture(box));
 
