@@ -423,11 +423,17 @@ TEST_F(PupilSees, FlowchartPanelsDrawTheirNewTextInPlaceOfTheOld)
     Design()->ResetRun(0);
     auto* flow = dynamic_cast<CFlowStart*>(start);
     ASSERT_NE(flow, nullptr);
-    for (int i = 0; i < 400; ++i) {
+    // The start button pressed, as the pupil starts the flowchart.
+    CPart* button = nullptr;
+    for (CPart* c = start->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->IsKindOf("CFlowStartButton")) button = c;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
+    // Until x has been counted up twice, its line redrawn each time.
+    for (int i = 0; i < 600 && monitor->rtf.text.find("x : 2") == CString::npos; ++i)
         m_view->Controller().OnTimer(TIMER_STEP);
-        if (i > 5 && !flow->IsRunning()) break;
-    }
-    ASSERT_FALSE(flow->IsRunning());
+    ASSERT_NE(monitor->rtf.text.find("x : 2"), CString::npos) << monitor->rtf.text;
+    for (int i = 0; i < 10; ++i) m_view->Controller().OnTimer(TIMER_STEP);
     const QImage shown = Port()->grab().toImage();
     const QImage fresh = m_view->RenderDesign();
     for (CPart* panel : {static_cast<CPart*>(monitor), box}) {
