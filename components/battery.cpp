@@ -5,6 +5,7 @@
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/text/valuevariants.h"
+#include "platform/shared_functions.h"
 
 WB_IMPLEMENT_SERIAL(CBattery, "CComponent", 2)
 
@@ -92,6 +93,23 @@ void CBattery::StampSource(CMatrix* m, CTerminal* positive, CTerminal* negative)
     else
         m->AddVoltageSource(v, positive, negative);
     m->StampConductance(kLeak, negative, nullptr);
+}
+
+int CBattery::BuildInfo(CString& text, UINT messageId, CPoint point)
+{
+    if (m_terminals.size() != 2 || IsBroken()) return CComponent::BuildInfo(text, messageId, point);
+    CTerminal* positive = GetTerminal(0);
+    const double across = positive->GetVoltage() - GetTerminal(1)->GetVoltage();
+    // A terminal's current flows into the part: out of the positive pole
+    // is its negative.
+    const double out = -positive->GetCurrent();
+    text = FormatValueWithPrefix(across, true, true, true, false, false) + "V,";
+    text += FormatValueWithPrefix(out, true, true, true, false, false) + "A,";
+    text += FormatValueWithPrefix(across * out, true, true, true, false, false) + "W";
+    // The formatter leaves a sign place before a positive number.
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    CString own;
+    return positive->BuildInfo(own, messageId, point);
 }
 
 void CBattery::Stamp(CMatrix* m) { StampSource(m, GetTerminal(0), GetTerminal(1)); }

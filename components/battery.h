@@ -27,6 +27,10 @@ public:
     void PrepareStep() override;
     void ReadSolution(const double* nodeValues) override;
     double GetEmf();
+    // The bubble: the voltage between the poles, the current the cell
+    // drives out of its positive pole and the power it gives, so that a
+    // cell's power is the sum of what its circuit takes.
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
 
 protected:
     // The source from the negative to the positive pole.

@@ -75,6 +75,8 @@ void CDiode::LimitStep(CState** out, double* fraction, const double* nodeValues)
     m_model.LimitStep(out, fraction, nodeValues[m_terminals[0]->GetNode()] - nodeValues[m_terminals[1]->GetNode()]);
 }
 
+int CDiode::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }
+
 int CDiode::AfterStep()
 {
     const int broken = CComponent::AfterStep();

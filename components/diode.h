@@ -22,6 +22,9 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // Rating tests, then the model's commit.
     int AfterStep() override;
+    // The bubble: voltage across, current and power (mode 1), as a
+    // resistor's.
+    int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     // Sits out a pass that would read back the same values while its model
     // stands committed (no switch since the commit, the tried value the
     // committed one), so that the commit would change nothing.

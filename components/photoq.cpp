@@ -14,7 +14,7 @@ constexpr UINT IDS_PHOTOQ_RATINGS = 4108;
 
 namespace {
 
-// Picture 4241: 20 x 24, frame 0 in light, frame 1 in the dark.
+// Picture 4241: 20 x 24, frame 0 in the dark, frame 1 in light.
 CVisual& PhotoVisual()
 {
     static CVisual visual(0, 0, 4241, 2, 0, 2, 20, 24);
@@ -45,7 +45,10 @@ void CPhotoQ::CreateChildren()
     auto* label = new CFixedValue(1e-7, 1.0, 'u', "A", 0, CRect(), 5);
     label->m_rect.OffsetRect(at.x - 75, at.y + 65);
     AddChild(label);
-    m_wStateWord = kDark;
+    // The slider starts at the bottom, in the dark: no light, and the label
+    // reads the dark current as the slider would give it.
+    label->SetNumber(0.1, kMicro);
+    m_wStateWord = 0;
 }
 
 void CPhotoQ::Serialize(CArchive& ar)
@@ -117,14 +120,15 @@ int CPhotoQ::Draw(DWORD flags)
     if (!(flags & 0x4)) {
         m_pVisual->DrawWhole(x, y, 1, recolour, m_nOrientation);
     } else {
-        const int dark = std::min<int>(m_wStateWord, kDark);
-        const int darkRows = dark > 0 ? std::min(dark + 1, static_cast<int>(size.cy)) : 0;
-        const int lightRows = size.cy - darkRows;
-        if (lightRows > 0)
-            m_pVisual->DrawBitmap(x, y, 0, recolour, CPoint(0, 0), CSize(size.cx, lightRows), m_nOrientation);
+        // The state word is the light level (20 less the slider's
+        // position): the lit frame rises from the bottom with it.
+        const int light = std::min<int>(m_wStateWord, kDark);
+        const int litRows = light > 0 ? std::min(light + 1, static_cast<int>(size.cy)) : 0;
+        const int darkRows = size.cy - litRows;
         if (darkRows > 0)
-            m_pVisual->DrawBitmap(x, y, 1, recolour, CPoint(0, lightRows), CSize(size.cx, darkRows),
-                                  m_nOrientation);
+            m_pVisual->DrawBitmap(x, y, 0, recolour, CPoint(0, 0), CSize(size.cx, darkRows), m_nOrientation);
+        if (litRows > 0)
+            m_pVisual->DrawBitmap(x, y, 1, recolour, CPoint(0, darkRows), CSize(size.cx, litRows), m_nOrientation);
     }
     return CPart::Draw(flags);
 }

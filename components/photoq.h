@@ -28,7 +28,7 @@ public:
     void Stamp(CMatrix* matrix) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
-    // Dark rows rising from the bottom as the light falls.
+    // Lit rows rising from the bottom as the light rises.
     int Draw(DWORD flags) override;
 
     // The photocurrent in amperes (the label's value).

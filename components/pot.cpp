@@ -75,7 +75,14 @@ int CPot::SetInputValue(CPartTree*, int position)
 int CPot::Draw(DWORD flags)
 {
     if (CSlider* s = SliderOf(this)) s->DrawSlider(flags);
-    if (m_pVisual) m_pVisual->DrawWhole(m_rect.left, m_rect.top, 0, GetDrawVariant(), m_nOrientation);
+    // Only the track's strip of the picture: the rest of the picture lies
+    // under the slider, whose mark and lines to the middle were just drawn
+    // there and would otherwise be painted over.
+    if (m_pVisual) {
+        const CRect strip = TrackStrip();
+        const CPoint from = strip.TopLeft() - m_rect.TopLeft();
+        m_pVisual->DrawBitmap(m_rect.left, m_rect.top, 0, GetDrawVariant(), from, strip.Size(), m_nOrientation);
+    }
     if (!(IsSelected() || (flags & 0x200))) return 0;
     CPartDrawing* d = CPartDrawing::Current();
     return d ? d->FrameSelection(TrackStrip()) : 0;

@@ -2,6 +2,7 @@
 
 #include "components/sign_text.h"
 #include "model/circuit/circuit.h"
+#include "model/components/terminal.h"
 #include "model/parts/controlitem.h"
 
 WB_IMPLEMENT_SERIAL(CSystemMessage, "CSystemOutput", 2)
@@ -37,7 +38,11 @@ void CSystemMessage::CreateChildren()
         delete made;
         return;
     }
-    text->SetUp(m_rect.TopLeft(), 77, -2, m_strMessage, 50, 0, 0);
+    // The text is placed from the input pin's row, the middle of the panel
+    // (from the picture's top it would stand above the panel).
+    CTerminal* input = GetTerminal(0);
+    const CPoint place(m_rect.left, input ? input->GetOuterEnd().y : m_rect.top);
+    text->SetUp(place, 77, -2, m_strMessage, 50, 0, 0);
     AddChild(part);
 }
 

@@ -186,7 +186,13 @@ CFlowMeterMessage* CFlowObject::GetMessageLabel() const
 
 void CFlowObject::RefreshMessage()
 {
-    if (CFlowMeterMessage* m = GetMessageLabel()) m->ShowMessage(m_strCaption, GetDrawFlags(), m_strMessageTag);
+    CFlowMeterMessage* m = GetMessageLabel();
+    if (!m) return;
+    // The caption stands over most of the element, so the pointer finds it
+    // before the element: while the element is in error its bubble is the
+    // error's text, which tells the pupil what is wrong.
+    const CString error = m_nErrorCode != kFlowNoError ? GetErrorText(m_nErrorCode) : CString();
+    m->ShowMessage(m_strCaption, GetDrawFlags(), error.empty() ? m_strMessageTag : error);
 }
 
 // ---- kinds and terminals ----

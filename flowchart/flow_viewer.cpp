@@ -62,7 +62,11 @@ int CFlowViewer::IsPropertyChecked(int, int& flag)
 void CFlowViewer::ShowPanelText(bool redraw)
 {
     CText::SetText(m_strPanelText.c_str());
-    if (redraw) Redraw(GetCircuit() ? GetCircuit()->GetRedrawFlags() : 0);
+    if (!redraw) return;
+    // The text paints its glyphs over the box without filling it: what
+    // the panel showed goes first, or the new lines land on the old ones.
+    EraseTree();
+    Redraw(GetCircuit() ? GetCircuit()->GetRedrawFlags() : 0);
 }
 
 bool CFlowViewer::TooLong(const CString& text)

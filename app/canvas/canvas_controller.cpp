@@ -10,7 +10,11 @@
 #include "model/circuit/circuit_render.h"
 #include "model/components/wire_route.h"
 #include "model/display/colour.h"
+#include "model/components/component.h"
+#include "model/components/explode.h"
 #include "model/display/display.h"
+#include "platform/messagebox.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -30,6 +34,8 @@ constexpr DWORD kOptZoom = 0x100;
 constexpr DWORD kOptBubbles = 0x10000;
 constexpr DWORD kOptAnimation = 0x4;
 constexpr int kAutoScrollStep = 24;
+// "The replaced component was destroyed again: ..."
+constexpr UINT IDS_BURNT_AGAIN = 70;
 constexpr int kAutoScrollMargin = 4;
 constexpr COLORREF kWorkspace = ColourRGB(171, 171, 171);
 constexpr COLORREF kPageEdge = ColourRGB(128, 128, 128);
@@ -343,6 +349,24 @@ void CCanvasController::OnTimer(int id)
         m_design->ControlSimulation(SIM_TIMER);
     }
     PerformPendingRelease();
+    TellIfReplacedPartBurntAgain();
+}
+
+void CCanvasController::TellIfReplacedPartBurntAgain()
+{
+    if (!m_replacedPart || !m_design) return;
+    if (!HoldsPart(m_replacedPart)) {
+        m_replacedPart = nullptr;
+        return;
+    }
+    auto* part = dynamic_cast<CComponent*>(m_replacedPart);
+    CExplode* marker = part ? part->GetExplosion() : nullptr;
+    // Told once the burst is over: no box over the explosion.
+    if (!marker || m_design->HasBlownPart()) return;
+    m_replacedPart = nullptr;
+    CDisplay::SuspendDrawing();
+    WbMessageBox(LoadResString(IDS_BURNT_AGAIN) + marker->BuildExplanation(), MB_OK | MB_ICONEXCLAMATION);
+    CDisplay::ResumeDrawing();
 }
 
 void CCanvasController::PerformPendingRelease()
@@ -371,6 +395,7 @@ bool CCanvasController::IdleStep(long count)
         }
         PerformPendingRelease();
         if (m_releasePending) more = true;
+        TellIfReplacedPartBurntAgain();
         // A running design moves its parts under a still pointer, so the
         // part under it is looked for again: at once after the pointer
         // moved, else once a display frame.  Searched after every pass

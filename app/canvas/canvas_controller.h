@@ -245,6 +245,9 @@ private:
     // grid step wider and out to grid lines: the old runs are cut back to it.
     CRect GridZone(const CRect& box) const;
     void PerformPendingRelease();
+    // A part replaced with "Yes" that the design has destroyed again: once
+    // its burst is over, the pupil is told that the fault is still there.
+    void TellIfReplacedPartBurntAgain();
     // The passes a design owes, run in one batch; whether it owes more.
     bool RunIdlePasses();
     void EnsureFloating();
@@ -281,6 +284,9 @@ private:
     CPoint m_bandStart, m_bandEnd;
     bool m_bandActive = false;
     bool m_releasePending = false;
+    // The part last replaced after a burn-out, until it burns again or
+    // leaves the design (compared only, never followed, once it may be gone).
+    CPart* m_replacedPart = nullptr;
     // The real point of the held-back release (logical) and its key flags.
     CPoint m_pendingRelease;
     unsigned m_pendingFlags = 0;

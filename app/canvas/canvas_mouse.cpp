@@ -117,6 +117,10 @@ void CCanvasController::DeselectAll(bool redraw, bool discard)
 void CCanvasController::ShowPartProperties(CPart* part)
 {
     if (!part && m_floating) part = m_floating->GetFirstPart();
+    // A control (a sensor's thermometer, a potentiometer's knob) has no
+    // properties of its own: the toolbar shows those of what it operates.
+    if (part)
+        if (CPart* owner = part->GetPropertyOwner()) part = owner;
     m_host.ShowPartProperties(part);
 }
 
@@ -608,12 +612,17 @@ void CCanvasController::DeleteHeldSelection()
         auto* w = dynamic_cast<CWire*>(p);
         return w && !dynamic_cast<CTerminal*>(w) && w->GetKind() == WIRE_SHORT_STUB;
     };
-    if (CPart* held = m_floating->GetFirstPart()) flowWire = isFlowWire(held);
+    CPart* held = m_floating->GetFirstPart();
+    if (held) flowWire = isFlowWire(held);
     for (CPart* p : TopLevelParts(m_design)) flowWire = flowWire || (p->IsSelected() && isFlowWire(p));
+    const bool wasBroken = held && held->IsBroken();
     {
         const CFlowWireEdit edit(flowWire);
         Ops().DeleteSelection(*m_design);
     }
+    // Replaced ("Yes"): still in the design and working again.  Should the
+    // design destroy it again, the pupil is told the fault is still there.
+    if (wasBroken && InDesign(m_design, held) && !held->IsBroken()) m_replacedPart = held;
     // The held part may be gone with the selection: let go without looking.
     Ops().HoldOnlyPart(*m_floating, nullptr);
     m_heldInDesign = false;

@@ -4,6 +4,7 @@
 #include "model/components/component.h"
 
 #include "model/circuit/circuit.h"
+#include "model/components/explode.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/parts/controlitem.h"
@@ -70,12 +71,17 @@ void CComponent::Drop(CPartTree* design)
 
 int CComponent::HasInfo(int, int)
 {
-    if (IsBroken()) return 0;
+    // A destroyed part tells why, whatever it tells when it works.
+    if (IsBroken()) return 1;
     return m_bInfo || !m_terminals.empty();
 }
 
 int CComponent::BuildInfo(CString& text, UINT messageId, CPoint point)
 {
+    if (CExplode* marker = GetExplosion()) {
+        text = marker->BuildExplanation();
+        return 1;
+    }
     // Two-terminal parts: in mode 1 the voltage, current and power; else the
     // current through them ("A"), then the first terminal's own text.
     text.Empty();

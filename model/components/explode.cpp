@@ -52,6 +52,18 @@ CString CExplode::BuildMessage() const
     return text;
 }
 
+CString CExplode::BuildExplanation() const
+{
+    // The sentences of the message, each reading on one line, then how to
+    // replace the part.
+    CString text = LoadResString(m_wMessageId) + FormatReading(m_dExcess, m_cUnit);
+    text.resize(text.size() - 1);
+    text += LoadResString(16) + FormatReading(m_dRating, m_cUnit);
+    text.resize(text.size() - 1);
+    text += LoadResString(69);
+    return text;
+}
+
 int CExplode::GetMessageText(int offerDelete)
 {
     // No part draws while the box is up: the canvas's DC is parked.

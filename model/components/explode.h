@@ -2,7 +2,9 @@
 // of a component that exceeded a rating; from then on the component counts
 // as broken and is left out of the simulation.  The marker keeps the value
 // reached and the rating for the message, and plays the explosion (eight
-// frames on the design's 200 ms blink) when it was made by the test.
+// frames on the design's 200 ms blink) when it was made by the test.  After
+// the burst, and in a design read back, it stays drawn over its part as a
+// small burst, so a destroyed part looks destroyed until it is replaced.
 #pragma once
 
 #include "model/parts/part.h"
@@ -23,6 +25,9 @@ public:
     // The CPart record, excess (double), rating (double), message id, unit.
     void Serialize(CArchive& ar) override;
     int Draw(DWORD flags) override;
+    // Never hit: it lies over its part, and the pointer is for the part
+    // (to select it, to read its bubble).
+    CPart* HitTest(CPoint) override { return nullptr; }
     // A burst that is still playing ends at once, as after its last frame
     // (no frame, the marker's rectangle empty); the component stays broken.
     void ResetVisual() override;
@@ -31,6 +36,9 @@ public:
     // delete, IDCANCEL leave it.
     int GetMessageText(int offerDelete);
     CString BuildMessage() const;
+    // What the marker tells on the canvas (the part's help bubble): the
+    // value reached, the rating and how to replace the part.
+    CString BuildExplanation() const;
     // One blink: Animate starts or ends the animation, Tick advances it
     // (returns 1 while it runs).
     void Animate();
@@ -40,7 +48,8 @@ public:
     bool IsAnimating() const { return m_bAnimating; }
     // Where the burst is drawn: the picture's 40 x 40 centred on the marker.
     CRect GetBurstRect() const;
-    // Draws the burst's present frame (nothing when there is none).
+    // Draws the burst's present frame; once the burst is over, the burnt
+    // mark that stays on the part until it is replaced.
     void DrawBurst();
     const CAnimate* GetAnimation() const { return m_pAnimate.get(); }
 

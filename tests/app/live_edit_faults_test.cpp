@@ -61,7 +61,7 @@ protected:
 };
 
 // The phototransistor's slider operates it: a drag of the knob sets the
-// photocurrent and the darkness, and a reload keeps the link.
+// photocurrent and the light level, and a reload keeps the link.
 TEST_F(LiveEditCheck, ThePhototransistorsSliderSetsItsLight)
 {
     auto* q = Add<CPhotoQ>(33805);
@@ -73,12 +73,12 @@ TEST_F(LiveEditCheck, ThePhototransistorsSliderSetsItsLight)
     EXPECT_EQ(slider->GetOperated(), q);
     ASSERT_TRUE(Design()->GetOptions() & 0x4) << "sliders answer a running design";
     const double dark = q->GetPhotocurrent();
-    const int darkness = q->m_wStateWord;
+    const int light = q->m_wStateWord;
     // Up the track towards the light.
     const CPoint grip = slider->KnobOrigin() + CPoint(7, 7);
     Drag(grip, grip - CPoint(0, 15));
     EXPECT_GT(q->GetPhotocurrent(), dark * 100);
-    EXPECT_LT(q->m_wStateWord, darkness);
+    EXPECT_GT(q->m_wStateWord, light);
     // The saved design's slider operates its own phototransistor.
     std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
     ASSERT_NE(copy, nullptr);

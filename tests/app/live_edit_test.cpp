@@ -515,7 +515,9 @@ int GlowPixels(const QImage& image)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            n += c.red() > 160 && c.green() < 120 && c.blue() < 120;
+            // The LED's glow is red with its green and blue alike; the
+            // burst left on a burnt part is red with no blue.
+            n += c.red() > 160 && c.green() < 120 && c.blue() < 120 && c.green() == c.blue();
         }
     return n;
 }

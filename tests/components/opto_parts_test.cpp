@@ -56,8 +56,8 @@ TEST(OptoPhoto, CollectorCarriesThePhotocurrent)
     // Dark at the start: 0.1 uA of photocurrent, 1 nA into the base, so
     // 0.1 uA from the collector; the off collector junction's leakage
     // (5e-11 S across 8.7 V, 0.44 nA, a fifth of it taken from the base
-    // current) adds 9 nA.
-    EXPECT_EQ(bench.q->m_wStateWord, 20);
+    // current) adds 9 nA.  No light: the light level is 0.
+    EXPECT_EQ(bench.q->m_wStateWord, 0);
     bench.b.Run();
     EXPECT_NEAR(bench.Ic(), 1.09e-7, 0.01e-7);
     // Full light: 20 uA into the base, 2 mA through the collector; the

@@ -13,6 +13,7 @@
 #include "components/system_motor.h"
 #include "components/system_receive.h"
 #include "components/system_send.h"
+#include "model/components/terminal.h"
 #include "model/parts/controlitem.h"
 #include "model/text_qtapp.h"
 
@@ -243,9 +244,12 @@ TEST(SystemsOutputs, SignShowsItsMessageCutToItsBox)
     auto* sign = b.AddAt<CSystemMessage>(300, 200);
     auto* box = dynamic_cast<CStandInSignText*>(sign->GetSignText());
     ASSERT_NE(box, nullptr);
-    // The box: from x - 25 to x + 50 at (77, -2) from the sign's place, so
+    // The box: from x - 25 to x + 50 at (77, -2) from the sign's left edge
+    // on its input pin's row (16 down, the middle of the panel), so
     // (50 + 25 - 6) / 6 = 11 characters fit.
-    EXPECT_EQ(box->GetRect(), CRect(300 + 52, 200 - 7, 300 + 127, 200 + 7));
+    const int row = sign->GetTerminal(0)->GetOuterEnd().y;
+    EXPECT_EQ(row, 200 + 16);
+    EXPECT_EQ(box->GetRect(), CRect(300 + 52, row - 7, 300 + 127, row + 7));
     CLogicTestSource* in = b.SourceTo(sign->GetTerminal(0), 0.0);
     b.Reset();
     // (message, shown text)

@@ -168,9 +168,10 @@ TEST(CircuitRatings, BurnOutBlinksAndTheDesignGoesOn)
     }
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 3, 2, 1, -1, -1}));
     EXPECT_EQ(b.d.GetCompletedPasses(), passes);
-    EXPECT_EQ(b.host.status[1], "To replace a destroyed component, click on it, then on the marrowgate.");
+    EXPECT_EQ(b.host.status[1], "To replace a destroyed component, select it and press Delete.");
     EXPECT_EQ(b.host.status[2], b.host.status[0]);
-    EXPECT_TRUE(b.r->GetExplosion()->GetRect().IsRectEmpty());
+    // The marker stays over the part, where its burnt mark is drawn.
+    EXPECT_EQ(b.r->GetExplosion()->GetRect(), b.r->m_rect);
     // The design runs on without the broken part.
     b.d.ControlSimulation(SIM_TIMER);
     EXPECT_EQ(b.d.GetCompletedPasses(), passes + 1);

@@ -1,0 +1,483 @@
+// What a pupil sees of a running design in the real main window
+// (offscreen): the help bubbles of LEDs and cells, a burnt part and its
+// replacement, the property toolbar of a pressed control, the
+// potentiometer's slider marks, the phototransistor's light, the
+// illuminated sign's message and the flowchart panels.  With WB_SHOTS_DIR
+// set the canvas is pictured at the interesting moments, to be looked at.
+#include "app/examples/example_activities.h"
+#include "components/led.h"
+#include "components/photoq.h"
+#include "components/pot.h"
+#include "components/slider.h"
+#include "components/system_message.h"
+#include "components/sign_text.h"
+#include "flowchart/flow_monitor.h"
+#include "flowchart/flow_start.h"
+#include "model/components/explode.h"
+#include "model/text/value.h"
+
+#include "canvas_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTest>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kResistor = 32769;
+constexpr int kRedLed = 32779;
+
+// One reading of a bubble: "15.1mA" is 0.0151 and 'A'.
+struct Reading {
+    double value;
+    char unit;
+};
+
+// The readings of a bubble text, comma-separated numbers with an SI
+// prefix and a unit letter; none when a field does not read so.
+std::vector<Reading> Readings(const CString& text)
+{
+    std::vector<Reading> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(',', at);
+        if (end == CString::npos) end = text.size();
+        std::string field = text.substr(at, end - at);
+        while (!field.empty() && field.front() == ' ') field.erase(0, 1);
+        char* rest = nullptr;
+        const double number = std::strtod(field.c_str(), &rest);
+        std::string tail = rest ? rest : "";
+        if (rest == field.c_str() || tail.empty()) return {};
+        double factor = 1.0;
+        const unsigned char p = static_cast<unsigned char>(tail[0]);
+        if (tail.size() == 2) {
+            switch (p) {
+            case 'p': factor = 1e-12; break;
+            case 'n': factor = 1e-9; break;
+            case 0xB5: factor = 1e-6; break;
+            case 'm': factor = 1e-3; break;
+            case 'k': factor = 1e3; break;
+            case 'M': factor = 1e6; break;
+            default: return {};
+            }
+            tail.erase(0, 1);
+        }
+        if (tail.size() != 1) return {};
+        out.push_back({number * factor, tail[0]});
+        at = end + 1;
+    }
+    return out;
+}
+
+// Pixels of the burst's colours (red, orange, yellow on white).
+int BurstPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 200 && c.blue() < 40 && c.green() < 240;
+        }
+    return n;
+}
+
+class PupilSees : public CanvasWindowTest {
+protected:
+    template <class T = CComponent>
+    T* Add(int command)
+    {
+        int extra = 0;
+        auto* part = dynamic_cast<T*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
+        EXPECT_NE(part, nullptr) << command;
+        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
+        return part;
+    }
+    void Wire(CComponent* a, int i, CComponent* b, int j)
+    {
+        Drag(a->GetTerminal(i)->GetOuterEnd(), b->GetTerminal(j)->GetOuterEnd());
+        ASSERT_TRUE(a->GetTerminal(i)->IsJoined() && b->GetTerminal(j)->IsJoined());
+    }
+    static void SetValue(CComponent* part, double value)
+    {
+        auto* label = dynamic_cast<CValue*>(part->GetValueLabel());
+        ASSERT_NE(label, nullptr);
+        label->SetBaseValue(value);
+    }
+    // The design run afresh for a number of passes.
+    void Run(int passes)
+    {
+        Design()->OnSimulationStopped();
+        Design()->ResetRun(0);
+        for (int i = 0; i < passes; ++i) Design()->RunSolverPass();
+    }
+    // The bubble over a point of the canvas, the mouse moved there.
+    CString BubbleAt(CPoint logical)
+    {
+        Design()->SetOptionBits(0x10000, true);
+        QTest::mouseMove(Port(), Client(logical));
+        m_view->Controller().CheckHover(m_view->Controller().ToClient(logical));
+        return m_view->Controller().GetBubble().GetText();
+    }
+    // The canvas drawn afresh, cut to a logical rectangle.
+    QImage Picture(CRect box)
+    {
+        const CPoint tl = m_view->Controller().ToClient(box.TopLeft());
+        return m_view->RenderDesign().copy(tl.x, tl.y, box.Width(), box.Height());
+    }
+    // With WB_SHOTS_DIR set, the canvas as it stands now.
+    void Shot(const char* name)
+    {
+        const char* shots = std::getenv("WB_SHOTS_DIR");
+        if (!shots) return;
+        m_app->GetMainFrame()->show();
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_app->GetMainFrame()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') +
+                                                       QString::fromLatin1(name)));
+    }
+    QString Status() { return m_app->GetMainFrame()->statusBar()->currentMessage(); }
+};
+
+} // namespace
+
+// A cell, a resistor and a red LED in a loop, wired by dragging: each
+// bubble gives the voltage across the part, the current through it once
+// and its power, and the numbers obey the loop: the resistor takes what
+// the LED leaves of the cell, I = (E - V_led) / R, and the cell gives the
+// power the LED and the resistor take.
+TEST_F(PupilSees, TheLedAndTheCellBubblesGiveVoltsAmpsAndWatts)
+{
+    struct Case {
+        double emf;
+        double ohms;
+    };
+    // A 9 V cell with 470 ohms; the example's 6 V with 220 ohms.
+    // The Books example "An LED and its resistor" (a 6 V cell, 220 ohms)
+    // opened as a pupil opens it, then with a 9 V cell and 470 ohms.
+    const QStringList written = WriteExampleActivities(m_dir.filePath("Books"), m_dir.filePath("Blocks"));
+    QString path;
+    for (const QString& f : written)
+        if (QFileInfo(f).fileName() == QStringLiteral("An LED and its resistor.zrn")) path = f;
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    m_view = m_app->GetActiveView();
+    ASSERT_NE(m_view, nullptr);
+    CComponent *cell = nullptr, *resistor = nullptr;
+    CLED* led = nullptr;
+    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next()) {
+        CPart* p = it.GetCurrent();
+        if (p->IsKindOf("CBattery")) cell = dynamic_cast<CComponent*>(p);
+        if (p->IsKindOf("CResistor")) resistor = dynamic_cast<CComponent*>(p);
+        if (auto* l = dynamic_cast<CLED*>(p)) led = l;
+    }
+    ASSERT_TRUE(cell && resistor && led);
+    for (const Case c : {Case{6.0, 220.0}, Case{9.0, 470.0}}) {
+        SCOPED_TRACE(testing::Message() << c.emf << " V, " << c.ohms << " ohms");
+        SetValue(cell, c.emf);
+        SetValue(resistor, c.ohms);
+        Run(30);
+
+        const std::vector<Reading> onLed = Readings(BubbleAt(led->GetRect().CenterPoint()));
+        const std::vector<Reading> onCell = Readings(BubbleAt(cell->GetRect().CenterPoint()));
+        const std::vector<Reading> onResistor = Readings(BubbleAt(resistor->GetRect().CenterPoint()));
+        for (const auto* r : {&onLed, &onCell, &onResistor}) {
+            ASSERT_EQ(r->size(), 3u) << "voltage, one current and power";
+            EXPECT_EQ((*r)[0].unit, 'V');
+            EXPECT_EQ((*r)[1].unit, 'A');
+            EXPECT_EQ((*r)[2].unit, 'W');
+        }
+        const double vLed = onLed[0].value, iLed = onLed[1].value;
+        EXPECT_GT(vLed, 1.5) << "the LED's own drop, not the cell's voltage";
+        EXPECT_LT(vLed, 2.5);
+        EXPECT_NEAR(iLed, (c.emf - vLed) / c.ohms, 0.01 * iLed);
+        EXPECT_NEAR(onLed[2].value, vLed * iLed, 0.01 * vLed * iLed);
+        EXPECT_NEAR(onCell[0].value, c.emf, 0.005 * c.emf);
+        EXPECT_NEAR(onCell[1].value, iLed, 0.01 * iLed) << "the loop's one current";
+        EXPECT_NEAR(onCell[2].value, c.emf * iLed, 0.01 * c.emf * iLed);
+        EXPECT_NEAR(onCell[2].value, onLed[2].value + onResistor[2].value, 0.01 * onCell[2].value);
+        Shot(c.emf > 8 ? "bubble_led_9v.png" : "bubble_led_6v.png");
+    }
+}
+
+// An LED fed from a rail through 1 ohm burns.  After its burst it still looks
+// destroyed (a burst stays over it) and its bubble tells why and how to
+// replace it; while it bursts the status bar says how.  Replaced with
+// "Yes" while the 1 ohm still feeds it, it burns again, and the
+// pupil is told that the fault is still there.
+TEST_F(PupilSees, ABurntPartLooksBurntAndSaysWhy)
+{
+    // A rail, 1 ohm, the LED and an earth, wired by dragging.
+    CPart* rail = AddFromToolbar(145, 33531, QPoint(120, 120));
+    CPart* resistor = AddFromToolbar(221, kResistor, QPoint(240, 200));
+    auto* led = dynamic_cast<CLED*>(AddFromToolbar(141, kRedLed, QPoint(360, 320)));
+    CPart* earth = AddFromToolbar(145, 32921, QPoint(520, 420));
+    ASSERT_TRUE(rail && resistor && led && earth);
+    Drag(End(rail, 0), End(resistor, 0));
+    Drag(End(resistor, 1), End(led, 0));
+    Drag(End(led, 1), End(earth, 0));
+    ASSERT_TRUE(led->GetTerminal(0)->IsJoined() && led->GetTerminal(1)->IsJoined());
+    SetValue(dynamic_cast<CComponent*>(resistor), 1.0);
+    CRect box = led->GetRect();
+    const int before = BurstPixels(Picture(box));
+
+    // The design runs on its timer, as the window drives it.
+    QStringList statuses;
+    auto tick = [&] {
+        m_view->Controller().OnTimer(TIMER_STEP);
+        statuses << Status();
+    };
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    for (int i = 0; i < 50 && !led->IsBroken(); ++i) tick();
+    ASSERT_TRUE(led->IsBroken());
+    for (int i = 0; i < 30 && Design()->HasBlownPart(); ++i) tick();
+    ASSERT_FALSE(Design()->HasBlownPart());
+    EXPECT_TRUE(statuses.join('\n').contains(QStringLiteral("select it and press Delete"))) << statuses.join('\n').toStdString();
+
+    EXPECT_GT(BurstPixels(Picture(box)), before + 40) << "the burnt part looks as it did";
+    Shot("burnt_led_marked.png");
+    const CString why = BubbleAt(led->GetRect().CenterPoint());
+    EXPECT_NE(why.find("The peak current was"), CString::npos) << why;
+    EXPECT_NE(why.find("The maximum rating is"), CString::npos) << why;
+    EXPECT_NE(why.find("select it and press Delete"), CString::npos) << why;
+
+    // Selected, Delete, "Yes" to replacing it: it works again, looks as it
+    // did, and burns again at once.
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(led->GetRect().CenterPoint()));
+    m_messages.answer = IDYES;
+    m_view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(m_view, Qt::Key_Delete);
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    ASSERT_FALSE(led->IsBroken());
+    EXPECT_LE(BurstPixels(Picture(box)), before) << "a replaced part still marked burnt";
+    for (int i = 0; i < 80 && m_messages.shown.size() < 2; ++i) tick();
+    EXPECT_TRUE(led->IsBroken());
+    ASSERT_EQ(m_messages.shown.size(), 2u) << "nothing says why the part stays burnt";
+    const CString told = m_messages.shown.back().text;
+    EXPECT_NE(told.find("destroyed again"), CString::npos) << told;
+    EXPECT_NE(told.find("The peak current was"), CString::npos) << told;
+}
+
+namespace {
+// The control a part carries (a slider, a thermometer), or null.
+CPart* ControlOf(CPart* part)
+{
+    for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->IsControl()) return c;
+    return nullptr;
+}
+} // namespace
+
+// A press on a control (a temperature sensor's thermometer, a
+// potentiometer's knob) shows the properties of the part it operates.
+TEST_F(PupilSees, PressingAControlShowsThePartsProperties)
+{
+    m_app->GetMainFrame()->show();
+    for (const int command : {33873, 32897}) {
+        SCOPED_TRACE(command);
+        CComponent* part = Add(command);
+        ASSERT_NE(part, nullptr);
+        CPart* control = ControlOf(part);
+        ASSERT_NE(control, nullptr);
+        // Somewhere else first: the toolbar shows nothing.
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        const auto* slider = dynamic_cast<CSlider*>(control);
+        const CPoint grip = slider ? slider->KnobOrigin() + CPoint(7, 7) : control->GetRect().CenterPoint();
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(grip));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Bar()->Part(), part) << "the toolbar shows the control's own empty properties";
+        if (command == 32897) Shot("pot_pressed_toolbar.png");
+    }
+}
+
+// The potentiometer leaves its slider's marks standing: the line from the
+// middle of the track to the wiper shows how far the wiper moved.
+TEST_F(PupilSees, ThePotentiometerKeepsItsSlidersMarks)
+{
+    auto* pot = Add<CPot>(32897);
+    ASSERT_NE(pot, nullptr);
+    auto* slider = dynamic_cast<CSlider*>(ControlOf(pot));
+    ASSERT_NE(slider, nullptr);
+    // The knob dragged to the top of its track.
+    const CPoint grip = slider->KnobOrigin() + CPoint(7, 7);
+    Drag(grip, grip - CPoint(0, 40));
+    Drag(grip, grip + CPoint(40, 0));
+    ASSERT_NE(slider->GetPosition(), 13) << "the wiper moved from the middle";
+    const int middle = 13 + CSlider::kKnob / 2;
+    const int at = slider->GetPosition() + CSlider::kKnob / 2;
+    const CRect r = slider->GetRect();
+    // The line beside the track, as the slider's orientation lays it.
+    std::vector<CPoint> line;
+    const int lo = std::min(middle, at), hi = std::max(middle, at);
+    for (int k = lo; k <= hi; ++k) {
+        switch (slider->GetOrientation() & 3) {
+        case 0: line.emplace_back(r.left - 3, r.top + k); break;
+        case 2: line.emplace_back(r.right + 2, r.top + k); break;
+        case 1: line.emplace_back(r.right - k, r.top - 3); break;
+        default: line.emplace_back(r.right - k, r.bottom + 2); break;
+        }
+    }
+    CRect around = r;
+    around.InflateRect(10, 10);
+    around.UnionRect(around, pot->GetRect());
+    const QImage picture = Picture(around);
+    int dark = 0;
+    for (const CPoint p : line) {
+        const QColor c = picture.pixelColor(p.x - around.left, p.y - around.top);
+        dark += c.lightness() < 100;
+    }
+    EXPECT_GE(dark, static_cast<int>(line.size()) - 2) << "the potentiometer paints over its slider's line";
+    Shot("pot_marks.png");
+}
+
+// A new phototransistor stands in the dark: the slider at the bottom, the
+// label 0.1 microampere and the symbol dark; with the slider at the top
+// the label reads 2 mA and the symbol is lit.
+TEST_F(PupilSees, ThePhototransistorIsLitInTheLight)
+{
+    auto* q = Add<CPhotoQ>(33805);
+    ASSERT_NE(q, nullptr);
+    CValue* label = nullptr;
+    for (CPart* c = q->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* v = dynamic_cast<CValue*>(c)) label = v;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->number.GetFullText(), "0.1\xB5" "A");
+    EXPECT_EQ(label->rtf.text, "0.1\xB5" "A");
+    // Pale yellow of the lit symbol.
+    const auto lit = [&] {
+        const QImage image = Picture(q->GetRect());
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 230 && c.green() > 230 && c.blue() < 200;
+            }
+        return n;
+    };
+    EXPECT_EQ(lit(), 0) << "lit in the dark";
+    Shot("photoq_dark.png");
+    auto* slider = dynamic_cast<CSlider*>(ControlOf(q));
+    ASSERT_NE(slider, nullptr);
+    const CPoint grip = slider->KnobOrigin() + CPoint(7, 7);
+    Drag(grip, grip - CPoint(0, 60));
+    ASSERT_EQ(slider->GetReported(), 0) << "the slider at the top";
+    EXPECT_EQ(label->rtf.text, "2mA");
+    EXPECT_GT(lit(), 200) << "dark in full light";
+    Shot("photoq_lit.png");
+}
+
+// The illuminated sign's message stands inside its panel.
+TEST_F(PupilSees, TheSignsMessageStandsInItsPanel)
+{
+    auto* sign = Add<CSystemMessage>(33890);
+    ASSERT_NE(sign, nullptr);
+    auto* text = dynamic_cast<CPart*>(sign->GetSignText());
+    ASSERT_NE(text, nullptr);
+    const CRect panel = sign->GetRect();
+    const CRect box = text->GetRect();
+    EXPECT_GE(box.top, panel.top) << "above the panel";
+    EXPECT_LE(box.bottom, panel.bottom);
+    EXPECT_GE(box.left, panel.left);
+    EXPECT_LE(box.right, panel.right);
+    const int middle = (box.top + box.bottom) / 2 - (panel.top + panel.bottom) / 2;
+    EXPECT_LE(std::abs(middle), 4) << "not in the middle of the panel";
+}
+
+namespace {
+constexpr int kFlowchartBar = 476;
+constexpr int kChipBar = 467;
+constexpr int kViewerBar = 593;
+} // namespace
+
+// A flowchart starts with a monitor and a display box beside it: what the
+// panels show on the screen, drawn as they change, is what a fresh drawing
+// of them shows, not new text printed over the old.
+TEST_F(PupilSees, FlowchartPanelsDrawTheirNewTextInPlaceOfTheOld)
+{
+    m_app->GetMainFrame()->show();
+    auto* start = AddFromToolbar(kFlowchartBar, 33851, QPoint(200, 80));
+    auto* first = AddFromToolbar(599, 33861, QPoint(200, 200));
+    auto* second = AddFromToolbar(599, 33861, QPoint(200, 320));
+    auto* show = AddFromToolbar(588, 33869, QPoint(200, 440));
+    auto* stop = AddFromToolbar(kFlowchartBar, 33852, QPoint(200, 560));
+    auto* monitor = dynamic_cast<CMonitor*>(AddFromToolbar(kViewerBar, 33892, QPoint(600, 150)));
+    auto* box = AddFromToolbar(588, 33899, QPoint(600, 420));
+    ASSERT_TRUE(start && first && second && show && stop && monitor && box);
+    Drag(End(start, 0), End(first, 0));
+    Drag(End(first, 1), End(second, 0));
+    Drag(End(second, 1), End(show, 0));
+    Drag(End(show, 1), End(stop, 0));
+    QCoreApplication::processEvents();
+    // A first full drawing, then the run on the window's timer.
+    Port()->repaint();
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    auto* flow = dynamic_cast<CFlowStart*>(start);
+    ASSERT_NE(flow, nullptr);
+    // The start button pressed, as the pupil starts the flowchart.
+    CPart* button = nullptr;
+    for (CPart* c = start->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->IsKindOf("CFlowStartButton")) button = c;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
+    // The monitor's title turns from "Stopped" to "Running", drawn where
+    // the old title stood.
+    for (int i = 0; i < 100 && monitor->rtf.text.find("Running") == CString::npos; ++i)
+        m_view->Controller().OnTimer(TIMER_STEP);
+    ASSERT_NE(monitor->rtf.text.find("Running"), CString::npos) << monitor->rtf.text;
+    const QImage shown = Port()->grab().toImage();
+    const QImage fresh = m_view->RenderDesign();
+    for (CPart* panel : {static_cast<CPart*>(monitor), box}) {
+        const CRect r = panel->GetRect();
+        const CPoint tl = m_view->Controller().ToClient(r.TopLeft());
+        int differ = 0;
+        for (int y = 0; y < r.Height(); ++y)
+            for (int x = 0; x < r.Width(); ++x)
+                differ += shown.pixel(tl.x + x, tl.y + y) != fresh.pixel(tl.x + x, tl.y + y);
+        EXPECT_LE(differ, 4) << panel->GetRuntimeClass()->m_lpszClassName << ": old text left under the new";
+    }
+    if (const char* shots = std::getenv("WB_SHOTS_DIR"))
+        shown.save(QString::fromLocal8Bit(shots) + QStringLiteral("/flow_panels_after_run.png"));
+}
+
+// Start, then "Switch on Output0", and no stop: the run is refused, the
+// output element shows its error, its bubble gives the error's text and
+// the status bar keeps saying what is wrong.
+TEST_F(PupilSees, AFlowchartWithoutAStopSaysWhy)
+{
+    m_app->GetMainFrame()->show();
+    auto* chip = AddFromToolbar(kChipBar, 33865, QPoint(1000, 200));
+    auto* start = AddFromToolbar(kFlowchartBar, 33851, QPoint(300, 80));
+    auto* output = dynamic_cast<CFlowObject*>(AddFromToolbar(kChipBar, 33859, QPoint(300, 220)));
+    ASSERT_TRUE(chip && start && output);
+    Drag(End(start, 0), End(output, 0));
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    for (int i = 0; i < 20; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    ASSERT_GE(output->m_nErrorCode, 0) << "the element in error";
+    const CString error = output->GetErrorText(output->m_nErrorCode);
+    ASSERT_FALSE(error.empty());
+    // The start button pressed: the run is refused, and the status bar
+    // says why while the pupil reads it, ticks and pointer moves after.
+    CPart* button = nullptr;
+    for (CPart* c = start->GetFirstChild(); c; c = c->GetNextSibling())
+        if (c->IsKindOf("CFlowStartButton")) button = c;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
+    for (int i = 0; i < 5; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    QTest::mouseMove(Port(), Client(CPoint(700, 500)));
+    for (int i = 0; i < 5; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    EXPECT_TRUE(Status().contains(QString::fromLatin1(error.c_str()))) << Status().toStdString();
+    const CString bubble = BubbleAt(output->GetRect().CenterPoint());
+    EXPECT_EQ(bubble, error);
+    Shot("flow_without_stop.png");
+}
