@@ -9,6 +9,7 @@
 #include "app/document/tesk_item.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"
+#include "model/text/value.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 
@@ -18,6 +19,8 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -228,6 +231,53 @@ TEST_F(ShellEdit, CopyAndPastePartsThroughTheClipboard)
     m_app->RouteCommand(57643);
     EXPECT_EQ(CountParts(target->GetDesign()), 0);
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// Edit/Copy puts a picture of the selected parts beside them: it covers
+// what they draw, a resistor's value label standing beside its body
+// included, with the 8-pixel margin.
+TEST_F(ShellEdit, TheCopiedPictureHoldsThePartsLabels)
+{
+    CTeskDoc* doc = m_app->OpenDocumentFile(m_file);
+    ASSERT_NE(doc, nullptr);
+    CCircuit* d = doc->GetDesign();
+    CPart* resistor = d->GetGroup(GROUP_COMPONENTS)->GetFirstChild();
+    ASSERT_NE(resistor, nullptr);
+    CValue* label = nullptr;
+    for (CPart* c = resistor->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* v = dynamic_cast<CValue*>(c)) label = v;
+    ASSERT_NE(label, nullptr);
+    const CRect body = resistor->GetRect(), labelRect = label->GetRect();
+    ASSERT_FALSE(body.ContainsRect(labelRect)) << "the label stands outside the body";
+    CRect drawn = body;
+    drawn.UnionRect(drawn, labelRect);
+    resistor->Select(0x80000);
+    ASSERT_TRUE(Enabled(36007));
+    QGuiApplication::clipboard()->clear();
+    m_app->RouteCommand(36007);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(picture.width(), drawn.Width() + 16);
+    EXPECT_EQ(picture.height(), drawn.Height() + 16);
+    if (const char* shots = std::getenv("WB_SHOTS_DIR"))
+        picture.save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("copied_resistor.png")));
+    // The label's ink: dark pixels inside the label's rectangle, in its
+    // left half (the "1" of "10k") as in its right.
+    const QPoint origin(drawn.left - 8, drawn.top - 8);
+    auto inkIn = [&](int left, int right) {
+        int n = 0;
+        for (int y = labelRect.top; y < labelRect.bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const QPoint at(x - origin.x(), y - origin.y());
+                if (picture.rect().contains(at) && qGray(picture.pixel(at)) < 128) ++n;
+            }
+        return n;
+    };
+    const int middle = (labelRect.left + labelRect.right) / 2;
+    EXPECT_GT(inkIn(labelRect.left, middle), 0) << "the label's left half";
+    EXPECT_GT(inkIn(middle, labelRect.right), 0) << "the label's right half";
 }
 
 TEST_F(ShellEdit, CutRemovesTheSelectionAndPasteOfAnotherObjectIsRefused)
