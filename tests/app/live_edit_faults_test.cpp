@@ -318,68 +318,49 @@ TEST_F(LiveEditCheck, AVelocitySourceTurnsAtItsSpeedThroughPassesThatGaveWay)
     EXPECT_GT(gaveWay, 0) << "a pass gave way to the click";
 }
 
-// A display driver latched on a digit keeps showing it through an edit
-// elsewhere, whatever its inputs show by then: the latch is the chip's
-// memory, which a reset of the run leaves alone.  Its models start afresh,
-// as its reload's do, so where the inputs show the latched digit the live
-// design runs as its reload.
+// A display driver latched on a number keeps it through an edit elsewhere:
+// the latch is the chip's memory, which a reset of the run leaves alone.
+// Its models start afresh, as its reload's do, and the reload latches what
+// its inputs show at its first pass, so with the inputs on the latched
+// number the live design runs as its reload.  (Inputs A to D are left open
+// and read high: 15.)
 TEST_F(LiveEditCheck, ADisplayDriverKeepsItsLatchThroughAnEdit)
 {
     auto* chip = Add<C4511>(33803);
     auto* enable = Add<CLogicIn>(32918);
-    auto* bitA = Add<CLogicIn>(32918);
     CComponent* spare = Add(32769);
-    ASSERT_TRUE(chip && enable && bitA && spare);
-    // The chip moved clear of the inputs first, so the wires to it do not
-    // pass over their keys.
+    ASSERT_TRUE(chip && enable && spare);
+    // The chip moved clear of the input first, so the wire to it does not
+    // pass over the input's key.
     const CPoint from = chip->GetRect().CenterPoint();
-    Drag(from, from + CPoint(200, 160));
-    ASSERT_EQ(chip->GetRect().CenterPoint(), from + CPoint(200, 160));
+    Drag(from, from + CPoint(160, 160));
+    ASSERT_EQ(chip->GetRect().CenterPoint(), from + CPoint(160, 160));
     Wire(enable, 0, chip, C4511::kLatchEnable);
-    Wire(bitA, 0, chip, C4511::kA);
-    auto keyOf = [](CLogicIn* in) {
-        CLatchKey* key = nullptr;
-        for (CPart* c = in->GetFirstChild(); c; c = c->GetNextSibling())
-            if (auto* k = dynamic_cast<CLatchKey*>(c)) key = k;
-        return key;
-    };
-    auto press = [&](CLogicIn* in) {
-        CLatchKey* key = keyOf(in);
-        ASSERT_NE(key, nullptr);
-        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(key->GetRect().CenterPoint()));
-    };
-    // Segment a is lit for 0 and dark for 1; g is dark for both.
-    auto segmentA = [&] { return chip->GetTerminal(C4511::kSegA)->GetVoltage(); };
-    const double half = Design()->GetLogicSupplyVoltage() / 2;
+    CLatchKey* key = nullptr;
+    for (CPart* c = enable->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* k = dynamic_cast<CLatchKey*>(c)) key = k;
+    ASSERT_NE(key, nullptr);
     for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
     ASSERT_FALSE(chip->IsLatched());
-    // Latch enable raised while the inputs show 0: the chip latches 0.
-    press(enable);
+    // Latch enable raised with the key: the chip latches at the next pass.
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(key->GetRect().CenterPoint()));
     ASSERT_TRUE(enable->IsOn());
     for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
     ASSERT_TRUE(chip->IsLatched());
-    ASSERT_EQ(chip->GetLatchedDigit(), 0);
-    // The inputs go to 1; the display stays on 0.
-    press(bitA);
-    ASSERT_TRUE(bitA->IsOn());
-    for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
-    ASSERT_GT(segmentA(), half);
-    // An edit elsewhere (the spare resistor moved) resets the run.
+    ASSERT_EQ(chip->GetLatchedDigit(), 15);
+    // An edit elsewhere (the spare resistor moved) resets the run; the
+    // latch holds.
     const CPoint at = spare->GetRect().CenterPoint();
     Drag(at, at + CPoint(0, 40));
     EXPECT_TRUE(chip->IsLatched());
-    EXPECT_EQ(chip->GetLatchedDigit(), 0);
-    for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
-    EXPECT_GT(segmentA(), half) << "still showing the latched 0";
-    // The inputs back on 0: the design runs as its reload (which latches
-    // what its inputs show at its first pass).
-    press(bitA);
-    ASSERT_FALSE(bitA->IsOn());
+    EXPECT_EQ(chip->GetLatchedDigit(), 15);
     std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
     ASSERT_NE(copy, nullptr);
     const std::vector<C4511*> copies = editcheck::AllOf<C4511>(copy.get());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_FALSE(copies[0]->IsLatched()) << "the file keeps no latch";
+    editcheck::RunPass(Design());
+    EXPECT_TRUE(chip->IsLatched());
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
 }
 

@@ -288,8 +288,10 @@ TEST_F(ExampleActivity, TheSharedScoreOutlastsReloadUndoAndRedo)
     ASSERT_TRUE(Run(34206)) << "File/Reload";
     EXPECT_EQ(scoreShown(), "1") << "after File/Reload";
 
-    // Unlocked, the page has an undo step (the unlock); undo and redo.
+    // Unlocked and out of publish mode, the page has an undo step; undo
+    // and redo it.
     ASSERT_TRUE(Run(34208)) << "Unlock File";
+    ASSERT_TRUE(Run(34212)) << "Publish Mode off";
     for (int command : {57643, 57644}) {
         ASSERT_TRUE(Run(command)) << command;
         EXPECT_EQ(scoreShown(), "1") << "after " << command;

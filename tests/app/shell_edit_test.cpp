@@ -9,7 +9,7 @@
 #include "app/document/tesk_item.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"
-#include "model/text/value.h"
+#include "model/text/text.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 
@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include <functional>
 
 using namespace shelltest;
 
@@ -238,19 +240,28 @@ TEST_F(ShellEdit, CopyAndPastePartsThroughTheClipboard)
 // included, with the 8-pixel margin.
 TEST_F(ShellEdit, TheCopiedPictureHoldsThePartsLabels)
 {
-    CTeskDoc* doc = m_app->OpenDocumentFile(m_file);
-    ASSERT_NE(doc, nullptr);
-    CCircuit* d = doc->GetDesign();
-    CPart* resistor = d->GetGroup(GROUP_COMPONENTS)->GetFirstChild();
-    ASSERT_NE(resistor, nullptr);
-    CValue* label = nullptr;
-    for (CPart* c = resistor->GetFirstChild(); c; c = c->GetNextSibling())
-        if (auto* v = dynamic_cast<CValue*>(c)) label = v;
+    // A resistor added from the catalogue as the Add menu adds it.
+    CTeskView* view = m_app->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    int extra = 0;
+    auto* resistor = dynamic_cast<CPart*>(PartCatalogue::Get().CreateById(32769, nullptr, &extra));
+    ASSERT_TRUE(resistor && view->Controller().AddPartAtOnce(resistor, extra));
+    // The value label: a text part somewhere under the resistor.
+    std::function<CPart*(CPart*)> textUnder = [&](CPart* p) -> CPart* {
+        for (CPart* c = p->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (dynamic_cast<CText*>(c)) return c;
+            if (CPart* t = textUnder(c)) return t;
+        }
+        return nullptr;
+    };
+    CPart* label = textUnder(resistor);
     ASSERT_NE(label, nullptr);
     const CRect body = resistor->GetRect(), labelRect = label->GetRect();
-    ASSERT_FALSE(body.ContainsRect(labelRect)) << "the label stands outside the body";
-    CRect drawn = body;
-    drawn.UnionRect(drawn, labelRect);
+    ASSERT_TRUE(labelRect.left < body.left || labelRect.right > body.right || labelRect.top < body.top ||
+                labelRect.bottom > body.bottom)
+        << "the label stands outside the body";
+    // What the resistor draws: its body, its leads and its label.
+    const CRect drawn = resistor->GetUnionRect();
     resistor->Select(0x80000);
     ASSERT_TRUE(Enabled(36007));
     QGuiApplication::clipboard()->clear();
