@@ -205,7 +205,7 @@ TEST(LogicRecords, OpAmpOfOldFilesMovesToItsPictureAndTheFlippedClassTurns)
         loaded->AfterLoad(&d, 0, c.version);
         EXPECT_EQ(loaded->m_nOrientation, c.orientation);
         EXPECT_EQ(loaded->m_pPendingVariant, nullptr);
-        if (c.orientation == 6) {
+        if (std::string(c.className) == "C741Y") {
             EXPECT_EQ(loaded->m_rcPicture, CRect(0, -6, 24, 23));
         }
         for (int i = 0; i < loaded->GetTerminalCount(); ++i) EXPECT_EQ(loaded->GetTerminal(i)->GetPinPoint(), pins[i]);
