@@ -80,15 +80,14 @@ void C4511::AssignInternalNodes(uint16_t* nextNode)
 
 void C4511::ResetSimulation()
 {
-    // The chip starts as one read from a file starts (the file keeps
-    // neither the latch nor the models): unlatched, latch enable last seen
-    // low, the models new.  A chip kept as the last run left it ran on from
-    // there while its reload started afresh, and where the network has more
-    // than one answer (a chip's outputs wired to its own inputs) the two
-    // found different ones: one read 5 V, the other burnt out.
-    m_bLatched = 0;
-    m_wLatchedDigit = 0;
-    m_bPreviousLatchEnable = 0;
+    // The latch is the chip's memory and outlasts a reset of the run, as
+    // a flip-flop's output and a counter's count do: a display latched on a
+    // digit goes on showing it after an edit elsewhere.  The models start
+    // as a chip read from its file starts them: a model kept as the last
+    // run left it switched segments where its reload's did not, and where
+    // the network has more than one answer (a chip's outputs wired to its
+    // own inputs) the two found different ones: one read 5 V, the other
+    // burnt out.
     SetUpModels();
     CCircuit* design = GetDesign();
     if (!design) return;

@@ -5,8 +5,9 @@
 // CLogic2 watching the internal nodes).  A rising latch enable stores the
 // digit on A-D; while latched only that digit's node is driven, from the
 // blanking buffer, so blanking still darkens a latched display.  Neither
-// the latch nor the models are kept in the file, so a reset of the run
-// starts them as a design read from its file starts them.
+// the latch nor the models are kept in the file: a chip read from its file
+// starts unlatched.  A reset of the run starts the models afresh and keeps
+// the latch.
 #pragma once
 
 #include "model/components/component.h"
@@ -22,8 +23,8 @@ public:
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
     void AssignInternalNodes(uint16_t* nextNode) override;
-    // A reset of the run starts the chip as a new one: unlatched, its
-    // models as made (ResetSimulation).
+    // A reset of the run starts the models as made and keeps the latch
+    // (ResetSimulation).
     void ResetSimulation() override;
     void OnSimulationReset() override;
     void Stamp(CMatrix* matrix) override;

@@ -67,9 +67,9 @@ void C741::Serialize(CArchive& ar)
     if (!ar.IsStoring() && ar.GetVersion() <= 3) m_rect.OffsetRect(0, m_pPendingVariant ? -2 : 1);
 }
 
-void C741::InitVariant(const CRuntimeClass* variant)
+void C741::InitVariant(const CRuntimeClass*)
 {
-    if (variant && variant->IsNamed("C741Y")) m_nOrientation = 6;
+    m_nOrientation = 6;
     m_rcPicture.SetRect(0, -6, 24, 23);
 }
 

@@ -24,10 +24,10 @@ public:
     // where the picture is drawn now.
     void Serialize(CArchive& ar) override;
     void CreateChildren() override;
-    // The flipped op-amp of old files (non-inverting input on top) is
-    // orientation 6, its pins where the file put them; every set-up takes
-    // the picture rectangle (0, -6, 24, 23) from the first pin.  A new
-    // op-amp keeps orientation 0.
+    // Orientation 6 (non-inverting input on top) and the picture rectangle
+    // (0, -6, 24, 23) from the first pin: a new op-amp takes it before its
+    // pins are made, so they stand where that picture draws them; the
+    // flipped op-amp of old files keeps its pins where the file put them.
     void InitVariant(const CRuntimeClass* variant) override;
     void SerializeLinks(CArchive& ar) override;
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;

@@ -22,7 +22,8 @@ constexpr int IDC_MOTOR_NAME = 36053;
 constexpr int IDC_MOTOR_DIRECTION = 36065;
 constexpr int IDC_MOTOR_PIN_LABEL = 36052;
 constexpr int IDC_MOTOR_PIN = 36059;
-constexpr int IDC_ADD_MOTOR = 33502;
+// The toolbar's add button adds a set-output element.
+constexpr int IDC_ADD_SET_OUTPUT = 33859;
 constexpr unsigned IDS_MOTOR_A = 24349;
 constexpr unsigned IDS_FORWARDS = 24350;
 constexpr unsigned IDS_HALT = 24351;
@@ -245,7 +246,7 @@ int CFlowMotor::FillProperties(CControlItemList& items)
     const bool typed = m_pSubStart && GetOwner() == m_pSubStart && CountChips() > 1;
     if (typed) items.Add(CControlItem(CI_EDIT, CString(), IDC_MOTOR_PIN, 100));
     else items.Add(CControlItem(CI_DROPLIST, m_strOutputChoices, IDC_MOTOR_PIN, 100));
-    CControlItem add(CI_TOOLBUTTON, CString(), IDC_ADD_MOTOR, -1);
+    CControlItem add(CI_TOOLBUTTON, CString(), IDC_ADD_SET_OUTPUT, -1);
     add.SetFlag1(true);
     items.Add(add);
     return 0;

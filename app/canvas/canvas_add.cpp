@@ -26,9 +26,9 @@ bool HasPartOfClass(CCircuit* design, const char* name)
     return false;
 }
 
-// The parts whose control is laid out for the orientation their set-up
-// gives: the lever and key switches and the push buttons.
-const char* const kSetUpOnAdd[] = {"CSPST", "CPushMake", "CPushBreak"};
+// The parts whose control or pins are laid out for the orientation their
+// set-up gives: the lever and key switches, the push buttons and the op-amp.
+const char* const kSetUpOnAdd[] = {"CSPST", "CPushMake", "CPushBreak", "C741"};
 
 bool TakesSetUpOnAdd(const CPart* part)
 {
@@ -56,10 +56,11 @@ bool CCanvasController::AddPart(CPart* part, int propertyCommand, bool alternate
         CPoint start = m_toolbarDropPoint;
         start.y = 8;
         if (!keepInitialised) {
-            // A switch takes the set-up of its catalogue entry first, as a
-            // part read from a file of its old class takes it: orientation
-            // and picture rectangle (it lies, its lever clear of the pins),
-            // then its children are made for that orientation.
+            // A switch or an op-amp takes the set-up of its catalogue entry
+            // first, as a part read from a file of its old class takes it:
+            // orientation and picture rectangle (a switch lies, its lever
+            // clear of the pins), then its children are made for that
+            // orientation.
             if (TakesSetUpOnAdd(part)) {
                 const CRuntimeClass* variant =
                     part->m_pPendingVariant ? part->m_pPendingVariant : part->GetRuntimeClass();

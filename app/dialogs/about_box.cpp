@@ -1,6 +1,7 @@
 #include "app/dialogs/about_box.h"
 
 #include "app/dialogs/hyperlink.h"
+#include "platform/messagebox.h"
 #include "platform/strings.h"
 #include "platform/text1252.h"
 
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +39,7 @@ const CAboutBox::Texts CAboutBox::kMoviePlayer{35124, 0, 35129, 35130};
 CAboutBox::CAboutBox(const Texts& texts, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
+    m_isProgram = &texts == &kProgram;
     const QString name = Text(texts.name);
     setWindowTitle(WithName(Text(kStrCaption), name));
 
@@ -72,6 +75,17 @@ CAboutBox::CAboutBox(const Texts& texts, QWidget* parent) : QDialog(parent)
     layout->addLayout(top);
     layout->addWidget(buttons);
     setMinimumWidth(420);
+}
+
+void CAboutBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_isProgram && event->button() == Qt::RightButton) {
+        // The date and time this file was last changed before the build,
+        // in the form "Mon Mar 12 13:05:22 2001".
+        WbMessageBox(CString("Compiled ") + __TIMESTAMP__, MB_OK);
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(event);
 }
 
 QString CAboutBox::VersionText() const { return m_version->text(); }

@@ -39,8 +39,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A right double-click in the program's box says when the program was
+    // compiled.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool m_isProgram = false;
     QTimer* m_splashTimer = nullptr;
     QLabel* m_version = nullptr;
     CHyperLink* m_link = nullptr;

@@ -33,9 +33,14 @@ bool RunFileTypeDialog(QWidget* parent)
     auto* older = new QCheckBox(text(61711), &dialog);
     auto* kestrane = new QCheckBox(text(61712), &dialog);
     auto* olvandi = new QCheckBox(text(61713), &dialog);
+    older->setObjectName(QStringLiteral("OlderFiles"));
+    kestrane->setObjectName(QStringLiteral("KestraneFiles"));
+    olvandi->setObjectName(QStringLiteral("OlvandiFiles"));
     const CFileTypeBoxes now = BoxesFromMask(ReadFileTypeChoice());
     older->setChecked(now.older);
-    kestrane->setChecked(now.kestrane);
+    // The program's own files always open in it: that box stays on.
+    kestrane->setChecked(true);
+    kestrane->setEnabled(false);
     olvandi->setChecked(now.olvandi);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -45,7 +50,7 @@ bool RunFileTypeDialog(QWidget* parent)
     layout->addWidget(olvandi);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return false;
-    const int mask = MaskFromBoxes({older->isChecked(), kestrane->isChecked(), olvandi->isChecked()});
+    const int mask = MaskFromBoxes({older->isChecked(), true, olvandi->isChecked()});
     WriteFileTypeChoice(mask);
     RegisterChosenFileTypes(mask);
     return true;

@@ -1,7 +1,8 @@
 // Options/Choose File Type Associations: three boxes on the association
 // mask (older circuits: bits 0x30; Kestrane designs: bit 0x02; Olvandi
 // designs: bit 0x01).  Each box shows its own bits, so what is ticked is
-// what the mask associates.
+// what the mask associates; the Kestrane box is always on and cannot be
+// cleared, so the program keeps its own files.
 #pragma once
 
 struct CFileTypeBoxes {

@@ -127,7 +127,17 @@ QImage RenderParts(CCircuit* design)
     CRect bounds;
     bool first = true;
     for (CPart* p : PartsOf(design)) {
-        const CRect r = p->GetRect();
+        // The part with everything it carries: a resistor's value label
+        // stands beside its body, outside the part's own rectangle.  (A
+        // straight wire's rectangle has no area and counts by its corners.)
+        CRect r = p->GetRect();
+        const CRect carried = p->GetUnionRect();
+        if (!carried.IsRectEmpty()) {
+            r.left = std::min(r.left, carried.left);
+            r.top = std::min(r.top, carried.top);
+            r.right = std::max(r.right, carried.right);
+            r.bottom = std::max(r.bottom, carried.bottom);
+        }
         if (first) {
             bounds = r;
         } else {

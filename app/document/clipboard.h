@@ -50,6 +50,7 @@ std::unique_ptr<CCircuit> CopySelection(const CCircuit* design);
 // returns how many parts moved.  Probes beyond the four channels of `into`
 // are deleted.
 int MergeDesign(CCircuit* into, CCircuit* from, CPoint offset);
-// The parts of a design drawn on white, cut to the parts' bounds plus a
-// margin of 8 pixels; null without parts.
+// The parts of a design drawn on white, cut to the parts' bounds (with
+// their labels and other children) plus a margin of 8 pixels; null without
+// parts.
 QImage RenderParts(CCircuit* design);

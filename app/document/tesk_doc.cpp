@@ -110,6 +110,8 @@ bool CTeskDoc::OnNewDocument()
 {
     m_item = std::make_unique<CTeskItem>(this);
     GetDesign()->ResetToDefaults();
+    // A new design steps at its display rate from the start.
+    GetDesign()->RecalcStepLimit();
     m_path.clear();
     SetTitle(FromWindows1252(LoadResString(61702)) + QString::number(++g_untitledCount));
     SetModifiedFlag(false);

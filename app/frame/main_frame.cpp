@@ -15,6 +15,7 @@
 #include "app/frame/toolbar_layouts.h"
 #include "app/frame/view_command_host.h"
 #include "app/frame/control_bar.h"
+#include "app/frame/control_toolbar.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"
 #include "platform/shared_functions.h"
@@ -38,8 +39,34 @@
 namespace {
 
 constexpr int kMainToolBar = 479;
+constexpr int kToolBarShown = 59392;
+constexpr int kControlToolBarBelow = 34182;
 constexpr int kFirstRecentFile = 57616;
 constexpr int kRecentFileCount = 4;
+
+// The property toolbar shows while it holds a part: in the main toolbar's
+// place (which hides), or, with Options/Control Toolbar Below Main Toolbar,
+// in a row of its own below it.  The options are read from the commands'
+// checks, which the update pass has just set.
+void PlaceToolBars(CMainFrame& frame)
+{
+    CControlToolBar* bar = frame.ControlBar();
+    if (!bar) return;
+    auto checked = [&frame](int id) {
+        QAction* a = frame.Action(id);
+        return a && a->isChecked();
+    };
+    const bool part = bar->Part() != nullptr;
+    const bool below = checked(kControlToolBarBelow);
+    QAction* toolbar = frame.Action(kToolBarShown);
+    const bool shown = !toolbar || !toolbar->isCheckable() || toolbar->isChecked();
+    if (frame.toolBarBreak(bar) != below) {
+        if (below) frame.insertToolBarBreak(bar);
+        else frame.removeToolBarBreak(bar);
+    }
+    frame.MainToolBar()->setVisible(shown && (!part || below));
+    bar->setVisible(part);
+}
 
 } // namespace
 
@@ -313,6 +340,7 @@ void CMainFrame::UpdateCommands()
         }
     }
     UpdateRatePane();
+    PlaceToolBars(*this);
 }
 
 bool CMainFrame::SwitchToolBar(int layout, unsigned flags, bool force)

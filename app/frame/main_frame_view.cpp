@@ -1,6 +1,6 @@
-// The main frame's share of the design commands: the property toolbar
-// below the main toolbar, the view commands and the property commands in
-// the frame's place on the command route.
+// The main frame's share of the design commands: the property toolbar in
+// the main toolbar's place or below it, the view commands and the property
+// commands in the frame's place on the command route.
 #include "app/canvas/tesk_view.h"
 #include "app/frame/control_toolbar.h"
 #include "app/frame/main_frame.h"
@@ -27,8 +27,10 @@ void CMainFrame::InstallViewCommands()
         if (CTeskView* view = app->GetActiveView()) view->setFocus(Qt::OtherFocusReason);
     });
     m_controlBar->SetMessenger([this](const QString& text) { SetStatusText(text); });
-    addToolBarBreak(Qt::TopToolBarArea);
+    // In the main toolbar's row: the update pass places it (a row of its
+    // own with Options/Control Toolbar Below Main Toolbar).
     addToolBar(Qt::TopToolBarArea, m_controlBar);
+    m_controlBar->hide();
     m_viewHost = std::make_unique<CFrameViewCommandHost>(*m_app);
     m_viewHost->SetControlToolBar(m_controlBar);
     m_viewCommands = std::make_unique<CViewCommands>(*m_viewHost);

@@ -137,6 +137,12 @@ void CFrameViewCommandHost::SetSelectWhenAdding(bool on)
     if (CTeskView* v = View()) v->Controller().SetSelectWhenAdding(on);
 }
 
+void CFrameViewCommandHost::SetKeepSelection(bool)
+{
+    // The update pass checks the option and places the property toolbar.
+    if (CMainFrame* frame = m_app.GetMainFrame()) frame->UpdateCommands();
+}
+
 namespace {
 template <class Dialog, class... Args>
 bool Run(Args&&... args)

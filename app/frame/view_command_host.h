@@ -32,6 +32,7 @@ public:
     void ShowMessage(const CString& text) override;
     bool GetSelectWhenAdding() override;
     void SetSelectWhenAdding(bool on) override;
+    void SetKeepSelection(bool on) override;
     bool GetLeadingDelete() override;
     void SetLeadingDelete(bool on) override;
 

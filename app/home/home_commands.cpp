@@ -5,6 +5,8 @@
 #include "app/home/file_browse_ctrl.h"
 #include "app/home/home_pane.h"
 #include "app/frame/main_frame.h"
+#include "app/document/tesk_app.h"
+#include "app/document/tesk_doc.h"
 #include "app/publish/activity_commands.h"
 #include "app/frame/tesk_frame.h"
 #include "platform/messagebox.h"
@@ -94,4 +96,12 @@ void RegisterHomeCommands(CHandlerMap& handlers, CMainFrame* frame)
             ui.Enable(pane && !pane->Trees()->Books()->SelectedPath().isEmpty());
         });
     RegisterActivityCommands(handlers, frame);
+    // An opened activity, however it was opened (File/Open, the recent
+    // files, the command line), is the one the Books tree shows selected.
+    if (CTeskApp* app = CTeskApp::Get())
+        QObject::connect(app, &CTeskApp::documentOpened, frame, [frame](CTeskDoc* doc) {
+            if (!doc || doc->GetPathName().isEmpty()) return;
+            CTreeCtrlWrapper* trees = CTreeCtrlWrapper::Find(frame);
+            if (trees && trees->Books()) trees->Books()->SelectPath(doc->GetPathName());
+        });
 }

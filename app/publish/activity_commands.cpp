@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QInputDialog>
 
+#include <memory>
+
 namespace {
 
 enum : int {
@@ -195,6 +197,17 @@ void RegisterActivityCommands(CHandlerMap& handlers, CMainFrame* frame)
         },
         unlocked);
     if (CTeskApp* app = CTeskApp::Get())
-        QObject::connect(app, &CTeskApp::documentOpened, frame,
-                         [](CTeskDoc* doc) { LinkOpenedDesign(doc->GetDesign()); });
+        QObject::connect(app, &CTeskApp::documentOpened, frame, [](CTeskDoc* doc) {
+            LinkOpenedDesign(doc->GetDesign());
+            // Undo, redo and a reload give the document a new design made
+            // from bytes, without its links: a linked page takes its answer
+            // file's shared score again, and the pages whose answer file it
+            // is link to it again.  (A cut or a paste keeps the design.)
+            auto shown = std::make_shared<CCircuit*>(doc->GetDesign());
+            QObject::connect(doc, &CTeskDoc::designReplaced, doc, [doc, shown] {
+                if (doc->GetDesign() == *shown) return;
+                *shown = doc->GetDesign();
+                LinkOpenedDesign(*shown);
+            });
+        });
 }

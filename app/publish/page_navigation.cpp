@@ -67,7 +67,7 @@ void CarryOutPageAction(CTeskView* view, int result)
         // Reload this page from its file, after the click is over.
         QPointer<CTeskDoc> doc(view->GetDocument());
         QTimer::singleShot(0, view, [doc] {
-            if (doc && !doc->GetPathName().isEmpty()) doc->OnOpenDocument(doc->GetPathName());
+            if (doc) doc->Reload();
         });
     }
 }

@@ -39,6 +39,9 @@ CCircuit::CCircuit()
     m_strTargetName = LoadResString(873);
     CreateMissingGroups();
     SetLogicFamily(0, 5.0, 0);
+    // 20 steps a second: the step timer at 50 ms, the fastest it runs
+    // before the steps go to idle time.
+    m_dDisplayRate = 20.0;
 }
 
 CCircuit::~CCircuit()

@@ -30,7 +30,8 @@ struct CCircuitSettings {
     WORD m_wAngleUnit = 0;
     WORD m_wSpeedUnit = 0;
     // The display rate in steps per second (scaled by 1000^exponent); the
-    // update rate never falls below it.  A new design runs at 5 per second.
+    // update rate never falls below it.  The design root's constructor sets
+    // a new design's: 20 per second.
     double m_dDisplayRate = 5.0;
     int m_nDisplayRateExponent = 0;
     int m_nSoundSampleRate = 11025;

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTest>
+#include <QToolButton>
 
 #include <cstdlib>
 
@@ -213,4 +214,31 @@ TEST_F(FlowChipWindow, TheMotorAndAnalogueReadOfferTheChipsPins)
     PictureOpenList(36059, "analogue_read");
     Choose(36059, "a_Input5");
     EXPECT_EQ(read->m_strInput, "a_Input5");
+}
+
+// The motor element's add button on its property toolbar adds a
+// set-output element, which follows the pointer until a click drops it.
+TEST_F(FlowChipWindow, TheMotorElementsAddButtonAddsASetOutputElement)
+{
+    m_app->GetMainFrame()->show();
+    auto* motor = dynamic_cast<CFlowMotor*>(AddFromToolbar(kChipBar, kAddMotor, QPoint(300, 200)));
+    ASSERT_NE(motor, nullptr);
+    ClickOn(motor);
+    QToolButton* add = Bar()->findChild<QToolButton*>(QStringLiteral("prop%1").arg(kAddOutput));
+    ASSERT_NE(add, nullptr) << "the add button carries the set-output command";
+    ASSERT_TRUE(add->isVisible());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QPoint at(500, 300);
+    QTest::mouseMove(Port(), at - QPoint(30, 20));
+    QTest::mouseMove(Port(), at);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
+    int outputs = 0, motors = 0;
+    for (CPart* p : Design()->CollectFlowObjects()) {
+        outputs += dynamic_cast<CFlowOutput*>(p) != nullptr;
+        motors += dynamic_cast<CFlowMotor*>(p) != nullptr;
+    }
+    EXPECT_EQ(outputs, 1);
+    EXPECT_EQ(motors, 1);
 }

@@ -3,6 +3,8 @@
 // (edit_checker.h) stands guard over, each reached as the mouse and the
 // toolbars reach it, and a fixed set of seeded random edit sequences.
 #include "components/c4511.h"
+#include "components/c741.h"
+#include "model/display/visual.h"
 #include "components/lamp_slider.h"
 #include "components/latchkey.h"
 #include "components/logicin.h"
@@ -316,45 +318,81 @@ TEST_F(LiveEditCheck, AVelocitySourceTurnsAtItsSpeedThroughPassesThatGaveWay)
     EXPECT_GT(gaveWay, 0) << "a pass gave way to the click";
 }
 
-// A display driver latched during a run starts unlatched after the edit
-// that resets the run, as its reload starts (the file keeps no latch), and
-// runs on as its reload runs.
-TEST_F(LiveEditCheck, ADisplayDriverStartsUnlatchedAfterAReset)
+// A display driver latched on a number keeps it through an edit elsewhere:
+// the latch is the chip's memory, which a reset of the run leaves alone.
+// Its models start afresh, as its reload's do, and the reload latches what
+// its inputs show at its first pass, so with the inputs on the latched
+// number the live design runs as its reload.  (Inputs A to D are left open
+// and read high: 15.)
+TEST_F(LiveEditCheck, ADisplayDriverKeepsItsLatchThroughAnEdit)
 {
     auto* chip = Add<C4511>(33803);
-    auto* in = Add<CLogicIn>(32918);
+    auto* enable = Add<CLogicIn>(32918);
     CComponent* spare = Add(32769);
-    ASSERT_TRUE(chip && in && spare);
+    ASSERT_TRUE(chip && enable && spare);
     // The chip moved clear of the input first, so the wire to it does not
     // pass over the input's key.
     const CPoint from = chip->GetRect().CenterPoint();
     Drag(from, from + CPoint(160, 160));
     ASSERT_EQ(chip->GetRect().CenterPoint(), from + CPoint(160, 160));
-    Wire(in, 0, chip, C4511::kLatchEnable);
+    Wire(enable, 0, chip, C4511::kLatchEnable);
     CLatchKey* key = nullptr;
-    for (CPart* c = in->GetFirstChild(); c; c = c->GetNextSibling())
+    for (CPart* c = enable->GetFirstChild(); c; c = c->GetNextSibling())
         if (auto* k = dynamic_cast<CLatchKey*>(c)) key = k;
     ASSERT_NE(key, nullptr);
     for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
     ASSERT_FALSE(chip->IsLatched());
     // Latch enable raised with the key: the chip latches at the next pass.
     QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(key->GetRect().CenterPoint()));
-    ASSERT_TRUE(in->IsOn());
+    ASSERT_TRUE(enable->IsOn());
     for (int i = 0; i < 3; ++i) editcheck::RunPass(Design());
     ASSERT_TRUE(chip->IsLatched());
-    // An edit elsewhere (the spare resistor moved) resets the run.
+    ASSERT_EQ(chip->GetLatchedDigit(), 15);
+    // An edit elsewhere (the spare resistor moved) resets the run; the
+    // latch holds.
     const CPoint at = spare->GetRect().CenterPoint();
     Drag(at, at + CPoint(0, 40));
-    EXPECT_FALSE(chip->IsLatched());
+    EXPECT_TRUE(chip->IsLatched());
+    EXPECT_EQ(chip->GetLatchedDigit(), 15);
     std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
     ASSERT_NE(copy, nullptr);
     const std::vector<C4511*> copies = editcheck::AllOf<C4511>(copy.get());
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_FALSE(copies[0]->IsLatched());
-    // The key is still on: the first pass of the new run sees latch enable
-    // rise and latches, in both.
+    EXPECT_FALSE(copies[0]->IsLatched()) << "the file keeps no latch";
     editcheck::RunPass(Design());
     EXPECT_TRUE(chip->IsLatched());
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+}
+
+// A new op-amp stands at orientation 6, its non-inverting input on top,
+// its pins where that picture draws them, and reloads as it stands.
+TEST_F(LiveEditCheck, ANewOpAmpStandsWithItsNonInvertingInputOnTop)
+{
+    auto* amp = Add<C741>(32782);
+    ASSERT_NE(amp, nullptr);
+    EXPECT_EQ(amp->m_nOrientation, 6);
+    ASSERT_EQ(amp->GetTerminalCount(), 3);
+    const CPoint inverting = amp->GetTerminal(0)->GetOuterEnd();
+    const CPoint plus = amp->GetTerminal(1)->GetOuterEnd();
+    const CPoint out = amp->GetTerminal(2)->GetOuterEnd();
+    EXPECT_LT(plus.y, inverting.y) << "non-inverting input on top";
+    EXPECT_EQ(plus.x, inverting.x);
+    EXPECT_GT(out.x, plus.x) << "output on the right";
+    EXPECT_GT(out.y, plus.y);
+    EXPECT_LT(out.y, inverting.y);
+    // Each pin is a pin cell of the picture drawn at 6.
+    for (int i = 0; i < 3; ++i) {
+        const CPoint p = amp->GetTerminal(i)->GetPinPoint();
+        const CRect r = amp->GetRect();
+        EXPECT_TRUE(amp->m_pVisual->IsPinCell(p.x - r.left, p.y - r.top, 6, 6)) << i;
+    }
+    std::unique_ptr<CCircuit> copy = editcheck::Reload(Design());
+    ASSERT_NE(copy, nullptr);
+    const std::vector<C741*> copies = editcheck::AllOf<C741>(copy.get());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->m_nOrientation, 6);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(copies[0]->GetTerminal(i)->GetOuterEnd(), amp->GetTerminal(i)->GetOuterEnd()) << i;
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
 }
 

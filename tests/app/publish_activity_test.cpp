@@ -309,6 +309,81 @@ TEST_F(ExampleActivity, OneClickTypesAndEnterEndsTheAnswer)
     EXPECT_TRUE(m_messages.shown.empty());
 }
 
+// Page 2 takes its score from page 1, its answer file.  A reload of page 2
+// (File/Reload, or a picture whose click reloads the page), undo and redo
+// on it, give it its design again from bytes: it links to its answer file
+// again and keeps showing the shared score.  A reload of page 1 links page
+// 2 to the new page 1.
+TEST_F(ExampleActivity, TheSharedScoreOutlastsReloadUndoAndRedo)
+{
+    CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));
+    ASSERT_NE(view, nullptr);
+    CCircuit* design = view->GetDesign();
+    CTextLabel* question = nullptr;
+    for (CTextLabel* l : PartsOf<CTextLabel>(design))
+        if (l->flags & kTextQuestion) question = l;
+    ASSERT_NE(question, nullptr);
+    TypeAnswer(view, question, "9", m_app->GetMainFrame());
+    CPicture* next = PictureOpening(design, ".\\2 Doubling the resistance.zrn");
+    ASSERT_NE(next, nullptr);
+    ClickAt(view, next->GetRect().CenterPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage2)); }));
+    auto scoreShown = [&] {
+        CCircuit* d2 = m_app->GetActiveView()->GetDesign();
+        CTextLabel* score = LabelShowing(d2, "$MACRO_SCORE");
+        return score ? std::string(Shown(score).c_str()) : std::string("no score label");
+    };
+    ASSERT_EQ(scoreShown(), "1");
+
+    ASSERT_TRUE(Run(34206)) << "File/Reload";
+    EXPECT_EQ(scoreShown(), "1") << "after File/Reload";
+
+    // Unlocked and out of publish mode, the page has an undo step; undo
+    // and redo it.
+    ASSERT_TRUE(Run(34208)) << "Unlock File";
+    ASSERT_TRUE(Run(34212)) << "Publish Mode off";
+    for (int command : {57643, 57644}) {
+        ASSERT_TRUE(Run(command)) << command;
+        EXPECT_EQ(scoreShown(), "1") << "after " << command;
+    }
+
+    // A picture that reloads the page when clicked (in publish mode).
+    CCircuit* d2 = m_app->GetActiveView()->GetDesign();
+    if (!d2->InPublishMode()) ASSERT_TRUE(Run(34212));
+    CPicture* back = PictureOpening(d2, ".\\1 Ohm's law.zrn");
+    ASSERT_NE(back, nullptr);
+    back->options.openFile = 0;
+    back->options.reloadFile = 1;
+    ClickAt(m_app->GetActiveView(), back->GetRect().CenterPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->GetActiveView()->GetDesign() != d2; })) << "reloaded";
+    EXPECT_TRUE(IsActivePage(m_app.get(), Page(kPage2)));
+    EXPECT_EQ(scoreShown(), "1") << "after the picture's reload";
+
+    // Page 1 reloaded: page 2 takes its answers from the new page 1.
+    CTeskDoc* first = nullptr;
+    for (auto& doc : m_app->Documents())
+        if (doc->GetPathName() == QFileInfo(Page(kPage1)).absoluteFilePath()) first = doc.get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->Reload());
+    CCircuit* page2 = m_app->GetActiveView()->GetDesign();
+    EXPECT_EQ(page2->m_fileExtras.range.GetMasterRange(), &first->GetDesign()->m_fileExtras.range);
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+    Run(34208);
+}
+
+// An activity opened with File/Open is the one the Books tree selects.
+TEST_F(ExampleActivity, FileOpenSelectsTheActivityInTheBooksTree)
+{
+    CFileBrowseCtrl* books = m_app->GetMainFrame()->ActiveFrame()->GetHomePane()->Trees()->Books();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(books));
+    ChooseFile(Page(kPage2));
+    m_app->RouteCommand(57601);
+    ASSERT_TRUE(IsActivePage(m_app.get(), Page(kPage2)));
+    books = m_app->GetMainFrame()->ActiveFrame()->GetHomePane()->Trees()->Books();
+    EXPECT_EQ(QFileInfo(books->SelectedPath()).absoluteFilePath(), QFileInfo(Page(kPage2)).absoluteFilePath());
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+}
+
 TEST_F(ExampleActivity, PublishedThroughTheMenuAndLockedItsPicturesChangeThePage)
 {
     CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));

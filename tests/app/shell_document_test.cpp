@@ -7,6 +7,7 @@
 #include "app/frame/tesk_frame.h"
 #include "measure/wave_file.h"
 #include "model/circuit/circuit.h"
+#include "model/circuit/circuit_render.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 
@@ -405,4 +406,37 @@ TEST_F(ShellDocument, LockFileHoldsOnlyAfterASaveThatSucceeded)
     EXPECT_FALSE(doc->GetDesign()->IsLocked());
     EXPECT_TRUE(QFileInfo(Temp("lesson.zrn")).permissions() & QFileDevice::WriteOwner);
     EXPECT_EQ(m_messages.shown.size(), 1u);
+}
+
+// File/New gives a design that steps 20 times a second (the 50 ms step
+// timer), and its saved file carries that display rate; a file that says
+// otherwise keeps its own.
+TEST_F(ShellDocument, ANewDesignStepsTwentyTimesASecondAndSavesThatRate)
+{
+    m_app->RouteCommand(57600);
+    CTeskDoc* doc = m_app->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    CCircuit* design = doc->GetDesign();
+    ASSERT_NE(design, nullptr);
+    EXPECT_DOUBLE_EQ(design->m_dDisplayRate, 20.0);
+    EXPECT_DOUBLE_EQ(design->GetUpdateRate(), 20.0);
+    EXPECT_EQ(design->GetTimerInterval(), 50);
+    const QString path = Temp("new.zrn");
+    ASSERT_TRUE(doc->DoSave(path));
+    QString error;
+    std::unique_ptr<CCircuit> saved = LoadDesignFile(path, &error);
+    ASSERT_NE(saved, nullptr) << error.toStdString();
+    EXPECT_DOUBLE_EQ(saved->m_dDisplayRate, 20.0);
+    EXPECT_DOUBLE_EQ(saved->GetUpdateRate(), 20.0);
+
+    // A design saved at 5 steps a second opens at 5.
+    design->m_dDisplayRate = 5.0;
+    design->RecalcStepLimit();
+    const QString slow = Temp("slow.zrn");
+    ASSERT_TRUE(doc->DoSave(slow));
+    std::unique_ptr<CCircuit> opened = LoadDesignFile(slow, &error);
+    ASSERT_NE(opened, nullptr) << error.toStdString();
+    EXPECT_DOUBLE_EQ(opened->m_dDisplayRate, 5.0);
+    EXPECT_DOUBLE_EQ(opened->GetUpdateRate(), 5.0);
+    EXPECT_EQ(opened->GetTimerInterval(), 200);
 }

@@ -9,6 +9,7 @@
 #include "app/document/tesk_item.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/catalogue.h"
+#include "model/text/text.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 
@@ -18,9 +19,13 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QGuiApplication>
 #include <QMimeData>
+
+#include <functional>
 
 using namespace shelltest;
 
@@ -228,6 +233,62 @@ TEST_F(ShellEdit, CopyAndPastePartsThroughTheClipboard)
     m_app->RouteCommand(57643);
     EXPECT_EQ(CountParts(target->GetDesign()), 0);
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// Edit/Copy puts a picture of the selected parts beside them: it covers
+// what they draw, a resistor's value label standing beside its body
+// included, with the 8-pixel margin.
+TEST_F(ShellEdit, TheCopiedPictureHoldsThePartsLabels)
+{
+    // A resistor added from the catalogue as the Add menu adds it.
+    CTeskView* view = m_app->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    int extra = 0;
+    auto* resistor = dynamic_cast<CPart*>(PartCatalogue::Get().CreateById(32769, nullptr, &extra));
+    ASSERT_TRUE(resistor && view->Controller().AddPartAtOnce(resistor, extra));
+    // The value label: a text part somewhere under the resistor.
+    std::function<CPart*(CPart*)> textUnder = [&](CPart* p) -> CPart* {
+        for (CPart* c = p->GetFirstChild(); c; c = c->GetNextSibling()) {
+            if (dynamic_cast<CText*>(c)) return c;
+            if (CPart* t = textUnder(c)) return t;
+        }
+        return nullptr;
+    };
+    CPart* label = textUnder(resistor);
+    ASSERT_NE(label, nullptr);
+    const CRect body = resistor->GetRect(), labelRect = label->GetRect();
+    ASSERT_TRUE(labelRect.left < body.left || labelRect.right > body.right || labelRect.top < body.top ||
+                labelRect.bottom > body.bottom)
+        << "the label stands outside the body";
+    // What the resistor draws: its body, its leads and its label.
+    const CRect drawn = resistor->GetUnionRect();
+    resistor->Select(0x80000);
+    ASSERT_TRUE(Enabled(36007));
+    QGuiApplication::clipboard()->clear();
+    m_app->RouteCommand(36007);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(picture.width(), drawn.Width() + 16);
+    EXPECT_EQ(picture.height(), drawn.Height() + 16);
+    if (const char* shots = std::getenv("WB_SHOTS_DIR"))
+        picture.save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("copied_resistor.png")));
+    // The label's ink: dark pixels inside the label's rectangle, in its
+    // left half (the "1" of "10k") as in its right.
+    const QPoint origin(drawn.left - 8, drawn.top - 8);
+    auto inkIn = [&](int left, int right) {
+        int n = 0;
+        for (int y = labelRect.top; y < labelRect.bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const QPoint at(x - origin.x(), y - origin.y());
+                if (picture.rect().contains(at) && qGray(picture.pixel(at)) < 128) ++n;
+            }
+        return n;
+    };
+    const int middle = (labelRect.left + labelRect.right) / 2;
+    EXPECT_GT(inkIn(labelRect.left, middle), 0) << "the label's left half";
+    EXPECT_GT(inkIn(middle, labelRect.right), 0) << "the label's right half";
 }
 
 TEST_F(ShellEdit, CutRemovesTheSelectionAndPasteOfAnotherObjectIsRefused)

@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 
@@ -238,6 +239,40 @@ TEST_F(ShellMenus, AboutShowsTheProductNameAndVersionFromTheStringTable)
         EXPECT_TRUE(link.startsWith(QLatin1String("https://"))) << link.toStdString();
     }
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// A right double-click in the program's About box says when the program
+// was compiled; a left one, or one in the movie player's box, says nothing.
+TEST_F(ShellMenus, ARightDoubleClickInTheAboutBoxSaysWhenTheProgramWasCompiled)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    frame->UpdateCommands();
+    const struct {
+        int command;
+        Qt::MouseButton button;
+        bool says;
+    } cases[] = {{57664, Qt::RightButton, true}, {57664, Qt::LeftButton, false}, {34270, Qt::RightButton, false}};
+    for (const auto& c : cases) {
+        m_messages.shown.clear();
+        bool shown = false;
+        WhenModal<CAboutBox>([&](CAboutBox* box) {
+            shown = true;
+            QTest::mouseDClick(box, c.button, {}, QPoint(box->width() / 2, 4));
+            box->accept();
+        });
+        frame->Action(c.command)->trigger();
+        ASSERT_TRUE(shown) << c.command;
+        if (!c.says) {
+            EXPECT_TRUE(m_messages.shown.empty()) << c.command << " " << c.button;
+            continue;
+        }
+        ASSERT_EQ(m_messages.shown.size(), 1u);
+        const QString text = QString::fromLatin1(m_messages.shown[0].text.c_str());
+        // "Compiled " and a date in the form "Mon Mar 12 13:05:22 2001".
+        const QRegularExpression form(QStringLiteral(
+            "^Compiled (Mon|Tue|Wed|Thu|Fri|Sat|Sun) [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}$"));
+        EXPECT_TRUE(form.match(text).hasMatch()) << text.toStdString();
+    }
 }
 
 TEST_F(ShellMenus, AnExceptionEscapingACommandIsReportedInAMessageBox)

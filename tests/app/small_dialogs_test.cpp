@@ -7,6 +7,7 @@
 #include "app/dialogs/opamp_dialog.h"
 #include "app/publish/publish_windows.h"
 #include "app/dialogs/question_dialog.h"
+#include "app/document/file_types.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
 #include "app/canvas/text_editor.h"
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -384,4 +386,24 @@ TEST_F(SmallDialogs, QuestionResultsCountTheMasterRange)
     });
     m_app->RouteCommand(34205);
     EXPECT_TRUE(seen);
+}
+
+// Options/Choose File Type Associations: the box of the program's own
+// files is on and cannot be cleared, whatever was stored before; OK keeps
+// it in the stored choice.
+TEST_F(SmallDialogs, TheProgramsOwnFileTypeStaysChosen)
+{
+    ASSERT_TRUE(WriteFileTypeChoice(0x01));
+    Run<QDialog>(36090, [&](QDialog* d) {
+        auto* own = d->findChild<QCheckBox*>(QStringLiteral("KestraneFiles"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(own->isChecked());
+        EXPECT_FALSE(own->isEnabled());
+        QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(6, own->height() / 2));
+        EXPECT_TRUE(own->isChecked()) << "a click does not clear it";
+        auto* buttons = d->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(ReadFileTypeChoice(), 0x03);
 }

@@ -158,12 +158,12 @@ TEST(LogicRecords, OpAmpOfOldFilesMovesToItsPictureAndTheFlippedClassTurns)
     // moves 1 pixel down; read under the flipped op-amp's old class name it
     // moves 2 pixels up and, once loaded, stands at orientation 6 with its
     // pins where the file put them.  A current file moves nothing, and a
-    // new op-amp stands at orientation 0.
+    // new op-amp stands at orientation 6.
     EnsureTextGuiApp();
     CCircuit d;
     auto amp = Create("C741", d);
     ASSERT_NE(amp, nullptr);
-    EXPECT_EQ(amp->m_nOrientation, 0);
+    EXPECT_EQ(amp->m_nOrientation, 6);
     EXPECT_EQ(amp->m_rcPicture, CRect(0, -6, 24, 23));
     const CRect saved = amp->m_rect;
     // The supply label always writes its present record: the old file's
@@ -183,7 +183,7 @@ TEST(LogicRecords, OpAmpOfOldFilesMovesToItsPictureAndTheFlippedClassTurns)
         int moved;
         int orientation;
     };
-    const Case cases[] = {{"C741", 3, 1, 0}, {"C741Y", 3, -2, 6}, {"C741", kCurrentVersion, 0, 0}};
+    const Case cases[] = {{"C741", 3, 1, 0}, {"C741Y", 3, -2, 6}, {"C741", kCurrentVersion, 0, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.className) + " version " + std::to_string(c.version));
         Bytes b = c.version == 3 ? old : WriteOne(amp.get());
@@ -205,7 +205,7 @@ TEST(LogicRecords, OpAmpOfOldFilesMovesToItsPictureAndTheFlippedClassTurns)
         loaded->AfterLoad(&d, 0, c.version);
         EXPECT_EQ(loaded->m_nOrientation, c.orientation);
         EXPECT_EQ(loaded->m_pPendingVariant, nullptr);
-        if (c.orientation == 6) {
+        if (std::string(c.className) == "C741Y") {
             EXPECT_EQ(loaded->m_rcPicture, CRect(0, -6, 24, 23));
         }
         for (int i = 0; i < loaded->GetTerminalCount(); ++i) EXPECT_EQ(loaded->GetTerminal(i)->GetPinPoint(), pins[i]);

@@ -49,8 +49,10 @@ std::string Cards(const std::string& netlist)
 std::string CardOf(const char* className, const std::function<void(CComponent*)>& set = {})
 {
     CCircuit d;
-    // A stopped design: the cards carry no run state.
+    // A stopped design: the cards carry no run state.  The cards below are
+    // those of a design stepping 5 times a second.
     d.SetOptionBits(OPT_SIMULATE, false);
+    d.m_dDisplayRate = 5.0;
     CComponent* p = AddByName(d, className);
     if (!p) return "<cannot create>";
     if (set) set(p);

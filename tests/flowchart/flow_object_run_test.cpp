@@ -77,6 +77,9 @@ TEST_P(FlowTiming, ActiveForStepsPlusOneAndDrivesOnce)
     CTestFlowStep* next = c.steps[1];
     a->runTime = GetParam().runTime;
     next->runTime = 100.0;
+    // The counts below are those of a design stepping 5 times a second.
+    c.b.d.m_dDisplayRate = 5.0;
+    c.b.d.RecalcStepLimit();
     const double rate = c.b.d.GetUpdateRate();
     const int n = CountedSteps(a->runTime, rate);
 

@@ -360,7 +360,7 @@ TEST(FlowMotor, ToolbarItems)
     EXPECT_EQ(items[3].label, "  Lower pin: ");
     EXPECT_EQ(items[4].type, CI_DROPLIST);
     EXPECT_EQ(items[4].label, "Output2\nOutput1\nOutput0");
-    EXPECT_EQ(items[5].id, 33502);
+    EXPECT_EQ(items[5].id, 33859) << "the add button adds a set-output element";
     EXPECT_EQ(motor->m_outputEntries[2], "Output0");
     EXPECT_FLOAT_EQ(motor->m_fMotorCount, 2.0f);
     motor->GetPropertyTexts(items);

@@ -299,13 +299,13 @@ public:
     int m_nCode = 0;
 };
 
-TEST(CircuitRate, NewDesignRunsAtFivePerSecond)
+TEST(CircuitRate, NewDesignRunsAtTwentyPerSecond)
 {
     CCircuit d;
-    EXPECT_DOUBLE_EQ(d.m_dDisplayRate, 5.0);
+    EXPECT_DOUBLE_EQ(d.m_dDisplayRate, 20.0);
     d.RecalcStepLimit();
-    EXPECT_DOUBLE_EQ(d.GetUpdateRate(), 5.0);
-    EXPECT_EQ(d.GetTimerInterval(), 200);
+    EXPECT_DOUBLE_EQ(d.GetUpdateRate(), 20.0);
+    EXPECT_EQ(d.GetTimerInterval(), 50);
 }
 
 TEST(CircuitRate, NestedPartsOfTheComponentsAreAsked)
