@@ -59,7 +59,7 @@ TEST(MechCutShort, EveryMechanismRecordCutShortIsRefused)
                              "CPulley", "CSpring", "CSpringFixed", "CTrolleys", "CChain", "CTwoCogs", "CMassComp",
                              "CForce"})
         EXPECT_TRUE(tried.count(name)) << name << " was not built";
-    std::printf("%zu mechanism classes, %zu cuts, each refused\n", tried.size(), cuts);
+    std::printf("%zu mechanism classes, %zu cuts tried\n", tried.size(), cuts);
 }
 
 } // namespace
