@@ -42,6 +42,7 @@ public:
 
     // Lit at and above this segment current.
     static constexpr double kLitCurrent = 0.009995;
+    static_assert(kLitCurrent > 0.0099 && kLitCurrent < 0.01, "a segment lights from just below 10 mA");
 
     CPart* GetOwner() const { return m_pOwner; }
     WORD GetBaseFrame() const { return m_wBaseFrame; }

@@ -105,3 +105,9 @@ private:
     CStop m_stop;
     int m_bResized = 0;
 };
+
+// The rope leaves the wheel inside its rim, the weight's hook (column 7)
+// hangs on it, and the weight stays within the part.
+static_assert(CPulley::kRopeX < CPulley::kWheelLeft + CPulley::kWheelSize);
+static_assert(CPulley::kWeightX + 7 == CPulley::kRopeX);
+static_assert(CPulley::kWeightX + CPulley::kWeightSize <= CPulley::kWidth);

@@ -15,23 +15,26 @@ IMessageBox* g_service = nullptr;
 
 } // namespace
 
-int CRecordingMessageBox::Show(const CString& text, unsigned type)
+bool MessageBoxOffers(unsigned type, int answer)
 {
-    shown.push_back({text, type});
-    if (!queuedAnswers.empty()) {
-        int a = queuedAnswers.front();
-        queuedAnswers.erase(queuedAnswers.begin());
-        return a;
+    switch (type & 0xF) {
+    case MB_OKCANCEL:
+        return answer == IDOK || answer == IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return answer == IDABORT || answer == IDRETRY || answer == IDIGNORE;
+    case MB_YESNOCANCEL:
+        return answer == IDYES || answer == IDNO || answer == IDCANCEL;
+    case MB_YESNO:
+        return answer == IDYES || answer == IDNO;
+    case MB_RETRYCANCEL:
+        return answer == IDRETRY || answer == IDCANCEL;
+    default:
+        return answer == IDOK;
     }
-    return answer;
 }
 
-int CStreamMessageBox::Show(const CString& text, unsigned type)
+int CautiousAnswer(unsigned type)
 {
-    ++m_count;
-    const QByteArray line = FromWindows1252(std::string(text)).simplified().toUtf8();
-    std::fprintf(m_stream, "%s\n", line.constData());
-    std::fflush(m_stream);
     switch (type & 0xF) {
     case MB_YESNO:
         return IDNO;
@@ -44,6 +47,32 @@ int CStreamMessageBox::Show(const CString& text, unsigned type)
     default:
         return IDOK;
     }
+}
+
+int CRecordingMessageBox::Show(const CString& text, unsigned type)
+{
+    int a = answer;
+    bool queued = false;
+    if (!queuedAnswers.empty()) {
+        a = queuedAnswers.front();
+        queuedAnswers.erase(queuedAnswers.begin());
+        queued = true;
+    }
+    if (!MessageBoxOffers(type, a)) {
+        if (queued) unusable.push_back({text, type, a});
+        a = CautiousAnswer(type);
+    }
+    shown.push_back({text, type, a});
+    return a;
+}
+
+int CStreamMessageBox::Show(const CString& text, unsigned type)
+{
+    ++m_count;
+    const QByteArray line = FromWindows1252(std::string(text)).simplified().toUtf8();
+    std::fprintf(m_stream, "%s\n", line.constData());
+    std::fflush(m_stream);
+    return CautiousAnswer(type);
 }
 
 IMessageBox& MessageBoxService() { return g_service ? *g_service : g_silent; }

@@ -33,24 +33,36 @@ public:
     virtual int Show(const CString& text, unsigned type) = 0;
 };
 
-// A fake that remembers every message and gives a fixed answer (or the
-// queued answers in order, then the fixed one).
+// True when the button set of type has the button that answers `answer`.
+bool MessageBoxOffers(unsigned type, int answer);
+// The answer of a user who cannot be asked: No to a yes/no question, Cancel
+// where there is a Cancel, Abort to abort/retry/ignore, else OK.
+int CautiousAnswer(unsigned type);
+
+// A fake that remembers every message and answers only as the box could:
+// the queued answers in order, then `answer`, each where the box has that
+// button; a box without it (or with nothing queued and no `answer` set)
+// answers cautiously.  A queued answer its box has no button for is used
+// up and noted in `unusable`, so a test can show it asked the box it meant.
 class CRecordingMessageBox : public IMessageBox {
 public:
     struct Entry {
         CString text;
         unsigned type;
+        int answer;
     };
     int Show(const CString& text, unsigned type) override;
 
     std::vector<Entry> shown;
     std::vector<int> queuedAnswers;
-    int answer = IDOK;
+    std::vector<Entry> unusable;
+    // The answer to every box that offers it once the queue is empty (0:
+    // none, the box answers cautiously).
+    int answer = 0;
 };
 
 // Writes every message to a stream as one UTF-8 line and answers as a user
-// who cannot be asked: No to a yes/no question, Cancel where there is a
-// Cancel, else OK.  Printing from the command line uses it: nobody is at
+// who cannot be asked (CautiousAnswer).  Printing from the command line uses it: nobody is at
 // the screen to close a message box.
 class CStreamMessageBox : public IMessageBox {
 public:

@@ -18,14 +18,14 @@ parts=$(realpath -m "${2:-build/part_contact_sheet.png}")
 systems=$(realpath -m "${3:-build/systems_contact_sheet.png}")
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=ON >/dev/null
-cmake --build "$build" -j4 --target test_model test_components test_app
-QT_QPA_PLATFORM=offscreen WB_CONTACT_SHEET="$out" "$build/tests/test_model" \
-  --gtest_filter=DisplayPictures.ContactSheet
+cmake --build "$build" -j4 --target tools_model test_components tools_components tools_app
+QT_QPA_PLATFORM=offscreen WB_CONTACT_SHEET="$out" "$build/tests/tools_model" \
+  --gtest_filter=PictureSheet.*
 QT_QPA_PLATFORM=offscreen WB_PART_SHEET="$parts" "$build/tests/test_components" \
   --gtest_filter=DrawContactSheet.*
-QT_QPA_PLATFORM=offscreen WB_SYSTEMS_SHEET="$systems" "$build/tests/test_components" \
-  --gtest_filter=SystemsContactSheet.*
-QT_QPA_PLATFORM=offscreen WB_CURSOR_SHEET="$(realpath -m build/cursor_contact_sheet.png)" "$build/tests/test_app" \
-  --gtest_filter=CursorTable.ContactSheet
-QT_QPA_PLATFORM=offscreen WB_MECH_ICON_SHEET="$(realpath -m build/mechanism_icon_sheet.png)" "$build/tests/test_app" \
-  --gtest_filter=MechanismIcons.Sheet
+QT_QPA_PLATFORM=offscreen WB_SYSTEMS_SHEET="$systems" "$build/tests/tools_components" \
+  --gtest_filter=SystemsSheet.*
+QT_QPA_PLATFORM=offscreen WB_CURSOR_SHEET="$(realpath -m build/cursor_contact_sheet.png)" "$build/tests/tools_app" \
+  --gtest_filter=CursorSheet.*
+QT_QPA_PLATFORM=offscreen WB_MECH_ICON_SHEET="$(realpath -m build/mechanism_icon_sheet.png)" "$build/tests/tools_app" \
+  --gtest_filter=MechanismIconSheet.*

@@ -653,13 +653,14 @@ TEST(CanvasBubble, StaysOnTheScreenAndNeverWaits)
     b.SetText("other");
     EXPECT_NE(w.text, "other") << "a hidden bubble keeps its text";
 
-    w.failTimers = true;
     b.Show(100, 10, "now", 0, false, false);
-    EXPECT_TRUE(w.visible) << "without its timer the bubble shows at once";
+    EXPECT_EQ(w.timers.at(CBubble::kDelayTimer), 200) << "the bubble waits for its delay timer";
+    EXPECT_FALSE(w.visible);
+    b.OnTimer(CBubble::kDelayTimer);
+    EXPECT_TRUE(w.visible);
     EXPECT_TRUE(b.IsShown());
 
     b.HideAndReset();
-    w.failTimers = false;
     b.Show(300, 20, "with prompt", 36001, false, true);
     EXPECT_EQ(w.timers.at(CBubble::kSettleTimer), 50) << "the settle wait is a timer";
     EXPECT_FALSE(w.visible);

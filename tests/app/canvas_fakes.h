@@ -6,6 +6,7 @@
 #include "app/canvas/canvas_controller.h"
 #include "model/circuit/circuit.h"
 #include "model/display/view.h"
+#include "tests/model/quiet_host.h"
 
 #include <map>
 #include <memory>
@@ -64,9 +65,9 @@ public:
     }
     int GetWidth() override { return width; }
     int GetScreenWidth() override { return screenWidth; }
+    // The window's single-shot timers always start, as the widget's do.
     bool SetTimer(int id, int ms) override
     {
-        if (failTimers) return false;
         timers[id] = ms;
         return true;
     }
@@ -79,7 +80,6 @@ public:
     int textChanges = 0;
     int width = 100;
     int screenWidth = 1000;
-    bool failTimers = false;
     std::map<int, int> timers;
     std::vector<int> prompts;
 };
@@ -88,20 +88,7 @@ public:
 // design follows the mouse by moving its parts; a release answers the next
 // scripted result, and results 8 and 9 merge the floating design's parts
 // into the design first.
-// Timer 1 always sets; no input waits.
-class CFakeSimulationHost : public CSimulationHost {
-public:
-    bool SetStepTimer(int ms) override
-    {
-        interval = ms;
-        return true;
-    }
-    void KillStepTimer() override { interval = 0; }
-    bool TakePendingTick() override { return false; }
-    Input PeekInput() override { return Input::kNone; }
-    void DiscardMouseMove() override {}
-    int interval = 0;
-};
+using CFakeSimulationHost = CQuietHost;
 
 class CScriptedEditOps : public CCanvasEditOps {
 public:
@@ -132,13 +119,14 @@ public:
         }
         return r;
     }
+    // Recorded, then answered by the floating design itself (whether it
+    // has parts to carry, the parts and the drag point moved), except the
+    // drawing of code 4, which answers 1 as the design does.
     int ForwardDrag(CCircuit& floating, int code, CSize offset) override
     {
         forwarded.push_back(code);
-        if (code == 2 || code == 3)
-            for (CPartIterator it(&floating, 0); it.GetCurrent(); it.Next())
-                it.GetCurrent()->Offset(offset.cx, offset.cy);
-        return 1;
+        if (code == 4) return 1;
+        return CCanvasEditOps::ForwardDrag(floating, code, offset);
     }
     void AfterLoadFloating(CCircuit& floating) override
     {

@@ -354,7 +354,7 @@ TEST_F(CommandTable, OpenStartsInTheBooksFolderThenWhereTheLastDesignCameFrom)
                 d->reject();
                 return;
             }
-            d->selectFile(choose);
+            SelectPath(d, choose);
             QMetaObject::invokeMethod(d, "accept");
         });
         m_app->GetMainFrame()->Action(57601)->trigger();

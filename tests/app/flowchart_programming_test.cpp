@@ -200,7 +200,7 @@ protected:
     void ChooseFileHere(const QString& path)
     {
         WhenModalHere<QFileDialog>([path](QFileDialog* d) {
-            d->selectFile(path);
+            shelltest::SelectPath(d, path);
             QMetaObject::invokeMethod(d, "accept");
         });
     }

@@ -30,15 +30,8 @@ namespace moviepart_test {
 
 using namespace moviefile_test;
 
-// Runs the event loop for `ms` milliseconds.
-inline void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Runs the event loop until `done` holds (true) or `ms` pass (false).
+// Runs the event loop until `done` holds (true) or `ms` pass (false); the
+// time bounds only a failure, never what a test sees.
 inline bool PumpUntil(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;

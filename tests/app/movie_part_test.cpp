@@ -75,13 +75,11 @@ TEST_F(MoviePart, PlaysOverTheCanvasAnswersAClickAndKeepsItsRelativePath)
     CTeskView* view = m_app->GetActiveView();
     ASSERT_NE(view, nullptr);
     view->Activate(true);
-    Pump(50);
+    ASSERT_TRUE(PumpUntil([&] { return movie->Player()->GetPlayerWindow() != nullptr; }, 10000));
     auto* window = static_cast<QWidget*>(movie->Player()->GetPlayerWindow());
-    ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->parentWidget(), view->viewport());
     movie->SetRunning(1);
-    Pump(100);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(PumpUntil([&] { return window->isVisible(); }, 10000));
     EXPECT_EQ(window->geometry(), QRect(40 - view->horizontalScrollBar()->value(),
                                         30 - view->verticalScrollBar()->value(), 200, 100));
     auto* player = dynamic_cast<CQtMoviePlayer*>(movie->Player());
@@ -90,9 +88,9 @@ TEST_F(MoviePart, PlaysOverTheCanvasAnswersAClickAndKeepsItsRelativePath)
     // A click on the button runs its release actions.
     QTest::mouseMove(window, QPoint(50, 50));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-    Pump(50);
     std::string clicked;
-    EXPECT_TRUE(player->GetVariable(player->Root(), "clicked", &clicked));
+    EXPECT_TRUE(PumpUntil([&] { return player->GetVariable(player->Root(), "clicked", &clicked) && clicked == "yes"; },
+                          10000));
     EXPECT_EQ(clicked, "yes");
     // The window shows the movie: the button's over state is blue.
     const QImage shot = window->grab().toImage();

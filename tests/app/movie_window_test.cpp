@@ -198,10 +198,15 @@ TEST_F(MovieWindow, AStillMovieRunsNoFrameTimerAndIsNotPaintedAgain)
     ASSERT_TRUE(PumpUntil([this] { return !m_player->FrameTimerActive(); }, 5000));
     EXPECT_TRUE(m_player->TimersRunning());
     EXPECT_FALSE(m_player->BlinkTimerActive());
-    Pump(50);
+    // Whatever the last frame left to paint is painted now.
+    m_window->repaint();
     const int paints = m_window->Paints(), frames = m_player->framesPlayed;
-    // The design runs meanwhile and its view is painted several times.
-    Pump(500);
+    // The design runs meanwhile (ten of its steps, the events they post
+    // delivered) and its view is painted as they change it.
+    for (int i = 0; i < 10; ++i) {
+        m_view->SimulationHost().tick();
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(m_window->Paints(), paints);
     EXPECT_EQ(m_player->framesPlayed, frames);
     EXPECT_FALSE(m_player->FrameTimerActive());
@@ -215,12 +220,13 @@ TEST_F(MovieWindow, AStillMovieRunsNoFrameTimerAndIsNotPaintedAgain)
 TEST_F(MovieWindow, AnAnimatingMovieIsPaintedOncePerFrameWhereItChanged)
 {
     OpenWithMovie(AnimatedMovie());
-    Pump(50);
+    QCoreApplication::processEvents();
     const int paints = m_window->Paints(), frames = m_player->framesPlayed;
     ASSERT_TRUE(PumpUntil([&] { return m_player->framesPlayed >= frames + 6; }, 10000));
     // Let the last frame's paint arrive; no frame may be played meanwhile.
     m_player->StopTimers();
-    Pump(50);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const int played = m_player->framesPlayed - frames, painted = m_window->Paints() - paints;
     EXPECT_GE(painted, 1);
     EXPECT_LE(painted, played + 1);
@@ -245,8 +251,7 @@ TEST_F(MovieWindow, ALinkWithAWindowTargetGoesToTheDesktopAndTheMovieStays)
     // The movie still plays in level 0 and shows its button.
     EXPECT_TRUE(m_part->MovieLoaded());
     EXPECT_EQ(QString::fromLocal8Bit(m_player->Root()->url.c_str()), Temp("movie.swf"));
-    Pump(50);
-    EXPECT_EQ(m_window->grab().toImage().pixel(50, 50) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_TRUE(PumpUntil([&] { return (m_window->grab().toImage().pixel(50, 50) & 0xFFFFFF) == 0x0000FFu; }, 10000));
 }
 
 // A movie that moves on to the next movie file in its own window plays it
@@ -336,64 +341,3 @@ TEST_F(MovieWindow, FullScreenFillsTheDesignViewAndGivesThePlaceBack)
     EXPECT_EQ(m_window->geometry(), placed);
 }
 
-// Writes a design with a movie of buttons (one whose hit area is a graphic
-// symbol), a moving sprite and a field into $WB_MOVIE_DEMO, for a look at
-// them in the program:
-//   WB_MOVIE_DEMO=build/movie_demo test_app --gtest_also_run_disabled_tests
-//       --gtest_filter='*WriteDemoDesign'
-TEST_F(MovieWindow, DISABLED_WriteDemoDesign)
-{
-    const char* demo = std::getenv("WB_MOVIE_DEMO");
-    ASSERT_NE(demo, nullptr);
-    MovieWriter w;
-    w.width = 8000;
-    w.height = 4000;
-    w.Background(235, 240, 255);
-    // Shapes: 1 red, 2 blue, 3 green, 4 yellow (80 x 60 pixels); 5 a small
-    // orange square.
-    w.Add(DefineRectShape(2, 1, 0, 0, 1600, 1200, 0xDD2222FF));
-    w.Add(DefineRectShape(2, 2, 0, 0, 1600, 1200, 0x2244DDFF));
-    w.Add(DefineRectShape(2, 3, 0, 0, 1600, 1200, 0x22AA44FF));
-    w.Add(DefineRectShape(2, 4, 0, 0, 1600, 1200, 0xEECC22FF));
-    w.Add(DefineRectShape(2, 5, 0, 0, 400, 400, 0xFF8800FF));
-    // Graphic symbols (sprites of one frame) holding the green and yellow shapes.
-    for (uint16_t s : {10, 11}) {
-        Bytes inner = PlaceAt(1, s == 10 ? 3 : 4, 0, 0);
-        const Bytes show = Tag(1, {});
-        inner.insert(inner.end(), show.begin(), show.end());
-        w.Add(DefineSpriteTag(s, 1, inner));
-    }
-    ActionWriter red, symbol;
-    red.SetVariable("msg", "Red button pressed");
-    symbol.SetVariable("msg", "Symbol button pressed");
-    w.Add(ButtonTag(20, 1, 2, {{1u << 3, red}}));
-    w.Add(ButtonTag(21, 10, 11, {{1u << 3, symbol}}));
-    // A sprite of 12 frames: the orange square crossing the stage.
-    Bytes track;
-    for (int f = 0; f < 12; ++f) {
-        Matrix m = Matrix::Translate(600 * f, 0);
-        Place p;
-        p.depth = 1;
-        p.matrix = &m;
-        if (f == 0) p.id = 5;
-        else p.move = true;
-        const Bytes place = PlaceObject2(p), show = Tag(1, {});
-        track.insert(track.end(), place.begin(), place.end());
-        track.insert(track.end(), show.begin(), show.end());
-    }
-    w.Add(DefineSpriteTag(30, 12, track));
-    w.Add(ReadOnlyFieldTag(40, 0, 3600, 0, 500, "msg", "Press a button"));
-    w.Add(PlaceAt(1, 20, 600, 600));
-    w.Add(PlaceAt(2, 21, 3000, 600));
-    w.Add(PlaceAt(3, 30, 400, 3200));
-    w.Add(PlaceAt(4, 40, 600, 2200));
-    w.ShowFrame();
-    Write("movie.swf", w.Finish());
-    CTeskDoc* doc = m_app->GetActiveDocument();
-    AddMoviePart(doc->GetDesign(), CRect(40, 30, 40, 30), ".\\movie.swf");
-    const QString dir = QString::fromLocal8Bit(demo);
-    QDir().mkpath(dir);
-    QFile::remove(dir + QStringLiteral("/movie.swf"));
-    ASSERT_TRUE(QFile::copy(Temp("movie.swf"), dir + QStringLiteral("/movie.swf")));
-    ASSERT_TRUE(doc->DoSave(dir + QStringLiteral("/movie_demo.zrn")));
-}

@@ -77,12 +77,23 @@ QPoint ClientOf(CTeskView* view, CPoint logical)
     return QPoint(c.x, c.y);
 }
 
-// A pupil's click: press, a moment, release, then the events it posted.
+// Two of the design's steps and the events they post, as a running
+// design takes them while a pupil holds the button down.
+void RunTwoTicks(CTeskView* view)
+{
+    for (int i = 0; i < 2; ++i) {
+        view->SimulationHost().tick();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A pupil's click: press, the design steps on, release, then the events
+// it posted.
 void ClickAt(CTeskView* view, CPoint logical)
 {
     SharedPressState().Reset();
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, ClientOf(view, logical));
-    QTest::qWait(30);
+    RunTwoTicks(view);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, ClientOf(view, logical));
     QCoreApplication::processEvents();
 }
@@ -398,7 +409,7 @@ TEST_F(ExampleActivity, PublishedThroughTheMenuAndLockedItsPicturesChangeThePage
     ASSERT_TRUE(Run(34212));
     ASSERT_FALSE(design->InPublishMode());
     ClickAt(view, next->GetRect().CenterPoint());
-    QTest::qWait(100);
+    RunTwoTicks(view);
     EXPECT_TRUE(IsActivePage(m_app.get(), Page(kPage1)));
     EXPECT_EQ(m_app->Documents().size(), 1u);
 
@@ -469,7 +480,7 @@ TEST(PublishActivity, APupilClosesTheSwitchAndTheCapacitorCharges)
     ASSERT_EQ(switches[0]->m_wStateWord, WORD(0));
     ASSERT_EQ(lever->m_wState, WORD(0));
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(at.x, at.y));
-    QTest::qWait(150);
+    RunTwoTicks(view);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(at.x, at.y));
     QCoreApplication::processEvents();
     // The press selected the switch and the property toolbar shows it: the

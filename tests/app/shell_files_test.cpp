@@ -23,8 +23,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <QElapsedTimer>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -264,11 +264,13 @@ TEST(ShellSingleInstance, ASecondStartHandsItsFileToTheFirst)
     QObject::connect(&instance, &CSingleInstance::openRequested, &app, &CTeskApp::OpenFromAnotherStart);
     // The second start runs in its own thread here, as it would in its own
     // process, while this event loop serves the first copy.
+    std::atomic<bool> done{false};
     bool handed = false;
-    std::thread second([&] { handed = CSingleInstance::SendToRunning(name, GoldenFile("parts.zrn"), 5000); });
-    QElapsedTimer t;
-    t.start();
-    while (!handed && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::thread second([&] {
+        handed = CSingleInstance::SendToRunning(name, GoldenFile("parts.zrn"), 30000);
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     second.join();
     EXPECT_TRUE(handed);
     ASSERT_NE(app.GetActiveDocument(), nullptr);

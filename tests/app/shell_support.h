@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -38,51 +40,41 @@ inline void EnsureShellApp()
     setenv("XDG_CONFIG_HOME", QDir(root).filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
 }
 
-// Runs `act` on the next modal widget of type T once it shows (polling the
-// event loop), e.g. to choose a file in a file dialog.  A dialog that is
-// still open a while after `act` (its loop had not started yet, or a busy
-// machine's file model refused the choice) gets `act` again; one that stays
-// open through every try is rejected, so the test fails where it waits
-// instead of hanging in the dialog.
+// Runs `act` once on the next modal widget of type T once it shows
+// (polling the event loop, so however long the machine takes to show it),
+// e.g. to choose a file in a file dialog.  Every act closes its dialog or
+// opens one over it; a dialog still open and on top after its act (an
+// assertion in the act returned early, or the dialog refused the act) is
+// rejected, so the test fails at its own checks instead of hanging in the
+// dialog.  Nothing is ever done twice.
 template <class T>
 void WhenModal(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    struct Progress {
-        QPointer<T> acted;
-        bool hasActed = false;
-        int tries = 0;
-        int ticksSince = 0;
-    };
-    auto progress = std::make_shared<Progress>();
-    QObject::connect(timer, &QTimer::timeout, [timer, act, progress] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
         auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (progress->hasActed && (!progress->acted || w != progress->acted)) {
-            // The dialog it acted on has closed.
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        if (!w) return;
-        if (progress->hasActed && ++progress->ticksSince < 20) return;
-        progress->ticksSince = 0;
-        if (++progress->tries > 25) {
-            timer->stop();
-            timer->deleteLater();
-            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-            else w->close();
-            return;
-        }
-        progress->acted = w;
-        progress->hasActed = true;
+        if (!w || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<T> guard(w);
         act(w);
-        if (QApplication::activeModalWidget() != w) {
-            timer->stop();
-            timer->deleteLater();
+        if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
+            ADD_FAILURE() << "the dialog stayed open after its act";
+            if (auto* d = qobject_cast<QDialog*>(guard.data())) d->reject();
+            else guard->close();
         }
     });
     timer->start();
+}
+
+// Puts path in a file dialog's name box.  selectFile leaves the box alone
+// while it has the focus (which it gets when the platform activates the
+// window, whenever that is), so the focus leaves it first.
+inline void SelectPath(QFileDialog* d, const QString& path)
+{
+    if (QWidget* f = d->focusWidget()) f->clearFocus();
+    d->selectFile(path);
 }
 
 // Chooses path in the next file dialog (empty: Cancel).
@@ -93,7 +85,7 @@ inline void ChooseFile(const QString& path)
             d->reject();
             return;
         }
-        d->selectFile(path);
+        SelectPath(d, path);
         QMetaObject::invokeMethod(d, "accept");
     });
 }

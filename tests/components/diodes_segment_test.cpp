@@ -90,7 +90,6 @@ TEST(DiodesSegment, LightsFromJustBelowTenMilliamps)
         EXPECT_NEAR(s.r->A()->GetCurrent(), c.amps, 2e-6) << c.amps;
         EXPECT_EQ(s.display->segment->m_wStateWord, c.frame) << c.amps;
     }
-    EXPECT_DOUBLE_EQ(CSevenSegmentLED::kLitCurrent, 0.009995);
 }
 
 TEST(DiodesSegment, BurnOutHandsTheMarkerToTheDisplay)

@@ -154,11 +154,13 @@ TEST(NetlistCards, EveryClassWritesACardOrAComment)
     // Classes without a SPICE equivalent (and classes added later without a
     // row) give a comment that names them, never a card that ngspice cannot
     // resolve.
+    int built = 0;
     for (const CRuntimeClass* rc : CRuntimeClass::AllClasses()) {
         if (!rc->IsDerivedFrom("CComponent") || rc->IsNamed("CComponent") || rc->IsNamed("CMechComp")) continue;
         CCircuit d;
         CComponent* p = AddByName(d, rc->m_lpszClassName);
         if (!p) continue;
+        ++built;
         const std::string cards = Cards(WriteNetlist(&d, "t.cir"));
         std::istringstream lines(cards);
         for (std::string line; std::getline(lines, line);) {
@@ -171,6 +173,9 @@ TEST(NetlistCards, EveryClassWritesACardOrAComment)
             }
         }
     }
+    // 126 classes today; a registry or catalogue fault that builds none
+    // (or few) must not pass unnoticed.
+    EXPECT_GE(built, 120) << "component classes built and written";
 }
 
 TEST(NetlistCards, LampsMotorDisplayAndSensorsWriteTheirLibraryModels)

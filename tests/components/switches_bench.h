@@ -11,23 +11,12 @@
 #include "model/circuit/circuit.h"
 #include "model/components/explode.h"
 #include "model/text_qtapp.h"
+#include "tests/model/quiet_host.h"
 
 #include <gtest/gtest.h>
 
 // A view whose timer always starts; ticks are delivered by Tick().
-class CScriptedHost : public CSimulationHost {
-public:
-    bool SetStepTimer(int ms) override
-    {
-        timerMs = ms;
-        return true;
-    }
-    void KillStepTimer() override { timerMs = 0; }
-    bool TakePendingTick() override { return false; }
-    Input PeekInput() override { return Input::kNone; }
-    void DiscardMouseMove() override {}
-    int timerMs = 0;
-};
+using CScriptedHost = CQuietHost;
 
 struct SwitchBench {
     CCircuit d;

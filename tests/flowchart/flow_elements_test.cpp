@@ -235,7 +235,7 @@ TEST(FlowDecision, ComparisonsWithAConstant)
     for (const Case& c : cases) {
         Branch br;
         CFakeChip chip;
-        chip.inputs["Dial"] = {c.input, 0};
+        chip.inputs["Dial"] = c.input;
         br.start->chip = &chip;
         br.decision->OnPropertyCommand(36053, "Dial");
         br.decision->OnPropertyCommand(36059, c.op);
@@ -304,8 +304,8 @@ TEST(FlowDecision, PortKindsMustMatchTheTest)
     for (const Case& c : cases) {
         Branch br;
         CFakeChip chip;
-        chip.inputs["Dial"] = {40, 0};
-        chip.inputs["Switch"] = {255, 1};
+        chip.inputs["Dial"] = 40;
+        chip.inputs["Switch"] = 255;
         br.start->chip = &chip;
         br.decision->OnPropertyCommand(36053, c.label);
         br.decision->OnPropertyCommand(36059, c.test);
@@ -322,7 +322,7 @@ TEST(FlowDecision, ADigitalInputIsOnAtTheAnalogueRange)
 {
     Branch br;
     CFakeChip chip;
-    chip.inputs["Switch"] = {255, 1};
+    chip.inputs["Switch"] = 255;
     br.start->chip = &chip;
     br.decision->OnPropertyCommand(36053, "Switch");
     br.b.Reset();

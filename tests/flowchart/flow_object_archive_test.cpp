@@ -4,6 +4,7 @@
 #include "flow_support.h"
 #include "flowchart/meter_message.h"
 #include "model/parts/part_records.h"
+#include "tests/platform/archive_cuts.h"
 
 #include <gtest/gtest.h>
 
@@ -158,15 +159,12 @@ TEST(FlowObjectArchive, TruncatedRecordsThrowAndLeakNothing)
 {
     auto s = FilledStep();
     const Bytes bytes = WriteOne(s.get(), kCurrentVersion);
-    for (size_t cut = 1; cut < bytes.size(); cut += 7) {
-        Bytes part(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() - cut));
-        CArchive ar(part);
+    const size_t tried = ExpectEveryCutRefused(bytes, [](const Bytes& cut) {
+        CArchive ar(cut);
         ar.SetVersion(kCurrentVersion);
-        try {
-            std::unique_ptr<CObject> p(ar.ReadNewObject(RUNTIME_CLASS(CPart)));
-        } catch (const CException&) {
-        }
-    }
+        std::unique_ptr<CObject> p(ar.ReadNewObject(RUNTIME_CLASS(CPart)));
+    });
+    EXPECT_EQ(tried, bytes.size());
 }
 
 TEST(FlowObjectArchive, KeptRunCountsAreSane)

@@ -2,6 +2,7 @@
 // the re-check mark while a flowchart part is being edited, and the error
 // text of a halted element.
 #include "flow_support.h"
+#include "tests/model/quiet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,8 @@
 
 namespace {
 
-class CRecordingHost : public CSimulationHost {
+class CRecordingHost : public CQuietHost {
 public:
-    bool SetStepTimer(int) override { return true; }
-    void KillStepTimer() override {}
-    bool TakePendingTick() override { return false; }
-    Input PeekInput() override { return Input::kNone; }
-    void DiscardMouseMove() override {}
     void SetStatusText(const CString& text) override { status.push_back(text); }
     std::vector<CString> status;
 };

@@ -143,9 +143,10 @@ TEST(FlowObjectRun, HeadOwningItselfRefreshesWithoutRecursion)
     Chain c(1);
     c.head->m_pFlowStart = c.head;
     c.head->RefreshBasicViewers();
+    EXPECT_EQ(c.head->refreshes, 1) << "the head does not ask itself again";
     c.steps[0]->m_pFlowStart = c.head;
     c.steps[0]->RefreshBasicViewers();
-    SUCCEED();
+    EXPECT_EQ(c.head->refreshes, 2) << "an element asks its head once";
 }
 
 TEST(FlowObjectRun, DefaultRunTimeIsTheFlowTimeStep)

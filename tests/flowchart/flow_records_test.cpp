@@ -7,6 +7,7 @@
 #include "flowchart/flow_wait.h"
 #include "model/parts/part_records.h"
 #include "tests/model/design_roundtrip.h"
+#include "tests/platform/archive_cuts.h"
 
 #include <gtest/gtest.h>
 
@@ -197,15 +198,12 @@ TEST(FlowRecords, TruncatedStartRecordsThrowAndLeakNothing)
 {
     auto s = FilledStart();
     const Bytes bytes = WriteOne(s.get(), kCurrentVersion);
-    for (size_t cut = 1; cut < bytes.size(); cut += 13) {
-        Bytes part(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() - cut));
-        CArchive ar(part);
+    const size_t tried = ExpectEveryCutRefused(bytes, [](const Bytes& cut) {
+        CArchive ar(cut);
         ar.SetVersion(kCurrentVersion);
-        try {
-            std::unique_ptr<CObject> p(ar.ReadNewObject(RUNTIME_CLASS(CPart)));
-        } catch (const CException&) {
-        }
-    }
+        std::unique_ptr<CObject> p(ar.ReadNewObject(RUNTIME_CLASS(CPart)));
+    });
+    EXPECT_EQ(tried, bytes.size());
 }
 
 TEST(FlowRecords, AFlowchartInADesignRunsAfterLoading)

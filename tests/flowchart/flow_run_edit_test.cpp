@@ -8,7 +8,7 @@
 #include "flowchart/flow_decision.h"
 #include "flowchart/flow_errors.h"
 #include "flowchart/flow_output.h"
-#include "model/circuit/simhost.h"
+#include "tests/model/quiet_host.h"
 #include "model/components/wire.h"
 
 #include <gtest/gtest.h>
@@ -77,14 +77,7 @@ TEST(FlowRunEdit, AViewerRefreshLeavesAHeldElementHeld)
 
 namespace {
 
-class CEditHost : public CSimulationHost {
-public:
-    bool SetStepTimer(int) override { return true; }
-    void KillStepTimer() override {}
-    bool TakePendingTick() override { return false; }
-    Input PeekInput() override { return Input::kNone; }
-    void DiscardMouseMove() override {}
-};
+using CEditHost = CQuietHost;
 
 } // namespace
 

@@ -1,39 +1,15 @@
 // A seed of the flowchart part-tree fuzz target with the serial elements:
 // two chips joined by their serial line, saved ten passes into a transfer.
 // Write it with
-//   test_flowchart --gtest_also_run_disabled_tests --gtest_filter='FlowSerialCorpus*'
-// and commit tests/fuzz/corpus/flowtree/flowchart_serial.  The enabled test
+//   scripts/write_seeds.sh
+// and commit tests/fuzz/corpus/flowtree/flowchart_serial.  The test here
 // reads the committed seed back and finishes the transfer.
-#include "flow_serial_support.h"
-#include "model/parts/part_records.h"
+#include "flow_serial_seed.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <gtest/gtest.h>
 
-namespace {
+using namespace flow_serial_seed;
 
-std::string SeedPath() { return std::string(WB_SOURCE_DIR) + "/tests/fuzz/corpus/flowtree/flowchart_serial"; }
-
-} // namespace
-
-TEST(FlowSerialCorpus, DISABLED_WriteFuzzSeed)
-{
-    SerialRig r;
-    r.AddChips();
-    r.WireLine();
-    r.Sends(true, true, false, 4, true);
-    ASSERT_TRUE(r.RunToTransfer(42));
-    r.b.Run(10);
-    CArchive ar;
-    ar.SetVersion(kCurrentVersion);
-    r.b.d.SerializeTree(ar);
-    std::vector<uint8_t> bytes{static_cast<uint8_t>(kCurrentVersion & 0xFF), static_cast<uint8_t>(kCurrentVersion >> 8)};
-    bytes.insert(bytes.end(), ar.GetBuffer().begin(), ar.GetBuffer().end());
-    std::filesystem::create_directories(std::filesystem::path(SeedPath()).parent_path());
-    std::ofstream f(SeedPath(), std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 TEST(FlowSerialCorpus, SeedLoadsMidTransfer)
 {

@@ -3,13 +3,16 @@
 #pragma once
 
 #include "flow_support.h"
+#include "flowchart/chip.h"
 #include "flowchart/flow_chip_link.h"
 #include "flowchart/flow_start.h"
 
 #include <map>
 
-// A microcontroller that answers from a table: label -> (value, digital);
-// its pins are "Switch" (digital pin 2) and "Dial" (analogue channel 0).
+// A microcontroller with two inputs, "Switch" (digital pin 2) and "Dial"
+// (analogue channel 0), whose values come from a table (a pin the table
+// does not name reads 0), and one output, "Out".  A name no pin has gets
+// the chip link's answers: no input, not digital, no output set.
 class CFakeChip : public CFlowChipLink {
 public:
     CString GetFlowchartName() const override { return name; }
@@ -18,19 +21,14 @@ public:
     CString GetInputLabels() const override { return "Switch\nDial"; }
     CString GetAnalogLabels() const override { return "Dial"; }
     CString GetMotorLabels() const override { return "Out"; }
-    // A pin the table does not name reads 0; any other name is no input.
     int ReadInput(const CString& label) override
     {
+        if (label != "Switch" && label != "Dial") return kChipNoSuchInput;
         auto it = inputs.find(label);
-        if (it != inputs.end()) return it->second.first;
-        return label == "Switch" || label == "Dial" ? 0 : -5;
+        return it == inputs.end() ? 0 : it->second;
     }
-    int IsInputDigital(const CString& label) override
-    {
-        auto it = inputs.find(label);
-        return it == inputs.end() ? (label == "Dial" ? 0 : 1) : it->second.second;
-    }
-    int SetOutputPin(const CString&, int) override { return 1; }
+    int IsInputDigital(const CString& label) override { return label == "Switch" ? 1 : 0; }
+    int SetOutputPin(const CString& label, int) override { return label == "Out" ? 1 : 0; }
     // The look-ups answer as the microcontroller part's: the digital one
     // -1 for the analogue "Dial", the analogue one 51 for the digital
     // "Switch", both 50 for a name no pin has.
@@ -43,13 +41,13 @@ public:
         return label == "Dial" ? 0 : label == "Switch" ? kChipDigitalPin : kChipNoSuchPin;
     }
     CString GetNextOutputLabel(const CString&) override { return "Out"; }
-    int GetInputCount() override { return 8; }
+    int GetInputCount() override { return 2; }
     void ResetPins() override { ++resets; }
     bool IsHeldInReset() override { return heldInReset; }
 
     CString name = "Flowchart 1";
     CString chipClass = "28 pin PIC";
-    std::map<CString, std::pair<int, int>> inputs;
+    std::map<CString, int> inputs;
     int resets = 0;
     bool heldInReset = false;
 };

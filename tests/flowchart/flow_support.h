@@ -57,6 +57,14 @@ public:
     }
     bool IsHead() const override { return true; }
     void SetCurrentElement(CFlowObject* e) override { current = e; }
+    // Counts the requests; a head asking itself again would go on for
+    // ever, so the count stops the chain after a few.
+    void RefreshBasicViewers() override
+    {
+        if (++refreshes > 4) return;
+        CFlowObject::RefreshBasicViewers();
+    }
+    int refreshes = 0;
     void Fire() { m_bFinishing = 1; }
     int AfterStep() override
     {

@@ -14,6 +14,7 @@
 #include "model/parts/part_records.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
+#include "tests/model/quiet_host.h"
 #include "tests/components/passives_bench.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-class SoundHost : public CSimulationHost {
+class SoundHost : public CQuietHost {
 public:
     SoundHost()
     {
@@ -30,11 +31,6 @@ public:
         device = d.get();
         sound = std::make_unique<CSoundSystem>(std::move(d));
     }
-    bool SetStepTimer(int) override { return true; }
-    void KillStepTimer() override {}
-    bool TakePendingTick() override { return false; }
-    Input PeekInput() override { return Input::kNone; }
-    void DiscardMouseMove() override {}
     CSoundSystem* GetSoundSystem() override { return sound.get(); }
     CSimulationGraph* GetGraph() override { return graph; }
 

@@ -10,6 +10,7 @@
 #include "measure/sound_system.h"
 #include "model/designfile/scope_toolbar.h"
 #include "tests/components/passives_bench.h"
+#include "tests/model/quiet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,8 @@
 
 namespace {
 
-class FakeHost : public CSimulationHost, public CScopeHost {
+class FakeHost : public CQuietHost, public CScopeHost {
 public:
-    bool SetStepTimer(int) override { return true; }
-    void KillStepTimer() override {}
-    bool TakePendingTick() override { return false; }
-    Input PeekInput() override { return Input::kNone; }
-    void DiscardMouseMove() override {}
     CSimulationGraph* GetGraph() override { return graph; }
     CSoundSystem* GetSoundSystem() override { return sound; }
     void Invalidate() override {}

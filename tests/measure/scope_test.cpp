@@ -7,6 +7,7 @@
 
 #include "model/designfile/scope_settings.h"
 #include "platform/strings.h"
+#include "tests/model/quiet_host.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,8 @@ namespace {
 
 constexpr DWORD kVoltage = 1;
 
-class FakeHost : public CSimulationHost, public CScopeHost {
+class FakeHost : public CQuietHost, public CScopeHost {
 public:
-    bool SetStepTimer(int) override { return true; }
-    void KillStepTimer() override {}
-    bool TakePendingTick() override { return false; }
-    Input PeekInput() override { return Input::kNone; }
-    void DiscardMouseMove() override {}
     CSimulationGraph* GetGraph() override { return graph; }
     void Invalidate() override { ++invalidated; }
     void ShowGraphPart() override { ++shown; }

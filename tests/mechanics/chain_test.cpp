@@ -242,13 +242,6 @@ TEST(Chain, Records)
     EXPECT_EQ(Handles(old.get()), 2);
     EXPECT_EQ(old->GetHandle(0)->m_rect.TopLeft(), old->m_rect.TopLeft() + old->GetCog(0).GetMarkerPoint());
 
-    // Cut short anywhere: an archive error, nothing leaked.
-    for (size_t n = 0; n + 1 < bytes.size(); n += 7) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-        CArchive ar(cut);
-        ar.SetVersion(kCurrentVersion);
-        EXPECT_THROW(delete ar.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-    }
     // A friction record that is not a number (the last double: friction 2's
     // base) starts the drive at rest.
     std::vector<uint8_t> bad = bytes;

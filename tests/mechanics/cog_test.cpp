@@ -201,7 +201,7 @@ TEST(Cog, DamagedRecordsFailCleanly)
         EXPECT_EQ(back.GetTeeth(), 8);
     }
     // Cut short anywhere.
-    for (size_t n = 0; n < bytes.size(); n += 3) {
+    for (size_t n = 0; n < bytes.size(); ++n) {
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
         CArchive in(cut);
         in.SetVersion(kCurrentVersion);

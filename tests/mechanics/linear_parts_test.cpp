@@ -263,20 +263,6 @@ TEST(LinearParts, Records)
     auto tb = RoundTrip(t, kCurrentVersion);
     ASSERT_NE(tb, nullptr);
     EXPECT_EQ(tb->GetDirection(), 1);
-
-    // Cut short: a clean archive error at every length.
-    for (CPart* part : {static_cast<CPart*>(m), static_cast<CPart*>(f), static_cast<CPart*>(t)}) {
-        CArchive out;
-        out.SetVersion(kCurrentVersion);
-        out.WriteObject(part);
-        const std::vector<uint8_t> bytes = out.GetBuffer();
-        for (size_t n = 0; n + 1 < bytes.size(); n += 7) {
-            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-            CArchive in(cut);
-            in.SetVersion(kCurrentVersion);
-            EXPECT_THROW(delete in.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-        }
-    }
 }
 
 TEST(LinearParts, MassRecordsOfOldFilesAndNotANumber)

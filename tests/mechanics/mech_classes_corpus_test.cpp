@@ -1,48 +1,15 @@
 // One small design per mechanism class, as fuzz seeds of the design target
 // (which links the mechanism library), so the fuzzer starts inside every
 // mechanism record: run
-//   test_mechanics --gtest_also_run_disabled_tests --gtest_filter='MechClassesCorpus*'
-// and commit tests/fuzz/corpus/design/class_*.  The enabled test reads the
+//   scripts/write_seeds.sh
+// and commit tests/fuzz/corpus/design/class_*.  The test here reads the
 // committed seeds back: each must load with the class it was written with.
-#include "model/circuit/circuit.h"
-#include "model/parts/part_records.h"
-#include "tests/components/corpus_files.h"
-#include "tests/components/part_by_name.h"
-#include "tests/model/design_roundtrip.h"
+#include "mech_classes_seed.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <set>
-#include <string>
+using namespace mech_classes_seed;
 
-namespace {
-
-std::set<std::string> MechanismClasses()
-{
-    std::set<std::string> names;
-    for (const CRuntimeClass* rc : CRuntimeClass::AllClasses())
-        // The stand-in parts of these tests are not the program's.
-        if (rc->IsDerivedFrom("CMechComp") && !rc->IsNamed("CMechComp") &&
-            std::string(rc->m_lpszClassName).rfind("CTest", 0) != 0)
-            names.insert(rc->m_lpszClassName);
-    return names;
-}
-
-} // namespace
-
-TEST(MechClassesCorpus, DISABLED_WriteFuzzSeeds)
-{
-    for (const std::string& cls : MechanismClasses()) {
-        CCircuit d;
-        if (!AddPartByName(d, cls.c_str(), 80, 80)) continue;
-        d.ResetRun(0);
-        CArchive ar;
-        ar.SetVersion(kCurrentVersion);
-        ar.WriteObject(&d);
-        WriteCorpusFile(CorpusDir("design") + "/class_" + cls, ar.GetBuffer());
-    }
-}
 
 TEST(MechClassesCorpus, SeedsLoadWithTheirClasses)
 {

@@ -5,6 +5,7 @@
 #include "mechanics/mech_term.h"
 #include "model/parts/part_records.h"
 #include "tests/mechanics/mech_testparts.h"
+#include "tests/platform/archive_cuts.h"
 
 #include <gtest/gtest.h>
 
@@ -306,21 +307,22 @@ TEST(MechTerm, DamagedRecordsFailCleanly)
     // Every truncation and every byte turned over either loads or raises
     // the archive's error; the sanitizers watch for the rest.
     const std::vector<uint8_t> bytes = WriteShaftAndSlider(0.5);
-    auto tryRead = [](const std::vector<uint8_t>& b) {
+    auto read = [](const std::vector<uint8_t>& b) {
         CSeedDesign d;
         CArchive in(b);
         in.SetVersion(kCurrentVersion);
-        try {
-            d.SerializeTree(in);
-        } catch (const CArchiveException&) {
-        }
+        d.SerializeTree(in);
     };
-    for (size_t n = 0; n < bytes.size(); ++n) tryRead(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    EXPECT_EQ(ExpectEveryCutRefused(bytes, read), bytes.size());
+    size_t turned = 0, loaded = 0;
+    for (size_t i = 0; i < bytes.size(); ++i, ++turned) {
         std::vector<uint8_t> b = bytes;
         b[i] ^= 0xFF;
-        tryRead(b);
+        loaded += ReadsOrRefuses(b, read);
     }
+    EXPECT_EQ(turned, bytes.size());
+    EXPECT_GT(loaded, 0u);
+    EXPECT_LT(loaded, turned);
 }
 
 using MechTermDrawing = DisplayTest;

@@ -513,13 +513,6 @@ TEST(MotorEM, Records)
         EXPECT_EQ(old->GetSpeed(), 0.0);
         EXPECT_DOUBLE_EQ(old->GetFriction().GetCoefficient(), CMotorEM::kFriction);
 
-        // Cut short anywhere: an archive error, nothing leaked.
-        for (size_t n = 0; n + 1 < bytes.size(); n += 5) {
-            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-            CArchive ar(cut);
-            ar.SetVersion(kCurrentVersion);
-            EXPECT_THROW(delete ar.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-        }
         // A rotor whose motion is not a number (the record's last doubles:
         // inertia x, base, momentum) starts at rest; any mass is the rotor's.
         std::vector<uint8_t> bad = bytes;

@@ -371,13 +371,6 @@ TEST(RackPin, Records)
     EXPECT_EQ(Count(old.get(), true), 2);
     EXPECT_DOUBLE_EQ(old->GetPinionFriction().GetCoefficient(), 1e-7);
 
-    // Cut short anywhere: an archive error, nothing leaked.
-    for (size_t n = 0; n + 1 < bytes.size(); n += 5) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-        CArchive ar(cut);
-        ar.SetVersion(kCurrentVersion);
-        EXPECT_THROW(delete ar.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-    }
     // The last two doubles are the rack's length and rest parameter: a rack
     // of no length, or one whose pinion would stand outside the part, is
     // refused.

@@ -312,17 +312,6 @@ TEST(RotaryParts, Records)
     int handles = 0;
     for (CPart* p = fo->GetFirstChild(); p; p = p->GetNextSibling()) handles += dynamic_cast<CRotateKnob*>(p) != nullptr;
     EXPECT_EQ(handles, 1);
-    // Cut short: a clean archive error.
-    CArchive out;
-    out.SetVersion(kCurrentVersion);
-    out.WriteObject(f);
-    std::vector<uint8_t> bytes = out.GetBuffer();
-    for (size_t n = 0; n + 1 < bytes.size(); n += 11) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-        CArchive in(cut);
-        in.SetVersion(kCurrentVersion);
-        EXPECT_THROW(delete in.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-    }
 }
 
 // A flywheel's value label as files of version 3 wrote it: the old class

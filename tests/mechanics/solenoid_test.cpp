@@ -170,11 +170,11 @@ std::unique_ptr<T> ReadBack(const std::vector<uint8_t>& bytes, WORD version)
 
 void ExpectCutShortFails(const std::vector<uint8_t>& bytes)
 {
-    for (size_t n = 0; n + 1 < bytes.size(); n += 3) {
+    for (size_t n = 0; n < bytes.size(); ++n) {
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
         CArchive ar(cut);
         ar.SetVersion(kCurrentVersion);
-        EXPECT_THROW(delete ar.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
+        EXPECT_THROW(delete ar.ReadNewObject(RUNTIME_CLASS(CPart)), CArchiveException) << n;
     }
 }
 

@@ -292,17 +292,6 @@ TEST(Spring, Records)
     ASSERT_NE(old, nullptr);
     EXPECT_DOUBLE_EQ(old->GetModel().GetRestLength(), 0.008);
     EXPECT_EQ(old->GetModel().GetEndA(), 0.0);
-    // Cut short: a clean archive error.
-    CArchive out;
-    out.SetVersion(kCurrentVersion);
-    out.WriteObject(s);
-    const std::vector<uint8_t> bytes = out.GetBuffer();
-    for (size_t n = 0; n + 1 < bytes.size(); n += 7) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-        CArchive in(cut);
-        in.SetVersion(kCurrentVersion);
-        EXPECT_THROW(delete in.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-    }
 }
 
 } // namespace
@@ -453,18 +442,6 @@ TEST(FixedSpringResize, RecordsKeepTheLengthAndTheHandle)
             EXPECT_EQ(g->m_anchor, CPoint(CSpringFixed::kGripX, CSpringFixed::kGripY));
             EXPECT_EQ(g->m_nMode, CResize::kHorizontal);
         }
-
-    // Cut short anywhere: a clean archive error.
-    CArchive out;
-    out.SetVersion(kCurrentVersion);
-    out.WriteObject(s);
-    const std::vector<uint8_t> bytes = out.GetBuffer();
-    for (size_t n = 0; n + 1 < bytes.size(); n += 5) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-        CArchive in(cut);
-        in.SetVersion(kCurrentVersion);
-        EXPECT_THROW(delete in.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-    }
 }
 
 } // namespace

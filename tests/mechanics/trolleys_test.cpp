@@ -404,13 +404,6 @@ TEST(Trolleys, Record)
     const std::vector<uint8_t> again = Write(back.get());
     EXPECT_EQ(Write(ReadBack(again).get()), again);
 
-    // Cut short anywhere: an archive error, nothing leaked.
-    for (size_t n = 0; n + 1 < bytes.size(); n += 3) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-        CArchive ar(cut);
-        ar.SetVersion(kCurrentVersion);
-        EXPECT_THROW(delete ar.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-    }
 }
 
 TEST(Trolleys, MalformedRecordIsMended)

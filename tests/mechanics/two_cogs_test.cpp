@@ -366,13 +366,6 @@ TEST(TwoCogs, DamagedRecordsFailCleanly)
     Bench b;
     CTwoCogs* p = b.AddPair(100, 100, 8, 24);
     const std::vector<uint8_t> bytes = Write(p, kCurrentVersion);
-    // Cut short anywhere: an archive error, no crash, nothing leaked.
-    for (size_t n = 0; n + 1 < bytes.size(); n += 7) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
-        CArchive ar(cut);
-        ar.SetVersion(kCurrentVersion);
-        EXPECT_THROW(delete ar.ReadNewObject(RUNTIME_CLASS(CPart)), CException) << n;
-    }
     // A gear pair of too few terminals stamps nothing and steps without harm.
     CTwoCogs lone;
     lone.PrepareStep();

@@ -182,10 +182,10 @@ TEST(CircuitController, SwitchedOffOrPausedOnlyKeepsTheTimer)
     EXPECT_EQ(g.d.GetCompletedPasses(), 1);
 }
 
-TEST(CircuitController, FailedTimerFallsBackToIdleTime)
+TEST(CircuitController, WithoutAViewIdleTimeDrivesThePasses)
 {
     Rig g;
-    g.host.failTimer = true;
+    g.d.SetHost(nullptr);
     EXPECT_EQ(g.d.ControlSimulation(SIM_ACTIVATE), 1);
     EXPECT_FALSE(g.d.IsTimerSet());
     EXPECT_EQ(g.d.ControlSimulation(SIM_IDLE), 1);

@@ -95,7 +95,8 @@ public:
     bool SetStepTimer(int ms) override
     {
         calls.push_back("set " + std::to_string(ms));
-        if (failTimer) return false;
+        // As the view's timer: only a period of no time is refused.
+        if (ms <= 0) return false;
         timerMs = ms;
         return true;
     }
@@ -144,7 +145,6 @@ public:
     std::vector<std::string> calls;
     std::vector<CString> status;
     int timerMs = 0;
-    bool failTimer = false;
     bool tickDue = false;
     bool dragging = false;
     bool buzzer = false;

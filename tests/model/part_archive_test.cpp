@@ -2,6 +2,7 @@
 #include "model/parts/partcircuit.h"
 #include "model/parts/parttree.h"
 #include "part_testclasses.h"
+#include "tests/platform/archive_cuts.h"
 
 #include <gtest/gtest.h>
 
@@ -278,20 +279,26 @@ TEST(PartTreeArchive, EveryTruncationRaisesAndLeaksNothing)
 TEST(PartTreeArchive, CorruptedBytesNeverCrash)
 {
     // Each byte in turn replaced by a few values: the read either succeeds or
-    // raises an archive or memory exception; ASan reports any leak or misuse.
+    // raises the archive's error; ASan reports any leak or misuse.
     auto d = MakeDesign();
     const Bytes full = WriteDesign(*d);
+    size_t tried = 0, read = 0;
     for (size_t i = 0; i < full.size(); ++i) {
         for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x7F), uint8_t(0x80), uint8_t(full[i] ^ 0x01)}) {
             Bytes bad = full;
             bad[i] = v;
-            CArchive in(bad);
-            try {
+            ++tried;
+            read += ReadsOrRefuses(bad, [](const Bytes& b) {
+                CArchive in(b);
                 delete in.ReadNewObject(nullptr);
-            } catch (const CException&) {
-            }
+            });
         }
     }
+    EXPECT_EQ(tried, full.size() * 5);
+    // Both outcomes occur: values that change a number read, damaged class
+    // tags and counts are refused.
+    EXPECT_GT(read, 0u);
+    EXPECT_LT(read, tried);
 }
 
 TEST(PartTreeArchive, UnreadablePartBecomesAPlaceholderAndIsDropped)

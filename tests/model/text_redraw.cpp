@@ -9,6 +9,7 @@
 #include "model/text/textdrawing.h"
 #include "model/text/textlabel.h"
 #include "model/text/value.h"
+#include "quiet_host.h"
 #include "text_qtapp.h"
 
 #include <gtest/gtest.h>
@@ -239,13 +240,8 @@ TEST(TextRedraw, NewLabelsTakeTheDesignsDefaultFormat)
 }
 
 namespace {
-class CCountingHost : public CSimulationHost {
+class CCountingHost : public CQuietHost {
 public:
-    bool SetStepTimer(int) override { return true; }
-    void KillStepTimer() override {}
-    bool TakePendingTick() override { return false; }
-    Input PeekInput() override { return Input::kNone; }
-    void DiscardMouseMove() override {}
     // Every controller call sets the buzzer first.
     void SetBuzzer(bool) override { ++calls; }
     int calls = 0;

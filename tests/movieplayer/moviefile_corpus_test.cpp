@@ -1,21 +1,11 @@
-// Writes the scene movies as fuzz seeds: run
-//   test_movieplayer --gtest_also_run_disabled_tests --gtest_filter='*WriteFuzzSeeds'
-// and commit tests/fuzz/corpus/movie.
+// The scene movies are fuzz seeds (scripts/write_seeds.sh writes them to
+// tests/fuzz/corpus/movie).
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "movieplayer/headless_support.h"
 #include "movieplayer/moviefile_scenes.h"
-
-TEST(MovieCorpus, DISABLED_WriteFuzzSeeds)
-{
-    for (const auto& s : moviefile_test::Scenes()) {
-        std::ofstream out(std::string(WB_SOURCE_DIR) + "/tests/fuzz/corpus/movie/scene_" + s.name,
-                          std::ios::binary);
-        out.write(reinterpret_cast<const char*>(s.file.data()), std::streamsize(s.file.size()));
-    }
-}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 TEST(Random15, StaysInFifteenBitsAndRepeatsFromASeed)
 {
@@ -53,10 +54,12 @@ TEST(NumberText, FormatsLikeTheCLocale)
 
 TEST(NumberText, ParsesWhateverTheLocaleSays)
 {
-    // A decimal comma locale must not change anything (when it exists here).
+    // A decimal comma locale must not change anything (scripts/setup.sh
+    // makes it).
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale: run scripts/setup.sh";
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     double v = 0;
     EXPECT_TRUE(ParseDouble("1.5", v));
     EXPECT_EQ(v, 1.5);
@@ -100,20 +103,62 @@ TEST(MessageBox, RecordingFakeAndScope)
 {
     CRecordingMessageBox fake;
     fake.queuedAnswers = {IDYES};
-    fake.answer = IDNO;
     {
         CMessageBoxScope scope(&fake);
         EXPECT_EQ(WbMessageBox("first", MB_YESNO | MB_ICONQUESTION), IDYES);
-        EXPECT_EQ(WbMessageBox(CString("second")), IDNO);
-        EXPECT_EQ(WbMessageBox(1u), IDNO);
+        EXPECT_EQ(WbMessageBox(CString("second")), IDOK);
+        EXPECT_EQ(WbMessageBox(1u), IDOK);
     }
     ASSERT_EQ(fake.shown.size(), 3u);
     EXPECT_EQ(fake.shown[0].text, "first");
     EXPECT_EQ(fake.shown[0].type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(fake.shown[0].answer, IDYES);
     EXPECT_EQ(fake.shown[2].text, "Marrowgate");
+    EXPECT_TRUE(fake.unusable.empty());
     // Outside the scope the silent default answers.
     EXPECT_EQ(WbMessageBox("unseen"), IDOK);
     EXPECT_EQ(fake.shown.size(), 3u);
+}
+
+// The recording fake answers only with the buttons its box has: queued
+// answers first, then the standing answer, else as a user who cannot be
+// asked; a queued answer its box lacks is used up and reported.
+TEST(MessageBox, RecordingFakeAnswersWithTheBoxsButtons)
+{
+    struct Case {
+        unsigned type;
+        std::vector<int> queued;
+        int standing;
+        int expected;
+        bool unusable;
+    };
+    const Case cases[] = {
+        {MB_OK, {}, 0, IDOK, false},
+        {MB_YESNO, {}, 0, IDNO, false},
+        {MB_YESNOCANCEL, {}, 0, IDCANCEL, false},
+        {MB_OKCANCEL, {}, 0, IDCANCEL, false},
+        {MB_RETRYCANCEL, {}, 0, IDCANCEL, false},
+        {MB_ABORTRETRYIGNORE, {}, 0, IDABORT, false},
+        {MB_OKCANCEL, {IDOK}, 0, IDOK, false},
+        {MB_RETRYCANCEL, {IDRETRY}, 0, IDRETRY, false},
+        {MB_YESNOCANCEL, {IDNO}, IDYES, IDNO, false},
+        {MB_YESNO, {}, IDYES, IDYES, false},
+        {MB_OK, {}, IDYES, IDOK, false},
+        {MB_OK | MB_ICONSTOP, {IDYES}, 0, IDOK, true},
+        {MB_YESNO, {IDOK}, 0, IDNO, true},
+        {MB_RETRYCANCEL, {IDYES}, IDRETRY, IDCANCEL, true},
+    };
+    for (const Case& c : cases) {
+        CRecordingMessageBox fake;
+        fake.queuedAnswers = c.queued;
+        fake.answer = c.standing;
+        CMessageBoxScope scope(&fake);
+        EXPECT_EQ(WbMessageBox("?", c.type), c.expected) << c.type;
+        EXPECT_TRUE(fake.queuedAnswers.empty()) << c.type;
+        EXPECT_EQ(fake.unusable.size(), c.unusable ? 1u : 0u) << c.type;
+        ASSERT_EQ(fake.shown.size(), 1u);
+        EXPECT_EQ(fake.shown[0].answer, c.expected) << c.type;
+    }
 }
 
 // The stream service writes each message as one UTF-8 line (Windows-1252

@@ -1,10 +1,10 @@
-// The contact sheet of the systems parts: every sensor with its stimulus
+// Draws the contact sheet of the systems parts: every sensor with its stimulus
 // control, every output, the transmitter and receiver, in each state they
 // can show (a column each: the control's frames, the outputs' frames), and
 // the microcontroller chip's picture, drawn by the parts themselves through
 // a design's DrawTree at twice the size.  Written to $WB_SYSTEMS_SHEET, or
 // systems_contact_sheet.png in the build folder.
-#include "systems_support.h"
+#include "tests/components/systems_support.h"
 
 #include "components/sensor_switch_base.h"
 #include "components/sensor_threshold_base.h"
@@ -67,7 +67,7 @@ std::vector<SheetRow> Rows()
 
 constexpr int kLabelW = 150, kCellW = 250, kCellH = 150;
 
-TEST(SystemsContactSheet, EverySystemsPartInEveryState)
+TEST(SystemsSheet, EverySystemsPartInEveryState)
 {
     EnsureTextGuiApp();
     SystemsBench b;
