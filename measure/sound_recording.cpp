@@ -3,6 +3,8 @@
 #include "measure/probe.h"
 #include "model/circuit/circuit.h"
 
+#include <utility>
+
 namespace {
 SoundRecordingFinder& Finder()
 {
@@ -11,7 +13,12 @@ SoundRecordingFinder& Finder()
 }
 } // namespace
 
-void InstallSoundRecordingFinder(SoundRecordingFinder finder) { Finder() = std::move(finder); }
+CSoundRecordingFinderScope::CSoundRecordingFinderScope(SoundRecordingFinder finder)
+    : m_previous(std::exchange(Finder(), std::move(finder)))
+{
+}
+
+CSoundRecordingFinderScope::~CSoundRecordingFinderScope() { Finder() = std::move(m_previous); }
 
 CSoundRecording* FindSoundRecording(CCircuit* design)
 {

@@ -23,7 +23,20 @@ public:
 };
 
 using SoundRecordingFinder = std::function<CSoundRecording*(CCircuit*)>;
-void InstallSoundRecordingFinder(SoundRecordingFinder finder);
+// A finder answers in place of the designs' own for as long as the scope
+// lives, and the one before it comes back however the scope is left: a
+// test that stops half-way leaves no finder behind pointing at its own
+// recording, which the next window's command update would call.
+class CSoundRecordingFinderScope {
+public:
+    explicit CSoundRecordingFinderScope(SoundRecordingFinder finder);
+    ~CSoundRecordingFinderScope();
+    CSoundRecordingFinderScope(const CSoundRecordingFinderScope&) = delete;
+    CSoundRecordingFinderScope& operator=(const CSoundRecordingFinderScope&) = delete;
+
+private:
+    SoundRecordingFinder m_previous;
+};
 CSoundRecording* FindSoundRecording(CCircuit* design);
 
 // "What to Save": the selection is offered, and chosen at first, only

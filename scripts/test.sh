@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds (with AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs every test, fuzz-corpus replays included.
+# runs every test, fuzz-corpus replays included, and the installed program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,4 +10,6 @@ cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The program as an install lays it out: staged, then started on an example.
+scripts/install_check.sh "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600

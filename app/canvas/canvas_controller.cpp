@@ -133,14 +133,22 @@ int CCanvasController::GetZoom() const { return m_design && (m_design->GetOption
 
 void CCanvasController::SetZoom(bool x2)
 {
-    if (!m_design || (GetZoom() == 2) == x2) return;
     const CSize client = m_host.GetClientSize();
-    // Keep the logical point at the centre of the client area where it is.
-    const CPoint centre = ToLogical(CPoint(client.cx / 2, client.cy / 2));
+    SetZoom(x2, CPoint(client.cx / 2, client.cy / 2));
+}
+
+void CCanvasController::SetZoom(bool x2, CPoint anchor)
+{
+    if (!m_design || (GetZoom() == 2) == x2) return;
+    const CPoint at = ToLogical(anchor);
+    const CPoint pageBefore = m_page.TopLeft();
     m_design->ToggleOptions(kOptZoom);
     RecalcScrollSizes(false);
+    // A page smaller than the client area is centred in it again, and the
+    // parts move with it: the point moved as far.
+    const CPoint moved(m_page.left - pageBefore.x, m_page.top - pageBefore.y);
     const int z = GetZoom();
-    m_host.ScrollTo(CPoint(std::max(0, centre.x * z - client.cx / 2), std::max(0, centre.y * z - client.cy / 2)));
+    m_host.ScrollTo(CPoint(std::max(0, (at.x + moved.x) * z - anchor.x), std::max(0, (at.y + moved.y) * z - anchor.y)));
     m_host.Invalidate();
 }
 

@@ -77,7 +77,10 @@ public:
 
     // ---- painting, scrolling, zoom ----
     int GetZoom() const;
+    // Zooms in or out keeping the design's point under the anchor (client
+    // pixels; the client area's centre by default) where it was.
     void SetZoom(bool x2);
+    void SetZoom(bool x2, CPoint anchor);
     CPoint ToLogical(CPoint client) const;
     CPoint ToClient(CPoint logical) const;
     void RecalcScrollSizes(bool scroll);

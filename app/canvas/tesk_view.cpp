@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 namespace {
 constexpr int kCmdDelete = 35007;
@@ -572,6 +573,33 @@ void CTeskView::keyPressEvent(QKeyEvent* event)
     }
     m_controller->OnKey(key);
     AfterEvent();
+}
+
+void CTeskView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const int notches = delta.y() != 0 ? delta.y() : delta.x();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Ctrl and the wheel: away from the user zooms in, towards zooms
+        // out, about the pointer.
+        if (notches != 0) {
+            m_controller->EndHover();
+            m_controller->SetZoom(notches > 0, ClientPoint(event->position()));
+            AfterEvent();
+        }
+        event->accept();
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // Shift and the wheel scroll sideways, as far per notch as the
+        // plain wheel scrolls down.
+        QScrollBar* across = horizontalScrollBar();
+        const int step = across->singleStep() * QApplication::wheelScrollLines();
+        across->setValue(across->value() - notches * step / 120);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 // ---------------------------------------------------------------- drag and drop of design files

@@ -99,8 +99,16 @@ QString ReadPath(const char* key, const char* folderName)
     GetPrivateProfileString(kPaths, key, "", buffer, sizeof buffer, SettingsFilePath());
     QString value = QString::fromLocal8Bit(buffer);
     if (value.isEmpty() || !QFileInfo(value).isDir()) {
-        const QString def = GetProgramFolder() + QLatin1String(folderName) + QLatin1Char('/');
-        if (QFileInfo(def).isDir()) value = def;
+        // Beside the program (a build), else where an install puts the
+        // examples: share/marrowgate beside the bin folder.
+        for (const QString& def : {GetProgramFolder() + QLatin1String(folderName) + QLatin1Char('/'),
+                                   QDir::cleanPath(GetProgramFolder() + QStringLiteral("../share/marrowgate/") +
+                                                   QLatin1String(folderName)) +
+                                       QLatin1Char('/')})
+            if (QFileInfo(def).isDir()) {
+                value = def;
+                break;
+            }
     }
     return value;
 }

@@ -1,6 +1,7 @@
 #include "app/document/print.h"
 
 #include "model/circuit/circuit.h"
+#include "model/circuit/circuit_render.h"
 #include "model/display/display.h"
 #include "model/display/view.h"
 #include "platform/strings.h"
@@ -18,8 +19,7 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 // One screen pixel is 15 twips (96 to the inch).
 constexpr double kTwipsPerPixel = kTwipsPerInch / 96.0;
-// Space kept around the parts: a label's text may stand a few pixels
-// outside its own rectangle (the first line's ascent, a frame's shadow).
+// White space kept round the drawing on paper.
 constexpr int kMargin = 12;
 // The scale's limits in twips per design pixel: a small design is not
 // blown up beyond a little over screen size, a huge one not shrunk to dust.
@@ -43,20 +43,60 @@ constexpr UINT kStrPage = 107;
 // A quiet deselect: no redraw.
 constexpr DWORD kQuiet = 0x80000;
 
+// How far beyond the parts the drawing is looked for first, and at most
+// (design pixels).
+constexpr int kFirstReach = 64;
+constexpr int kLastReach = 1024;
+
+// The bounds of what the design draws within an area (design pixels),
+// drawn as the canvas draws it at zoom 1 on white.
+QRect InkBounds(CCircuit* design, const QRect& area)
+{
+    CImageView image(area.width(), area.height());
+    image.m_scroll = CPoint(area.left(), area.top());
+    {
+        CDisplay display(&image);
+        design->DrawTree(design->GetRedrawFlags());
+    }
+    const QImage picture = image.Image().convertToFormat(QImage::Format_RGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((row[x] & 0xFFFFFF) == (white & 0xFFFFFF)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {};
+    return QRect(area.left() + left, area.top() + top, right - left + 1, bottom - top + 1);
+}
+
 } // namespace
 
 QRect PrintArea(CCircuit* design)
 {
     const CRect page = design->GetPageRect();
-    QRect area;
-    for (int code : {GROUP_COMPONENTS, GROUP_OTHERS, GROUP_PROBES, GROUP_WIRES, GROUP_FLOWOBJECTS})
-        if (CPart* group = design->GetGroup(code))
-            for (CPart* p = group->GetFirstChild(); p; p = p->GetNextSibling()) {
-                const CRect r = p->GetRect();
-                area = area.united(QRect(r.left, r.top, r.Width(), r.Height()));
-            }
-    if (area.isEmpty()) return QRect(page.left, page.top, page.Width(), page.Height());
-    return area.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const CRect parts = DesignExtent(*design);
+    if (parts.IsRectEmpty()) return QRect(page.left, page.top, page.Width(), page.Height());
+    // What the design draws reaches past its parts' rectangles: a value
+    // label beside its part, a flowchart's name above its start.  The
+    // design is drawn once over its parts and a border round them, and the
+    // area is what carries ink; ink touching the border drawn widens it.
+    const QRect partArea(parts.left, parts.top, parts.Width(), parts.Height());
+    QRect ink;
+    for (int reach = kFirstReach;; reach *= 2) {
+        const QRect probe = partArea.adjusted(-reach, -reach, reach, reach);
+        ink = InkBounds(design, probe);
+        if (ink.isEmpty()) break;
+        const bool touches = ink.left() <= probe.left() || ink.top() <= probe.top() ||
+                             ink.right() >= probe.right() || ink.bottom() >= probe.bottom();
+        if (!touches || reach >= kLastReach) break;
+    }
+    return ink.united(partArea).adjusted(-kMargin, -kMargin, kMargin, kMargin);
 }
 
 bool HasPageSize(CCircuit* design)

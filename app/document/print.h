@@ -1,5 +1,6 @@
-// Printing a design.  The used part of the design (the parts' bounds with a
-// margin, or the whole page when it is empty) is drawn as the screen draws
+// Printing a design.  The used part of the design (what it draws, its
+// parts and the labels and headings beside them, with a margin, or the
+// whole page when it is empty) is drawn as the screen draws
 // it and scaled to fit the paper: across its width, and also its height
 // unless the design has a page size of its own, never larger than a little
 // over screen size (16 twips a pixel) nor smaller than a fifteenth of it.
@@ -21,7 +22,8 @@ class CCircuit;
 class QPainter;
 class QPrinter;
 
-// The design area that is printed.
+// The design area that is printed: the bounds of the drawing with a
+// 12-pixel margin.
 QRect PrintArea(CCircuit* design);
 // A design has a page size of its own when Publish/Set Page Size gave it
 // a width between 1 and 640 pixels; it is then printed in slices.

@@ -1,7 +1,9 @@
 #include "app/document/single_instance.h"
 
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -38,7 +40,12 @@ QString CSingleInstance::DefaultName()
 {
     const QByteArray env = qgetenv("WB_INSTANCE_NAME");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QStringLiteral("marrowgate-%1").arg(getuid());
+    // The runtime folder is the user's own (mode 0700; Qt makes one below
+    // the temporary folder when the session has none), so no other account
+    // reaches the socket even where the access option is not honoured.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) return QStringLiteral("marrowgate-%1").arg(getuid());
+    return QDir(runtime).filePath(QStringLiteral("marrowgate-workbench"));
 }
 
 bool CSingleInstance::SendToRunning(const QString& name, const QString& path, int timeoutMs)
@@ -54,7 +61,20 @@ bool CSingleInstance::SendToRunning(const QString& name, const QString& path, in
 
 bool CSingleInstance::Listen(const QString& name)
 {
-    if (m_server->listen(name)) return true;
+    // A copy that answers keeps its name, so files meant for it go on
+    // reaching it.  This is asked first: listening for this user alone
+    // makes the socket elsewhere and renames it over the name, which would
+    // take a running copy's socket without a word.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(1000)) {
+            probe.disconnectFromServer();
+            return false;
+        }
+    }
+    // Only a socket nobody serves (a copy that died) is taken over.
     QLocalServer::removeServer(name);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     return m_server->listen(name);
 }

@@ -5,6 +5,7 @@
 
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/global_settings_dialog.h"
+#include "app/dialogs/help_window.h"
 #include "app/frame/shared_bitmaps.h"
 #include "app/canvas/tesk_view.h"
 #include "app/document/file_dialogs.h"
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -149,6 +151,7 @@ CTeskApp::CTeskApp()
     m_handlers.Add(34222, [this] {
         if (CloseAllDocuments()) OnFileNew();
     });
+    m_handlers.Add(57666, [this] { OnHelpContents(); });
     m_handlers.Add(57664, [this] { OnAppAbout(); });
     m_handlers.Add(34270, [this] { OnAboutMoviePlayer(); });
 }
@@ -156,6 +159,15 @@ CTeskApp::CTeskApp()
 void CTeskApp::AddCommand(int id, CHandlerMap::Handler handler, CHandlerMap::Updater update)
 {
     m_handlers.Add(id, std::move(handler), std::move(update));
+}
+
+void CTeskApp::OnHelpContents()
+{
+    // One guide window: asked again, it comes to the front.
+    if (!m_help) m_help = new CHelpWindow(CHelpWindow::MenuShortcuts(*m_frame->menuBar()), m_frame.get());
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void CTeskApp::OnAppAbout()
@@ -172,8 +184,15 @@ void CTeskApp::OnAboutMoviePlayer()
 
 CTeskApp::~CTeskApp()
 {
-    // Frames go before their documents.
-    if (m_frame) m_frame->MdiArea()->closeAllSubWindows();
+    // Frames go before their documents, without asking about changes: the
+    // user's ways out (File/Exit, closing the main window) have asked, and
+    // an application object ended any other way (a test that stopped
+    // half-way) must not wait for an answer nobody gives.
+    if (m_frame) {
+        for (QMdiSubWindow* w : m_frame->MdiArea()->subWindowList())
+            if (auto* f = qobject_cast<CTeskFrame*>(w)) f->AllowClose();
+        m_frame->MdiArea()->closeAllSubWindows();
+    }
     m_frame.reset();
     m_documents.clear();
     if (m_resizeHost) CResizeHost::Install(m_oldResizeHost);
@@ -375,9 +394,11 @@ bool CTeskApp::CloseDocument(CTeskDoc* document)
 {
     if (!document->SaveModified()) return false;
     for (CTeskFrame* f : FramesOf(document)) {
+        const bool maximised = f->isMaximized();
         f->AllowClose();
         m_frame->MdiArea()->removeSubWindow(f);
         delete f;
+        KeepMaximised(maximised);
     }
     auto it = std::find_if(m_documents.begin(), m_documents.end(), [&](auto& d) { return d.get() == document; });
     if (it != m_documents.end()) {
@@ -395,14 +416,30 @@ bool CTeskApp::CloseAllDocuments()
     return true;
 }
 
+void CTeskApp::KeepMaximised(bool maximised)
+{
+    // The area maximises a window it activates only while the active one
+    // is maximised; the closed one was, and the others had been restored
+    // as it took over.  The design that comes forward fills the area as
+    // the closed one did, and those after it follow again.
+    QMdiArea* area = m_frame->MdiArea();
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (windows.isEmpty()) return;
+    QMdiSubWindow* next = area->activeSubWindow() ? area->activeSubWindow() : windows.back();
+    if (maximised && !next->isMaximized()) next->showMaximized();
+    if (area->activeSubWindow() != next) area->setActiveSubWindow(next);
+}
+
 void CTeskApp::OnFrameCloseRequested(CTeskFrame* frame)
 {
     CTeskDoc* doc = frame->GetDocument();
     if (FramesOf(doc).size() > 1) {
+        const bool maximised = frame->isMaximized();
         frame->AllowClose();
         m_frame->MdiArea()->removeSubWindow(frame);
         frame->deleteLater();
         frame->hide();
+        KeepMaximised(maximised);
         QMetaObject::invokeMethod(this, [this, doc] { RenumberFrames(doc); }, Qt::QueuedConnection);
         return;
     }

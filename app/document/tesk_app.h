@@ -25,6 +25,7 @@ class CTeskFrame;
 class CTeskView;
 class CResizeHost;
 class CViewResizeHost;
+class CHelpWindow;
 
 class CTeskApp : public QObject, public CCommandTarget {
     Q_OBJECT
@@ -97,6 +98,7 @@ public:
     void AddCommand(int id, CHandlerMap::Handler handler, CHandlerMap::Updater update = {});
     // Help/About and the movie player's About box.
     void OnAppAbout();
+    void OnHelpContents();
     void OnAboutMoviePlayer();
     void RouteUpdate(CCmdUI& ui);
 
@@ -125,6 +127,9 @@ signals:
     void documentOpened(CTeskDoc* document);
 
 private:
+    // After a design window closed: the one that comes forward is
+    // maximised when the closed one was.
+    void KeepMaximised(bool maximised);
     CTeskDoc* AddDocument(std::unique_ptr<CTeskDoc> document);
     void OnFrameCloseRequested(CTeskFrame* frame);
     void RenumberFrames(const CTeskDoc* document);
@@ -154,6 +159,7 @@ private:
     // The toolbar strips are made once the first design window has painted.
     bool m_stripsPending = false;
     QPointer<CAboutBox> m_splash;
+    QPointer<CHelpWindow> m_help;
 };
 
 // Delivers an event through the application's own delivery; an exception

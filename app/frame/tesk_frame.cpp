@@ -5,13 +5,21 @@
 #include "model/circuit/circuit.h"
 #include "platform/text1252.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 
 CTeskFrame::CTeskFrame(CTeskDoc* document, QWidget* parent)
     : QMdiSubWindow(parent), m_document(document), m_view(new CTeskView(document, this))
 {
     CreateHomeColumn();
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window menu of each design window gave its Close the desktop's
+    // close keys, which File/Close holds already: with two such actions
+    // Ctrl+W was ambiguous and did nothing.  The menu's rows stay; the
+    // keys are the main window's.
+    if (QMenu* menu = systemMenu())
+        for (QAction* a : menu->actions()) a->setShortcuts(QList<QKeySequence>());
     connect(m_document, &CTeskDoc::titleChanged, this, &CTeskFrame::OnUpdateFrameTitle);
     connect(m_document, &CTeskDoc::designReplaced, this, &CTeskFrame::OnUpdateFrameTitle);
     OnUpdateFrameTitle();

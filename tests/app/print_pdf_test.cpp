@@ -4,6 +4,7 @@
 // with a page size prints in slices, each with its caption and number, and
 // each slice looks as the canvas draws that part of the design.  The graph
 // pane prints below the design; nothing selected is printed.
+#include "app/canvas/tesk_view.h"
 #include "app/document/print.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
@@ -13,6 +14,8 @@
 #include "components/resistor.h"
 #include "components/voltmeter.h"
 #include "model/circuit/circuit.h"
+#include "model/circuit/circuit_render.h"
+#include "model/parts/catalogue.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/display/display.h"
@@ -33,6 +36,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace shelltest;
 
@@ -299,4 +303,80 @@ TEST(PrintPdf, TheGraphPanePrintsBelowTheDesign)
     app.CloseAllDocuments();
     app.ExitInstance();
     EXPECT_TRUE(messages.shown.empty());
+}
+
+namespace {
+
+// The bounds of the ink of a picture (empty when blank).
+QRect InkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Ink(image.pixel(x, y))) bounds = bounds.united(QRect(x, y, 1, 1));
+    return bounds;
+}
+
+} // namespace
+
+TEST(PrintPdf, TheWholeDrawingIsPrintedLabelsAndHeadingsIncluded)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdftoppm) are not installed";
+    EnsureShellApp();
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    CTeskApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    // A battery, whose value stands left of its symbol, and a flowchart's
+    // start, whose heading ("Flowchart 1") stands above it: each the only
+    // part of its design, added from the Add menu's command.
+    const struct {
+        const char* name;
+        int command;
+    } cases[] = {{"battery", 32772}, {"flowchart start", 33851}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(app.OnFileNew(), nullptr);
+        app.GetMainFrame()->UpdateCommands();
+        CTeskView* view = app.GetActiveView();
+        int extra = 0;
+        CPart* part = dynamic_cast<CPart*>(PartCatalogue::Get().CreateById(c.command, nullptr, &extra));
+        ASSERT_NE(part, nullptr);
+        ASSERT_TRUE(view->Controller().AddPartAtOnce(part, extra));
+        CCircuit* d = view->GetDesign();
+        d->Deselect(0x80000);
+        // What the canvas draws, over a wide area round the part.
+        CRect extent = DesignExtent(*d);
+        const QRect wide(extent.left - 200, extent.top - 200, extent.Width() + 400, extent.Height() + 400);
+        const QRect drawn = InkBounds(ScreenRender(d, wide));
+        ASSERT_FALSE(drawn.isEmpty());
+        const CRect own = part->GetRect();
+        const QRect ownArea(own.left - wide.left(), own.top - wide.top(), own.Width(), own.Height());
+        ASSERT_FALSE(ownArea.contains(drawn)) << "the case draws nothing outside its part's rectangle";
+
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        const QString pdf = dir.filePath(QStringLiteral("part.pdf"));
+        printer.setOutputFileName(pdf);
+        // An untitled design: no caption, so the page's ink is the design's.
+        ASSERT_TRUE(app.PrintDocument(app.GetActiveDocument(), printer));
+        const QImage page = PdfPage(pdf, 1, dir.path());
+        ASSERT_FALSE(page.isNull());
+        const QRect printed = InkBounds(page);
+        // A small design prints at one page pixel a design pixel: the ink on
+        // paper is as large as the ink on the canvas.
+        EXPECT_NEAR(printed.width(), drawn.width(), 2);
+        EXPECT_NEAR(printed.height(), drawn.height(), 2);
+        const QImage screen = ScreenRender(d, wide);
+        EXPECT_GT(Covered(screen, page, drawn.topLeft() - printed.topLeft()), 0.97);
+        if (qEnvironmentVariableIsSet("WB_PRINT_SHOTS"))
+            page.save(QStringLiteral("%1/%2.png").arg(qEnvironmentVariable("WB_PRINT_SHOTS"), QLatin1String(c.name)));
+        app.GetActiveDocument()->SetModifiedFlag(false);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    app.CloseAllDocuments();
+    app.ExitInstance();
 }

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace shelltest;
 
@@ -56,7 +57,7 @@ TEST(SaveSound, SelectionOrWholeRecordingToTheChosenFile)
     EXPECT_FALSE(ui.enabled);
 
     Ramp ramp;
-    InstallSoundRecordingFinder([&ramp](CCircuit*) { return &ramp; });
+    const CSoundRecordingFinderScope finder([&ramp](CCircuit*) { return &ramp; });
     ui = CCmdUI();
     ui.id = 36019;
     app->RouteUpdate(ui);
@@ -106,8 +107,52 @@ TEST(SaveSound, SelectionOrWholeRecordingToTheChosenFile)
     app->RouteUpdate(ui);
     EXPECT_FALSE(ui.enabled);
 
-    InstallSoundRecordingFinder(nullptr);
     app->GetActiveDocument()->SetModifiedFlag(false);
     app->CloseAllDocuments();
     app->ExitInstance();
+}
+
+TEST(SaveSound, ATestThatStopsHalfWayLeavesNoRecordingForTheNextWindow)
+{
+    EnsureShellApp();
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    // Nothing asks about the changed design the stopped test leaves.
+    bool asked = false;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&asked] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            d->reject();
+        }
+    });
+    closer.start();
+    // A test body that stops with its recording in place and its design
+    // changed, as a failed assertion stops it: nothing after the return runs.
+    [] {
+        auto app = std::make_unique<CTeskApp>();
+        ASSERT_TRUE(app->InitInstance({}));
+        Ramp ramp;
+        const CSoundRecordingFinderScope finder([&ramp](CCircuit*) { return &ramp; });
+        CCmdUI ui;
+        ui.id = 36019;
+        app->RouteUpdate(ui);
+        ASSERT_TRUE(ui.enabled);
+        app->GetActiveDocument()->SetModifiedFlag(true);
+    }();
+    closer.stop();
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(messages.shown.empty());
+    // The next window asks the sound commands while it starts.
+    CTeskApp next;
+    ASSERT_TRUE(next.InitInstance({}));
+    for (int id : {36019, 36014}) {
+        CCmdUI ui;
+        ui.id = id;
+        next.RouteUpdate(ui);
+        EXPECT_FALSE(ui.enabled) << id;
+    }
+    next.CloseAllDocuments();
+    next.ExitInstance();
 }

@@ -294,3 +294,22 @@ TEST(ShellFileTypes, TheDialogShowsWhatTheMaskAssociates)
         EXPECT_EQ(MaskFromBoxes(b), c.mask);
     }
 }
+
+TEST(ShellFileTypes, TheInstalledMimeTypeIsTheOneTheProgramRegisters)
+{
+    EnsureShellApp();
+    // An install registers the file types a first start would: the
+    // default choice (0x32: ".zrn" and ".ckt").
+    QFile installed(QStringLiteral(WB_SOURCE_DIR "/app/desktop/marrowgate-workbench.xml"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    const CAssociationFiles files = BuildAssociationFiles(0x32, QStringLiteral("/data"), QStringLiteral("marrowgate"));
+    EXPECT_EQ(QString::fromUtf8(installed.readAll()), files.mimePackage);
+    // The desktop entry opens the same types with the installed program.
+    QFile entry(QStringLiteral(WB_SOURCE_DIR "/app/desktop/marrowgate-workbench.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    for (const QString& line : files.desktopEntry.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("MimeType=")) || line.startsWith(QLatin1String("Exec="))) {
+            EXPECT_TRUE(text.contains(line)) << line.toStdString();
+        }
+}

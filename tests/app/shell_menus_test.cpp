@@ -4,6 +4,7 @@
 #include "app/dialogs/about_box.h"
 #include "app/frame/add_menu.h"
 #include "app/canvas/tesk_view.h"
+#include "app/dialogs/help_window.h"
 #include "app/dialogs/hyperlink.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/part_icons.h"
@@ -27,9 +28,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include <map>
@@ -453,4 +459,99 @@ TEST(AddCommands, GroupsFollowTheToolbarsWithoutLoopsOrEmptyGroups)
     QStringList got;
     for (const CAddMenuEntry& e : entries) got << e.path.join(QLatin1Char('/')) + QLatin1Char(':') + QString::number(e.id);
     EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), "901:32769 901/903:32771 901/903:32769 901:32770");
+}
+
+TEST_F(ShellMenus, NoTwoActionsOfTheMainWindowShareAKeyAndCtrlWClosesTheDesign)
+{
+    // Three design windows, each with its own window menu.
+    ASSERT_NE(m_app->OnFileNew(), nullptr);
+    ASSERT_NE(m_app->OnFileNew(), nullptr);
+    CMainFrame* frame = m_app->GetMainFrame();
+    frame->show();
+    QCoreApplication::processEvents();
+    frame->UpdateCommands();
+    std::map<QString, QStringList> owners;
+    for (QAction* a : frame->findChildren<QAction*>())
+        for (const QKeySequence& key : a->shortcuts())
+            owners[key.toString(QKeySequence::PortableText)] << (a->text().isEmpty() ? a->objectName() : a->text());
+    EXPECT_FALSE(owners.empty());
+    for (const auto& [key, actions] : owners)
+        EXPECT_EQ(actions.size(), 1) << key.toStdString() << ": " << actions.join(QStringLiteral(", ")).toStdString();
+
+    // Ctrl+W closes the active design, as File/Close does.
+    const size_t open = m_app->Documents().size();
+    frame->activateWindow();
+    QTest::keyClick(m_app->GetActiveView(), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_app->Documents().size(), open - 1);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+TEST_F(ShellMenus, ClosingAMaximisedDesignKeepsTheNextMaximised)
+{
+    ASSERT_NE(m_app->OnFileNew(), nullptr);
+    ASSERT_NE(m_app->OnFileNew(), nullptr);
+    CMainFrame* frame = m_app->GetMainFrame();
+    frame->show();
+    QCoreApplication::processEvents();
+    QMdiArea* area = frame->MdiArea();
+    ASSERT_TRUE(area->activeSubWindow()->isMaximized());
+    for (int closes = 0; closes < 2; ++closes) {
+        SCOPED_TRACE(closes);
+        frame->UpdateCommands();
+        frame->Action(57602)->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_NE(area->activeSubWindow(), nullptr);
+        EXPECT_TRUE(area->activeSubWindow()->isMaximized());
+        // Every design left opens maximised when it is chosen.
+        for (QMdiSubWindow* w : area->subWindowList()) {
+            area->setActiveSubWindow(w);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(w->isMaximized());
+        }
+    }
+}
+
+TEST_F(ShellMenus, F1OpensTheGuideInAHelpWindowOfTheProgram)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    frame->show();
+    frame->UpdateCommands();
+    QAction* contents = frame->Action(57666);
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->shortcut(), QKeySequence(Qt::Key_F1));
+    frame->activateWindow();
+    QTest::keyClick(m_app->GetActiveView(), Qt::Key_F1);
+    QCoreApplication::processEvents();
+    CHelpWindow* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<CHelpWindow*>(w); h && h->isVisible()) help = h;
+    ASSERT_NE(help, nullptr);
+    const QString text = help->Browser()->toPlainText();
+    for (const char* heading : {"Building and wiring a circuit", "Running and measuring", "Probes and the graph",
+                                "Flowcharts", "Publishing an activity", "Keyboard shortcuts"})
+        EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
+    // The shortcut table gives the keys the menus answer to.
+    for (int id : {57602, 57603, 57666}) {
+        QAction* a = frame->Action(id);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(text.contains(a->shortcut().toString(QKeySequence::NativeText))) << id;
+    }
+    // Every link leads within the guide.
+    int links = 0;
+    for (QTextBlock b = help->Browser()->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isAnchor() || f.anchorHref().isEmpty()) continue;
+            ++links;
+            EXPECT_TRUE(f.anchorHref().startsWith(QLatin1Char('#'))) << f.anchorHref().toStdString();
+        }
+    EXPECT_GE(links, 6);
+    // Asked again, the same window comes forward.
+    contents->trigger();
+    QCoreApplication::processEvents();
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) shown += qobject_cast<CHelpWindow*>(w) && w->isVisible();
+    EXPECT_EQ(shown, 1);
+    help->close();
 }
