@@ -85,6 +85,10 @@ protected:
 
 TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
 {
+    // The test runs the passes itself: a design that has run saves words of
+    // its run that a reopened one starts without, and the window's timer
+    // would run it whenever a tick falls in the test on a slow machine.
+    Design()->SetOptionBits(OPT_SIMULATE, false);
     const MoveCase& c = GetParam();
     std::vector<CComponent*> parts;
     for (const Placed& p : c.parts) {

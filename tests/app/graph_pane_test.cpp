@@ -6,6 +6,7 @@
 #include "app/frame/tesk_frame.h"
 
 #include "canvas_window_fixture.h"
+#include "graph_fixture.h"
 
 #include "components/battery.h"
 #include "components/capacitor.h"
@@ -40,17 +41,8 @@ protected:
     // a sample from x = 80.
     CScopeWidget* OpenPane()
     {
-        CTeskFrame* window = nullptr;
-        for (QWidget* w = m_view; w && !window; w = w->parentWidget()) window = qobject_cast<CTeskFrame*>(w);
-        if (!window) return nullptr;
-        window->ShowGraph();
-        QCoreApplication::processEvents();
-        CScopeWidget* pane = window->GetGraphPane();
-        if (!pane) return nullptr;
         Design()->SetUpdateRate(1000.0);
-        pane->Scope().Settings().timePerDivision.SetValue(20.0, 3);
-        pane->Scope().Relayout();
-        return pane;
+        return graphtest::OpenGraphPane(m_view, 20.0, 3);
     }
 
     static QImage Grab(CScopeWidget* pane, const char* name)
@@ -130,34 +122,7 @@ TEST_F(GraphPane, ShadesThePlayedStretch)
 TEST_F(GraphPane, ATraceLeavingTheGraphRunsAlongItsEdges)
 {
     CCircuit* d = Design();
-    auto add = [d](CComponent* part, int x, int y, double value) {
-        part->m_rect = CRect(x, y, x, y);
-        part->m_pCircuit = d;
-        part->Initialise();
-        d->AddChild(part);
-        part->Drop(d);
-        if (auto* v = dynamic_cast<CValue*>(part->GetValueLabel())) v->SetBaseValue(value);
-        return part;
-    };
-    auto wire = [d](CTerminal* from, CTerminal* to) {
-        const CPoint a = from->GetOuterEnd(), b = to->GetOuterEnd(), corner(a.x, b.y);
-        for (auto [p, q] : {std::pair{a, corner}, std::pair{corner, b}}) {
-            if (p == q) continue;
-            auto* w = new CWire(p, q);
-            d->AddChild(w);
-            d->JoinAt(w, 0);
-            d->JoinAt(w, 1);
-        }
-    };
-    CComponent* cell = add(new CBattery, 200, 300, 10.0);
-    CComponent* r = add(new CResistor, 300, 200, 1000.0);
-    CComponent* c = add(new CCapacitor, 300, 400, 1e-4);
-    wire(cell->GetTerminal(0), r->GetTerminal(0));
-    wire(r->GetTerminal(1), c->GetTerminal(0));
-    wire(c->GetTerminal(1), cell->GetTerminal(1));
-    auto* probe = new CProbe(d, c->GetRect().CenterPoint());
-    d->AddChild(probe);
-    probe->ConnectToPart();
+    CProbe* probe = graphtest::BuildRcCharge(d).probe;
 
     CScopeWidget* pane = OpenPane();
     ASSERT_NE(pane, nullptr);

@@ -8,6 +8,7 @@
 #include "app/graph/graph_pane.h"
 
 #include "canvas_window_fixture.h"
+#include "graph_fixture.h"
 
 #include "measure/loudspeaker.h"
 #include "measure/probe.h"
@@ -52,14 +53,8 @@ protected:
     // The window's graph pane, open, at a time per division.
     CScopeWidget* OpenPane(double perDivision, int code)
     {
-        CTeskFrame* window = nullptr;
-        for (QWidget* w = m_view; w && !window; w = w->parentWidget()) window = qobject_cast<CTeskFrame*>(w);
-        if (!window) return nullptr;
-        window->ShowGraph();
-        QCoreApplication::processEvents();
-        CScopeWidget* pane = window->GetGraphPane();
+        CScopeWidget* pane = graphtest::OpenGraphPane(m_view, perDivision, code);
         if (!pane || !QTest::qWaitFor([pane] { return pane->isVisible() && pane->height() >= 120; })) return nullptr;
-        pane->Scope().Settings().timePerDivision.SetValue(perDivision, code);
         pane->Scope().Relayout();
         return pane;
     }

@@ -251,6 +251,10 @@ std::vector<CPoint> Dots(CCircuit* d)
 // again.
 TEST_F(LiveEdit, AJunctionDotShowsAtATeeAsItIsWired)
 {
+    // The design stands still: a design that has run saves words of its run
+    // that a reopened one starts without, and the window's timer would run
+    // it whenever the machine is slow enough for a tick to fall in the test.
+    Design()->SetOptionBits(OPT_SIMULATE, false);
     SeriesLoop loop;
     ASSERT_NO_FATAL_FAILURE(PlaceSeriesLoop(&loop));
     WireSeriesLoop(loop);

@@ -8,6 +8,7 @@
 #include "app/frame/tesk_frame.h"
 
 #include "canvas_window_fixture.h"
+#include "graph_fixture.h"
 
 #include "components/battery.h"
 #include "components/capacitor.h"
@@ -48,55 +49,16 @@ protected:
         Design()->SetOptionBits(OPT_SIMULATE, false);
     }
 
-    // Cell, resistor and capacitor in a loop, a probe on the capacitor.
+    // The RC charge, its capacitor kept.
     CProbe* BuildCharge()
     {
-        CCircuit* d = Design();
-        auto add = [d](CComponent* part, int x, int y, double value) {
-            part->m_rect = CRect(x, y, x, y);
-            part->m_pCircuit = d;
-            part->Initialise();
-            d->AddChild(part);
-            part->Drop(d);
-            if (auto* v = dynamic_cast<CValue*>(part->GetValueLabel())) v->SetBaseValue(value);
-            return part;
-        };
-        auto wire = [d](CTerminal* from, CTerminal* to) {
-            const CPoint a = from->GetOuterEnd(), b = to->GetOuterEnd(), corner(a.x, b.y);
-            for (auto [p, q] : {std::pair{a, corner}, std::pair{corner, b}}) {
-                if (p == q) continue;
-                auto* w = new CWire(p, q);
-                d->AddChild(w);
-                d->JoinAt(w, 0);
-                d->JoinAt(w, 1);
-            }
-        };
-        CComponent* cell = add(new CBattery, 200, 300, 10.0);
-        CComponent* r = add(new CResistor, 300, 200, 1000.0);
-        m_capacitor = add(new CCapacitor, 300, 400, 1e-4);
-        wire(cell->GetTerminal(0), r->GetTerminal(0));
-        wire(r->GetTerminal(1), m_capacitor->GetTerminal(0));
-        wire(m_capacitor->GetTerminal(1), cell->GetTerminal(1));
-        auto* probe = new CProbe(d, m_capacitor->GetRect().CenterPoint());
-        d->AddChild(probe);
-        probe->ConnectToPart();
-        return probe;
+        const graphtest::RcCharge charge = graphtest::BuildRcCharge(Design());
+        m_capacitor = charge.capacitor;
+        return charge.probe;
     }
 
     // The window's graph pane, open, 20 ms a division (2 pixels a sample).
-    CScopeWidget* OpenPane()
-    {
-        CTeskFrame* window = nullptr;
-        for (QWidget* w = m_view; w && !window; w = w->parentWidget()) window = qobject_cast<CTeskFrame*>(w);
-        if (!window) return nullptr;
-        window->ShowGraph();
-        QCoreApplication::processEvents();
-        CScopeWidget* pane = window->GetGraphPane();
-        if (!pane) return nullptr;
-        pane->Scope().Settings().timePerDivision.SetValue(20.0, 3);
-        pane->Scope().Relayout();
-        return pane;
-    }
+    CScopeWidget* OpenPane() { return graphtest::OpenGraphPane(m_view, 20.0, 3); }
 
     void Run(int passes)
     {
