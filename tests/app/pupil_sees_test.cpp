@@ -398,26 +398,38 @@ constexpr int kChipBar = 467;
 constexpr int kViewerBar = 593;
 } // namespace
 
-// A flowchart starts with a monitor and a display box beside it: what the
-// panels show on the screen, drawn as they change, is what a fresh drawing
-// of them shows, not new text printed over the old.
+// A flowchart counts, x = 0, then one added to x, x displayed and half a
+// second waited on each pass, with a monitor and a display box beside it:
+// what the panels show on the screen, drawn as they change, is what a
+// fresh drawing of them shows, not new text printed over the old.
 TEST_F(PupilSees, FlowchartPanelsDrawTheirNewTextInPlaceOfTheOld)
 {
     m_app->GetMainFrame()->show();
     auto* start = AddFromToolbar(kFlowchartBar, 33851, QPoint(200, 80));
-    auto* first = AddFromToolbar(599, 33861, QPoint(200, 200));
-    auto* second = AddFromToolbar(599, 33861, QPoint(200, 320));
+    auto* zero = AddFromToolbar(599, 33860, QPoint(200, 200));
+    auto* add = AddFromToolbar(599, 33861, QPoint(200, 320));
     auto* show = AddFromToolbar(588, 33869, QPoint(200, 440));
-    auto* stop = AddFromToolbar(kFlowchartBar, 33852, QPoint(200, 560));
+    auto* wait = AddFromToolbar(kFlowchartBar, 33853, QPoint(200, 560));
     auto* monitor = dynamic_cast<CMonitor*>(AddFromToolbar(kViewerBar, 33892, QPoint(600, 150)));
     auto* box = AddFromToolbar(588, 33899, QPoint(600, 420));
-    ASSERT_TRUE(start && first && second && show && stop && monitor && box);
-    Drag(End(start, 0), End(first, 0));
-    Drag(End(first, 1), End(second, 0));
-    Drag(End(second, 1), End(show, 0));
-    Drag(End(show, 1), End(stop, 0));
+    ASSERT_TRUE(start && zero && add && show && wait && monitor && box);
+    Drag(End(start, 0), End(zero, 0));
+    Drag(End(zero, 1), End(add, 0));
+    Drag(End(add, 1), End(show, 0));
+    Drag(End(show, 1), End(wait, 0));
+    // Back from the wait to the adding, so that the flowchart counts on: a
+    // wire out to the left of the elements, up, and onto the middle of the
+    // wire that comes into the adding.
+    const CPoint out = End(wait, 1), into = End(add, 0), from = End(zero, 1);
+    const CPoint below(out.x - 150, out.y + 20), beside(out.x - 150, (from.y + into.y) / 2);
+    Drag(out, below);
+    Drag(below, beside);
+    Drag(beside, CPoint(from.x, beside.y));
+    ASSERT_TRUE(dynamic_cast<CComponent*>(wait)->GetTerminal(1)->IsJoined());
+    // Half a second, typed as on the wait's property toolbar.
+    ASSERT_EQ(wait->OnPropertyCommand(36053, "0.5"), 65);
     QCoreApplication::processEvents();
-    // A first full drawing, then the run on the window's timer.
+    // A first full drawing, then the run on the window's step timer.
     Port()->repaint();
     Design()->OnSimulationStopped();
     Design()->ResetRun(0);
@@ -429,11 +441,18 @@ TEST_F(PupilSees, FlowchartPanelsDrawTheirNewTextInPlaceOfTheOld)
         if (c->IsKindOf("CFlowStartButton")) button = c;
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
-    // The monitor's title turns from "Stopped" to "Running", drawn where
-    // the old title stood.
-    for (int i = 0; i < 100 && monitor->rtf.text.find("Running") == CString::npos; ++i)
-        m_view->Controller().OnTimer(TIMER_STEP);
-    ASSERT_NE(monitor->rtf.text.find("Running"), CString::npos) << monitor->rtf.text;
+    // The window drawn whole once more; from here on only the steps draw,
+    // each what it changed, as the pupil's window does while it runs (no
+    // events handled, none of which could draw the whole afresh).
+    QCoreApplication::processEvents();
+    Port()->repaint();
+    // The design stepped until x has counted to 5: the monitor's title
+    // turned from "Stopped" to "Running" and its value line and the box's
+    // lines were written anew on each pass.
+    for (int i = 0; i < 2000 && flow->GetVariable("x") < 5; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    ASSERT_EQ(flow->GetVariable("x"), 5) << monitor->rtf.text;
+    EXPECT_NE(monitor->rtf.text.find("Running"), CString::npos) << monitor->rtf.text;
+    EXPECT_NE(monitor->rtf.text.find("x : 5"), CString::npos) << monitor->rtf.text;
     const QImage shown = Port()->grab().toImage();
     const QImage fresh = m_view->RenderDesign();
     for (CPart* panel : {static_cast<CPart*>(monitor), box}) {
