@@ -360,7 +360,9 @@ TEST_F(ExampleActivity, TheSharedScoreOutlastsReloadUndoAndRedo)
 
     // A picture that reloads the page when clicked (in publish mode).
     CCircuit* d2 = m_app->GetActiveView()->GetDesign();
-    if (!d2->InPublishMode()) ASSERT_TRUE(Run(34212));
+    if (!d2->InPublishMode()) {
+        ASSERT_TRUE(Run(34212));
+    }
     CPicture* back = PictureOpening(d2, ".\\1 Ohm's law.zrn");
     ASSERT_NE(back, nullptr);
     back->options.openFile = 0;
