@@ -321,10 +321,9 @@ TEST_F(ExampleActivity, OneClickTypesAndEnterEndsTheAnswer)
 }
 
 // Page 2 takes its score from page 1, its answer file.  A reload of page 2
-// (File/Reload, or a picture whose click reloads the page), undo and redo
-// on it, give it its design again from bytes: it links to its answer file
-// again and keeps showing the shared score.  A reload of page 1 links page
-// 2 to the new page 1.
+// (File/Reload), undo and redo on it, give it its design again from bytes:
+// it links to its answer file again and keeps showing the shared score.  A
+// reload of page 1 links page 2 to the new page 1.
 TEST_F(ExampleActivity, TheSharedScoreOutlastsReloadUndoAndRedo)
 {
     CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));
@@ -358,20 +357,6 @@ TEST_F(ExampleActivity, TheSharedScoreOutlastsReloadUndoAndRedo)
         EXPECT_EQ(scoreShown(), "1") << "after " << command;
     }
 
-    // A picture that reloads the page when clicked (in publish mode).
-    CCircuit* d2 = m_app->GetActiveView()->GetDesign();
-    if (!d2->InPublishMode()) {
-        ASSERT_TRUE(Run(34212));
-    }
-    CPicture* back = PictureOpening(d2, ".\\1 Ohm's law.zrn");
-    ASSERT_NE(back, nullptr);
-    back->options.openFile = 0;
-    back->options.reloadFile = 1;
-    ClickAt(m_app->GetActiveView(), back->GetRect().CenterPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->GetActiveView()->GetDesign() != d2; })) << "reloaded";
-    EXPECT_TRUE(IsActivePage(m_app.get(), Page(kPage2)));
-    EXPECT_EQ(scoreShown(), "1") << "after the picture's reload";
-
     // Page 1 reloaded: page 2 takes its answers from the new page 1.
     CTeskDoc* first = nullptr;
     for (auto& doc : m_app->Documents())
@@ -380,6 +365,63 @@ TEST_F(ExampleActivity, TheSharedScoreOutlastsReloadUndoAndRedo)
     ASSERT_TRUE(first->Reload());
     CCircuit* page2 = m_app->GetActiveView()->GetDesign();
     EXPECT_EQ(page2->m_fileExtras.range.GetMasterRange(), &first->GetDesign()->m_fileExtras.range);
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+    Run(34208);
+}
+
+// A teacher makes page 2's Back picture reload the page when clicked, and
+// locks the page again.  A pupil answers page 1 right and opens page 2 with
+// its button: each click on that picture gives page 2 its design again from
+// its file, and the page still shows the score it shares with page 1.
+TEST_F(ExampleActivity, APictureThatReloadsThePageKeepsTheSharedScore)
+{
+    auto reloading = [](CCircuit* d) -> CPicture* {
+        for (CPicture* p : PartsOf<CPicture>(d))
+            if (p->options.reloadFile) return p;
+        return nullptr;
+    };
+    CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));
+    ASSERT_NE(view, nullptr);
+    CTeskDoc* second = m_app->OpenDocumentFile(Page(kPage2));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(Run(34208)) << "Unlock File";
+    ASSERT_TRUE(Run(34212)) << "Publish Mode off";
+    CPicture* made = PictureOpening(m_app->GetActiveView()->GetDesign(), ".\\1 Ohm's law.zrn");
+    ASSERT_NE(made, nullptr);
+    made->options.openFile = 0;
+    made->options.reloadFile = 1;
+    ASSERT_TRUE(Run(34212)) << "Publish Mode on";
+    ASSERT_TRUE(Run(34207)) << "Lock File";
+    ASSERT_TRUE(m_app->CloseDocument(second));
+    ASSERT_EQ(m_app->GetActiveView(), view);
+
+    // The pupil's way.
+    CTextLabel* question = nullptr;
+    for (CTextLabel* l : PartsOf<CTextLabel>(view->GetDesign()))
+        if (l->flags & kTextQuestion) question = l;
+    ASSERT_NE(question, nullptr);
+    TypeAnswer(view, question, "9", m_app->GetMainFrame());
+    CPicture* next = PictureOpening(view->GetDesign(), ".\\2 Doubling the resistance.zrn");
+    ASSERT_NE(next, nullptr);
+    ClickAt(view, next->GetRect().CenterPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage2)); }));
+    auto scoreShown = [&] {
+        CTextLabel* score = LabelShowing(m_app->GetActiveView()->GetDesign(), "$MACRO_SCORE");
+        return score ? std::string(Shown(score).c_str()) : std::string("no score label");
+    };
+    ASSERT_EQ(scoreShown(), "1");
+    for (int click = 1; click <= 2; ++click) {
+        CTeskView* page = m_app->GetActiveView();
+        CCircuit* shown = page->GetDesign();
+        ASSERT_TRUE(shown->IsLocked() && shown->InPublishMode()) << click;
+        CPicture* picture = reloading(shown);
+        ASSERT_NE(picture, nullptr) << click;
+        ClickAt(page, picture->GetRect().CenterPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_app->GetActiveView()->GetDesign() != shown; }))
+            << click << ": reloaded";
+        EXPECT_TRUE(IsActivePage(m_app.get(), Page(kPage2))) << click;
+        EXPECT_EQ(scoreShown(), "1") << "after click " << click << " on the reloading picture";
+    }
     EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
     Run(34208);
 }
