@@ -134,8 +134,15 @@ public:
 
     // The colour of a fill at a pixel (premultiplied).
     ColorRecord ColorAt(FillRecord* f, int x, int y);
-    // Colours of a fill over pixels x..x+n-1 of row y.
+    // Colours of a fill over pixels x..x+n-1 of row y, stepping from the
+    // colour at x (a span's colours).
     void FillColors(FillRecord* f, int y, int x, int n, ColorRecord* out);
+    // ColorAt at each of the pixels x..x+n-1 of row y, worked out together:
+    // the same colours, bit for bit. A gradient's u at x + i is
+    // floor(ga·(x + i) / 256) plus the row's part, which FillColors'
+    // steps of ga >> 8 can miss by the dropped fractions; here the product
+    // ga·(x + i) grows by ga per pixel and is shifted each time.
+    void PixelColors(FillRecord* f, int y, int x, int n, ColorRecord* out);
 
     // Settings
     bool backgroundPresent = false;
@@ -181,7 +188,8 @@ private:
     void SetUpSolid(FillRecord* f);
     void SetUpGradient(FillRecord* f);
     void SetUpBitmap(FillRecord* f);
-    void GradientColors(FillRecord* f, int y, int x, int n, ColorRecord* out);
+    // exact: u and v of every pixel as ColorAt makes them (PixelColors).
+    void GradientColors(FillRecord* f, int y, int x, int n, ColorRecord* out, bool exact = false);
     void GradientSpan32(FillRecord* f, int y, int x0, int x1);
     void GradientSpan32Fast(FillRecord* f, int y, int x0, int x1);
     bool BitmapSpan32(FillRecord* f, int y, int x0, int x1);
@@ -225,6 +233,8 @@ private:
     void RunRowOps(int py, const RowOp* begin, const RowOp* end);
     void RunRowOpsDown(int py0, int py1);
     ColorRecord RunSum(Run* r, int px, int py);
+    // RunSum at pixels px..px+n-1 (n <= 256) at once.
+    void RunSums(Run* r, int px, int py, int n, ColorRecord* out);
     void FlushPartial(int py);
     void WriteBlended(int py, int x, int n, ColorRecord* c, bool direct);
 
@@ -308,6 +318,7 @@ private:
         int x0, x1;   // pixels
         Run* run;
         ColorRecord value;  // kPixel: the sum; kAverage: the colour when it is one for the run
+        bool sameRows = false;  // kList: the same pixels on every row (RunRowOpsDown copies them)
     };
     std::vector<RowOp> rowOps_;
     bool rowOpsReusable_ = false;
