@@ -318,7 +318,9 @@ private:
         int x0, x1;   // pixels
         Run* run;
         ColorRecord value;  // kPixel: the sum; kAverage: the colour when it is one for the run
-        bool sameRows = false;  // kList: the same pixels on every row (RunRowOpsDown copies them)
+        // kList, set by RunRowOpsDown: the same pixels on every row, copied
+        // from the first row or (an opaque solid colour) filled.
+        enum Rows : uint8_t { kPaint, kCopy, kFill } rows = kPaint;
     };
     std::vector<RowOp> rowOps_;
     bool rowOpsReusable_ = false;

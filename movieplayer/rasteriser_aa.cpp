@@ -382,8 +382,9 @@ void Rasteriser::RunRowOps(int py, const RowOp* begin, const RowOp* end)
 // operation by operation down the frame, the edge pixels cost a cache miss
 // per row and took more time than the spans): a partly covered pixel is its
 // kept sum over the screen, a span of fills that are the same on every row
-// (opaque at the bottom) a copy of the first row's pixels, anything else
-// painted again. On other screens each operation runs down all the rows
+// (opaque at the bottom) a copy of the first row's pixels (a fill for one
+// opaque solid colour: the C library's fill outruns the copy), anything
+// else painted again. On other screens each operation runs down all the rows
 // before the next: the operations of a row write separate pixels and read
 // only their own, so the order between them does not matter (error
 // diffusion, which carries from pixel to pixel, is excluded by the caller).
@@ -395,8 +396,12 @@ void Rasteriser::RunRowOpsDown(int py0, int py1)
             if (op.kind != RowOp::kList) continue;
             FillRecord* const* list = op.run->fills[0];
             const int n = op.run->n[0];
-            op.sameRows = !list[n - 1]->transparent;
-            for (int k = 0; k < n && op.sameRows; ++k) op.sameRows = SameOnEveryRow(list[k]);
+            const FillRecord* f = list[0];
+            bool same = !list[n - 1]->transparent;
+            for (int k = 0; k < n && same; ++k) same = SameOnEveryRow(list[k]);
+            op.rows = !same ? RowOp::kPaint
+                      : n == 1 && f->kind == kFillSolid && !f->plainPainter && f->pattern.uniform ? RowOp::kFill
+                                                                                                  : RowOp::kCopy;
         }
         const uint32_t* first = reinterpret_cast<const uint32_t*>(target_.Row(py0));
         for (int py = py0 + 1; py <= py1; ++py) {
@@ -405,7 +410,9 @@ void Rasteriser::RunRowOpsDown(int py0, int py1)
                 if (op.kind == RowOp::kPixel) {
                     const ColorRecord c = (op.value >> 4) & kChannelMask;
                     if (RecAlpha(c) != 0) row[op.x0] = Over32(c, row[op.x0], backgroundPresent);
-                } else if (op.kind == RowOp::kList && op.sameRows) {
+                } else if (op.kind == RowOp::kList && op.rows == RowOp::kFill) {
+                    Fill32(row + op.x0, static_cast<size_t>(op.x1 - op.x0), op.run->fills[0][0]->pattern.word);
+                } else if (op.kind == RowOp::kList && op.rows == RowOp::kCopy) {
                     std::memcpy(row + op.x0, first + op.x0, 4 * static_cast<size_t>(op.x1 - op.x0));
                 } else {
                     RunRowOps(py, &op, &op + 1);
