@@ -280,7 +280,7 @@ private:
         int x0 = 0, x1 = 0;
         int64_t uEnd = 0;  // u at x1
         std::vector<uint32_t> columns;
-        std::vector<uint8_t> fxs;
+        std::vector<uint16_t> keys;  // sub-position and whether the neighbours lie apart
     };
     BitmapColumns bitmapColumns_[2];
     unsigned nextBitmapColumns_ = 0;

@@ -307,11 +307,16 @@ void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, i
 inline bool ColumnsFit(const BitmapRecord& b) { return b.width <= 16383; }
 
 // For n pixels from u stepping du: the byte offsets of the left and right
-// neighbours (low and high 16 bits) and the horizontal sub-position, as
-// SmoothAlongRow32 picks them. Repeated bitmaps must come with u and du in
+// neighbours (low and high 16 bits) and a key, as SmoothAlongRow32 picks
+// them: the horizontal sub-position × 32 (the offset of its weights in a
+// row of the pair table), with kApart set when the neighbours do not lie
+// side by side (a repeated bitmap wrapping to column 0, a clipped one at
+// its last column). Repeated bitmaps must come with u and du in
 // [0, width << 16), so one subtraction wraps u. Returns u after the last.
+constexpr uint16_t kApart = 0x8000;
+
 template <bool Clipped>
-int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t* columns, uint8_t* fxs)
+int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t* columns, uint16_t* keys)
 {
     const int64_t w16 = int64_t{b.width} << 16;
     const int wmax = b.width - 1;
@@ -326,7 +331,7 @@ int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t
             int64_t su = u;
             if constexpr (Clipped) su = su < 0 ? 0 : su;
             int px = static_cast<int>(su >> 16), px1 = px + 1;
-            fxs[i] = static_cast<uint8_t>((su >> 13) & 7);
+            const int fx = static_cast<int>((su >> 13) & 7);
             if constexpr (Clipped) {
                 px = px > wmax ? wmax : px;
                 px1 = px1 > wmax ? wmax : px1;
@@ -334,6 +339,7 @@ int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t
                 px1 = 0;
             }
             columns[i] = static_cast<uint32_t>(4 * px) | static_cast<uint32_t>(4 * px1) << 16;
+            keys[i] = static_cast<uint16_t>(fx * 32 | (px1 == px + 1 ? 0 : kApart));
         }
         if constexpr (!Clipped) u -= u >= w16 ? w16 : 0;
     }
@@ -398,30 +404,35 @@ __attribute__((target("ssse3"), noinline)) __m128i AnyTwoSums(const uint8_t* row
                     _mm_setr_epi32(word(row1 + a0), word(row1 + b0), word(row1 + a1), word(row1 + b1)), w);
 }
 
-__attribute__((target("ssse3"))) void SmoothColumns(const uint8_t* row0, const uint8_t* row1, int fy, const uint32_t* columns, const uint8_t* fxs, int n,
+__attribute__((target("ssse3"))) void SmoothColumns(const uint8_t* row0, const uint8_t* row1, int fy, const uint32_t* columns, const uint16_t* keys, int n,
                                                     uint32_t* out)
 {
     static const PairWeightTable table;
-    const PairWeights* weights = table.w[fy];
-    // Neighbours side by side in memory (all but a wrap): one 8-byte load
-    // for a pixel's pair, two pixels' pairs in one register.
+    // A pair's weights lie at first key × 8 + second key bytes into the
+    // row; either kApart moves the sum out of the row's 2 KB.
+    const uint8_t* weights = reinterpret_cast<const uint8_t*>(table.w[fy]);
+    auto at = [weights](unsigned offset) -> const PairWeights& { return *reinterpret_cast<const PairWeights*>(weights + offset); };
+    constexpr unsigned kEitherApart = kApart << 3 | kApart;
+    // Neighbours side by side in memory: one 8-byte load for a pixel's
+    // pair, two pixels' pairs in one register.
     auto load2 = [](const uint8_t* p, const uint8_t* q) __attribute__((target("ssse3"))) {
         return _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), reinterpret_cast<const __m64*>(q)));
     };
     auto two = [&](int i) __attribute__((target("ssse3"))) {
-        const uint32_t c0 = columns[i], c1 = columns[i + 1];
-        const PairWeights& w = weights[fxs[i] * 8 + fxs[i + 1]];
-        const uint32_t a0 = c0 & 0xFFFF, a1 = c1 & 0xFFFF;
-        if (__builtin_expect(((c0 >> 16) - a0 == 4) & ((c1 >> 16) - a1 == 4), 1))
-            return PairSums(load2(row0 + a0, row0 + a1), load2(row1 + a0, row1 + a1), w);
-        return AnyTwoSums(row0, row1, c0, c1, w);
+        const unsigned pair = (unsigned{keys[i]} << 3) + keys[i + 1];
+        if (__builtin_expect((pair & kEitherApart) == 0, 1)) {
+            const uint16_t a0 = static_cast<uint16_t>(columns[i]), a1 = static_cast<uint16_t>(columns[i + 1]);
+            return PairSums(load2(row0 + a0, row0 + a1), load2(row1 + a0, row1 + a1), at(pair));
+        }
+        return AnyTwoSums(row0, row1, columns[i], columns[i + 1], at(pair & ~kEitherApart));
     };
     int i = 0;
     for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(two(i), two(i + 2)));
     for (; i < n; i += 2) {
         // The last one or two: a lone pixel is paired with itself.
         const int j = i + 1 < n ? i + 1 : i;
-        const __m128i packed = _mm_packus_epi16(AnyTwoSums(row0, row1, columns[i], columns[j], weights[fxs[i] * 8 + fxs[j]]), _mm_setzero_si128());
+        const unsigned pair = ((unsigned{keys[i]} << 3) + keys[j]) & ~kEitherApart;
+        const __m128i packed = _mm_packus_epi16(AnyTwoSums(row0, row1, columns[i], columns[j], at(pair)), _mm_setzero_si128());
         out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
         if (j != i) out[j] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
     }
@@ -434,11 +445,11 @@ void SmoothAlongRow32Ssse3(const BitmapRecord& b, int64_t u, int64_t v, int64_t 
     const uint8_t *row0, *row1;
     const int fy = SourceRows<Clipped>(b, v, &row0, &row1);
     uint32_t columns[256];
-    uint8_t fxs[256];
+    uint16_t keys[256];
     for (int i = 0; i < n; i += 256) {
         const int k = std::min(256, n - i);
-        u = RowColumns<Clipped>(b, u, du, k, columns, fxs);
-        SmoothColumns(row0, row1, fy, columns, fxs, k, out + i);
+        u = RowColumns<Clipped>(b, u, du, k, columns, keys);
+        SmoothColumns(row0, row1, fy, columns, keys, k, out + i);
     }
 }
 #endif
@@ -559,7 +570,7 @@ bool Rasteriser::BitmapSpan32(FillRecord* f, int y, int x0, int x1)
         if (const BitmapColumns* c = CachedColumns(f, x0, x1, u, du)) {
             const uint8_t *row0, *row1;
             const int fy = clipped ? SourceRows<true>(b, v, &row0, &row1) : SourceRows<false>(b, v, &row0, &row1);
-            SmoothColumns(row0, row1, fy, c->columns.data(), c->fxs.data(), n, row);
+            SmoothColumns(row0, row1, fy, c->columns.data(), c->keys.data(), n, row);
             return true;
         }
     }
@@ -591,7 +602,7 @@ const Rasteriser::BitmapColumns* Rasteriser::CachedColumns(const FillRecord* f, 
         try {
             if (c->columns.size() < n) {
                 c->columns.resize(n);
-                c->fxs.resize(n);
+                c->keys.resize(n);
             }
         } catch (const std::bad_alloc&) {
             c->fill = nullptr;
@@ -599,8 +610,8 @@ const Rasteriser::BitmapColumns* Rasteriser::CachedColumns(const FillRecord* f, 
         }
         const size_t from = static_cast<size_t>(c->x1 - x0);
         const int more = x1 - c->x1;
-        c->uEnd = f->type & 1 ? RowColumns<true>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->fxs.data() + from)
-                              : RowColumns<false>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->fxs.data() + from);
+        c->uEnd = f->type & 1 ? RowColumns<true>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->keys.data() + from)
+                              : RowColumns<false>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->keys.data() + from);
         c->x1 = x1;
     }
     return c;
