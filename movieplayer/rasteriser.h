@@ -153,7 +153,8 @@ public:
     int yPatternPhase = 0;
     // The fast paths that repeat or copy work already done (repeated
     // anti-aliasing sub-lines, rows repeated below vertical edges, cached
-    // gradient rows and bitmap columns, direct bitmap spans).
+    // gradient rows and bitmap columns, direct bitmap spans, the colours of
+    // partly covered anti-aliased pixels taken a stretch at a time).
     // Off, the rasteriser computes every span from scratch; the output is
     // the same bit for bit, which the tests check.
     bool fastPaths = true;
