@@ -134,8 +134,15 @@ public:
 
     // The colour of a fill at a pixel (premultiplied).
     ColorRecord ColorAt(FillRecord* f, int x, int y);
-    // Colours of a fill over pixels x..x+n-1 of row y.
+    // Colours of a fill over pixels x..x+n-1 of row y, stepping from the
+    // colour at x (a span's colours).
     void FillColors(FillRecord* f, int y, int x, int n, ColorRecord* out);
+    // ColorAt at each of the pixels x..x+n-1 of row y, worked out together:
+    // the same colours, bit for bit. A gradient's u at x + i is
+    // floor(ga·(x + i) / 256) plus the row's part, which FillColors'
+    // steps of ga >> 8 can miss by the dropped fractions; here the product
+    // ga·(x + i) grows by ga per pixel and is shifted each time.
+    void PixelColors(FillRecord* f, int y, int x, int n, ColorRecord* out);
 
     // Settings
     bool backgroundPresent = false;
@@ -146,7 +153,8 @@ public:
     int yPatternPhase = 0;
     // The fast paths that repeat or copy work already done (repeated
     // anti-aliasing sub-lines, rows repeated below vertical edges, cached
-    // gradient rows and bitmap columns, direct bitmap spans).
+    // gradient rows and bitmap columns, direct bitmap spans, the colours of
+    // partly covered anti-aliased pixels taken a stretch at a time).
     // Off, the rasteriser computes every span from scratch; the output is
     // the same bit for bit, which the tests check.
     bool fastPaths = true;
@@ -181,7 +189,8 @@ private:
     void SetUpSolid(FillRecord* f);
     void SetUpGradient(FillRecord* f);
     void SetUpBitmap(FillRecord* f);
-    void GradientColors(FillRecord* f, int y, int x, int n, ColorRecord* out);
+    // exact: u and v of every pixel as ColorAt makes them (PixelColors).
+    void GradientColors(FillRecord* f, int y, int x, int n, ColorRecord* out, bool exact = false);
     void GradientSpan32(FillRecord* f, int y, int x0, int x1);
     void GradientSpan32Fast(FillRecord* f, int y, int x0, int x1);
     bool BitmapSpan32(FillRecord* f, int y, int x0, int x1);
@@ -225,6 +234,8 @@ private:
     void RunRowOps(int py, const RowOp* begin, const RowOp* end);
     void RunRowOpsDown(int py0, int py1);
     ColorRecord RunSum(Run* r, int px, int py);
+    // RunSum at pixels px..px+n-1 (n <= 256) at once.
+    void RunSums(Run* r, int px, int py, int n, ColorRecord* out);
     void FlushPartial(int py);
     void WriteBlended(int py, int x, int n, ColorRecord* c, bool direct);
 
@@ -270,7 +281,7 @@ private:
         int x0 = 0, x1 = 0;
         int64_t uEnd = 0;  // u at x1
         std::vector<uint32_t> columns;
-        std::vector<uint8_t> fxs;
+        std::vector<uint16_t> keys;  // sub-position and whether the neighbours lie apart
     };
     BitmapColumns bitmapColumns_[2];
     unsigned nextBitmapColumns_ = 0;
@@ -308,6 +319,9 @@ private:
         int x0, x1;   // pixels
         Run* run;
         ColorRecord value;  // kPixel: the sum; kAverage: the colour when it is one for the run
+        // kList, set by RunRowOpsDown: the same pixels on every row, copied
+        // from the first row or (an opaque solid colour) filled.
+        enum Rows : uint8_t { kPaint, kCopy, kFill } rows = kPaint;
     };
     std::vector<RowOp> rowOps_;
     bool rowOpsReusable_ = false;

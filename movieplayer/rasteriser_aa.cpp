@@ -222,6 +222,32 @@ ColorRecord Rasteriser::RunSum(Run* r, int px, int py)
     return sum;
 }
 
+// RunSum over n pixels: each fill's colours come for the whole stretch at
+// once (a gradient's ramp walked, a bitmap's row sampled), then each
+// sub-line is composited per pixel. The lowest fill goes over transparent
+// black, which leaves it as it is.
+void Rasteriser::RunSums(Run* r, int px, int py, int n, ColorRecord* out)
+{
+    const int lines = r->uniform ? (r->count ? 1 : 0) : r->count;
+    ColorRecord line[256], fc[256];
+    std::fill(out, out + n, ColorRecord{0});
+    for (int s = 0; s < lines; ++s) {
+        const int fills = r->n[s];
+        if (fills == 0) continue;
+        for (int i = fills - 1; i >= 0; --i) {
+            FillRecord* f = r->fills[s][i];
+            ColorRecord* dst = i == fills - 1 ? line : fc;
+            PixelColors(f, py, px, n, dst);
+            if (f->highlight) ApplyHighlight(f->highlight, py, px, dst, n);
+            if (dst == fc)
+                for (int j = 0; j < n; ++j) line[j] = Over(fc[j], line[j]);
+        }
+        for (int j = 0; j < n; ++j) out[j] += line[j];
+    }
+    if (r->uniform)
+        for (int j = 0; j < n; ++j) out[j] *= r->count;
+}
+
 void Rasteriser::WriteBlended(int py, int x, int n, ColorRecord* c, bool direct)
 {
     if (!direct) {
@@ -335,9 +361,12 @@ void Rasteriser::RunRowOps(int py, const RowOp* begin, const RowOp* end)
             ColorRecord buf[256];
             for (int x = op.x0; x < op.x1; x += 256) {
                 const int n = std::min(256, op.x1 - x);
-                if (op.run)
+                if (op.run && fastPaths) {
+                    RunSums(op.run, x, py, n, buf);
+                    for (int i = 0; i < n; ++i) buf[i] = (buf[i] >> 2) & kChannelMask;
+                } else if (op.run) {
                     for (int i = 0; i < n; ++i) buf[i] = (RunSum(op.run, x + i, py) >> 2) & kChannelMask;
-                else
+                } else
                     std::fill(buf, buf + n, op.value);
                 WriteBlended(py, x, n, buf, op.direct);
             }
@@ -347,24 +376,52 @@ void Rasteriser::RunRowOps(int py, const RowOp* begin, const RowOp* end)
     }
 }
 
-// RunRowOps on rows py0..py1, each operation down all the rows before the
-// next: the operations of a row write separate pixels and read only their
-// own, so the order between them does not matter (error diffusion, which
-// carries from pixel to pixel, is excluded by the caller).
+// RunRowOps on rows py0..py1. On 32-bit screens the rows are run one after
+// the other: the first as usual, the rest from what it wrote, so each row's
+// edge pixels and spans are written while its cache lines are at hand (run
+// operation by operation down the frame, the edge pixels cost a cache miss
+// per row and took more time than the spans): a partly covered pixel is its
+// kept sum over the screen, a span of fills that are the same on every row
+// (opaque at the bottom) a copy of the first row's pixels (a fill for one
+// opaque solid colour: the C library's fill outruns the copy), anything
+// else painted again. On other screens each operation runs down all the rows
+// before the next: the operations of a row write separate pixels and read
+// only their own, so the order between them does not matter (error
+// diffusion, which carries from pixel to pixel, is excluded by the caller).
 void Rasteriser::RunRowOpsDown(int py0, int py1)
 {
-    const bool screen32 = target_.format == 7 || target_.format == 8;
-    for (const RowOp& op : rowOps_) {
-        if (op.kind == RowOp::kPixel && screen32) {
-            // FlushPartial's 32-bit path with the colour worked out once.
-            const ColorRecord c = (op.value >> 4) & kChannelMask;
-            if (RecAlpha(c) == 0) continue;
-            for (int py = py0; py <= py1; ++py) {
-                uint32_t* p = reinterpret_cast<uint32_t*>(target_.Row(py)) + op.x0;
-                *p = Over32(c, *p, backgroundPresent);
-            }
-            continue;
+    if (target_.format == 7 || target_.format == 8) {
+        RunRowOps(py0, rowOps_.data(), rowOps_.data() + rowOps_.size());
+        for (RowOp& op : rowOps_) {
+            if (op.kind != RowOp::kList) continue;
+            FillRecord* const* list = op.run->fills[0];
+            const int n = op.run->n[0];
+            const FillRecord* f = list[0];
+            bool same = !list[n - 1]->transparent;
+            for (int k = 0; k < n && same; ++k) same = SameOnEveryRow(list[k]);
+            op.rows = !same ? RowOp::kPaint
+                      : n == 1 && f->kind == kFillSolid && !f->plainPainter && f->pattern.uniform ? RowOp::kFill
+                                                                                                  : RowOp::kCopy;
         }
+        const uint32_t* first = reinterpret_cast<const uint32_t*>(target_.Row(py0));
+        for (int py = py0 + 1; py <= py1; ++py) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(target_.Row(py));
+            for (const RowOp& op : rowOps_) {
+                if (op.kind == RowOp::kPixel) {
+                    const ColorRecord c = (op.value >> 4) & kChannelMask;
+                    if (RecAlpha(c) != 0) row[op.x0] = Over32(c, row[op.x0], backgroundPresent);
+                } else if (op.kind == RowOp::kList && op.rows == RowOp::kFill) {
+                    Fill32(row + op.x0, static_cast<size_t>(op.x1 - op.x0), op.run->fills[0][0]->pattern.word);
+                } else if (op.kind == RowOp::kList && op.rows == RowOp::kCopy) {
+                    std::memcpy(row + op.x0, first + op.x0, 4 * static_cast<size_t>(op.x1 - op.x0));
+                } else {
+                    RunRowOps(py, &op, &op + 1);
+                }
+            }
+        }
+        return;
+    }
+    for (const RowOp& op : rowOps_) {
         if (op.kind == RowOp::kList) {
             PaintListDown(op.run->fills[0], op.run->n[0], py0, py1, op.x0, op.x1);
             continue;

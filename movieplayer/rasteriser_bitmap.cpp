@@ -307,11 +307,16 @@ void SmoothAlongRow32(const BitmapRecord& b, int64_t u, int64_t v, int64_t du, i
 inline bool ColumnsFit(const BitmapRecord& b) { return b.width <= 16383; }
 
 // For n pixels from u stepping du: the byte offsets of the left and right
-// neighbours (low and high 16 bits) and the horizontal sub-position, as
-// SmoothAlongRow32 picks them. Repeated bitmaps must come with u and du in
+// neighbours (low and high 16 bits) and a key, as SmoothAlongRow32 picks
+// them: the horizontal sub-position × 32 (the offset of its weights in a
+// row of the pair table), with kApart set when the neighbours do not lie
+// side by side (a repeated bitmap wrapping to column 0, a clipped one at
+// its last column). Repeated bitmaps must come with u and du in
 // [0, width << 16), so one subtraction wraps u. Returns u after the last.
+constexpr uint16_t kApart = 0x8000;
+
 template <bool Clipped>
-int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t* columns, uint8_t* fxs)
+int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t* columns, uint16_t* keys)
 {
     const int64_t w16 = int64_t{b.width} << 16;
     const int wmax = b.width - 1;
@@ -326,7 +331,7 @@ int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t
             int64_t su = u;
             if constexpr (Clipped) su = su < 0 ? 0 : su;
             int px = static_cast<int>(su >> 16), px1 = px + 1;
-            fxs[i] = static_cast<uint8_t>((su >> 13) & 7);
+            const int fx = static_cast<int>((su >> 13) & 7);
             if constexpr (Clipped) {
                 px = px > wmax ? wmax : px;
                 px1 = px1 > wmax ? wmax : px1;
@@ -334,54 +339,102 @@ int64_t RowColumns(const BitmapRecord& b, int64_t u, int64_t du, int n, uint32_t
                 px1 = 0;
             }
             columns[i] = static_cast<uint32_t>(4 * px) | static_cast<uint32_t>(4 * px1) << 16;
+            keys[i] = static_cast<uint16_t>(fx * 32 | (px1 == px + 1 ? 0 : kApart));
         }
         if constexpr (!Clipped) u -= u >= w16 ? w16 : 0;
     }
     return u;
 }
 
+// The weights of two neighbouring pixels for SmoothColumns, by vertical
+// sub-position and the horizontal sub-positions of the first and second
+// pixel: the top pair (w0 w1) and the bottom pair (w2 w3) of kBilinear,
+// each repeated for the four channels of its pixel (16 KB, one vertical
+// sub-position of 2 KB in use per row).
+struct PairWeights {
+    alignas(16) uint8_t top[16];
+    alignas(16) uint8_t bottom[16];
+};
+
+struct PairWeightTable {
+    PairWeights w[8][64];
+    PairWeightTable()
+    {
+        for (int fy = 0; fy < 8; ++fy)
+            for (int pair = 0; pair < 64; ++pair)
+                for (int half = 0; half < 2; ++half) {
+                    const uint8_t* k = kBilinear[fy][half ? pair & 7 : pair >> 3];
+                    for (int c = 0; c < 4; ++c) {
+                        w[fy][pair].top[8 * half + 2 * c] = k[0];
+                        w[fy][pair].top[8 * half + 2 * c + 1] = k[1];
+                        w[fy][pair].bottom[8 * half + 2 * c] = k[2];
+                        w[fy][pair].bottom[8 * half + 2 * c + 1] = k[3];
+                    }
+                }
+    }
+};
+
 // The bilinear sums of SmoothAlongRow32 (SSSE3, checked at run time) from
-// the columns, four pixels a step. One pixel's neighbours, top pair in the
-// low and bottom pair in the high half, are shuffled to b0 b1 b0' b1' g0 g1
-// ... so that one pmaddubsw with the bytes of its four weights forms the top
-// and bottom sums of each channel in 16-bit lanes, and phaddw of two pixels
-// adds them: the same integers (every partial sum below 8 × 256) in about
-// half the instructions.
-__attribute__((target("ssse3"))) void SmoothColumns(const uint8_t* row0, const uint8_t* row1, int fy, const uint32_t* columns, const uint8_t* fxs, int n,
+// the columns, two pixels at a time. The top neighbour pairs of both pixels
+// (8 bytes each: left pixel, right pixel) share one register and the
+// bottom pairs another; a shuffle to b b' g g' r r' a a' per pixel lets one
+// pmaddubsw form w0·left + w1·right per channel in 16-bit lanes, a second
+// the bottom row's, and one addition completes both pixels. The same
+// integers as SampleRun (every sum below 8 × 256), with two shuffles a pixel
+// fewer than a per-pixel shuffle followed by a horizontal add.
+__attribute__((target("ssse3"))) inline __m128i PairSums(__m128i top, __m128i bottom, const PairWeights& w)
+{
+    const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    top = _mm_maddubs_epi16(_mm_shuffle_epi8(top, interleave), _mm_load_si128(reinterpret_cast<const __m128i*>(w.top)));
+    bottom = _mm_maddubs_epi16(_mm_shuffle_epi8(bottom, interleave), _mm_load_si128(reinterpret_cast<const __m128i*>(w.bottom)));
+    return _mm_srli_epi16(_mm_add_epi16(top, bottom), 3);
+}
+
+// Two pixels whose neighbours are read word by word (a wrap to column 0,
+// or the last pixels of a row), as four 32-bit pixels.
+__attribute__((target("ssse3"), noinline)) __m128i AnyTwoSums(const uint8_t* row0, const uint8_t* row1, uint32_t c0, uint32_t c1, const PairWeights& w)
+{
+    auto word = [](const uint8_t* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return static_cast<int>(v);
+    };
+    const uint32_t a0 = c0 & 0xFFFF, b0 = c0 >> 16, a1 = c1 & 0xFFFF, b1 = c1 >> 16;
+    return PairSums(_mm_setr_epi32(word(row0 + a0), word(row0 + b0), word(row0 + a1), word(row0 + b1)),
+                    _mm_setr_epi32(word(row1 + a0), word(row1 + b0), word(row1 + a1), word(row1 + b1)), w);
+}
+
+__attribute__((target("ssse3"))) void SmoothColumns(const uint8_t* row0, const uint8_t* row1, int fy, const uint32_t* columns, const uint16_t* keys, int n,
                                                     uint32_t* out)
 {
-    __m128i weights[8];
-    for (int fx = 0; fx < 8; ++fx) {
-        uint32_t wword;
-        std::memcpy(&wword, kBilinear[fy][fx], 4);
-        weights[fx] = _mm_set1_epi32(static_cast<int>(wword));
-    }
-    const __m128i interleave = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    auto word = [](const uint8_t* p) {
-        uint32_t w;
-        std::memcpy(&w, p, 4);
-        return static_cast<int>(w);
+    static const PairWeightTable table;
+    // A pair's weights lie at first key × 8 + second key bytes into the
+    // row; either kApart moves the sum out of the row's 2 KB.
+    const uint8_t* weights = reinterpret_cast<const uint8_t*>(table.w[fy]);
+    auto at = [weights](unsigned offset) -> const PairWeights& { return *reinterpret_cast<const PairWeights*>(weights + offset); };
+    constexpr unsigned kEitherApart = kApart << 3 | kApart;
+    // Neighbours side by side in memory: one 8-byte load for a pixel's
+    // pair, two pixels' pairs in one register.
+    auto load2 = [](const uint8_t* p, const uint8_t* q) __attribute__((target("ssse3"))) {
+        return _mm_castps_si128(_mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), reinterpret_cast<const __m64*>(q)));
     };
-    auto sums = [&](int i) __attribute__((target("ssse3"))) {
-        const uint32_t c = columns[i];
-        const uint32_t o0 = c & 0xFFFF, o1 = c >> 16;
-        __m128i x;
-        if (o1 == o0 + 4)
-            x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + o0)), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + o0)));
-        else
-            x = _mm_setr_epi32(word(row0 + o0), word(row0 + o1), word(row1 + o0), word(row1 + o1));
-        return _mm_maddubs_epi16(_mm_shuffle_epi8(x, interleave), weights[fxs[i]]);
+    auto two = [&](int i) __attribute__((target("ssse3"))) {
+        const unsigned pair = (unsigned{keys[i]} << 3) + keys[i + 1];
+        if (__builtin_expect((pair & kEitherApart) == 0, 1)) {
+            const uint16_t a0 = static_cast<uint16_t>(columns[i]), a1 = static_cast<uint16_t>(columns[i + 1]);
+            return PairSums(load2(row0 + a0, row0 + a1), load2(row1 + a0, row1 + a1), at(pair));
+        }
+        return AnyTwoSums(row0, row1, columns[i], columns[i + 1], at(pair & ~kEitherApart));
     };
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i lo = _mm_srli_epi16(_mm_hadd_epi16(sums(i), sums(i + 1)), 3);
-        const __m128i hi = _mm_srli_epi16(_mm_hadd_epi16(sums(i + 2), sums(i + 3)), 3);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-    for (; i < n; ++i) {
-        const __m128i m = sums(i);
-        const __m128i s = _mm_srli_epi16(_mm_hadd_epi16(m, m), 3);
-        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(two(i), two(i + 2)));
+    for (; i < n; i += 2) {
+        // The last one or two: a lone pixel is paired with itself.
+        const int j = i + 1 < n ? i + 1 : i;
+        const unsigned pair = ((unsigned{keys[i]} << 3) + keys[j]) & ~kEitherApart;
+        const __m128i packed = _mm_packus_epi16(AnyTwoSums(row0, row1, columns[i], columns[j], at(pair)), _mm_setzero_si128());
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+        if (j != i) out[j] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
     }
 }
 
@@ -392,11 +445,11 @@ void SmoothAlongRow32Ssse3(const BitmapRecord& b, int64_t u, int64_t v, int64_t 
     const uint8_t *row0, *row1;
     const int fy = SourceRows<Clipped>(b, v, &row0, &row1);
     uint32_t columns[256];
-    uint8_t fxs[256];
+    uint16_t keys[256];
     for (int i = 0; i < n; i += 256) {
         const int k = std::min(256, n - i);
-        u = RowColumns<Clipped>(b, u, du, k, columns, fxs);
-        SmoothColumns(row0, row1, fy, columns, fxs, k, out + i);
+        u = RowColumns<Clipped>(b, u, du, k, columns, keys);
+        SmoothColumns(row0, row1, fy, columns, keys, k, out + i);
     }
 }
 #endif
@@ -517,7 +570,7 @@ bool Rasteriser::BitmapSpan32(FillRecord* f, int y, int x0, int x1)
         if (const BitmapColumns* c = CachedColumns(f, x0, x1, u, du)) {
             const uint8_t *row0, *row1;
             const int fy = clipped ? SourceRows<true>(b, v, &row0, &row1) : SourceRows<false>(b, v, &row0, &row1);
-            SmoothColumns(row0, row1, fy, c->columns.data(), c->fxs.data(), n, row);
+            SmoothColumns(row0, row1, fy, c->columns.data(), c->keys.data(), n, row);
             return true;
         }
     }
@@ -549,7 +602,7 @@ const Rasteriser::BitmapColumns* Rasteriser::CachedColumns(const FillRecord* f, 
         try {
             if (c->columns.size() < n) {
                 c->columns.resize(n);
-                c->fxs.resize(n);
+                c->keys.resize(n);
             }
         } catch (const std::bad_alloc&) {
             c->fill = nullptr;
@@ -557,8 +610,8 @@ const Rasteriser::BitmapColumns* Rasteriser::CachedColumns(const FillRecord* f, 
         }
         const size_t from = static_cast<size_t>(c->x1 - x0);
         const int more = x1 - c->x1;
-        c->uEnd = f->type & 1 ? RowColumns<true>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->fxs.data() + from)
-                              : RowColumns<false>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->fxs.data() + from);
+        c->uEnd = f->type & 1 ? RowColumns<true>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->keys.data() + from)
+                              : RowColumns<false>(*f->bitmap, c->uEnd, du, more, c->columns.data() + from, c->keys.data() + from);
         c->x1 = x1;
     }
     return c;

@@ -310,25 +310,37 @@ ColorRecord Rasteriser::ColorAt(FillRecord* f, int x, int y)
     return f->cacheColor;
 }
 
-void Rasteriser::GradientColors(FillRecord* f, int y, int x, int n, ColorRecord* out)
+void Rasteriser::PixelColors(FillRecord* f, int y, int x, int n, ColorRecord* out)
+{
+    if (f->kind == kFillGradient) GradientColors(f, y, x, n, out, true);
+    else FillColors(f, y, x, n, out);
+}
+
+void Rasteriser::GradientColors(FillRecord* f, int y, int x, int n, ColorRecord* out, bool exact)
 {
     const ColorRecord* ramp = f->ramp->c;
-    int64_t u = ((static_cast<int64_t>(f->ga) * (int64_t{x} << 8)) >> 16) + ((static_cast<int64_t>(f->gc) * (int64_t{y} << 8)) >> 16) + f->gtx;
-    const int64_t du = f->ga >> 8;
+    // u(x) = floor(ga·x / 256) + uRow. Stepped, u grows by ga >> 8 per
+    // pixel from u(x); exact, the product ga·x grows by ga and is shifted
+    // for every pixel (no multiplication either way).
+    const int64_t uRow = ((static_cast<int64_t>(f->gc) * (int64_t{y} << 8)) >> 16) + f->gtx;
+    const int64_t ga = f->ga, du = f->ga >> 8;
+    int64_t u = ((ga * (int64_t{x} << 8)) >> 16) + uRow;
+    int64_t tu = ga * x;
+    auto linearIndex = [](int64_t uu) { return uu >= 0x408000 ? 256 : uu < -0x400000 ? 0 : static_cast<int>((uu >> 15) + 128); };
     if (f->type != kTypeRadialGradient) {
-        for (int i = 0; i < n; ++i, u += du) {
-            int index;
-            if (u >= 0x408000) index = 256;
-            else if (u < -0x400000) index = 0;
-            else index = static_cast<int>((u >> 15) + 128);
-            out[i] = ramp[index];
-        }
+        if (exact)
+            for (int i = 0; i < n; ++i, tu += ga) out[i] = ramp[linearIndex((tu >> 8) + uRow)];
+        else
+            for (int i = 0; i < n; ++i, u += du) out[i] = ramp[linearIndex(u)];
         return;
     }
-    int64_t v = ((static_cast<int64_t>(f->gb) * (int64_t{x} << 8)) >> 16) + ((static_cast<int64_t>(f->gd) * (int64_t{y} << 8)) >> 16) + f->gty;
-    const int64_t dv = f->gb >> 8;
+    const int64_t vRow = ((static_cast<int64_t>(f->gd) * (int64_t{y} << 8)) >> 16) + f->gty;
+    const int64_t gb = f->gb, dv = f->gb >> 8;
+    int64_t v = ((gb * (int64_t{x} << 8)) >> 16) + vRow;
+    int64_t tv = gb * x;
     // Start from the length at the first pixel, then walk the index so that
-    // squares[index] <= (u >> 14)² + (v >> 14)² < squares[index + 1].
+    // squares[index] <= (u >> 14)² + (v >> 14)² < squares[index + 1]
+    // (one index satisfies it, so the walk ends where a fresh start would).
     // A coordinate of 256 or more (in either sign) lies outside the ramp
     // whatever the other is; testing it first also keeps the squares of
     // far-off points (a huge gradient matrix) from overflowing.
@@ -344,8 +356,8 @@ void Rasteriser::GradientColors(FillRecord* f, int y, int x, int n, ColorRecord*
         return idx;
     };
     int index = exactIndex(u, v);
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        const int64_t us = u >> 14, vs = v >> 14;
+    auto walk = [&](int64_t uu, int64_t vv) {
+        const int64_t us = uu >> 14, vs = vv >> 14;
         const int64_t r2 = outside(us, vs) ? 256 * 256 : us * us + vs * vs;
         if (r2 >= 256 * 256) {
             index = 256;
@@ -353,8 +365,12 @@ void Rasteriser::GradientColors(FillRecord* f, int y, int x, int n, ColorRecord*
             while (index > 0 && int64_t{kSquares[index]} > r2) --index;
             while (index < 256 && int64_t{kSquares[index + 1]} <= r2) ++index;
         }
-        out[i] = ramp[index];
-    }
+        return ramp[index];
+    };
+    if (exact)
+        for (int i = 0; i < n; ++i, tu += ga, tv += gb) out[i] = walk((tu >> 8) + uRow, (tv >> 8) + vRow);
+    else
+        for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = walk(u, v);
 }
 
 void Rasteriser::GradientSpan32(FillRecord* f, int y, int x0, int x1)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -484,5 +485,80 @@ TEST(MovieFastPaths, RepeatedBitmapsTileFromFarOffsets)
                                                       << (fast ? " fast" : " slow") << " at " << x << "," << y;
                     }
             }
+    }
+}
+
+TEST(MovieFastPaths, PixelColorsOfRandomFillsMatchColorAtExactly)
+{
+    // Anti-aliased pixels that are partly covered take every fill's colours
+    // for a stretch of a row at once; they must be ColorAt's at each pixel,
+    // bit for bit: random linear and radial gradients (any scale, angle and
+    // offset, 1-8 stops) and bitmaps, from random rows, starts and lengths.
+    std::mt19937 rng(2024);
+    auto rnd = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int checked = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        Image img(64, 64);
+        Rasteriser r;
+        r.Attach(img.Target(), 0, 0, 64, 64, true);
+        r.BeginFrame();
+        const double angle = rnd(628) / 100.0, scale = trial % 3 == 0 ? 16 + rnd(0x100) : trial % 3 == 1 ? 0x100 + rnd(0x2000) : 0x2000 + rnd(0x40000);
+        const MovieMatrix m{static_cast<Fixed>(scale * std::cos(angle)), static_cast<Fixed>(scale * std::sin(angle)),
+                            static_cast<Fixed>(-scale * std::sin(angle) * (rnd(4) ? 1 : 2)), static_cast<Fixed>(scale * std::cos(angle)),
+                            static_cast<Fixed>(rnd(1 << 26) - (1 << 25)), static_cast<Fixed>(rnd(1 << 26) - (1 << 25))};
+        FillRecord* f;
+        const int kind = rnd(5);
+        if (kind < 4) {
+            GradientStop stops[8];
+            const int count = 1 + rnd(8);
+            for (int i = 0; i < count; ++i) stops[i] = {static_cast<uint8_t>(rnd(256)), Rgba(rnd(256), rnd(256), rnd(256), rnd(3) ? 255 : rnd(256))};
+            std::sort(stops, stops + count, [](const GradientStop& a, const GradientStop& b) { return a.ratio < b.ratio; });
+            f = r.NewGradientFill(kind < 2 ? kTypeLinearGradient : kTypeRadialGradient, stops, count, m);
+        } else {
+            Bitmaps& b = TestBitmaps();
+            BitmapRecord* bm = rnd(2) ? &b.opaque32 : rnd(2) ? &b.alpha32 : &b.indexed8;
+            f = r.NewBitmapFill(bm, static_cast<uint8_t>(kTypeBitmapRepeat | rnd(4)), m, nullptr);
+        }
+        ASSERT_NE(f, nullptr);
+        r.SetUpFill(f);
+        for (int span = 0; span < 8; ++span) {
+            const int y = rnd(3000) - 500, x = rnd(3000) - 500, n = 1 + rnd(256);
+            ColorRecord together[256];
+            r.PixelColors(f, y, x, n, together);
+            for (int i = 0; i < n; ++i, ++checked)
+                ASSERT_EQ(together[i], r.ColorAt(f, x + i, y)) << "trial " << trial << " kind " << kind << " row " << y << " pixel " << x + i << " of " << x;
+        }
+        r.EndFrame();
+    }
+    EXPECT_GT(checked, 100000);
+}
+
+TEST(MovieFastPaths, SmoothedBitmapRowsOfRandomSizesMatchTheSampler)
+{
+    // The smoothed 32-bit rows (two pixels' neighbour pairs per register,
+    // word by word where a pair wraps to column 0) against the per-pixel
+    // sampler: bitmaps 1-40 pixels wide, repeated and clipped, scaled
+    // either way and mirrored, spans of every length and start.
+    std::mt19937 rng(77);
+    auto rnd = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int trial = 0; trial < 150; ++trial) {
+        BitmapRecord bm;
+        ASSERT_TRUE(bm.Init(kBitmap32, 1 + rnd(40), 1 + rnd(20), nullptr));
+        for (int y = 0; y < bm.height; ++y)
+            for (int x = 0; x < bm.width; ++x) {
+                const uint32_t word = Argb(rnd(256), rnd(256), rnd(256));
+                std::memcpy(bm.pixels + y * bm.rowBytes + 4 * x, &word, 4);
+            }
+        const Fixed sx = static_cast<Fixed>((0x3000 + rnd(0x50000)) * (rnd(4) ? 1 : -1)), sy = static_cast<Fixed>(0x3000 + rnd(0x50000));
+        const MovieMatrix m{sx, 0, 0, sy, rnd(200 << 16) - (100 << 16), rnd(100 << 16) - (50 << 16)};
+        const uint8_t type = rnd(2) ? kTypeBitmapRepeat : kTypeBitmapClipped;
+        const bool aa = rnd(2) == 1;
+        const int s = aa ? 4 : 1, w = 1 + rnd(70), h = 1 + rnd(12);
+        const int x0 = rnd(w * s), y0 = rnd(h * s);
+        const int full[4] = {x0, y0, x0 + 1 + rnd(w * s - x0), y0 + 1 + rnd(h * s - y0)};
+        const Image slow = BitmapRect(bm, type, m, w, h, full, aa, false);
+        const Image fast = BitmapRect(bm, type, m, w, h, full, aa, true);
+        ASSERT_EQ(fast.px, slow.px) << "trial " << trial << " bitmap " << bm.width << "x" << bm.height << " scale " << sx << " type " << int(type)
+                                    << (aa ? " aa" : " plain") << " span " << full[0] << ".." << full[2];
     }
 }
