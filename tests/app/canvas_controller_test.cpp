@@ -224,11 +224,14 @@ TEST_F(CanvasController, DeleteModeEndsWhenThePointerLeavesOrOnAReleaseBeforeRea
 
 TEST_F(CanvasController, AutoScrollAtTheEdgeWaits600msThenSteps24EveryTwoHundred)
 {
-    AddBox(40, 40, 80, 80);
+    CCanvasTestBox* box = AddBox(40, 40, 80, 80);
     view.OnPress({50, 50}, MK_LBUTTON);
     host.cursor = {398, 150};
     view.OnMove(host.cursor, MK_LBUTTON);
     EXPECT_TRUE(view.IsAutoScrollArmed());
+    // Where the carried part and the drag point stand before any step.
+    const CRect carried = box->m_rect;
+    const CPoint grip = SharedPressState().dragPoint;
     EXPECT_TRUE(view.IdleStep(1)) << "an armed auto-scroll wants idle time";
     EXPECT_EQ(host.scroll, CPoint(0, 0));
     host.ticks += 601;
@@ -242,6 +245,12 @@ TEST_F(CanvasController, AutoScrollAtTheEdgeWaits600msThenSteps24EveryTwoHundred
     EXPECT_EQ(host.scroll, CPoint(48, 0));
     EXPECT_EQ(view.GetDragOffset(), CSize(48, 0));
     EXPECT_EQ(std::count(ops.forwarded.begin(), ops.forwarded.end(), 2), 2);
+    // Each step carries the part and the drag point along with the page,
+    // so the part stays under the pointer.
+    EXPECT_EQ(box->m_rect.left, carried.left + 48);
+    EXPECT_EQ(box->m_rect.top, carried.top);
+    EXPECT_EQ(SharedPressState().dragPoint.x, grip.x + 48);
+    EXPECT_EQ(SharedPressState().dragPoint.y, grip.y);
 
     // Back from the edge: disarmed.
     host.cursor = {200, 150};

@@ -269,11 +269,11 @@ TEST(PartTreeArchive, EveryTruncationRaisesAndLeaksNothing)
 {
     auto d = MakeDesign();
     const Bytes full = WriteDesign(*d);
-    for (size_t n = 0; n < full.size(); ++n) {
-        Bytes cut(full.begin(), full.begin() + long(n));
+    const size_t tried = ExpectEveryCutRefused(full, [](const Bytes& cut) {
         CArchive in(cut);
-        EXPECT_THROW(delete in.ReadNewObject(nullptr), CException) << n;
-    }
+        delete in.ReadNewObject(nullptr);
+    });
+    EXPECT_EQ(tried, full.size());
 }
 
 TEST(PartTreeArchive, CorruptedBytesNeverCrash)
