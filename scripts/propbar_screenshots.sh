@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the property toolbar under Xvfb: a design with a group box,
 # a picture, a text box and a turned resistor (written by
-# tests/app/property_toolbar_pictures_test.cpp), each part clicked in turn;
+# tests/app/tools/propbar_review_designs.cpp), each part clicked in turn;
 # the text box is edited with part of its text made bold.
 #   build/shots/propbar_parts.dsn                      the design
 #   build/shots/propbar_{group,picture,text,resistor}.png  the screenshots
@@ -15,10 +15,11 @@ shots=$(realpath -m build/shots)
 mkdir -p "$shots"
 test=build/test
 cmake -S . -B "$test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWB_SANITIZE=ON >/dev/null
-cmake --build "$test" -j4 --target test_app workbench
-QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 WB_PROPBAR_DESIGNS="$shots" \
-  WB_PROPBAR_SHEET="$shots/propbar_sheet.png" "$test/tests/test_app" \
-  --gtest_filter='PropertyToolbarEditing.ReviewDesign:PropertyToolbarPictures.EveryButtonShowsAPicture'
+cmake --build "$test" -j4 --target test_app tools_app workbench
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 WB_PROPBAR_DESIGNS="$shots" "$test/tests/tools_app" \
+  --gtest_filter='PropertyToolbarReview.PartsDesign'
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 WB_PROPBAR_SHEET="$shots/propbar_sheet.png" \
+  "$test/tests/test_app" --gtest_filter='PropertyToolbarPictures.EveryButtonShowsAPicture'
 home=$(mktemp -d)
 steps=$(mktemp -d)
 trap 'rm -rf "$home" "$steps"' EXIT
