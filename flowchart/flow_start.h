@@ -71,6 +71,12 @@ public:
     // Traces the flowchart and gives every element found its errors; the
     // count is kept as the check result (non-zero blocks a run).
     int CheckFlowchart();
+    // The reset's re-check: the run's tables cleared, the flowchart traced,
+    // and the run state cleared when errors were found.
+    void Recheck();
+    // The re-check, when no reset has checked this flowchart since it was
+    // made or read.
+    void CheckIfNeverReset();
     // The duplicate-name rule after a rename: a start whose name is unique
     // again loses code 0, and so does every other start, which is traced
     // again.

@@ -80,6 +80,7 @@ int CFlowStart::SetInputValue(CPartTree* design, int value)
     }
     CPart* pressed = m_pPressed;
     m_pPressed = nullptr;
+    CheckIfNeverReset();
     if (m_nCheckResult != 0) {
         CCircuit* circuit = GetDesign();
         if (circuit && circuit->GetHost()) circuit->GetHost()->SetStatusText(RefusedRunText());
@@ -126,6 +127,7 @@ CString CFlowStart::RefusedRunText() const
 
 void CFlowStart::StartRun(int start)
 {
+    if (start) CheckIfNeverReset();
     if (m_nCheckResult != 0 || !start) return;
     StopCurrent();
     ClearVariables();
@@ -166,20 +168,37 @@ void CFlowStart::OnSimulationStopped()
     StopCurrent();
 }
 
+void CFlowStart::Recheck()
+{
+    ClearVariables();
+    // The element that held the token goes dark (a reached stop, an
+    // element halted by an error) before it is forgotten.
+    StopCurrent();
+    if (CheckFlowchart() != 0) {
+        m_bActive = 0;
+        m_bFinishing = 0;
+        m_nBusy = 0;
+        m_nStepsLeft = -1;
+    }
+}
+
+void CFlowStart::CheckIfNeverReset()
+{
+    // A flowchart read from a file runs without the reset an edit brings
+    // (opening keeps what the file holds, so that it saves back as read),
+    // and the file names none of the elements its errors stand on: the
+    // check a reset would have made is made before the first start is
+    // judged, and its errors are shown as after an edit.
+    if (!m_bUnchecked || !m_bNeedsCheck) return;
+    const CCircuit* design = GetDesign();
+    if (!design || design->IsTemporary()) return;
+    Recheck();
+    m_bUnchecked = 0;
+}
+
 void CFlowStart::OnSimulationReset()
 {
-    if (m_bNeedsCheck) {
-        ClearVariables();
-        // The element that held the token goes dark (a reached stop, an
-        // element halted by an error) before it is forgotten.
-        StopCurrent();
-        if (CheckFlowchart() != 0) {
-            m_bActive = 0;
-            m_bFinishing = 0;
-            m_nBusy = 0;
-            m_nStepsLeft = -1;
-        }
-    }
+    if (m_bNeedsCheck) Recheck();
     CFlowObject::OnSimulationReset();
     if (m_nErrorCode == kFlowNoError && !m_bActive && !m_pCurrent) {
         SetLook(FLOW_LOOK_RUNNING);

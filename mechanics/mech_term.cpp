@@ -123,7 +123,9 @@ void CMechTerm::OnSimulationStopped()
     m_wMarkState = MARK_NONE;
 }
 
-void CMechTerm::OnSimulationReset()
+void CMechTerm::OnSimulationReset() { LeaveStopped(); }
+
+void CMechTerm::LeaveStopped()
 {
     m_bStopped = false;
     // The ring of the idle terminal at the outer end goes.
@@ -166,6 +168,13 @@ int CMechTerm::ReadSolution(const double* nodeValues, int, double, double)
 
 int CMechTerm::ReadMotion(double x, bool ownerBroken, double r)
 {
+    // A step read back means the design runs.  A design opened from a file
+    // runs without the reset that an edit brings (its stored values are
+    // kept so that it saves back as read), so its terminals leave the
+    // stopped state here, on the first motion they read, as the reset
+    // would have taken them out of it.
+    const bool started = m_bStopped;
+    if (started) LeaveStopped();
     const double previous = m_dPosition;
     m_dVelocity = (x - previous) * r;
     m_dPosition = x;
@@ -185,7 +194,7 @@ int CMechTerm::ReadMotion(double x, bool ownerBroken, double r)
         m_bMarksCleared = false;
         return 0;
     }
-    int what = GetMotion() ? 0x03 : 0;
+    int what = GetMotion() || started ? 0x03 : 0;
     if (m_nKind == WIRE_LINEAR && MetresToPixels(x) != MetresToPixels(previous)) what = 0x03;
     return what;
 }

@@ -120,6 +120,9 @@ public:
     WORD m_wMarkState = MARK_NONE;
 
 private:
+    // Out of the stopped state, with the marks to be worked out afresh.
+    void LeaveStopped();
+
     CMechTerm* m_pLinked = nullptr;
     // The terminals whose link names this one.
     std::vector<CMechTerm*> m_linkedBy;

@@ -13,6 +13,7 @@
 #include "components/sign_text.h"
 #include "flowchart/flow_monitor.h"
 #include "flowchart/flow_start.h"
+#include "mechanics/mech_term.h"
 #include "model/components/explode.h"
 #include "model/text/value.h"
 
@@ -144,6 +145,31 @@ protected:
                                                        QString::fromLatin1(name)));
     }
     QString Status() { return m_app->GetMainFrame()->statusBar()->currentMessage(); }
+    // The design saved under a name and opened again as File/Open opens
+    // it, in its own window, which becomes the one the test works in.
+    void SaveAndOpen(const char* name)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        m_view->UpdateView();
+        ASSERT_TRUE(m_app->GetActiveDocument()->OnSaveDocument(path));
+        ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+        m_view = m_app->GetActiveView();
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_EQ(m_view->GetDocument()->GetPathName(), QFileInfo(path).absoluteFilePath());
+    }
+    // The first part of a class in the design.
+    template <class T = CComponent>
+    T* Find(const char* kind)
+    {
+        for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+            if (it.GetCurrent()->IsKindOf(kind)) return dynamic_cast<T*>(it.GetCurrent());
+        return nullptr;
+    }
+    // The design stepped as its timer steps it.
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    }
 };
 
 } // namespace
@@ -468,35 +494,97 @@ TEST_F(PupilSees, FlowchartPanelsDrawTheirNewTextInPlaceOfTheOld)
         shown.save(QString::fromLocal8Bit(shots) + QStringLiteral("/flow_panels_after_run.png"));
 }
 
-// Start, then "Switch on Output0", and no stop: the run is refused, the
-// output element shows its error, its bubble gives the error's text and
-// the status bar keeps saying what is wrong.
+// Start, then "Switch on Output0", and no stop, saved and opened again:
+// the start button pressed, the run is refused, the output element turns
+// to its error look, its bubble gives the error's text and the status bar
+// keeps saying what is wrong.
 TEST_F(PupilSees, AFlowchartWithoutAStopSaysWhy)
 {
     m_app->GetMainFrame()->show();
     auto* chip = AddFromToolbar(kChipBar, 33865, QPoint(1000, 200));
     auto* start = AddFromToolbar(kFlowchartBar, 33851, QPoint(300, 80));
-    auto* output = dynamic_cast<CFlowObject*>(AddFromToolbar(kChipBar, 33859, QPoint(300, 220)));
+    auto* output = AddFromToolbar(kChipBar, 33859, QPoint(300, 220));
     ASSERT_TRUE(chip && start && output);
     Drag(End(start, 0), End(output, 0));
-    Design()->OnSimulationStopped();
-    Design()->ResetRun(0);
-    for (int i = 0; i < 20; ++i) m_view->Controller().OnTimer(TIMER_STEP);
-    ASSERT_GE(output->m_nErrorCode, 0) << "the element in error";
-    const CString error = output->GetErrorText(output->m_nErrorCode);
-    ASSERT_FALSE(error.empty());
-    // The start button pressed: the run is refused, and the status bar
-    // says why while the pupil reads it, ticks and pointer moves after.
+    SaveAndOpen("no stop.zrn");
+    start = Find("CFlowStart");
+    auto* opened = Find<CFlowObject>("CFlowOutput");
+    ASSERT_TRUE(start && opened);
+    Step(20);
     CPart* button = nullptr;
     for (CPart* c = start->GetFirstChild(); c; c = c->GetNextSibling())
         if (c->IsKindOf("CFlowStartButton")) button = c;
     ASSERT_NE(button, nullptr);
+    // The start button pressed: the run is refused, and the status bar
+    // says why while the pupil reads it, ticks and pointer moves after.
     QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
-    for (int i = 0; i < 5; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    bool pink = opened->m_wStateWord == FLOW_LOOK_ERROR;
+    for (int i = 0; i < 5; ++i) {
+        Step(1);
+        pink = pink || opened->m_wStateWord == FLOW_LOOK_ERROR;
+    }
     QTest::mouseMove(Port(), Client(CPoint(700, 500)));
-    for (int i = 0; i < 5; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    Step(5);
+    ASSERT_GE(opened->m_nErrorCode, 0) << "the element in error";
+    EXPECT_TRUE(pink) << "the element in error shows its error look";
+    const CString error = opened->GetErrorText(opened->m_nErrorCode);
+    ASSERT_FALSE(error.empty());
     EXPECT_TRUE(Status().contains(QString::fromLatin1(error.c_str()))) << Status().toStdString();
-    const CString bubble = BubbleAt(output->GetRect().CenterPoint());
+    const CString bubble = BubbleAt(opened->GetRect().CenterPoint());
     EXPECT_EQ(bubble, error);
     Shot("flow_without_stop.png");
+}
+
+// A velocity source at 30 rpm turns a gear pair whose other wheel turns a
+// flywheel, its torque marks shown.  Opened from its file and run, it
+// runs as it does once an edit has reset the run: no shaft terminal stays
+// stopped (its marker and stub grey) and every one has its torque marks.
+TEST_F(PupilSees, AnOpenedMechanismRunsAsAfterAnEdit)
+{
+    auto* source = Add(33914);
+    auto* gears = Add(33921);
+    auto* fly = Add(33916);
+    ASSERT_TRUE(source && gears && fly);
+    for (const auto& [part, at] : {std::pair{source, CPoint(60, 200)}, {gears, CPoint(260, 160)}, {fly, CPoint(560, 120)}})
+        part->Offset(at.x - part->GetRect().left, at.y - part->GetRect().top);
+    m_view->UpdateView();
+    SetValue(source, 30.0);
+    Wire(source, 0, gears, 0);
+    Wire(gears, 1, fly, 0);
+    // The animation and the torque marks on, as the file keeps them.
+    Design()->SetOptionBits(0x4 | 0x40000, true);
+    struct Way {
+        const char* file;
+        bool edited;
+    };
+    for (const Way way : {Way{"shafts.zrn", false}, Way{"shafts edited.zrn", true}}) {
+        SaveAndOpen(way.file);
+        // What an edit does to the run: stopped, then reset, marked changed.
+        if (way.edited) {
+            Design()->OnSimulationStopped();
+            Design()->ResetRun(1);
+        }
+        Step(10);
+        const QImage shown = m_view->RenderDesign();
+        int terminals = 0;
+        std::vector<CMechTerm*> shafts;
+        for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+            if (auto* part = dynamic_cast<CComponent*>(it.GetCurrent()))
+                for (int i = 0; i < part->GetTerminalCount(); ++i)
+                    if (auto* t = dynamic_cast<CMechTerm*>(part->GetTerminal(i))) shafts.push_back(t);
+        for (CMechTerm* t : shafts) {
+            ++terminals;
+            EXPECT_FALSE(t->IsStopped()) << way.file << " terminal " << terminals;
+            EXPECT_LE(t->GetMarkState(), MARK_BACKWARD_FULL) << way.file << " terminal " << terminals;
+            CRect r = t->GetRect();
+            r.InflateRect(1, 1);
+            const CPoint tl = m_view->Controller().ToClient(r.TopLeft());
+            int grey = 0;
+            for (int y = 0; y < r.Height(); ++y)
+                for (int x = 0; x < r.Width(); ++x) grey += shown.pixel(tl.x + x, tl.y + y) == qRgb(0x80, 0x80, 0x80);
+            EXPECT_EQ(grey, 0) << way.file << " terminal " << terminals << " drawn stopped";
+        }
+        EXPECT_EQ(terminals, 7) << way.file;
+        if (!way.edited) Shot("shafts_opened_running.png");
+    }
 }
