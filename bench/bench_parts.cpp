@@ -71,6 +71,7 @@ void BM_CataloguePass(benchmark::State& state)
     long settled = 0;
     long passes = 0;
     const long factorisations = d->GetMatrix().GetFactorisations();
+    const long partial = d->GetMatrix().GetPartialFactorisations();
     TimedPasses(state, *d, resolves, settled, passes);
     const double parts = b.Parts();
     state.counters["parts"] = parts;
@@ -83,6 +84,9 @@ void BM_CataloguePass(benchmark::State& state)
     state.counters["resolves_per_pass"] = passes ? static_cast<double>(resolves) / passes : 0.0;
     state.counters["eliminations_per_pass"] =
         passes ? static_cast<double>(d->GetMatrix().GetFactorisations() - factorisations) / passes : 0.0;
+    // Of these, the ones that began at the first changed row.
+    state.counters["partial_eliminations_per_pass"] =
+        passes ? static_cast<double>(d->GetMatrix().GetPartialFactorisations() - partial) / passes : 0.0;
     // Parts that sat out the read-back and after-step, their values settled.
     state.counters["settled_per_pass"] = passes ? static_cast<double>(settled) / passes : 0.0;
     state.counters["heap_bytes_per_part"] = static_cast<double>(heapBuilt - heapBefore) / parts;

@@ -308,7 +308,10 @@ double CMatrix::GetCoefficient(uint16_t k, uint16_t j) { return m_Lu.Get(k, j); 
 
 void CMatrix::BeginBranchReadBack()
 {
-    Clear();
+    // The read-back sums node currents in the right-hand side alone; the
+    // coefficients stay as the last round stamped them until the next
+    // pass's first Clear.
+    std::fill(m_Rhs.begin(), m_Rhs.end(), 0.0);
     m_Phase = kBranchReadBack;
 }
 

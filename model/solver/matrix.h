@@ -158,6 +158,9 @@ public:
     // solve whose coefficients equal the kept factors' bit for bit makes
     // none (it substitutes on them).
     long GetFactorisations() const { return m_Lu.Factorisations(); }
+    // Of these, the ones that kept the factors of the rows above the first
+    // changed coefficient and eliminated only the rows from it on.
+    long GetPartialFactorisations() const { return m_Lu.PartialFactorisations(); }
     // Bytes held by the solver's arrays (capacity, not just size).
     size_t GetMemoryBytes() const;
 

@@ -16,12 +16,11 @@ void CSparseLU::Reset()
     m_Elim.clear();
     m_BackStart.assign(1, 0);
     m_Back.clear();
-    m_LowStart.assign(1, 0);
-    m_Low.clear();
     m_Fac.clear();
     m_FacFrom.clear();
     m_FacValid = false;
     m_Factorisations = 0;
+    m_PartialFactorisations = 0;
     RestartTape(true);
     m_Pending.clear();
 }
@@ -92,6 +91,13 @@ void CSparseLU::ClearValues()
 {
     if (!m_Pending.empty()) Rebuild();
     std::fill(m_Val.begin(), m_Val.end(), 0.0);
+    // A tape that grew in the last round gives back what its growth kept
+    // in reserve (up to its own size again): it changes seldom once the
+    // design has run a few passes, and lives as long as the structure.
+    if (m_Tape.capacity() != m_Tape.size()) {
+        m_Tape.shrink_to_fit();
+        m_Side.shrink_to_fit();
+    }
     RestartTape(false);
 }
 
@@ -241,18 +247,12 @@ void CSparseLU::BuildSchedule()
             }
         }
     m_BackStart.swap(upStart);
-    m_LowStart.swap(lowStart);
-    m_Low.assign(low.size(), 0);
-    for (size_t i = 0; i < low.size(); i += 2) {
-        m_Low[i] = low[i];
-        m_Low[i + 1] = low[i + 1];
-    }
 
     m_ElimStart.assign(static_cast<size_t>(m) + 1, 0);
     m_Elim.clear();
     for (int p = 0; p < m; ++p) {
         const int u0 = m_Diag[static_cast<size_t>(p)] + 1, nu = m_RowStart[static_cast<size_t>(p) + 1] - u0;
-        for (int i = m_LowStart[static_cast<size_t>(p)]; i < m_LowStart[static_cast<size_t>(p) + 1]; ++i) {
+        for (int i = lowStart[static_cast<size_t>(p)]; i < lowStart[static_cast<size_t>(p) + 1]; ++i) {
             const int k = low[2 * static_cast<size_t>(i)], s = low[2 * static_cast<size_t>(i) + 1];
             m_Elim.push_back(s);
             m_Elim.push_back(k);
@@ -269,6 +269,9 @@ void CSparseLU::BuildSchedule()
         }
         m_ElimStart[static_cast<size_t>(p) + 1] = static_cast<int>(m_Elim.size());
     }
+    // Grown entry by entry, it would keep up to twice its size for as long
+    // as the structure stands.
+    m_Elim.shrink_to_fit();
 
     m_Chain.assign(static_cast<size_t>(m), 0);
     for (int p = 0; p < m; ++p) {
@@ -338,28 +341,97 @@ bool CSparseLU::Solve(const double* rhs, double* solution)
     double* b = m_Work.data();
     const uint16_t* nodes = m_Nodes.data();
     for (int k = 0; k < m; ++k) b[k] = rhs[nodes[k]];
-    // Kept factors serve only coefficients equal to theirs bit for bit (a
-    // -0 for a +0 is another coefficient): the elimination would make the
-    // same factors again.
-    if (m_FacValid && SameAsFactored()) return Substitute(b) && BackSubstitute(b, solution);
+    if (m_FacValid && m_Val.size() == m_FacFrom.size()) {
+        // Kept factors serve only coefficients equal to theirs bit for bit
+        // (a -0 for a +0 is another coefficient): the elimination would make
+        // the same factors again.
+        const size_t first = FirstChange();
+        if (first == m_Val.size()) return Substitute(b, m) && BackSubstitute(b, solution);
+        // Row j of the factors comes of the coefficients of rows 0..j
+        // alone; rows above the first changed one stand as a fresh
+        // elimination would make them, and only the rows from it on are
+        // eliminated again.
+        const int row = static_cast<int>(std::upper_bound(m_RowStart.begin(), m_RowStart.end(), static_cast<int>(first)) -
+                                         m_RowStart.begin()) - 1;
+        if (row > 0) {
+            std::copy(m_Val.begin() + static_cast<std::ptrdiff_t>(first), m_Val.end(),
+                      m_FacFrom.begin() + static_cast<std::ptrdiff_t>(first));
+            const auto from = static_cast<std::ptrdiff_t>(m_RowStart[static_cast<size_t>(row)]);
+            std::copy(m_Val.begin() + from, m_Val.end(), m_Fac.begin() + from);
+            ++m_Factorisations;
+            ++m_PartialFactorisations;
+            UpdateFrom(row);
+            // The right-hand side takes the kept pivots' operations, then
+            // goes on with the elimination as it would have from the top.
+            if (!Substitute(b, row)) {
+                // The rows below stand half made.
+                m_FacValid = false;
+                return false;
+            }
+            m_FacValid = Eliminate(b, row);
+            return m_FacValid && BackSubstitute(b, solution);
+        }
+    }
     m_FacFrom = m_Val;
     m_Fac = m_Val;
     ++m_Factorisations;
     // Factors left half made by a right-hand side that was not finite are
     // not kept.
-    m_FacValid = Eliminate(b);
+    m_FacValid = Eliminate(b, 0);
     return m_FacValid && BackSubstitute(b, solution);
 }
 
-bool CSparseLU::SameAsFactored() const
+size_t CSparseLU::FirstChange() const
 {
-    return m_Val.size() == m_FacFrom.size() &&
-           (m_Val.empty() || std::memcmp(m_Val.data(), m_FacFrom.data(), m_Val.size() * sizeof(double)) == 0);
+    const size_t n = m_Val.size();
+    const double* a = m_Val.data();
+    const double* k = m_FacFrom.data();
+    // Compared a block at a time: most rounds change nothing, or one row.
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        if (std::memcmp(a + i, k + i, kBlock * sizeof(double)) != 0) break;
+    for (; i < n; ++i)
+        if (std::memcmp(a + i, k + i, sizeof(double)) != 0) return i;
+    return n;
+}
+
+// The updates that the pivots above `row` make on the rows from `row` on,
+// pivot after pivot as the elimination makes them, so that every
+// coefficient there sees the same operations in the same order; the pivot
+// rows hold their factors already.
+void CSparseLU::UpdateFrom(int row)
+{
+    double* val = m_Fac.data();
+    const int* diag = m_Diag.data();
+    const int* rowStart = m_RowStart.data();
+    const int* elim = m_Elim.data();
+    const int* elimStart = m_ElimStart.data();
+    for (int p = 0; p < row; ++p) {
+        const int u0 = diag[p] + 1, nu = rowStart[p + 1] - u0;
+        const double* f = val + u0;
+        for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end;) {
+            const int k = e[1];
+            const bool tail = e[2] == kDenseTail;
+            const int* t = e + 2;
+            const int at = e[0] + 1;
+            const double c = val[e[0]];
+            e += tail ? 3 : 2 + nu;
+            if (k < row || c == 0.0) continue;
+            if (tail) {
+                double* r = val + at;
+                for (int j = 0; j < nu; ++j) r[j] -= f[j] * c;
+            } else {
+                for (int j = 0; j < nu; ++j) val[t[j]] -= f[j] * c;
+            }
+        }
+    }
 }
 
 // The elimination on m_Fac and b together (the factors' arithmetic never
-// depends on b).
-bool CSparseLU::Eliminate(double* b)
+// depends on b) from pivot `from` on, the pivots above having made their
+// updates on both.
+bool CSparseLU::Eliminate(double* b, int from)
 {
     const int m = Size();
     double* val = m_Fac.data();
@@ -369,7 +441,7 @@ bool CSparseLU::Eliminate(double* b)
     const int* elimStart = m_ElimStart.data();
     const uint8_t* chain = m_Chain.data();
 
-    for (int p = 0; p < m; ++p) {
+    for (int p = from; p < m; ++p) {
         if (chain[p] & kChainDown) {
             p = EliminateChain(p, b);
             if (p < 0) return false;
@@ -377,8 +449,9 @@ bool CSparseLU::Eliminate(double* b)
         const int dp = diag[p];
         if (val[dp] == 0.0) val[dp] = 1e-18;
         const double pivot = val[dp];
+        if (!std::isfinite(pivot)) return false;
         const double r = b[p] / pivot;
-        if (!std::isfinite(pivot) || !std::isfinite(r)) return false;
+        if (!std::isfinite(r)) return false;
         b[p] = r + 0.0;
         const int u0 = dp + 1, nu = rowStart[p + 1] - u0;
         double* f = val + u0;
@@ -432,16 +505,17 @@ bool CSparseLU::Eliminate(double* b)
 // r * c for every row k below with c = coefficient(k, p) not 0, in the
 // elimination's order, so every right-hand side sees the same operations
 // on the same numbers.  The pivots and factors were finite when made;
-// only r is checked, as the elimination checks it.
-bool CSparseLU::Substitute(double* b) const
+// only r is checked, as the elimination checks it.  The rows below a pivot
+// are read off the elimination's schedule.  Pivots 0..end-1.
+bool CSparseLU::Substitute(double* b, int end) const
 {
-    const int m = Size();
     const double* val = m_Fac.data();
     const int* diag = m_Diag.data();
-    const int* lowStart = m_LowStart.data();
-    const int* low = m_Low.data();
+    const int* rowStart = m_RowStart.data();
+    const int* elim = m_Elim.data();
+    const int* elimStart = m_ElimStart.data();
     const uint8_t* chain = m_Chain.data();
-    for (int p = 0; p < m; ++p) {
+    for (int p = 0; p < end; ++p) {
         if (chain[p] & kChainDown) {
             // Along a chain rhs(p + 1) takes this one update and stays in a
             // register for the next division.
@@ -450,23 +524,27 @@ bool CSparseLU::Substitute(double* b) const
                 const double r = bp / val[diag[p]];
                 if (!std::isfinite(r)) return false;
                 b[p] = r + 0.0;
-                const double c = val[low[2 * lowStart[p] + 1]];
+                const double c = val[elim[elimStart[p]]];
                 double bn = b[p + 1];
                 if (c != 0.0) bn -= r * c;
                 ++p;
-                if (!(chain[p] & kChainDown)) {
+                if (p == end || !(chain[p] & kChainDown)) {
                     b[p] = bn;
                     break;
                 }
                 bp = bn;
             }
+            if (p == end) break;
         }
-        const double r = b[p] / val[diag[p]];
+        const int dp = diag[p];
+        const double r = b[p] / val[dp];
         if (!std::isfinite(r)) return false;
         b[p] = r + 0.0;
-        for (const int *e = low + 2 * lowStart[p], *end = low + 2 * lowStart[p + 1]; e != end; e += 2) {
-            const double c = val[e[1]];
-            if (c != 0.0) b[e[0]] -= r * c;
+        const int step = rowStart[p + 1] - dp + 1;  // 2 + the columns beyond the diagonal
+        for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end;) {
+            const double c = val[e[0]];
+            if (c != 0.0) b[e[1]] -= r * c;
+            e += e[2] == kDenseTail ? 3 : step;
         }
     }
     return true;
@@ -504,5 +582,5 @@ size_t CSparseLU::MemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
-           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_LowStart) + bytes(m_Low) + bytes(m_Fac) + bytes(m_FacFrom) + bytes(m_Tape) + bytes(m_Side) + bytes(m_Pending) + bytes(m_Work);
+           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Fac) + bytes(m_FacFrom) + bytes(m_Tape) + bytes(m_Side) + bytes(m_Pending) + bytes(m_Work);
 }

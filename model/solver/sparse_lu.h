@@ -111,6 +111,9 @@ public:
     // Eliminations made since the structure was last set (a round on kept
     // factors makes none).
     long Factorisations() const { return m_Factorisations; }
+    // Of these, the ones that kept the factors of the rows above the first
+    // changed coefficient and eliminated the rows from it on.
+    long PartialFactorisations() const { return m_PartialFactorisations; }
 
     // Makes the learnt structure include every queued position.
     void Finalize();
@@ -133,9 +136,12 @@ private:
     void Rebuild();
     void BuildSchedule();
     int EliminateChain(int p, double* b);
-    bool SameAsFactored() const;
-    bool Eliminate(double* b);
-    bool Substitute(double* b) const;
+    // The first slot whose coefficient differs from the kept factors'
+    // (bit for bit); the slot count when none does.
+    size_t FirstChange() const;
+    void UpdateFrom(int row);
+    bool Eliminate(double* b, int from);
+    bool Substitute(double* b, int end) const;
     bool BackSubstitute(double* b, double* solution) const;
 
     std::vector<uint16_t> m_Nodes;  // active index -> node
@@ -164,10 +170,6 @@ private:
     // p - 1 alone.
     static constexpr uint8_t kChainDown = 1, kChainUp = 2;
     std::vector<uint8_t> m_Chain;
-    // Forward substitution on kept factors: per pivot p, from
-    // m_LowStart[p], (row k > p, slot of coefficient(k, p)) pairs, ascending
-    // by row (the rows of m_Elim without their targets).
-    std::vector<int> m_LowStart, m_Low;
 
     // The kept factors (the elimination's result in the slots of m_Val)
     // and the coefficients they were made from; valid while the structure
@@ -175,6 +177,7 @@ private:
     std::vector<double> m_Fac, m_FacFrom;
     bool m_FacValid = false;
     long m_Factorisations = 0;
+    long m_PartialFactorisations = 0;
 
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).

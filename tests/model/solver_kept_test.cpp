@@ -84,8 +84,10 @@ void Change(std::mt19937& rng, Net& net)
 // stamp's g doubled (a coefficient changes, as when a model switches
 // segment), with the first transfer's I0 moved (right-hand sides alone
 // change, as when a source moves), or with that I0 so large that a
-// right-hand side overflows.
-enum Round { kAsIs, kDoubledG, kMovedI0, kHugeI0 };
+// right-hand side overflows; or with the g of the stamp halfway down the
+// list or of the last one doubled (a coefficient further down the matrix
+// changes, as when a model on a later node switches).
+enum Round { kAsIs, kDoubledG, kMovedI0, kHugeI0, kHalfwayG, kLastG };
 
 struct Outcome {
     std::vector<bool> solved;
@@ -106,6 +108,7 @@ Outcome RunPass(CMatrix& m, const Net& net, const std::vector<Round>& rounds = {
     Round round = kAsIs;
     auto declare = [&] {
         bool firstStamp = true, firstTransfer = true;
+        const size_t halfway = net.elements.size() / 2;
         for (size_t i = 0; i < net.elements.size(); ++i) {
             const Element& e = net.elements[i];
             CNodeTerminal *a = t[4 * i].get(), *b = t[4 * i + 1].get(), *c = t[4 * i + 2].get(),
@@ -115,6 +118,7 @@ Outcome RunPass(CMatrix& m, const Net& net, const std::vector<Round>& rounds = {
                 firstStamp = false;
                 if (round == kDoubledG) g *= 2.0;
             }
+            if ((round == kHalfwayG && i == halfway) || (round == kLastG && i + 1 == net.elements.size())) g *= 2.0;
             if (e.kind == kTransfer && firstTransfer) {
                 firstTransfer = false;
                 if (round == kMovedI0) i0 += 0.25;
@@ -314,4 +318,67 @@ TEST(SolverKept, LaddersOnKeptFactorsEqualFreshSolvesBitForBit)
             }
         }
     }
+}
+
+// A changed coefficient eliminates again only the rows from the first one
+// it changes: the rows above keep their factors.  Rounds that change a
+// coefficient at the top, halfway down or at the foot of the matrix, a
+// model flipping between two of them, sources moved and overflowing, on
+// random networks and ladders, each against the same round solved alone
+// on a fresh matrix, bit for bit.
+TEST(SolverKept, RoundsEliminatedFromTheFirstChangedRowEqualFreshSolvesBitForBit)
+{
+    struct Case {
+        const char* name;
+        std::vector<Round> plan;
+    };
+    const Case cases[] = {
+        {"halfway", {kAsIs, kHalfwayG, kAsIs, kHalfwayG}},
+        {"foot", {kLastG, kAsIs, kLastG, kMovedI0}},
+        {"top, then halfway", {kDoubledG, kHalfwayG, kLastG, kDoubledG}},
+        {"overflowing", {kHalfwayG, kHugeI0, kLastG, kHugeI0}},
+    };
+    std::mt19937 rng(4242);
+    std::vector<Net> nets;
+    for (int i = 0; i < 60; ++i) nets.push_back(RandomNet(rng));
+    for (const int count : {12, 60}) {
+        Net n;
+        n.nodes = static_cast<uint16_t>(count);
+        for (uint16_t i = 1; i < n.nodes; ++i) n.elements.push_back({kTransfer, i, 0, i, 0, 1e-3 * i, -1e-4 * i});
+        for (uint16_t i = 2; i < n.nodes; ++i) {
+            const auto up = static_cast<uint16_t>(i - 1);
+            n.elements.push_back({kConductance, up, i, up, i, 1e-3, 0.0});
+        }
+        nets.push_back(n);
+    }
+    long rounds = 0, partial = 0, solved = 0;
+    for (const Case& c : cases) {
+        for (size_t k = 0; k < nets.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << c.name << ", network " << k);
+            Net n = nets[k];
+            CMatrix kept;
+            for (int pass = 0; pass < 4; ++pass) {
+                if (pass > 0) n.elements[rng() % n.elements.size()].y += 0.125;
+                const long before = kept.GetPartialFactorisations();
+                const Outcome a = RunPass(kept, n, c.plan);
+                partial += kept.GetPartialFactorisations() - before;
+                for (size_t r = 0; r < c.plan.size(); ++r) {
+                    CMatrix fresh;
+                    const Outcome b = RunPass(fresh, n, {c.plan[r]});
+                    EXPECT_EQ(a.solved[r], b.solved[0]) << "round " << r;
+                    EXPECT_EQ(a.fault[r], b.fault[0]) << "round " << r;
+                    EXPECT_TRUE(SameBits(a.solution[r], b.solution[0])) << "round " << r;
+                    if (r + 1 == c.plan.size()) {
+                        EXPECT_TRUE(SameBits(a.currents, b.currents));
+                    }
+                    ++rounds;
+                    solved += a.solved[r] ? 1 : 0;
+                }
+            }
+        }
+    }
+    // Most rounds solve, and a good share of them eliminate from a row
+    // below the first.
+    EXPECT_GT(solved, rounds / 2);
+    EXPECT_GT(partial, rounds / 5);
 }
