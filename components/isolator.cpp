@@ -62,9 +62,10 @@ void CIsolator::CreateChildren()
 void CIsolator::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        // The word is the LED's glow, which a read puts back to its rest
-        // level (ResetVisual): that level is written, not the run's.
-        const int rest = GlowVisual().GetRestFrame();
+        // The word is the LED's glow, which opening a file puts back to its
+        // rest level (ResetVisual): a document is written with that level,
+        // not the run's.
+        const int rest = ar.IsDocumentSerialization() ? GlowVisual().GetRestFrame() : -1;
         const WORD live = m_wStateWord;
         if (rest >= 0) m_wStateWord = static_cast<WORD>(rest);
         CComponent::Serialize(ar);

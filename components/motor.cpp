@@ -47,13 +47,13 @@ void CMotor::CreateChildren()
 
 void CMotor::Serialize(CArchive& ar)
 {
-    if (!ar.IsStoring()) {
+    if (!ar.IsStoring() || !ar.IsDocumentSerialization()) {
         CComponent::Serialize(ar);
         return;
     }
-    // The state word is the rotor's frame, which a read puts back to the
-    // starting place's (ResetVisual): that frame is written, so a motor
-    // saved while it turns saves what it saves reopened.
+    // The state word is the rotor's frame, which opening a file puts back
+    // to the starting place's (ResetVisual): a document is written with that
+    // frame, so a motor saved while it turns saves what it saves reopened.
     const WORD live = m_wStateWord;
     m_wStateWord = RotorFrameOf(kStartAngle);
     CComponent::Serialize(ar);

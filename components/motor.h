@@ -20,8 +20,9 @@ public:
     // Starts turned (orientation 1).
     void InitVariant(const CRuntimeClass* variant) override;
     void CreateChildren() override;
-    // The base record, the rotor frame written as a read leaves it (the
-    // rotor at its starting place): no record carries the rotor's place.
+    // The base record; a document holds the rotor frame as opening it
+    // leaves it (the rotor at its starting place): no record carries the
+    // rotor's place.
     void Serialize(CArchive& ar) override;
     int Draw(DWORD flags) override;
     int FillProperties(CControlItemList& items) override;

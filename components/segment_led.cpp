@@ -52,9 +52,9 @@ void CSevenSegmentLED::Setup(CPoint position, CSize size, CTerminal* segmentPin,
 
 void CSevenSegmentLED::Serialize(CArchive& ar)
 {
-    // Lit or dark as the run left it, the segment reads back dark
-    // (ResetVisual): it is written dark.
-    const int rest = m_pVisual ? m_pVisual->GetRestFrame() : -1;
+    // Lit or dark as the run left it, the segment opens dark (ResetVisual):
+    // a document writes it dark.
+    const int rest = ar.IsDocumentSerialization() && m_pVisual ? m_pVisual->GetRestFrame() : -1;
     if (ar.IsStoring())
         ar << (rest >= 0 ? static_cast<WORD>(m_wBaseFrame + rest) : m_wStateWord);
     else
