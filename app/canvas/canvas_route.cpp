@@ -426,14 +426,6 @@ void CCanvasController::LayFollowingRuns()
             ++lost;
             continue;
         }
-        // A pin that now stands on the middle of another net's wire (a part
-        // moved by a pin's pitch along a wire that ran past its pins): a run
-        // to it would tee onto that wire and join the two nets, so it is
-        // left unjoined, and the pupil is told.
-        if (StandsOnOtherWire(*m_design, t, there)) {
-            ++lost;
-            continue;
-        }
         auto* owner = dynamic_cast<CComponent*>(parts[j.part]);
         const CRect body = ComponentBox(owner);
         if (zone.IsRectEmpty()) {

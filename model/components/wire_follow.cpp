@@ -405,18 +405,6 @@ std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoin
     return takers;
 }
 
-bool StandsOnOtherWire(CCircuit& design, const CTerminal* pin, CWire* own)
-{
-    const CPoint p = pin->GetOuterEnd();
-    const std::vector<CWire*> net = CollectNet(own, pin);
-    const std::unordered_set<CWire*> mine(net.begin(), net.end());
-    std::vector<CWire*> all;
-    design.CollectConnections(all);
-    for (CWire* w : all)
-        if (!dynamic_cast<CTerminal*>(w) && !mine.count(w) && WireContains(w, p, true)) return true;
-    return false;
-}
-
 CRect ComponentBox(CPart* part)
 {
     CRect box = part->GetRect();

@@ -47,13 +47,6 @@ CPoint TakeBackRun(CCircuit& design, CPoint at);
 std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoint>& joints,
                                        const std::vector<int>& kinds, int reach);
 
-// Whether the terminal's outer end stands on the inside of a plain wire
-// that is not of the net `own` belongs to (own null: of no net): a pin
-// moved by a pin's pitch onto a wire that ran past it.  A run ending at
-// that end would make a tee on the wire and join its net to the pin's, so
-// no run may be led to the pin where it stands.
-bool StandsOnOtherWire(CCircuit& design, const CTerminal* pin, CWire* own);
-
 // Lays a run of wire from the terminal's outer end to the nearest point of
 // the net `target` belongs to (or to `goal`, when given, whichever is
 // cheaper; `target` may then be null), on the lattice of the design's grid (and the
