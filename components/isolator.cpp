@@ -61,11 +61,20 @@ void CIsolator::CreateChildren()
 
 void CIsolator::Serialize(CArchive& ar)
 {
-    CComponent::Serialize(ar);
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
+        // The word is the LED's glow, which opening a file puts back to its
+        // rest level (ResetVisual): a document is written with that level,
+        // not the run's.
+        const int rest = ar.IsDocumentSerialization() ? GlowVisual().GetRestFrame() : -1;
+        const WORD live = m_wStateWord;
+        if (rest >= 0) m_wStateWord = static_cast<WORD>(rest);
+        CComponent::Serialize(ar);
+        m_wStateWord = live;
         ar << m_wBase;
-    else
-        ar >> m_wBase;
+        return;
+    }
+    CComponent::Serialize(ar);
+    ar >> m_wBase;
 }
 
 void CIsolator::AssignInternalNodes(uint16_t* nextNode) { m_wBase = (*nextNode)++; }

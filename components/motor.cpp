@@ -45,9 +45,24 @@ void CMotor::CreateChildren()
     if (m_terminals.empty()) CreateTerminals(0);
 }
 
+void CMotor::Serialize(CArchive& ar)
+{
+    if (!ar.IsStoring() || !ar.IsDocumentSerialization()) {
+        CComponent::Serialize(ar);
+        return;
+    }
+    // The state word is the rotor's frame, which opening a file puts back
+    // to the starting place's (ResetVisual): a document is written with that
+    // frame, so a motor saved while it turns saves what it saves reopened.
+    const WORD live = m_wStateWord;
+    m_wStateWord = RotorFrameOf(kStartAngle);
+    CComponent::Serialize(ar);
+    m_wStateWord = live;
+}
+
 void CMotor::ResetSimulation()
 {
-    m_dAngle = 0.08;
+    m_dAngle = kStartAngle;
     m_dG = m_dI0 = m_dBackEmf = 0.0;
     m_nDirection = 0;
     m_wStateWord = RotorFrameOf(m_dAngle);

@@ -20,6 +20,10 @@ public:
     // Starts turned (orientation 1).
     void InitVariant(const CRuntimeClass* variant) override;
     void CreateChildren() override;
+    // The base record; a document holds the rotor frame as opening it
+    // leaves it (the rotor at its starting place): no record carries the
+    // rotor's place.
+    void Serialize(CArchive& ar) override;
     int Draw(DWORD flags) override;
     int FillProperties(CControlItemList& items) override;
     void PrepareStep() override;
@@ -42,6 +46,8 @@ public:
     static constexpr double kWindingOhms = 10.0;
     static constexpr double kTurnsPerVoltSecond = 0.20833333333333334;
     static constexpr double kMaxTurnPerStep = 0.1875;
+    // Where the rotor stands in a new or reopened motor, in turns.
+    static constexpr double kStartAngle = 0.08;
 
 private:
     void DrawRotor();
@@ -53,7 +59,7 @@ private:
     }
 
     int m_nDirection = 0;
-    double m_dAngle = 0.08;
+    double m_dAngle = kStartAngle;
     double m_dG = 0.0;
     double m_dI0 = 0.0;
     double m_dBackEmf = 0.0;

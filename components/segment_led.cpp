@@ -52,8 +52,11 @@ void CSevenSegmentLED::Setup(CPoint position, CSize size, CTerminal* segmentPin,
 
 void CSevenSegmentLED::Serialize(CArchive& ar)
 {
+    // Lit or dark as the run left it, the segment opens dark (ResetVisual):
+    // a document writes it dark.
+    const int rest = ar.IsDocumentSerialization() && m_pVisual ? m_pVisual->GetRestFrame() : -1;
     if (ar.IsStoring())
-        ar << m_wStateWord;
+        ar << (rest >= 0 ? static_cast<WORD>(m_wBaseFrame + rest) : m_wStateWord);
     else
         ar >> m_wStateWord;
 }

@@ -49,11 +49,15 @@ void CFlowStart::Serialize(CArchive& ar)
     CFlowObject::Serialize(ar);
     if (ar.IsStoring()) {
         for (const Variable& v : m_variables) ar << v.name << static_cast<LONG>(v.value);
-        for (const ErrorEntry& e : m_errors) ar << static_cast<LONG>(e.code);
+        // The error list and the call stack name elements, which no record
+        // carries: a read leaves them empty, so they are written empty, and
+        // a start saved after its check or in a call saves as it does
+        // reopened.
+        const ErrorEntry none;
+        for (int i = 0; i < kFlowErrorSlots; ++i) ar << static_cast<LONG>(none.code);
         ar << m_strDisplayName;
-        ar << static_cast<LONG>(m_nCheckResult) << static_cast<LONG>(m_nWord2) << static_cast<DWORD>(m_nErrorCount)
-           << static_cast<DWORD>(m_nVariableCount) << static_cast<DWORD>(m_nCallDepth)
-           << static_cast<DWORD>(m_nExportWarning);
+        ar << static_cast<LONG>(m_nCheckResult) << static_cast<LONG>(m_nWord2) << static_cast<DWORD>(0)
+           << static_cast<DWORD>(m_nVariableCount) << static_cast<DWORD>(0) << static_cast<DWORD>(m_nExportWarning);
         for (int i = 0; i < 4; ++i) ar << static_cast<LONG>(m_words[i]) << static_cast<LONG>(m_words[4 + i]);
         ar << static_cast<LONG>(m_bPendingRequest) << static_cast<DWORD>(m_nPendingValue)
            << static_cast<DWORD>(m_nInputBoxCount) << static_cast<LONG>(m_bHasRecordButton)

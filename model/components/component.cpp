@@ -388,7 +388,14 @@ void CComponent::Serialize(CArchive& ar)
     CPartCircuit::Serialize(ar);
     if (ar.IsStoring()) {
         ar.WriteObjectRef(GetFirstTerminal());
-        ar << m_wTerminalCount << m_wStateWord;
+        // A file keeps no frame that a run chose (a lamp's glow, a meter's
+        // range): opening it puts the word back to the picture's rest frame
+        // (ResetVisual), so that frame is what a document is written with,
+        // and a design saved while it runs saves what it saves once
+        // reopened.  A word that is a setting (a switch's position) has no
+        // rest frame.  Copies and undo steps keep the word as it stands.
+        const int rest = ar.IsDocumentSerialization() && m_pVisual ? m_pVisual->GetRestFrame() : -1;
+        ar << m_wTerminalCount << (rest >= 0 ? static_cast<WORD>(rest) : m_wStateWord);
         // As reading takes them: older records end here.
         if (ar.GetVersion() > 3) {
             WritePairAsWords(ar, m_rcPicture.left, m_rcPicture.top);

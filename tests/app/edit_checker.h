@@ -11,8 +11,9 @@
 //   - joints: every wire or terminal end that stands on another's end is
 //     joined to it in the model, and every joined pair stands together;
 //   - the junction dots drawn;
-//   - the bytes: the reload saved, reopened and saved again gives the same
-//     bytes.
+//   - the bytes: the live design saved as the sequence left it, and again
+//     after the compared passes, and the reload saved, each reopened and
+//     saved again, give the same bytes.
 // Each move and turn is also checked against what the pupil meant
 // (CIntentCheck): it keeps the nets, but where a pin is dropped.  Whatever a
 // reload says, a pause never shortens the recording
@@ -458,10 +459,9 @@ inline std::string SameBytes(const std::vector<uint8_t>& one, const std::vector<
            std::to_string(one.size()) + " bytes, then " + std::to_string(two.size()) + ")";
 }
 
-// A design built live, saved, reopened and saved again: the same bytes.
-// (Not part of CheckDesign: a live design still holds run-time words that
-// a reopened one starts afresh, such as the state words of flowchart
-// elements that a run has checked.)
+// A design built live, saved as it stands (after a run too), reopened and
+// saved again: the same bytes.  A file keeps no word of a run that a
+// reopened design would start without.
 inline std::string CheckSavedBytes(CCircuit* live)
 {
     std::vector<uint8_t> saved;
@@ -488,8 +488,13 @@ inline std::string CheckDesign(CCircuit* live)
 {
     std::string joints = CheckJoints(live);
     if (!joints.empty()) return "live: " + joints;
-    std::unique_ptr<CCircuit> copy = Reload(live);
+    std::vector<uint8_t> liveBytes;
+    std::unique_ptr<CCircuit> copy = Reload(live, &liveBytes);
     if (!copy) return "the saved design does not read";
+    // Saved live, as the sequence left it (its passes run), then reopened
+    // and saved: the same bytes.
+    std::string bytes = SameBytes(liveBytes, CTeskItem::WriteDesign(copy.get(), true));
+    if (!bytes.empty()) return "live: " + bytes;
     joints = CheckJoints(copy.get());
     if (!joints.empty()) return "reloaded: " + joints;
     const auto liveDots = DotPoints(live), copyDots = DotPoints(copy.get());
@@ -500,13 +505,18 @@ inline std::string CheckDesign(CCircuit* live)
     std::vector<uint8_t> first;
     std::unique_ptr<CCircuit> again = Reload(copy.get(), &first);
     if (!again) return "the design saved from its reload does not read";
-    const std::string bytes = SameBytes(first, CTeskItem::WriteDesign(again.get(), true));
+    bytes = SameBytes(first, CTeskItem::WriteDesign(again.get(), true));
     if (!bytes.empty()) return "reloaded: " + bytes;
     copy->ResetRun(0);
     // The live design's own numbering, as its last reset left it.
     std::string nodes = CompareNodes(live, copy.get());
     if (!nodes.empty()) return nodes;
-    return CompareRuns(live, copy.get(), kComparePasses);
+    const std::string runs = CompareRuns(live, copy.get(), kComparePasses);
+    if (!runs.empty()) return runs;
+    // Saved live in the middle of a run (meters ranged, lamps lit), then
+    // reopened and saved: the same bytes.
+    bytes = CheckSavedBytes(live);
+    return bytes.empty() ? "" : "live, after a run: " + bytes;
 }
 
 // Applies operations to the active design of a running application, as the

@@ -598,9 +598,12 @@ TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
 // Sequences that run as their reload but go against what the pupil meant,
 // still open.
 const FoundSequence kOpenIntent[] = {
-    // Wires from a seven-segment display's pins, the display moved by a
-    // pin's pitch and down: the runs led after it join two of its pins.
-    {"wires following a moved display over a wired pin's end",
+    // A seven-segment display with a wire from a bottom pin up through its
+    // body to a top pin, and one from another top pin down to beside the
+    // bottom pin below it; moved by one pin's pitch and down, a top pin
+    // comes to stand on the middle of the first wire, and the run led to it
+    // makes a tee there that joins the two nets.
+    {"wires following a display moved by a pin's pitch onto a wire",
      "ea22277604c150cac6e7392b4442064c91a9154fccb906918c4da9"},
 };
 

@@ -95,6 +95,9 @@ TEST(AnimationRest, ARunningFrameIsNotShownByAReopenedOrResetPart)
         CComponent* again = FindByClass(*reopened, c.cls);
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(PictureOf(again), fresh);
+        // The file keeps no frame of the run: the reopened design saves the
+        // bytes the running one saved.
+        EXPECT_EQ(SaveDocumentDesign(*reopened), bytes);
 
         // Stopped and reset: some parts keep the frame of the run...
         b.d.OnSimulationStopped();

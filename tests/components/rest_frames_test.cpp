@@ -1,6 +1,7 @@
 // Frames that a running design chooses go back to rest: the lit segments of
 // a seven-segment display and the range a meter picked (A, mA, µA) are not
-// shown by a display or meter added again or read back from a file.  And the
+// shown by a display or meter added again or read back from a file, nor
+// kept in the file.  And the
 // motor's rotor turns with the motor: the turned motor's picture is the
 // upright one turned, rotor and all.
 #include "switches_bench.h"
@@ -45,12 +46,18 @@ QImage FreshPictureOf(const char* className)
     return p ? PictureOf(p) : QImage();
 }
 
-std::unique_ptr<CCircuit> SaveAndReopen(CCircuit& d)
+std::vector<uint8_t> Saved(CCircuit& d)
 {
     CArchive out;
     out.SetDocumentSerialization(true);
     out.WriteObject(&d);
-    CArchive ar(out.GetBuffer());
+    return out.GetBuffer();
+}
+
+std::unique_ptr<CCircuit> SaveAndReopen(CCircuit& d)
+{
+    const std::vector<uint8_t> bytes = Saved(d);
+    CArchive ar(bytes);
     ar.SetDocumentSerialization(true);
     std::unique_ptr<CObject> o(ar.ReadNewObject(RUNTIME_CLASS(CCircuit)));
     auto r = std::unique_ptr<CCircuit>(dynamic_cast<CCircuit*>(o.release()));
@@ -110,6 +117,9 @@ TEST(RestFrames, LitSegmentsAndAMetersRangeAreNotShownAgain)
         CComponent* again = FindByClass(*reopened, c.cls);
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(PictureOf(again), fresh);
+        // Nor does the file keep them: the design saved while it runs and
+        // the reopened one save the same bytes.
+        EXPECT_EQ(Saved(*reopened), Saved(b.d));
         if (auto* display = dynamic_cast<CSevenSegmentDisplay*>(again)) {
             for (int s = 0; s < CSevenSegmentDisplay::kSegments; ++s)
                 EXPECT_EQ(display->GetSegment(s).m_wStateWord, display->GetSegment(s).GetBaseFrame()) << s;
