@@ -489,7 +489,7 @@ void CCanvasController::LayFollowingRuns()
         std::vector<CPoint> ownPins;
         for (int i = 0; owner && i < owner->GetTerminalCount(); ++i)
             if (CTerminal* o = owner->GetTerminal(i); o && o != t) ownPins.push_back(o->GetOuterEnd());
-        if ((LayClearRoute(*m_design, t, there, body, goal) > 0 ||
+        if ((LayClearRoute(*m_design, t, there, body, goal, !turned) > 0 ||
              LayDirectRoute(*m_design, t, there, goal, &ownPins) > 0) &&
             t->IsJoined()) {
             // The run may have joined the old wire part way along it: the

@@ -144,13 +144,6 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
             Drag(a->GetOuterEnd(), bend);
             Drag(bend, b->GetOuterEnd());
         }
-        // Else below both pins and up into the second, in three drags.
-        if (!a->IsJoined() || !b->IsJoined()) {
-            const int low = std::max(a->GetOuterEnd().y, b->GetOuterEnd().y) + 48;
-            const CPoint under(b->GetOuterEnd().x, low);
-            Drag(CPoint(a->GetOuterEnd().x, low), under);
-            Drag(under, b->GetOuterEnd());
-        }
         ASSERT_TRUE(a->IsJoined() && b->IsJoined()) << "wire " << (&w - c.wires.data());
     }
     CComponent* moved = parts[size_t(c.moved)];
@@ -169,7 +162,7 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
     QCoreApplication::processEvents();
     ASSERT_EQ(moved->m_nOrientation, code);
     ASSERT_EQ(editcheck::CheckJoints(Design()), "") << "after the turn";
-
+    const editcheck::CNets before = editcheck::NetsOf(Design());
 
     // Dragged by its body.
     const CRect was_at = moved->GetRect();
@@ -178,7 +171,7 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
     QTest::mouseMove(Port(), from + c.by / 2);
     QTest::mouseMove(Port(), from + c.by);
     QTest::mouseRelease(Port(), Qt::LeftButton, {}, from + c.by);
-
+    ASSERT_NE(moved->GetRect().left, was_at.left) << "the part moved";
     // No wire the part carried runs along or through its body, where a
     // pupil would read it as a bypass.
     {
