@@ -216,12 +216,41 @@ bool PieceCrosses(CPoint a, CPoint b, CRect r)
     return false;
 }
 
+// Whether the straight piece a-b touches the closed r anywhere but at the
+// point `except` (a pin's end on the edge of its part's box): a piece along
+// the box's edge is drawn on the part.
+bool PieceTouches(CPoint a, CPoint b, CRect r, CPoint except)
+{
+    r.NormalizeRect();
+    const bool horizontal = a.y == b.y;
+    if (!horizontal && a.x != b.x) return false;
+    const int across = horizontal ? a.y : a.x;
+    if (horizontal ? across < r.top || across > r.bottom : across < r.left || across > r.right) return false;
+    const int from = std::max(horizontal ? std::min(a.x, b.x) : std::min(a.y, b.y), horizontal ? r.left : r.top);
+    const int to = std::min(horizontal ? std::max(a.x, b.x) : std::max(a.y, b.y), horizontal ? r.right : r.bottom);
+    if (from > to) return false;
+    return from < to || (horizontal ? CPoint(from, across) : CPoint(across, from)) != except;
+}
+
+// Whether the leg from the pin's outer end `end` to `next` leaves the pin
+// outwards, in the direction its stub points: a leg that meets the end from
+// the side or from the body runs along the part, where it reads as a wire
+// bypassing it.
+bool LeavesOutwards(const CTerminal* pin, CPoint end, CPoint next)
+{
+    static const CPoint kOut[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    const CPoint out = kOut[pin->GetSide() & 3];
+    const CPoint d = next - end;
+    return (d.x > 0) - (d.x < 0) == out.x && (d.y > 0) - (d.y < 0) == out.y;
+}
+
 // Draws one route from a to b (leaving from `from` the way it runs, or by
 // the larger move when null); true when wires were made.  With an owner,
-// a route for its pin `pin` that would run through the owner's body or
-// over the end of another of its pins (which the new wire would join to
-// the pin's own net) is not made.
-bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b, const CComponent* owner = nullptr,
+// a route for its pin `pin` that would run through the owner's body or its
+// stubs, meet the pin other than outwards, or pass over the end of another
+// of its pins (which the new wire would join to the pin's own net) is not
+// made.
+bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b, CComponent* owner = nullptr,
               const CTerminal* pin = nullptr)
 {
     if (a == b) return false;
@@ -248,10 +277,23 @@ bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b, const CComponen
             }
         }
         const CPoint corners[3] = {route.GetStart(), route.GetCorner(), route.GetEnd()};
+        if (pin) {
+            // The corner next to the pin's end along the route.
+            const CPoint end = pin->GetOuterEnd();
+            const int at = corners[0] == end ? 0 : corners[2] == end ? 2 : -1;
+            const int step = at == 0 ? 1 : -1;
+            CPoint next = end;
+            for (int i = at + step; at >= 0 && i >= 0 && i < 3 && next == end; i += step) next = corners[i];
+            if (at >= 0 && next != end && !LeavesOutwards(pin, end, next)) {
+                route.Cancel();
+                return false;
+            }
+        }
+        const CRect box = ComponentBox(owner);
         for (int leg = 0; leg < 2; ++leg) {
             const CPoint p = corners[leg], q = corners[leg + 1];
             if (p == q) continue;
-            bool blocked = PieceCrosses(p, q, owner->GetRect());
+            bool blocked = pin ? PieceTouches(p, q, box, pin->GetOuterEnd()) : PieceCrosses(p, q, box);
             for (int i = 0; i < owner->GetTerminalCount() && !blocked; ++i) {
                 const CTerminal* t = owner->GetTerminal(i);
                 if (t && t != pin && PieceHolds(p, q, t->GetOuterEnd())) blocked = true;
@@ -447,7 +489,7 @@ void CCanvasController::LayFollowingRuns()
         std::vector<CPoint> ownPins;
         for (int i = 0; owner && i < owner->GetTerminalCount(); ++i)
             if (CTerminal* o = owner->GetTerminal(i); o && o != t) ownPins.push_back(o->GetOuterEnd());
-        if ((LayClearRoute(*m_design, t, there, body, goal) > 0 ||
+        if ((LayClearRoute(*m_design, t, there, body, goal, !turned) > 0 ||
              LayDirectRoute(*m_design, t, there, goal, &ownPins) > 0) &&
             t->IsJoined()) {
             // The run may have joined the old wire part way along it: the

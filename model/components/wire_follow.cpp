@@ -54,8 +54,10 @@ struct CSegment {
 class CFollowRouter {
 public:
     // The run ends on the net of `target` or, with `goal`, on that point.
-    CFollowRouter(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid, const CPoint* goal = nullptr)
-        : m_from(from), m_avoid(avoid), m_hasGoal(goal != nullptr), m_goal(goal ? *goal : CPoint())
+    CFollowRouter(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid, const CPoint* goal,
+                  bool outwards)
+        : m_from(from), m_avoid(avoid), m_hasGoal(goal != nullptr), m_goal(goal ? *goal : CPoint()),
+          m_outwards(outwards)
     {
         for (CWire* w : CollectNet(target, from)) m_target.insert(w);
         m_start = from->GetOuterEnd();
@@ -142,7 +144,9 @@ public:
         const int sx = int(std::lower_bound(m_xs.begin(), m_xs.end(), m_start.x) - m_xs.begin());
         const int sy = int(std::lower_bound(m_ys.begin(), m_ys.end(), m_start.y) - m_ys.begin());
         if (Blocked(m_start, true)) return {};
-        const int inward = (m_from->GetSide() + 2) & 3;
+        // With `outwards` the run leaves the pin the way its stub points: a
+        // first leg across the pin's end would run along the part's body.
+        const int outward = m_from->GetSide() & 3, inward = (outward + 2) & 3;
         const long bend = 3L * m_grid;
         const int states = nx * ny * 5;
         std::vector<long> cost(states, LONG_MAX);
@@ -171,7 +175,7 @@ public:
                 break;
             }
             for (int nd = 0; nd < 4; ++nd) {
-                if (d == 4 && nd == inward) continue;
+                if (d == 4 && (m_outwards ? nd != outward : nd == inward)) continue;
                 if (d != 4 && nd == ((d + 2) & 3)) continue;
                 if (d != 4 && nodeKind(ix, iy) == kCrossing && nd != d) continue;
                 const int jx = ix + kStep[nd].x, jy = iy + kStep[nd].y;
@@ -304,13 +308,24 @@ private:
     // Nothing between the two nodes but straight crossings.
     bool EdgeClear(const CSegment& s) const
     {
-        // Through the part's body.
+        // Through the part's body; with `outwards` also along its edges
+        // (drawn there, a leg reads as a wire bypassing the part): of the
+        // closed box a leg may then touch only the pin's end it starts from.
         const int lo = s.Horizontal() ? std::min(s.a.x, s.b.x) : std::min(s.a.y, s.b.y);
         const int hi = s.Horizontal() ? std::max(s.a.x, s.b.x) : std::max(s.a.y, s.b.y);
-        if (s.Horizontal()) {
-            if (s.a.y > m_avoid.top && s.a.y < m_avoid.bottom && hi > m_avoid.left && lo < m_avoid.right) return false;
-        } else if (s.a.x > m_avoid.left && s.a.x < m_avoid.right && hi > m_avoid.top && lo < m_avoid.bottom) {
-            return false;
+        const int across = s.Horizontal() ? s.a.y : s.a.x;
+        const int boxLo = s.Horizontal() ? m_avoid.left : m_avoid.top;
+        const int boxHi = s.Horizontal() ? m_avoid.right : m_avoid.bottom;
+        const bool inBand = s.Horizontal() ? across >= m_avoid.top && across <= m_avoid.bottom
+                                           : across >= m_avoid.left && across <= m_avoid.right;
+        const int from = std::max(lo, boxLo), to = std::min(hi, boxHi);
+        if (!m_outwards) {
+            const bool inOpenBand = s.Horizontal() ? across > m_avoid.top && across < m_avoid.bottom
+                                                   : across > m_avoid.left && across < m_avoid.right;
+            if (inOpenBand && to > from) return false;
+        } else if (inBand && from <= to) {
+            const CPoint only = s.Horizontal() ? CPoint(from, across) : CPoint(across, from);
+            if (from < to || only != m_start) return false;
         }
         CWire piece(s.a, s.b, WIRE_ELECTRIC);
         for (CWire* w : m_near) {
@@ -345,6 +360,7 @@ private:
     CRect m_avoid;
     bool m_hasGoal = false;
     CPoint m_goal;
+    bool m_outwards = false;
     std::vector<CRect> m_labels;
     CRect m_window;
     CPoint m_start;
@@ -517,12 +533,13 @@ CPoint TakeBackRun(CCircuit& design, CPoint at)
     return p;
 }
 
-int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid, const CPoint* goal)
+int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid, const CPoint* goal,
+                  bool outwards)
 {
     if (!from || (!target && !goal) || from->IsJoined()) return 0;
     // A pin that stands on its own net already is joined where it stands.
     const CPoint p = from->GetOuterEnd();
-    CFollowRouter router(design, from, target, avoid, goal);
+    CFollowRouter router(design, from, target, avoid, goal, outwards);
     if (router.StartsOnNet()) {
         for (CWire* w : CollectNet(target, from))
             if (!dynamic_cast<CTerminal*>(w) && WireContains(w, p, true)) {

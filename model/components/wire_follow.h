@@ -55,9 +55,11 @@ std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoin
 // touches another net other than by crossing a wire straight (a crossover).
 // Of runs of about the same length the one with fewer bends wins; a leg over
 // one of the part's labels costs as much as a bend.
+// With `outwards` (a run carried by a move) the run leaves the pin the way
+// its stub points and keeps off the edges of `avoid` too.
 // Returns the number of wires made; 0 when no clear run exists.
 int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid,
-                  const CPoint* goal = nullptr);
+                  const CPoint* goal = nullptr, bool outwards = false);
 
 // The last resort: one straight or L-shaped run from the terminal's outer
 // end to the nearest point of `target`'s wire (or its end, or `goal`), made without

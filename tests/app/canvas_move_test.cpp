@@ -9,6 +9,7 @@
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
 #include "model/components/terminal.h"
+#include "model/components/wire.h"
 
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
@@ -75,7 +76,42 @@ const MoveCase kMoves[] = {
      {{0, 0, 1, 0}, {1, 1, 2, 0}, {2, 1, 3, 0}, {3, 1, 4, 0}},
      1,
      QPoint(-80, 0)},
+    // A 9 V cell, a resistor above it to the right and an LED beside it,
+    // the loop closed through the earth; the resistor turned a quarter and
+    // dragged about 80 px to the right.
+    {"cell resistor LED",
+     {{145, 32772, QPoint(120, 320)},
+      {221, 32769, QPoint(320, 180)},
+      {141, 32779, QPoint(552, 324)},
+      {145, 32921, QPoint(680, 420)},
+      {145, 32921, QPoint(120, 460)}},
+     {{0, 0, 1, 0}, {1, 1, 2, 0}, {2, 1, 3, 0}, {0, 1, 4, 0}},
+     1,
+     QPoint(80, 0)},
 };
+
+// A plain wire of the design that runs through r or along its edges, where
+// it is drawn on the part's body (the pins' stubs are terminals, not plain
+// wires).
+std::string WireThrough(CCircuit* design, CRect r)
+{
+    r.NormalizeRect();
+    r.InflateRect(1, 1);
+    std::vector<CWire*> all;
+    design->CollectConnections(all);
+    for (CWire* w : all) {
+        if (dynamic_cast<CTerminal*>(w)) continue;
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        const bool across = a.y == b.y && a.y > r.top && a.y < r.bottom && std::max(a.x, b.x) > r.left &&
+                            std::min(a.x, b.x) < r.right;
+        const bool down = a.x == b.x && a.x > r.left && a.x < r.right && std::max(a.y, b.y) > r.top &&
+                          std::min(a.y, b.y) < r.bottom;
+        if (across || down)
+            return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
+                   std::to_string(b.y) + ")";
+    }
+    return "";
+}
 
 class CanvasMove : public CanvasWindowTest, public ::testing::WithParamInterface<MoveCase> {
 protected:
@@ -136,6 +172,16 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
     QTest::mouseMove(Port(), from + c.by);
     QTest::mouseRelease(Port(), Qt::LeftButton, {}, from + c.by);
     ASSERT_NE(moved->GetRect().left, was_at.left) << "the part moved";
+    // No wire the part carried runs along or through its body, where a
+    // pupil would read it as a bypass.
+    {
+        const CRect r = moved->GetRect();
+        std::string pins;
+        for (int i = 0; i < moved->GetTerminalCount(); ++i)
+            pins += " (" + std::to_string(End(moved, i).x) + "," + std::to_string(End(moved, i).y) + ")";
+        EXPECT_EQ(WireThrough(Design(), r), "") << "a wire through the moved part's body " << r.left << "," << r.top
+                                                << "-" << r.right << "," << r.bottom << ", pins at" << pins;
+    }
 
     // The same nets, terminal for terminal: nothing joined, nothing parted.
     const editcheck::CNets after = editcheck::NetsOf(Design());
