@@ -17,14 +17,6 @@ namespace {
 
 class CanvasJoints : public CanvasWindowTest {
 protected:
-    CComponent* Add(int command)
-    {
-        int extra = 0;
-        auto* part = dynamic_cast<CComponent*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
-        EXPECT_NE(part, nullptr) << command;
-        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
-        return part;
-    }
     // Selected with a click and turned with the property toolbar's button.
     void Turn(CComponent* part, int code)
     {

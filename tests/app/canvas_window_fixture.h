@@ -45,15 +45,29 @@ protected:
         m_app.reset();
     }
     CCircuit* Design() const { return m_view->GetDesign(); }
+    // A part of a catalogue command added to the design at once.
+    template <class T = CComponent>
+    T* Add(int command)
+    {
+        int extra = 0;
+        auto* part = dynamic_cast<T*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
+        EXPECT_NE(part, nullptr) << command;
+        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
+        return part;
+    }
+    // A wire dragged from one pin's end to another's; both must be joined.
+    void Wire(CComponent* a, int i, CComponent* b, int j)
+    {
+        Drag(a->GetTerminal(i)->GetOuterEnd(), b->GetTerminal(j)->GetOuterEnd());
+        ASSERT_TRUE(a->GetTerminal(i)->IsJoined() && b->GetTerminal(j)->IsJoined());
+    }
     // A part of a catalogue command added to the design at once, its
     // properties on the property toolbar.
     template <class T>
     T* PlaceShowingProperties(int command)
     {
-        int extra = 0;
-        auto* part = dynamic_cast<T*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
-        EXPECT_NE(part, nullptr);
-        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
+        T* part = Add<T>(command);
+        if (!part) return nullptr;
         static_cast<CCanvasHost*>(m_view)->ShowPartProperties(part);
         m_app->GetMainFrame()->show();
         QCoreApplication::processEvents();

@@ -28,14 +28,6 @@ constexpr unsigned kStrRouteRefused = 62252;
 
 class DeleteTool : public CanvasWindowTest {
 protected:
-    CComponent* Add(int command)
-    {
-        int extra = 0;
-        auto* part = dynamic_cast<CComponent*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
-        EXPECT_NE(part, nullptr) << command;
-        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
-        return part;
-    }
     bool Holds(CPart* part) const
     {
         for (CPart* g = Design()->GetFirstChild(); g; g = g->GetNextSibling())

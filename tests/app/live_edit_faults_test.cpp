@@ -34,20 +34,6 @@ namespace {
 
 class LiveEditCheck : public CanvasWindowTest {
 protected:
-    template <class T = CComponent>
-    T* Add(int command)
-    {
-        int extra = 0;
-        auto* part = dynamic_cast<T*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
-        EXPECT_NE(part, nullptr) << command;
-        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
-        return part;
-    }
-    void Wire(CComponent* a, int i, CComponent* b, int j)
-    {
-        Drag(a->GetTerminal(i)->GetOuterEnd(), b->GetTerminal(j)->GetOuterEnd());
-        ASSERT_TRUE(a->GetTerminal(i)->IsJoined() && b->GetTerminal(j)->IsJoined());
-    }
     // Runs an operation sequence on a new design and checks it against its
     // reload; returns the disagreement with the operations that led to it.
     std::string RunSequence(const std::vector<uint8_t>& bytes)

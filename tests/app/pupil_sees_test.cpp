@@ -92,20 +92,6 @@ int BurstPixels(const QImage& image)
 
 class PupilSees : public CanvasWindowTest {
 protected:
-    template <class T = CComponent>
-    T* Add(int command)
-    {
-        int extra = 0;
-        auto* part = dynamic_cast<T*>(PartCatalogue::Get().CreateById(command, nullptr, &extra));
-        EXPECT_NE(part, nullptr) << command;
-        if (!part || !m_view->Controller().AddPartAtOnce(part, extra)) return nullptr;
-        return part;
-    }
-    void Wire(CComponent* a, int i, CComponent* b, int j)
-    {
-        Drag(a->GetTerminal(i)->GetOuterEnd(), b->GetTerminal(j)->GetOuterEnd());
-        ASSERT_TRUE(a->GetTerminal(i)->IsJoined() && b->GetTerminal(j)->IsJoined());
-    }
     static void SetValue(CComponent* part, double value)
     {
         auto* label = dynamic_cast<CValue*>(part->GetValueLabel());
