@@ -10,6 +10,7 @@
 #include "app/canvas/canvas_edit_ops.h"
 #include "app/canvas/canvas_host.h"
 #include "model/circuit/simhost.h"
+#include "model/components/wire_follow.h"
 #include "model/parts/part.h"
 
 #include <cstdint>
@@ -346,11 +347,14 @@ private:
     // click on it that draws nothing selects it.
     CWire* m_routePressedWire = nullptr;
     // Where the terminals of the parts being moved were joined (index into
-    // m_jointParts, terminal index, outer end).
+    // m_jointParts, terminal index, outer end), and the plain wires of the
+    // pin's net as they stood before anything was cut: a wire the pin is
+    // dropped onto is of its own net only if it lies along one of them.
     struct CJoint {
         size_t part;
         int terminal;
         CPoint at;
+        std::vector<CWirePiece> net;
     };
     // Whether a pin of the part (m_jointParts[index], just dropped) stands
     // on the old joint of another of its pins or was joined by the drop to

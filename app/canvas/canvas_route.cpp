@@ -150,6 +150,7 @@ void CCanvasController::StopForFlowWiring()
 void CCanvasController::RecordJoints(const std::vector<CPart*>& parts)
 {
     ForgetJoints();
+    std::vector<CTerminal*> pins;
     for (CPart* part : parts) {
         auto* c = dynamic_cast<CComponent*>(part);
         if (!c) continue;
@@ -158,8 +159,15 @@ void CCanvasController::RecordJoints(const std::vector<CPart*>& parts)
         m_jointBoxes.push_back(ComponentBox(part));
         for (int i = 0; i < c->GetTerminalCount(); ++i) {
             CTerminal* t = c->GetTerminal(i);
-            if (t && t->IsJoined()) m_joints.push_back({index, i, t->GetOuterEnd()});
+            if (!t || !t->IsJoined()) continue;
+            m_joints.push_back({index, i, t->GetOuterEnd(), {}});
+            pins.push_back(t);
         }
+    }
+    // Each pin's net as it stands before the move cuts anything.
+    if (m_design && !pins.empty()) {
+        std::vector<std::vector<CWirePiece>> nets = NetPieces(*m_design, pins);
+        for (size_t k = 0; k < m_joints.size(); ++k) m_joints[k].net = std::move(nets[k]);
     }
     if (m_joints.empty()) {
         m_jointParts.clear();
@@ -465,6 +473,17 @@ void CCanvasController::LayFollowingRuns()
         // other free ends.
         const CPoint* goal = &from[k];
         if (!there && !takenBack[k]) {
+            ++lost;
+            continue;
+        }
+        // A pin that now stands on the middle of another net's wire (a part
+        // moved by a pin's pitch along a wire that ran past its pins): a run
+        // to it would tee onto that wire and join the two nets, so it is
+        // left unjoined, and the pupil is told.  The pin's own net is the
+        // one it had before the move: asked now, it would be what the cuts
+        // of this move left of it (a part moved along its own wire past the
+        // next pin would take the wire beyond for another net's).
+        if (StandsOnOtherWire(*m_design, t, j.net)) {
             ++lost;
             continue;
         }

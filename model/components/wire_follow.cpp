@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <queue>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -395,6 +396,55 @@ std::vector<CWire*> CollectNet(CWire* start, const CWire* except)
             if (next && next != except && seen.insert(next).second) net.push_back(next);
         }
     return net;
+}
+
+std::vector<std::vector<CWirePiece>> NetPieces(CCircuit& design, const std::vector<CTerminal*>& pins)
+{
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    std::unordered_map<CWire*, std::vector<CWire*>> linked;
+    for (CWire* w : all)
+        for (int end = 0; end < 2; ++end)
+            if (CWire* o = w->GetLink(end)) {
+                linked[w].push_back(o);
+                linked[o].push_back(w);
+            }
+    std::vector<std::vector<CWirePiece>> out;
+    for (CTerminal* pin : pins) {
+        std::vector<CWirePiece>& pieces = out.emplace_back();
+        std::vector<CWire*> net{pin};
+        std::unordered_set<CWire*> seen{pin};
+        for (size_t i = 0; i < net.size(); ++i) {
+            if (!dynamic_cast<CTerminal*>(net[i])) pieces.push_back({net[i]->GetEndA(), net[i]->GetEndB()});
+            const auto it = linked.find(net[i]);
+            if (it == linked.end()) continue;
+            for (CWire* o : it->second)
+                if (seen.insert(o).second) net.push_back(o);
+        }
+    }
+    return out;
+}
+
+bool StandsOnOtherWire(CCircuit& design, const CTerminal* pin, const std::vector<CWirePiece>& own)
+{
+    const CPoint p = pin->GetOuterEnd();
+    // Whether p lies on the closed piece a-b, and the piece runs the way d
+    // does (d crossed with the piece's direction is 0).
+    auto along = [p](const CWirePiece& s, CPoint d) {
+        const CPoint e = s.b - s.a, f = p - s.a;
+        if (e == CPoint(0, 0)) return false;
+        if (long(e.x) * d.y - long(e.y) * d.x != 0 || long(e.x) * f.y - long(e.y) * f.x != 0) return false;
+        const long at = long(e.x) * f.x + long(e.y) * f.y;
+        return at >= 0 && at <= long(e.x) * e.x + long(e.y) * e.y;
+    };
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    for (CWire* w : all) {
+        if (dynamic_cast<CTerminal*>(w) || !WireContains(w, p, true)) continue;
+        const CPoint d = w->GetEndB() - w->GetEndA();
+        if (std::none_of(own.begin(), own.end(), [&](const CWirePiece& s) { return along(s, d); })) return true;
+    }
+    return false;
 }
 
 std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoint>& joints,

@@ -16,6 +16,28 @@ class CTerminal;
 // (start included), never passing through `except`.
 std::vector<CWire*> CollectNet(CWire* start, const CWire* except = nullptr);
 
+// A straight piece of plain wire, end to end, as it stood when taken.
+struct CWirePiece {
+    CPoint a, b;
+};
+
+// For each terminal, the plain wires of the net it is joined to, as
+// pieces: the net as the links make it, whichever way a link points (a
+// tee's end names the wire it stands on, not the other way round), through
+// other terminals.  One pass over the design's links serves every pin.
+std::vector<std::vector<CWirePiece>> NetPieces(CCircuit& design, const std::vector<CTerminal*>& pins);
+
+// Whether the terminal's outer end stands on the inside of a plain wire of
+// another net than `own` (the pieces of the pin's net, taken before the
+// part moved): a pin moved by a pin's pitch onto a wire that ran past it.
+// A run ending at that end would make a tee on the wire and join its net to
+// the pin's, so no run may be led to the pin where it stands.  A wire there
+// is the pin's own when it lies along a piece of `own` through the end:
+// wires of two nets never run along each other, and the runs of a move cut
+// back, merge or split the pin's own wires only along their old lines (a
+// part moved along its own wire stands on its own net).
+bool StandsOnOtherWire(CCircuit& design, const CTerminal* pin, const std::vector<CWirePiece>& own);
+
 // The box a component covers: its rect and every terminal's stub.
 CRect ComponentBox(CPart* component);
 

@@ -2,7 +2,8 @@
 // wires go with it, no two of its pins end up joined, and it joins
 // something else only where one of its pins is dropped onto it.  The
 // circuits are wired by dragging in the real main window (offscreen), the
-// part turned with the property toolbar's button and dragged by its body.
+// part turned with the property toolbar's button (or not) and dragged by
+// its body.
 #include "app/canvas/tesk_view.h"
 #include "app/document/tesk_app.h"
 #include "app/frame/main_frame.h"
@@ -41,8 +42,14 @@ struct MoveCase {
     const char* name;
     std::vector<Placed> parts;
     std::vector<Wiring> wires;
-    int moved;            // the part turned a quarter and dragged
+    int moved;            // the part dragged
     QPoint by;            // how far it is dragged (client pixels)
+    bool turned = true;   // turned a quarter first
+    // Pins of the moved part that come to stand on the middle of another
+    // net's wire: no run may reach them there (it would tee onto that wire),
+    // so they are left unjoined and the pupil is told.
+    std::vector<int> onOtherWire = {};
+    bool powered = true;  // a supply drives a current through the moved part
 };
 
 const MoveCase kMoves[] = {
@@ -88,6 +95,19 @@ const MoveCase kMoves[] = {
      {{0, 0, 1, 0}, {1, 1, 2, 0}, {2, 1, 3, 0}, {0, 1, 4, 0}},
      1,
      QPoint(80, 0)},
+    // A seven-segment display (pins G, F, E, D and common on top, the
+    // point, C, B and A below, a pin's pitch of 8 apart), wired from C up
+    // through its body to F and on to the common pin, and from G down to
+    // the point; moved by one pin's pitch and three grid steps down, G
+    // stands on the middle of the wire from C.
+    {"display moved by a pin pitch",
+     {{141, 33887, QPoint(120, 120)}},
+     {{0, 6, 0, 4}, {0, 0, 0, 5}},
+     0,
+     QPoint(8, 24),
+     false,
+     {0},
+     false},
 };
 
 // A plain wire of the design that runs through r or along its edges, where
@@ -149,20 +169,29 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
     CComponent* moved = parts[size_t(c.moved)];
 
     // Selected with a click, turned a quarter with its toolbar button.
-    Click(moved->GetRect().CenterPoint());
-    ASSERT_EQ(Bar()->Part(), moved);
-    const int was = moved->m_nOrientation;
-    int code = -1;
-    for (int turn : {(was + 1) & 3, (was + 3) & 3})
-        if (code < 0 && moved->IsOrientationAllowed((was & 4) | turn)) code = (was & 4) | turn;
-    ASSERT_GE(code, 0);
-    QAction* button = PropertyButton(36043 + code);
-    ASSERT_NE(button, nullptr);
-    button->trigger();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(moved->m_nOrientation, code);
-    ASSERT_EQ(editcheck::CheckJoints(Design()), "") << "after the turn";
+    if (c.turned) {
+        Click(moved->GetRect().CenterPoint());
+        ASSERT_EQ(Bar()->Part(), moved);
+        const int was = moved->m_nOrientation;
+        int code = -1;
+        for (int turn : {(was + 1) & 3, (was + 3) & 3})
+            if (code < 0 && moved->IsOrientationAllowed((was & 4) | turn)) code = (was & 4) | turn;
+        ASSERT_GE(code, 0);
+        QAction* button = PropertyButton(36043 + code);
+        ASSERT_NE(button, nullptr);
+        button->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(moved->m_nOrientation, code);
+        ASSERT_EQ(editcheck::CheckJoints(Design()), "") << "after the turn";
+    }
     const editcheck::CNets before = editcheck::NetsOf(Design());
+    std::vector<bool> joinedBefore;
+    for (int i = 0; i < moved->GetTerminalCount(); ++i) joinedBefore.push_back(moved->GetTerminal(i)->IsJoined());
+    auto leftUnjoined = [&](const CTerminal* t) {
+        for (int i : c.onOtherWire)
+            if (moved->GetTerminal(i) == t) return true;
+        return false;
+    };
 
     // Dragged by its body.
     const CRect was_at = moved->GetRect();
@@ -183,22 +212,32 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
                                                 << "-" << r.right << "," << r.bottom << ", pins at" << pins;
     }
 
-    // The same nets, terminal for terminal: nothing joined, nothing parted.
+    // The same nets, terminal for terminal: nothing joined, nothing parted
+    // (but a pin left unjoined, which stands alone).
     const editcheck::CNets after = editcheck::NetsOf(Design());
     ASSERT_EQ(after.pins, before.pins);
-    EXPECT_EQ(after.net, before.net);
+    for (size_t i = 0; i < before.pins.size(); ++i)
+        for (size_t j = i + 1; j < before.pins.size(); ++j) {
+            if (leftUnjoined(before.pins[i]) || leftUnjoined(before.pins[j])) continue;
+            EXPECT_EQ(after.net[i] == after.net[j], before.net[i] == before.net[j])
+                << "terminals " << i << " and " << j << (before.net[i] == before.net[j] ? " parted" : " joined");
+        }
     EXPECT_NE(after.NetOf(moved->GetTerminal(0)), after.NetOf(moved->GetTerminal(1))) << "the part is bypassed";
-    for (int i = 0; i < moved->GetTerminalCount(); ++i) EXPECT_TRUE(moved->GetTerminal(i)->IsJoined()) << i;
+    for (int i = 0; i < moved->GetTerminalCount(); ++i)
+        EXPECT_EQ(moved->GetTerminal(i)->IsJoined(), joinedBefore[size_t(i)] && !leftUnjoined(moved->GetTerminal(i)))
+            << i;
     EXPECT_EQ(editcheck::CheckSavedBytes(Design()), "") << "saved, reopened and saved again";
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
-    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(m_messages.shown.size(), c.onOtherWire.empty() ? 0u : 1u) << "a pin left unjoined is reported";
 
     // It runs: nothing burns, and the moved part carries the loop's current.
     Design()->OnSimulationStopped();
     Design()->ResetRun(0);
     for (int i = 0; i < 20; ++i) editcheck::RunPass(Design());
     for (CComponent* p : parts) EXPECT_FALSE(p->IsBroken()) << p->GetRuntimeClass()->m_lpszClassName;
-    EXPECT_GT(std::fabs(moved->GetTerminal(0)->GetCurrent()), 1e-4);
+    if (c.powered) {
+        EXPECT_GT(std::fabs(moved->GetTerminal(0)->GetCurrent()), 1e-4);
+    }
     // With WB_SHOTS_DIR set, the canvas after the move, to be looked at.
     if (const char* shots = std::getenv("WB_SHOTS_DIR")) {
         m_view->UpdateView();

@@ -581,21 +581,20 @@ TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
     for (const FoundSequence& f : kFound) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
-// Sequences that run as their reload but go against what the pupil meant,
-// still open.
-const FoundSequence kOpenIntent[] = {
+// Sequences that ran as their reload but went against what the pupil meant.
+const FoundSequence kIntent[] = {
     // A seven-segment display with a wire from a bottom pin up through its
     // body to a top pin, and one from another top pin down to beside the
     // bottom pin below it; moved by one pin's pitch and down, a top pin
-    // comes to stand on the middle of the first wire, and the run led to it
-    // makes a tee there that joins the two nets.
+    // came to stand on the middle of the first wire, and the run led to it
+    // made a tee there that joined the two nets.
     {"wires following a display moved by a pin's pitch onto a wire",
      "ea22277604c150cac6e7392b4442064c91a9154fccb906918c4da9"},
 };
 
-TEST_F(LiveEditCheck, DISABLED_OpenIntentFindingsKeepThePupilsNets)
+TEST_F(LiveEditCheck, IntentFindingsKeepThePupilsNets)
 {
-    for (const FoundSequence& f : kOpenIntent) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
+    for (const FoundSequence& f : kIntent) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
 }
 
 // Sequences kept while mechanisms and flowcharts were left out of the
