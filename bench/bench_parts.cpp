@@ -72,6 +72,7 @@ void BM_CataloguePass(benchmark::State& state)
     long passes = 0;
     const long factorisations = d->GetMatrix().GetFactorisations();
     const long partial = d->GetMatrix().GetPartialFactorisations();
+    const long plans = d->GetPlanBuilds();
     TimedPasses(state, *d, resolves, settled, passes);
     const double parts = b.Parts();
     state.counters["parts"] = parts;
@@ -87,6 +88,9 @@ void BM_CataloguePass(benchmark::State& state)
     // Of these, the ones that began at the first changed row.
     state.counters["partial_eliminations_per_pass"] =
         passes ? static_cast<double>(d->GetMatrix().GetPartialFactorisations() - partial) / passes : 0.0;
+    // Stamp plans made (kept from pass to pass until an edit: 0 here).
+    state.counters["plans_per_pass"] =
+        passes ? static_cast<double>(d->GetPlanBuilds() - plans) / passes : 0.0;
     // Parts that sat out the read-back and after-step, their values settled.
     state.counters["settled_per_pass"] = passes ? static_cast<double>(settled) / passes : 0.0;
     state.counters["heap_bytes_per_part"] = static_cast<double>(heapBuilt - heapBefore) / parts;

@@ -17,6 +17,8 @@ public:
     // A label of 0 ohms is a link; any other value one conductance.
     bool DeclaresLinks() override;
     bool RecordPassStamps(CPassStamps& out) override;
+    // Its conductance stands until the label's number changes.
+    bool KeepsPassStamps() override { return true; }
     void ReadSolution(const double* nodeValues) override;
     // The base read-back and rating test, and nothing of its own after the
     // step: it sits out a pass that would read back the same values.

@@ -73,6 +73,7 @@ void CCircuit::ResetToDefaults()
     m_wNetCount = 1;
     m_bNetsNumbered = false;
     m_bPassPending = false;
+    m_bPlanValid = false;
     m_pReferencePart = nullptr;
     m_wProbeCount = 0;
     m_bChangeFlag = 0;
@@ -372,6 +373,8 @@ void CCircuit::ResetRun(int markChanged)
     // and a pass left waiting by input belongs to the run that ended.
     m_nRandomState = kRunRandomSeed;
     m_bPassPending = false;
+    // Whatever the edit was, the next pass plans its stamps anew.
+    m_bPlanValid = false;
     if (IsTemporary()) {
         if (m_pComponents)
             for (CPart* p = m_pComponents->GetFirstChild(); p; p = p->GetNextSibling()) p->OnSimulationReset();

@@ -319,8 +319,23 @@ public:
     // the whole pass (a resistor's label value) instead of asking again at
     // every stamp.  Off, every stamp asks afresh: the plain reference that
     // the tests compare the pass with, bit for bit.
-    void SetPassCaches(bool on) { m_bPassCaches = on; }
+    void SetPassCaches(bool on)
+    {
+        m_bPassCaches = on;
+        m_bPlanValid = false;
+    }
     bool UsesPassCaches() const { return m_bPassCaches; }
+    // Whether the stamp plan (with the pass caches on) is kept from pass to
+    // pass while no edit has touched what it rests on (PlanHolds); off, it
+    // is made anew in every pass: the reference the tests compare with.
+    void SetPlanKept(bool on)
+    {
+        m_bKeepPlan = on;
+        m_bPlanValid = false;
+    }
+    // Stamp plans made since the design was built (one a pass with the plan
+    // not kept).
+    long GetPlanBuilds() const { return m_nPlanBuilds; }
     // Figures of the last pass: re-solves made, whether the cap ended it,
     // whether input interrupted it, node count.
     int GetLastPassResolves() const { return m_nLastResolves; }
@@ -378,7 +393,14 @@ private:
         std::vector<char> broken;
         // Parts that sat out this pass's read-back and after-step.
         std::vector<char> settled;
-        void Refresh(CPart* group);
+        // The group and the edit count (edit_generation.h) the list was
+        // last found to hold under: while both stand no part was made,
+        // destroyed or linked anywhere, so the list holds without a walk.
+        CPart* group = nullptr;
+        uint64_t edits = 0;
+        bool known = false;
+        // Returns whether the list changed.
+        bool Refresh(CPart* group);
         // Whether the group holds the listed parts, in order.
         bool Holds(CPart* group) const;
     };
@@ -388,6 +410,15 @@ private:
     // design stamps itself this pass (their recorded stamps) and which sit
     // out the link rounds.
     void PlanStamps();
+    // Whether the last plan stands for this pass: made with the caches on
+    // and the plan kept, and since then no edit counted by CEditGeneration,
+    // no new class, no reset of the run, the same parts in the same order
+    // with the same broken marks and the same node count.
+    bool PlanHolds(bool listsChanged) const;
+    // With the plan kept: the parts recorded for one pass record again into
+    // m_passStamps and their runs take the new ranges; false when one
+    // declines (the plan is then made anew).
+    bool RecordPassParts();
     void StampAll();
     CState* FindStepLimiter();
     void DropPendingTimer();
@@ -402,8 +433,12 @@ private:
     // a part that stamps itself, or a run of recorded stamps [begin, end)
     // of m_passStamps (part null).  The link rounds call only m_linkParts,
     // the limit search only m_limitParts (the parts that stamp themselves).
+    // A run is of m_keptStamps (parts whose record stands until an edit,
+    // CComponent::KeepsPassStamps) or of m_passStamps (recorded again in
+    // every pass).
     struct CStampStep {
         CComponent* part;
+        const CPassStamps* stamps;
         uint32_t begin;
         uint32_t end;
     };
@@ -411,7 +446,24 @@ private:
     std::vector<CStampStep> m_stampSteps;
     std::vector<CComponent*> m_linkParts;
     std::vector<CComponent*> m_limitParts;
+    CPassStamps m_keptStamps;
     CPassStamps m_passStamps;
+    // The parts recorded into m_passStamps, with the index of their run.
+    struct CPassRecorder {
+        CComponent* part;
+        uint32_t step;
+    };
+    std::vector<CPassRecorder> m_passRecorders;
+    // What the plan rests on (PlanHolds), and per component of the pass
+    // list whether its record is kept (its PrepareStep is then not asked).
+    bool m_bKeepPlan = true;
+    bool m_bPlanValid = false;
+    uint64_t m_nPlanEdits = 0;
+    unsigned m_nPlanClasses = 0;
+    uint16_t m_wPlanNodes = 0;
+    std::vector<char> m_planBroken;
+    std::vector<char> m_planKept;
+    long m_nPlanBuilds = 0;
     CSimulationHost* m_pHost = nullptr;
     uint16_t m_wNetCount = 1; // nodes the net numbering used; internal nodes follow
     // Whether the nets have been numbered since the design was made or

@@ -6,6 +6,7 @@
 
 #include "model/components/component.h"
 #include "model/components/explode.h"
+#include "model/parts/edit_generation.h"
 #include "platform/random15.h"
 #include "platform/strings.h"
 
@@ -168,24 +169,29 @@ void CCircuit::UpdateBlownState()
 // Measured on the 200-part bench design: finding the components by
 // dynamic_cast on every stamp round took 80% of a pass; the kept list costs
 // one pointer compare per part and pass.
-void CCircuit::CPassList::Refresh(CPart* group)
+bool CCircuit::CPassList::Refresh(CPart* from)
 {
+    if (known && group == from && edits == CEditGeneration::count) return false;
+    group = from;
+    edits = CEditGeneration::count;
+    known = true;
     size_t i = 0;
     bool same = true;
-    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling(), ++i)
+    for (CPart* p = from ? from->GetFirstChild() : nullptr; p; p = p->GetNextSibling(), ++i)
         if (i >= parts.size() || parts[i] != p || classes[i] != p->GetRuntimeClass()) {
             same = false;
             break;
         }
-    if (same && i == parts.size()) return;
+    if (same && i == parts.size()) return false;
     parts.clear();
     classes.clear();
     components.clear();
-    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
+    for (CPart* p = from ? from->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
         parts.push_back(p);
         classes.push_back(p->GetRuntimeClass());
         if (auto* c = dynamic_cast<CComponent*>(p)) components.push_back(c);
     }
+    return true;
 }
 
 void CCircuit::MarkBroken(CPassList& list)
@@ -206,34 +212,83 @@ int CCircuit::AssignNodes()
     return next;
 }
 
+// The plan of the stamp rounds.  Measured on the 200 catalogue parts of
+// bench_parts: made anew in every pass it took 22k instructions a pass and
+// the resistors' label reads in PrepareStep 9k more (11% of the pass); kept,
+// a pass records only its capacitors and timers again.
 void CCircuit::PlanStamps()
 {
+    m_keptStamps.Clear();
     m_passStamps.Clear();
     m_stampSteps.clear();
     m_linkParts.clear();
     m_limitParts.clear();
+    m_passRecorders.clear();
+    m_bPlanValid = false;
     m_bStampPlanned = m_bPassCaches;
     if (!m_bStampPlanned) return;
+    ++m_nPlanBuilds;
     const CPassList& l = m_passComponents;
+    m_planKept.assign(l.components.size(), 0);
     for (size_t i = 0; i < l.components.size(); ++i) {
         if (l.broken[i]) continue;
         CComponent* c = l.components[i];
-        const size_t begin = m_passStamps.Size();
+        const size_t passBegin = m_passStamps.Size();
         if (c->RecordPassStamps(m_passStamps)) {
-            const auto end = static_cast<uint32_t>(m_passStamps.Size());
+            CPassStamps* into = &m_passStamps;
+            size_t begin = passBegin;
+            if (c->KeepsPassStamps()) {
+                // Moved to the kept record, unchanged.
+                begin = m_keptStamps.Size();
+                m_keptStamps.Append(m_passStamps, passBegin, m_passStamps.Size());
+                m_passStamps.Truncate(passBegin);
+                into = &m_keptStamps;
+                m_planKept[i] = 1;
+            }
+            const auto end = static_cast<uint32_t>(into->Size());
             // Recorded parts in a row make one run.
-            if (!m_stampSteps.empty() && !m_stampSteps.back().part)
+            if (!m_stampSteps.empty() && !m_stampSteps.back().part && m_stampSteps.back().stamps == into)
                 m_stampSteps.back().end = end;
             else
-                m_stampSteps.push_back({nullptr, static_cast<uint32_t>(begin), end});
+                m_stampSteps.push_back({nullptr, into, static_cast<uint32_t>(begin), end});
+            if (into == &m_passStamps)
+                m_passRecorders.push_back({c, static_cast<uint32_t>(m_stampSteps.size() - 1)});
             continue;
         }
         // A part that declines leaves nothing behind.
-        if (m_passStamps.Size() != begin) m_passStamps.Truncate(begin);
-        m_stampSteps.push_back({c, 0, 0});
+        if (m_passStamps.Size() != passBegin) m_passStamps.Truncate(passBegin);
+        m_stampSteps.push_back({c, nullptr, 0, 0});
         m_limitParts.push_back(c);
         if (c->DeclaresLinks()) m_linkParts.push_back(c);
     }
+    if (!m_bKeepPlan) return;
+    m_bPlanValid = true;
+    m_nPlanEdits = CEditGeneration::count;
+    m_nPlanClasses = CRuntimeClass::RegistryGeneration();
+    m_wPlanNodes = m_wNodeCount;
+    m_planBroken = l.broken;
+}
+
+bool CCircuit::PlanHolds(bool listsChanged) const
+{
+    return m_bPlanValid && m_bKeepPlan && m_bPassCaches && !listsChanged && m_nPlanEdits == CEditGeneration::count &&
+           m_nPlanClasses == CRuntimeClass::RegistryGeneration() && m_wPlanNodes == m_wNodeCount &&
+           m_planBroken == m_passComponents.broken;
+}
+
+bool CCircuit::RecordPassParts()
+{
+    m_passStamps.Clear();
+    uint32_t lastStep = UINT32_MAX;
+    for (const CPassRecorder& r : m_passRecorders) {
+        const auto begin = static_cast<uint32_t>(m_passStamps.Size());
+        if (!r.part->RecordPassStamps(m_passStamps)) return false;
+        CStampStep& s = m_stampSteps[r.step];
+        if (r.step != lastStep) s.begin = begin;
+        s.end = static_cast<uint32_t>(m_passStamps.Size());
+        lastStep = r.step;
+    }
+    return true;
 }
 
 void CCircuit::StampAll()
@@ -246,7 +301,7 @@ void CCircuit::StampAll()
                 if (s.part)
                     s.part->Stamp(&m_matrix);
                 else
-                    m_passStamps.StampRange(m_matrix, s.begin, s.end);
+                    s.stamps->StampRange(m_matrix, s.begin, s.end);
         }
     } else {
         const CPassList& l = m_passComponents;
@@ -319,10 +374,11 @@ private:
 
 } // namespace
 
-bool CCircuit::CPassList::Holds(CPart* group) const
+bool CCircuit::CPassList::Holds(CPart* from) const
 {
+    if (known && group == from && edits == CEditGeneration::count) return true;
     size_t i = 0;
-    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling(), ++i)
+    for (CPart* p = from ? from->GetFirstChild() : nullptr; p; p = p->GetNextSibling(), ++i)
         if (i >= parts.size() || parts[i] != p || classes[i] != p->GetRuntimeClass()) return false;
     return i == parts.size();
 }
@@ -350,8 +406,8 @@ void CCircuit::RunSolverPass()
         if (resume) {
             resolves = m_nPendingResolves;
         } else {
-            m_passComponents.Refresh(m_pComponents);
-            m_passFlowObjects.Refresh(m_pFlowObjects);
+            const bool componentsChanged = m_passComponents.Refresh(m_pComponents);
+            const bool flowChanged = m_passFlowObjects.Refresh(m_pFlowObjects);
             MarkBroken(m_passComponents);
             // A pass before any reset (a design opened running) numbers the
             // nets first, so every terminal's node lies inside the solution.
@@ -361,10 +417,19 @@ void CCircuit::RunSolverPass()
                 m_bIdlePending = 1;
                 return;
             }
-            for (size_t i = 0; i < m_passComponents.components.size(); ++i)
-                if (!m_passComponents.broken[i]) m_passComponents.components[i]->PrepareStep();
+            // With the plan kept, the parts whose record stands are not
+            // prepared: their PrepareStep would take only what it holds.
+            const CPassList& l = m_passComponents;
+            const bool keep = PlanHolds(componentsChanged || flowChanged);
+            for (size_t i = 0; i < l.components.size(); ++i)
+                if (!l.broken[i] && !(keep && m_planKept[i])) l.components[i]->PrepareStep();
             for (CComponent* c : m_passFlowObjects.components) c->PrepareStep();
-            PlanStamps();
+            if (!keep || !RecordPassParts()) {
+                if (keep)
+                    for (size_t i = 0; i < l.components.size(); ++i)
+                        if (!l.broken[i] && m_planKept[i]) l.components[i]->PrepareStep();
+                PlanStamps();
+            }
             StampAll();
             m_matrix.MergeLinks();
         }

@@ -115,6 +115,13 @@ public:
     // itself in the part's place and asks it for no limit.  A class that
     // overrides Stamp or LimitStep overrides this too.
     virtual bool RecordPassStamps(CPassStamps& out) { return false; }
+    // Asked of a part whose RecordPassStamps wrote its stamps: true when
+    // its PrepareStep takes nothing but what the record holds and the record
+    // rests on nothing but its children (label and terminals), its label's
+    // number and its terminals' nodes.  Every change of those counts in
+    // CEditGeneration, so the design keeps such a record from pass to pass
+    // and asks neither PrepareStep nor RecordPassStamps again until one.
+    virtual bool KeepsPassStamps() { return false; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
     // Commits, tests the ratings, sums the power; returns IsBroken.
     virtual int AfterStep();

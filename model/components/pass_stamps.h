@@ -3,7 +3,9 @@
 // design then makes these CMatrix::Stamp calls itself in the component's
 // place: the same calls with the same arguments in the same order, so the
 // sums and the result are the same to the last bit, without the virtual
-// call, the label and the four terminal look-ups of every round.
+// call, the label and the four terminal look-ups of every round.  A part
+// whose record stands until an edit (CComponent::KeepsPassStamps) is kept
+// in the design's plan from pass to pass (model/circuit/README.md).
 //
 // On the 200 catalogue parts of bench_parts a pass stamps 4.7 rounds (links,
 // 1.7 solves, branch and link read-back); the resistors' own stamps took 15%
@@ -13,6 +15,7 @@
 #include "model/solver/matrix.h"
 #include "model/solver/solver_terminal.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +61,12 @@ public:
 
     void Clear() { m_stamps.clear(); }
     void Truncate(size_t size) { m_stamps.resize(size); }
+    // Appends the stamps [begin, end) of another record.
+    void Append(const CPassStamps& from, size_t begin, size_t end)
+    {
+        m_stamps.insert(m_stamps.end(), from.m_stamps.begin() + static_cast<std::ptrdiff_t>(begin),
+                        from.m_stamps.begin() + static_cast<std::ptrdiff_t>(end));
+    }
     size_t Size() const { return m_stamps.size(); }
     size_t MemoryBytes() const { return m_stamps.capacity() * sizeof(CPassStamp); }
     // Makes the calls of [begin, end) on the matrix; a stamp does what it

@@ -200,7 +200,7 @@ void CTerminal::JoinConnections(CPartTree* design)
     auto* c = dynamic_cast<CCircuit*>(design);
     if (c) c->UnlinkEverywhere(this);
     m_pLinkA = m_pLinkB = nullptr;
-    if (c) m_wNode = c->NewNode();
+    if (c) NumberNode(c->NewNode());
 }
 
 void CTerminal::Drop(CPartTree* design)

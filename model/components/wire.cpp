@@ -92,7 +92,7 @@ int CWire::LiesWithin(const CRect& rect)
 
 void CWire::RenumberNet(int oldNet, int newNet)
 {
-    if (m_wNode == oldNet) m_wNode = static_cast<uint16_t>(newNet);
+    if (m_wNode == oldNet) NumberNode(static_cast<uint16_t>(newNet));
 }
 
 void CWire::NumberNets(int limit, int& counter)
@@ -101,19 +101,19 @@ void CWire::NumberNets(int limit, int& counter)
     ++counter;
     // Spread along the joined wires (an explicit stack: nets can be long).
     std::vector<CWire*> stack{this};
-    m_wNode = static_cast<uint16_t>(counter);
+    NumberNode(static_cast<uint16_t>(counter));
     while (!stack.empty()) {
         CWire* w = stack.back();
         stack.pop_back();
         for (CWire* n : {w->m_pLinkA, w->m_pLinkB}) {
             if (!n || n->m_wNode == counter) continue;
-            n->m_wNode = static_cast<uint16_t>(counter);
+            n->NumberNode(static_cast<uint16_t>(counter));
             stack.push_back(n);
         }
     }
 }
 
-void CWire::ClearNets() { m_wNode = 0; }
+void CWire::ClearNets() { NumberNode(0); }
 
 DWORD CWire::GetProbeQuantities(int, int)
 {

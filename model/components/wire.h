@@ -95,7 +95,7 @@ public:
     int EndAt(CPoint p) const;
     int GetKind() const { return m_nKind; }
     uint16_t GetNodeNumber() const { return m_wNode; }
-    void SetNodeNumber(uint16_t node) { m_wNode = node; }
+    void SetNodeNumber(uint16_t node) { NumberNode(node); }
     CWire* GetLink(int end) const { return end ? m_pLinkB : m_pLinkA; }
     void SetLink(int end, CWire* w) { (end ? m_pLinkB : m_pLinkA) = w; }
     bool IsLinkedTo(const CWire* w) const { return m_pLinkA == w || m_pLinkB == w; }
@@ -107,6 +107,15 @@ public:
 
     int m_nKind = WIRE_ELECTRIC;
     uint16_t m_wNode = 0;
+    // Every change of the node number goes through here: a changed number
+    // counts as an edit of the pass plan (edit_generation.h); the same
+    // number written again, as the internal nodes are in every pass, does not.
+    void NumberNode(uint16_t node)
+    {
+        if (m_wNode == node) return;
+        m_wNode = node;
+        CEditGeneration::Note();
+    }
     CWire* m_pLinkA = nullptr;
     CWire* m_pLinkB = nullptr;
     int m_bJoin = 0;

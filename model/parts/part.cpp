@@ -2,6 +2,7 @@
 
 #include "model/display/animate.h"
 #include "model/parts/controlitem.h"
+#include "model/parts/edit_generation.h"
 #include "model/parts/parttree.h"
 #include "platform/strings.h"
 
@@ -24,12 +25,13 @@ CPart* CHitSearch::TakeResult(CPart* def)
     return r;
 }
 
-CPart::CPart() = default;
+CPart::CPart() { CEditGeneration::Note(); }
 
-CPart::CPart(const CRect& rect) : m_rect(rect) {}
+CPart::CPart(const CRect& rect) : m_rect(rect) { CEditGeneration::Note(); }
 
 CPart::~CPart()
 {
+    CEditGeneration::Note();
     if (g_hovered == this) g_hovered = nullptr;
     if (g_hitSearch.best == this) g_hitSearch.best = nullptr;
     if (g_pressState.pendingOp == this) g_pressState.pendingOp = nullptr;
@@ -38,6 +40,7 @@ CPart::~CPart()
 
 void CPart::DeleteChildren()
 {
+    CEditGeneration::Note();
     CPart* c = m_pFirstChild;
     m_pFirstChild = nullptr;
     while (c) {
@@ -58,6 +61,7 @@ int CPart::ChildCount() const
 void CPart::AppendChild(CPart* part)
 {
     if (!part) return;
+    CEditGeneration::Note();
     part->m_pNext = nullptr;
     if (!m_pFirstChild) {
         m_pFirstChild = part;
@@ -216,6 +220,7 @@ CPart* CPart::FindContainer()
 CPart* CPart::AddChild(CPart* part)
 {
     if (!part) return nullptr;
+    CEditGeneration::Note();
     part->m_pNext = m_pFirstChild;
     m_pFirstChild = part;
     return part;
@@ -224,6 +229,7 @@ CPart* CPart::AddChild(CPart* part)
 int CPart::RemoveChild(CPart* part)
 {
     if (!part) return 0;
+    CEditGeneration::Note();
     CPart** link = &m_pFirstChild;
     while (*link) {
         if (*link == part) {

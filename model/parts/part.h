@@ -5,6 +5,7 @@
 // through the virtual operations below, declared in their fixed order.
 #pragma once
 
+#include "model/parts/edit_generation.h"
 #include "platform/archive.h"
 #include "platform/cstring.h"
 #include "platform/geometry.h"
@@ -281,8 +282,16 @@ public:
     const CRect& GetRect() const { return m_rect; }
     CPart* GetFirstChild() const { return m_pFirstChild; }
     CPart* GetNextSibling() const { return m_pNext; }
-    void SetNextSibling(CPart* next) { m_pNext = next; }
-    void SetFirstChild(CPart* first) { m_pFirstChild = first; }
+    void SetNextSibling(CPart* next)
+    {
+        CEditGeneration::Note();
+        m_pNext = next;
+    }
+    void SetFirstChild(CPart* first)
+    {
+        CEditGeneration::Note();
+        m_pFirstChild = first;
+    }
     int GetOrientation() const { return m_nOrientation; }
     WORD GetFlags() const { return m_wFlags; }
     int ChildCount() const;

@@ -158,6 +158,7 @@ void ReadChildList(CPart& owner, CArchive& ar, int mode, bool inPlaceholder)
     owner.DeleteChildren();
     CPart* last = nullptr;
     auto append = [&](CPart* p) {
+        CEditGeneration::Note();
         if (last)
             last->m_pNext = p;
         else

@@ -1,5 +1,7 @@
 #include "model/text/number.h"
 
+#include "model/parts/edit_generation.h"
+
 #include "platform/archive.h"
 #include "platform/numtext.h"
 
@@ -101,8 +103,20 @@ CNumber::CNumber(double mantissa, int prefixCode, const CString& unitText, uint1
     Assign(mantissa, prefixCode, unitText, type);
 }
 
+CNumber& CNumber::operator=(const CNumber& other)
+{
+    CEditGeneration::Note();
+    scale = other.scale;
+    value = other.value;
+    unit = other.unit;
+    prefix = other.prefix;
+    typeCode = other.typeCode;
+    return *this;
+}
+
 double CNumber::SetValue(double mantissa, int prefixCode)
 {
+    CEditGeneration::Note();
     value = mantissa * PrefixFactor(prefixCode);
     prefix = PrefixLetter(prefixCode);
     return mantissa * scale;
@@ -163,6 +177,7 @@ void CNumber::Assign(double mantissa, int prefixCode, const CString& unitText, u
 
 CNumber& CNumber::operator=(double baseValue)
 {
+    CEditGeneration::Note();
     value = baseValue;
     prefix = ' ';
     return *this;
@@ -293,6 +308,7 @@ void CNumber::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << value << scale << static_cast<BYTE>(prefix) << unit << static_cast<WORD>(typeCode);
     } else {
+        CEditGeneration::Note();
         BYTE p = 0;
         WORD t = 0;
         ar >> value >> scale >> p >> unit >> t;

@@ -66,7 +66,9 @@ public:
     // value, scale, prefix letter (byte), unit, type code (word).
     virtual void Serialize(CArchive& ar);
     CNumber(const CNumber&) = default;
-    CNumber& operator=(const CNumber&) = default;
+    // Counts as an edit of the pass plan, as every change of the number does
+    // (model/parts/edit_generation.h).
+    CNumber& operator=(const CNumber& other);
 
     // Stores mantissa x 10^(3 x (code - 4)) with the code's letter; a code
     // outside 0-7 stores the mantissa as it is, with no prefix.  Returns the

@@ -1,6 +1,7 @@
 #include "model/text/value.h"
 
 #include "model/circuit/circuit.h"
+#include "model/parts/edit_generation.h"
 #include "model/parts/parttree.h"
 #include "model/text/placement.h"
 #include "model/text/textdrawing.h"
@@ -51,6 +52,7 @@ void CValue::Serialize(CArchive& ar)
         number.Serialize(ar);
         return;
     }
+    CEditGeneration::Note();
     if (ar.GetVersion() < 4) {
         BYTE prefix = 0, unit = 0;
         ar >> number.value >> number.scale >> prefix >> unit;
@@ -68,6 +70,7 @@ void CValue::Serialize(CArchive& ar)
 
 void CValue::SetScale(double newScale, int redrawFlags)
 {
+    CEditGeneration::Note();
     number.scale = newScale;
     OnNumberChanged(&number);
     if (redrawFlags) DrawTree(static_cast<DWORD>(redrawFlags));
@@ -87,6 +90,7 @@ void CValue::SetBaseValue(double baseValue)
 
 void CValue::OnNumberChanged(CNumber* changed)
 {
+    CEditGeneration::Note();
     SetText((changed ? changed : &number)->GetFullText().c_str());
 }
 

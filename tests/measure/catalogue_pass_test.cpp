@@ -148,22 +148,30 @@ TEST(CataloguePass, CellsWithInternalResistanceBitForBit)
 
 // Edits made between passes of a running design reach the solver, and the
 // parts, whether the design stamps parts from its pass records and lets
-// settled parts sit out or asks every part every time: a value typed into a
-// resistor's number field, a switch's lever clicked on the canvas (on the
-// boards with a switched load across the cell), a settled part turned from
-// the property bar and selected, a lamp's current rating lowered below its
-// current and another lamp's picture put back to rest (neither moves a
-// value), a part added and one deleted, and a wire added.
+// settled parts sit out or asks every part every time, and whether it keeps
+// its stamp plan from pass to pass or makes it in every pass: a value typed
+// into a resistor's number field, a switch's lever clicked on the canvas (on
+// the boards with a switched load across the cell), a settled part turned
+// from the property bar and selected, a lamp's current rating lowered below
+// its current and another lamp's picture put back to rest (neither moves a
+// value), a part added and one deleted, a wire added, and labels set with no
+// reset of the run (a resistor to twice its value, to 0 ohm, which makes it
+// a link, and back).
+enum class PassMode { kPlain, kPlanEveryPass, kPlanKept };
+
 struct EditedRun {
     std::vector<double> values;
     std::vector<double> parts;
     long settled = 0;
+    long passes = 0;
+    long plans = 0;
     std::vector<double> loadAmps;  // through the switched load, after each edit
     std::vector<double> loadOhms;
 };
 
-EditedRun RunEditedBoards(bool passCaches)
+EditedRun RunEditedBoards(PassMode mode)
 {
+    const bool passCaches = mode != PassMode::kPlain;
     SeedRand15(1);
     auto d = std::make_unique<CCircuit>();
     d->SetPageRect(0, 0, 8000, 6000);
@@ -187,6 +195,9 @@ EditedRun RunEditedBoards(bool passCaches)
     d->ResetRun(0);
     d->SetUpdateRate(44100.0);
     d->SetPassCaches(passCaches);
+    d->SetPlanKept(mode == PassMode::kPlanKept);
+    const long plansBefore = d->GetPlanBuilds();
+    const long passesBefore = d->GetCompletedPasses();
 
     // A resistor of the boards (the first one filed).
     CComponent* timing = nullptr;
@@ -204,6 +215,9 @@ EditedRun RunEditedBoards(bool passCaches)
             AppendPartState(*d, run.parts);
             run.settled += d->GetLastPassSettledParts();
         }
+        // The lever's release runs a pass of its own too.
+        run.passes = d->GetCompletedPasses() - passesBefore;
+        run.plans = d->GetPlanBuilds() - plansBefore;
         run.loadAmps.push_back(load->GetTerminal(0)->GetCurrent());
         run.loadOhms.push_back(LabelValue(load));
     };
@@ -292,19 +306,50 @@ EditedRun RunEditedBoards(bool passCaches)
     b.Wire(cell->GetTerminal(0), load->GetTerminal(1));
     d->ResetRun(1);
     passes(100);
+    // Labels set as a dialog sets them, with no reset of the run: the
+    // timer's resistor to the discharge pin of the second board to twice
+    // its value, then to 0 ohm (a link), then back.
+    CComponent* timer = nth("C555", 1);
+    EXPECT_NE(timer, nullptr);
+    if (!timer) return run;
+    CComponent* timed = nullptr;
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p && !timed; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed("CResistor")) {
+            auto* r = static_cast<CComponent*>(p);
+            if (r->GetTerminal(0)->GetNode() == timer->GetTerminal(C555::kDischarge)->GetNode()) timed = r;
+        }
+    EXPECT_NE(timed, nullptr);
+    if (!timed) return run;
+    const double ohms = LabelValue(timed);
+    EXPECT_GT(ohms, 0.0);
+    BoardBuilder::Label(timed, 2 * ohms);
+    passes(100);
+    BoardBuilder::Label(timed, 0.0);
+    passes(50);
+    BoardBuilder::Label(timed, ohms);
+    passes(50);
     return run;
 }
 
 TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
 {
-    const EditedRun fast = RunEditedBoards(true);
-    const EditedRun plain = RunEditedBoards(false);
-    ASSERT_EQ(fast.loadAmps.size(), 10u);
+    const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
+    const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
+    const EditedRun plain = RunEditedBoards(PassMode::kPlain);
+    ASSERT_EQ(fast.loadAmps.size(), 13u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
+    EXPECT_TRUE(SameBits(planned.values, plain.values));
+    EXPECT_TRUE(SameBits(planned.parts, plain.parts));
     EXPECT_EQ(plain.settled, 0);
     EXPECT_GT(fast.settled, 0);
+    // The kept plan is made again after the edits only; made in every pass
+    // otherwise, and never without the pass caches.
+    EXPECT_EQ(plain.plans, 0);
+    EXPECT_EQ(planned.plans, planned.passes);
+    EXPECT_GE(fast.plans, 10);
+    EXPECT_LT(fast.plans, 40);
     // Open, closed on 1 kOhm, closed on 470 Ohm (twice), open again: the
     // load carries the ideal 9 V cell's 9 V / R while the switch is closed.
     EXPECT_DOUBLE_EQ(fast.loadAmps[0], 0.0);
