@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -42,8 +43,9 @@ struct Reading {
     char unit;
 };
 
-// The readings of a bubble text, comma-separated numbers with an SI
-// prefix and a unit letter; none when a field does not read so.
+// The readings of a bubble text, numbers with an SI prefix and a unit
+// letter, the first at the start and each further one after a comma and
+// one space ("6.00V, 18.5mA, 111mW"); none when a field does not read so.
 std::vector<Reading> Readings(const CString& text)
 {
     std::vector<Reading> out;
@@ -52,7 +54,11 @@ std::vector<Reading> Readings(const CString& text)
         size_t end = text.find(',', at);
         if (end == CString::npos) end = text.size();
         std::string field = text.substr(at, end - at);
-        while (!field.empty() && field.front() == ' ') field.erase(0, 1);
+        if (!out.empty()) {
+            if (field.empty() || field.front() != ' ') return {};
+            field.erase(0, 1);
+        }
+        if (field.empty() || !std::isdigit(static_cast<unsigned char>(field.front()))) return {};
         char* rest = nullptr;
         const double number = std::strtod(field.c_str(), &rest);
         std::string tail = rest ? rest : "";
@@ -201,7 +207,7 @@ TEST_F(PupilSees, TheLedAndTheCellBubblesGiveVoltsAmpsAndWatts)
         const std::vector<Reading> onCell = Readings(BubbleAt(cell->GetRect().CenterPoint()));
         const std::vector<Reading> onResistor = Readings(BubbleAt(resistor->GetRect().CenterPoint()));
         for (const auto* r : {&onLed, &onCell, &onResistor}) {
-            ASSERT_EQ(r->size(), 3u) << "voltage, one current and power";
+            ASSERT_EQ(r->size(), 3u) << "voltage, one current and power, one space apart";
             EXPECT_EQ((*r)[0].unit, 'V');
             EXPECT_EQ((*r)[1].unit, 'A');
             EXPECT_EQ((*r)[2].unit, 'W');
