@@ -1,4 +1,5 @@
 #include "mechanics/mech_comp.h"
+#include "mechanics/crossing_wires.h"
 
 #include "components/resize.h"
 #include "model/circuit/circuit.h"
@@ -126,14 +127,8 @@ void CMechComp::Serialize(CArchive& ar)
         if (auto* g = dynamic_cast<CResize*>(c)) g->Operate(this);
 }
 
-namespace {
-
-void RedrawCrossingWires(const CComponent& part, const CRect& area, const std::vector<CWire*>& joined, DWORD flags)
+void RedrawCrossingWires(const CComponent& part, const CRect& area, const std::vector<CWire*>& drawn, DWORD flags)
 {
-    // The buffer covered whatever lay over the part: a shaft or a wire
-    // passing across it, joined to it or not, which the full repaint draws
-    // on top (the wires come after the parts).  Those crossing the
-    // rectangle go back, clipped to it so nothing else is touched.
     CCircuit* design = part.GetDesign();
     CPart* wires = design ? design->GetGroup(GROUP_WIRES) : nullptr;
     CDC* dc = CDisplay::GetCurrentDC();
@@ -145,7 +140,7 @@ void RedrawCrossingWires(const CComponent& part, const CRect& area, const std::v
     bool clipped = false;
     for (CPart* p = wires->GetFirstChild(); p; p = p->GetNextSibling()) {
         auto* wire = dynamic_cast<CWire*>(p);
-        if (!wire || std::find(joined.begin(), joined.end(), wire) != joined.end()) continue;
+        if (!wire || std::find(drawn.begin(), drawn.end(), wire) != drawn.end()) continue;
         CRect reach = wire->GetRect();
         reach.InflateRect(kDrawnBeside, kDrawnBeside);
         CRect meet;
@@ -158,8 +153,6 @@ void RedrawCrossingWires(const CComponent& part, const CRect& area, const std::v
     }
     if (clipped) dc->SelectClipRect(&kept);
 }
-
-} // namespace
 
 void CMechComp::DrawMoving(int flag, DWORD flags)
 {

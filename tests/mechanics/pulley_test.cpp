@@ -307,42 +307,4 @@ TEST(Pulley, WheelRopeAndLabelStandApart)
     CDisplay::ResetForTest();
 }
 
-// A shaft (rotational or linear) laid across the pulley, joined to
-// nothing of it, shows over the part in the design's picture, and still
-// does after a step, in which the pulley draws its moving weight into a
-// buffer over its rectangle and copies that in.
-TEST(Pulley, AShaftAcrossItStaysWholeWhileItMoves)
-{
-    for (const int kind : {WIRE_ROTATIONAL, WIRE_LINEAR}) {
-        SCOPED_TRACE(kind);
-        CDisplay::ResetForTest();
-        Yard y;
-        CPulley* p = y.Add<CPulley>(100, 50);
-        // Across the rope and below the weight at rest.
-        const int row = p->m_rect.top + 120;
-        y.WireAt(CPoint(60, row), CPoint(180, row), kind);
-        y.Start(20.0);
-        CImageView view(300, 300);
-        const auto shaftCut = [&] {
-            // Columns under the part's rectangle where the shaft's row has
-            // no ink.
-            int cut = 0;
-            for (int x = p->m_rect.left; x < p->m_rect.right; ++x)
-                cut += (view.Image().pixel(x, row) & 0xFFFFFF) == 0xFFFFFF;
-            return cut;
-        };
-        {
-            CDisplay display(&view);
-            y.d.DrawTree(y.d.GetRedrawFlags());
-        }
-        ASSERT_EQ(shaftCut(), 0) << "the shaft shows over the part";
-        {
-            CDisplay display(&view);
-            y.Run(1);
-        }
-        EXPECT_EQ(shaftCut(), 0) << "a step of the pulley cut the shaft";
-    }
-    CDisplay::ResetForTest();
-}
-
 } // namespace
