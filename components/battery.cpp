@@ -2,10 +2,10 @@
 
 #include "components/component_kit.h"
 #include "model/circuit/circuit.h"
+#include "model/components/bubble_text.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/text/valuevariants.h"
-#include "platform/shared_functions.h"
 
 WB_IMPLEMENT_SERIAL(CBattery, "CComponent", 2)
 
@@ -103,11 +103,7 @@ int CBattery::BuildInfo(CString& text, UINT messageId, CPoint point)
     // A terminal's current flows into the part: out of the positive pole
     // is its negative.
     const double out = -positive->GetCurrent();
-    text = FormatValueWithPrefix(across, true, true, true, false, false) + "V,";
-    text += FormatValueWithPrefix(out, true, true, true, false, false) + "A,";
-    text += FormatValueWithPrefix(across * out, true, true, true, false, false) + "W";
-    // The formatter leaves a sign place before a positive number.
-    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    text = AcrossCurrentPowerText(across, out);
     CString own;
     return positive->BuildInfo(own, messageId, point);
 }

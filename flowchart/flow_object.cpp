@@ -132,8 +132,16 @@ void CFlowObject::LayOutMessage(CFlowMeterMessage* label)
 {
     const LabelPlace p = GetLabelPlace();
     // The table's places are across from the element's middle and down
-    // from its top: the caption stands centred in the symbol.
+    // from its top: the caption stands centred in the symbol.  A symbol
+    // wider than a box (a parallelogram, a diamond) is centred on its
+    // input's column, which stands on the design grid, not on the middle
+    // of its picture.
     CPoint place(m_rect.left + m_rect.Width() / 2, m_rect.top);
+    for (const CTerminal* t : m_terminals)
+        if (t->GetPinPoint().y == m_rect.top) {
+            place.x = t->GetPinPoint().x;
+            break;
+        }
     if (IsOddOrientation(m_nOrientation)) {
         // Stood on end the symbol is too narrow for the caption, which would
         // cross its outline and the side connectors' stubs: it stands level

@@ -1,4 +1,5 @@
 #include "mechanics/mech_comp.h"
+#include "mechanics/crossing_wires.h"
 
 #include "components/resize.h"
 #include "model/circuit/circuit.h"
@@ -8,7 +9,9 @@
 #include "model/display/picture_source.h"
 #include "model/display/visual.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 WB_IMPLEMENT_SERIAL(CMechComp, "CComponent", 4)
 
@@ -124,6 +127,33 @@ void CMechComp::Serialize(CArchive& ar)
         if (auto* g = dynamic_cast<CResize*>(c)) g->Operate(this);
 }
 
+void RedrawCrossingWires(const CComponent& part, const CRect& area, const std::vector<CWire*>& drawn, DWORD flags)
+{
+    CCircuit* design = part.GetDesign();
+    CPart* wires = design ? design->GetGroup(GROUP_WIRES) : nullptr;
+    CDC* dc = CDisplay::GetCurrentDC();
+    if (!wires || !dc) return;
+    // A wire draws up to 3 pixels beside its line (its join dot, its
+    // selection frame).
+    constexpr int kDrawnBeside = 3;
+    const CRect kept = dc->GetClipBox();
+    bool clipped = false;
+    for (CPart* p = wires->GetFirstChild(); p; p = p->GetNextSibling()) {
+        auto* wire = dynamic_cast<CWire*>(p);
+        if (!wire || std::find(drawn.begin(), drawn.end(), wire) != drawn.end()) continue;
+        CRect reach = wire->GetRect();
+        reach.InflateRect(kDrawnBeside, kDrawnBeside);
+        CRect meet;
+        if (!meet.IntersectRect(reach, area)) continue;
+        if (!clipped) {
+            dc->IntersectClipRect(area);
+            clipped = true;
+        }
+        wire->Draw(flags);
+    }
+    if (clipped) dc->SelectClipRect(&kept);
+}
+
 void CMechComp::DrawMoving(int flag, DWORD flags)
 {
     if (!CDisplay::GetCurrentDC()) return;
@@ -142,8 +172,13 @@ void CMechComp::DrawMoving(int flag, DWORD flags)
     if (!buffered) return;
     dc->SetWindowOrg(old);
     CDisplay::EndBuffer(area, true);
+    std::vector<CWire*> joined;
     for (CTerminal* t : m_terminals)
-        if (CWire* wire = t->GetJoinedWire()) wire->Draw(flags);
+        if (CWire* wire = t->GetJoinedWire()) {
+            wire->Draw(flags);
+            joined.push_back(wire);
+        }
+    RedrawCrossingWires(*this, area, joined, flags);
 }
 
 int CMechComp::DrawMovingPart(DWORD flags, const CRect& frame)

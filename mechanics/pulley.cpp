@@ -85,7 +85,9 @@ void CPulley::CreateChildren()
         for (int x : kGripX)
             AppendChild(new CResize(x, m_rect.Height() - kGripFromBottom, -corner.x, -corner.y, this, 1,
                                     CResize::kVertical));
-    if (!ValueLabelOf(this)) AddChild(new CValue(1000.0, 1.0, 'k', "g", kSideRight, m_rect, 5));
+    // The mass is written beside the weight it names, level with the weight
+    // hanging at rest below the wheel.
+    if (!ValueLabelOf(this)) AddChild(new CValue(1000.0, 1.0, 'k', "g", kSideRight, WeightRestRect(), 5));
 }
 
 void CPulley::Serialize(CArchive& ar)
@@ -119,7 +121,7 @@ int CPulley::AttachMechanism(int, int movement)
     if (clipped) newHeight = kMinHeight;
     const int change = newHeight - height;
     m_rect.bottom += change;
-    // The mass label stays level with the middle of the part.
+    // The mass label moves half as far as the bottom edge.
     if (CValue* v = ValueLabelOf(this)) v->Offset(0, change / 2);
     // The grip being dragged follows the pointer by itself; the other one
     // moves with the bottom edge.

@@ -2,6 +2,7 @@
 
 #include "components/component_kit.h"
 #include "components/resize.h"
+#include "mechanics/crossing_wires.h"
 #include "mechanics/mass_comp.h"
 #include "mechanics/mech_text.h"
 #include "model/circuit/circuit.h"
@@ -283,6 +284,7 @@ int CSpring::Draw(DWORD flags)
     if (buffered) {
         dc->SetWindowOrg(old);
         CDisplay::EndBuffer(area, true);
+        RedrawCrossingWires(*this, area, {}, flags);
     }
     if (!m_bSelected) return 0;
     CPartDrawing* d = CPartDrawing::Current();

@@ -2,6 +2,7 @@
 
 #include "components/component_kit.h"
 #include "components/rotor.h"
+#include "mechanics/crossing_wires.h"
 #include "mechanics/mech_text.h"
 #include "model/circuit/circuit.h"
 #include "model/display/bitmap256.h"
@@ -172,6 +173,7 @@ int CVelSource::Draw(DWORD flags)
     if (buffered) {
         dc->SetWindowOrg(old);
         CDisplay::EndBuffer(area, true);
+        RedrawCrossingWires(*this, area, {}, flags);
     }
     // The hatched frame only while selected (flag 0x200 is the print flag
     // here, not a request for the frame).

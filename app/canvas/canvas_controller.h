@@ -270,6 +270,9 @@ private:
     // The refusal cursor (a route that cannot be drawn where it stands).
     void ShowForbiddenCursor();
     void ShowPartProperties(CPart* part);
+    // While a control is held (a slider being dragged, a key pressed), the
+    // values it reports to its part show on the property toolbar at once.
+    void RefreshControlledProperties();
     bool IsVisible(CPoint client) const;
     // The drag handle under a logical point while the design shows its
     // handles (animation and View/Handles), else null.

@@ -54,6 +54,9 @@ public:
     virtual void SetForbiddenCursor() {}
     // The property toolbar: show a part's properties (null clears).
     virtual void ShowPartProperties(CPart*) {}
+    // The property toolbar reads again the values of the part it shows (a
+    // control on the canvas changed them: a light slider sets the label).
+    virtual void RefreshPartProperties() {}
     // The frame shows whether the design may be edited.
     virtual void SetEditAllowed(bool) {}
     // Messages to the user.

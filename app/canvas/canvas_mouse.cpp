@@ -124,6 +124,12 @@ void CCanvasController::ShowPartProperties(CPart* part)
     m_host.ShowPartProperties(part);
 }
 
+void CCanvasController::RefreshControlledProperties()
+{
+    CPart* held = m_floating ? m_floating->GetFirstPart() : nullptr;
+    if (held && held->IsControl()) m_host.RefreshPartProperties();
+}
+
 void CCanvasController::PrepareCopiedFloating()
 {
     CCircuit& f = *m_floating;
@@ -412,6 +418,7 @@ void CCanvasController::OnMove(CPoint client, unsigned)
     if (!(m_scrollSince && IsRouting())) {
         Ops().DragFloating(*m_floating, *m_design, p);
         m_floatingDrawn = true;
+        RefreshControlledProperties();
         m_host.Invalidate();
     }
 }
@@ -506,6 +513,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         result = 5;
     } else {
         result = click ? Ops().ClickFloating(*m_floating, *m_design, p) : Ops().ReleaseFloating(*m_floating, *m_design, p);
+        RefreshControlledProperties();
         m_dragging = result == 3 || result == 4;
         // Dropped: the wires it was joined to follow it; refused for good:
         // its old joints are forgotten.

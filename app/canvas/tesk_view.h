@@ -117,6 +117,7 @@ private:
     void SetStatusPrompt(int id) override;
     // The property toolbar of the main frame (app/canvas/tesk_view_properties.cpp).
     void ShowPartProperties(CPart* part) override;
+    void RefreshPartProperties() override;
     void ShowMessage(const CString& text) override;
     void RunPageAction(int result) override;
 

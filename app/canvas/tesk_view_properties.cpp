@@ -23,3 +23,11 @@ void CTeskView::ShowPartProperties(CPart* part)
         [self](CPart* turned) { return self && self->ReorientPart(turned); });
     frame->UpdateCommands();
 }
+
+void CTeskView::RefreshPartProperties()
+{
+    CTeskApp* app = CTeskApp::Get();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    CControlToolBar* bar = frame ? frame->ControlBar() : nullptr;
+    if (bar && bar->Part() && bar->GetDesign() == GetDesign()) bar->RefreshValues(false);
+}

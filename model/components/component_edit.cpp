@@ -4,6 +4,7 @@
 #include "model/components/component.h"
 
 #include "model/circuit/circuit.h"
+#include "model/components/bubble_text.h"
 #include "model/components/explode.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
@@ -92,15 +93,7 @@ int CComponent::BuildInfo(CString& text, UINT messageId, CPoint point)
         // measured from 0 V, not across the part, so only its cursor code
         // is taken.
         const double across = m_terminals[0]->GetVoltage() - m_terminals[1]->GetVoltage();
-        const double current = m_terminals[0]->GetCurrent();
-        text += FormatValueWithPrefix(across, true, true, true, false, false);
-        // The formatter leaves a sign place before a positive number.
-        text += "V,";
-        text += FormatValueWithPrefix(current, true, true, true, false, false);
-        text += "A,";
-        text += FormatValueWithPrefix(across * current, true, true, true, false, false);
-        text += "W";
-        if (!text.IsEmpty() && text[0] == ' ') text.erase(0, 1);
+        text = AcrossCurrentPowerText(across, m_terminals[0]->GetCurrent());
         CTerminal* first = GetFirstTerminal();
         CString own;
         return first ? first->BuildInfo(own, messageId, point) : 0;

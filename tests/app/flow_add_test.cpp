@@ -79,6 +79,47 @@ TEST_F(FlowAdd, ReadDisplayAnalogueAndBitTestFromTheirToolbars)
     EXPECT_EQ(Design()->CollectFlowObjects().size(), 4u);
 }
 
+// Flowchart elements stand in one column under a wait: the input and
+// output pins of a display, a read and an output (dropped with their left
+// edges under the wait's) and of a decision (a wider diamond, dropped two
+// grid steps further left) stand over the wait's, on the design grid, so
+// the flow line dragged from one to the next is one straight wire.
+TEST_F(FlowAdd, ElementsUnderAWaitHaveTheirPinsInItsColumn)
+{
+    m_app->GetMainFrame()->show();
+    struct Case {
+        int layout, command;
+        int left; // how far left of the wait's the element's left edge stands
+    };
+    // The display and read bars, the microcontroller bar (output, decision).
+    const Case cases[] = {{588, 33869, 0}, {589, 33870, 0}, {467, 33859, 0}, {467, kAddDecision, 16}};
+    auto* wait = dynamic_cast<CComponent*>(AddFromToolbar(kFlowchartBar, kAddWait, QPoint(200, 100)));
+    ASSERT_NE(wait, nullptr);
+    const int column = wait->GetTerminal(0)->GetPinPoint().x;
+    ASSERT_EQ(wait->GetTerminal(1)->GetPinPoint().x, column);
+    EXPECT_EQ(column % Design()->GetGridStep(), 0) << "the wait's pins stand on the grid";
+    CComponent* above = wait;
+    int y = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto* part = dynamic_cast<CComponent*>(AddFromToolbar(c.layout, c.command, QPoint(200 - c.left, y)));
+        ASSERT_NE(part, nullptr);
+        y += 100;
+        ASSERT_EQ(part->GetRect().left, wait->GetRect().left - c.left);
+        // The input on the top edge, the (first) exit on the bottom edge.
+        const CPoint in = part->GetTerminal(0)->GetPinPoint(), out = part->GetTerminal(1)->GetPinPoint();
+        EXPECT_EQ(in.y, part->GetRect().top);
+        EXPECT_EQ(out.y, part->GetRect().bottom - 1);
+        EXPECT_EQ(in.x, column);
+        EXPECT_EQ(out.x, column);
+        const int wires = WireCount(Design());
+        Drag(End(above, 1), End(part, 0));
+        EXPECT_TRUE(part->GetTerminal(0)->IsJoined()) << "the flow line reaches the input";
+        EXPECT_EQ(WireCount(Design()), wires + 1) << "the flow line bends";
+        above = part;
+    }
+}
+
 } // namespace
 
 #include "flowchart/flow_stop.h"

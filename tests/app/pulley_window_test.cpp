@@ -41,4 +41,32 @@ TEST_F(PulleyWindow, PlacedFromTheToolbar)
     EXPECT_EQ(pulley->GetWeight().GetPosition(), 0.0);
 }
 
+// The mass written beside the pulley stands level with the weight: the
+// label's rectangle, and the ink of "1kg" drawn on the canvas, lie within
+// the rows of the weight's picture at rest, right of the part.
+TEST_F(PulleyWindow, TheMassStandsBesideTheWeight)
+{
+    auto* pulley = dynamic_cast<CPulley*>(AddFromToolbar(kLinearBar, kPulley, QPoint(300, 120)));
+    ASSERT_NE(pulley, nullptr);
+    CPart* label = pulley->GetValueLabel();
+    ASSERT_NE(label, nullptr);
+    const CRect weight = pulley->WeightRestRect();
+    const CRect box = label->GetRect();
+    EXPECT_GT(box.left, pulley->m_rect.right);
+    EXPECT_GE(box.top, weight.top);
+    EXPECT_LE(box.bottom, weight.bottom);
+    const QImage image = m_view->RenderDesign();
+    const CPoint at = m_view->Controller().ToClient(box.TopLeft());
+    int first = -1, last = -1;
+    for (int y = 0; y < box.Height(); ++y)
+        for (int x = 0; x < box.Width(); ++x)
+            if (qGray(image.pixel(at.x + x, at.y + y)) < 128) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    ASSERT_GE(first, 0) << "no mass written";
+    EXPECT_GE(box.top + first, weight.top);
+    EXPECT_LT(box.top + last, weight.bottom);
+}
+
 } // namespace

@@ -16,15 +16,18 @@
 #include "mechanics/mech_term.h"
 #include "model/components/explode.h"
 #include "model/text/value.h"
+#include "platform/text1252.h"
 
 #include "canvas_window_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
 
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -42,8 +45,9 @@ struct Reading {
     char unit;
 };
 
-// The readings of a bubble text, comma-separated numbers with an SI
-// prefix and a unit letter; none when a field does not read so.
+// The readings of a bubble text, numbers with an SI prefix and a unit
+// letter, the first at the start and each further one after a comma and
+// one space ("6.00V, 18.5mA, 111mW"); none when a field does not read so.
 std::vector<Reading> Readings(const CString& text)
 {
     std::vector<Reading> out;
@@ -52,7 +56,11 @@ std::vector<Reading> Readings(const CString& text)
         size_t end = text.find(',', at);
         if (end == CString::npos) end = text.size();
         std::string field = text.substr(at, end - at);
-        while (!field.empty() && field.front() == ' ') field.erase(0, 1);
+        if (!out.empty()) {
+            if (field.empty() || field.front() != ' ') return {};
+            field.erase(0, 1);
+        }
+        if (field.empty() || !std::isdigit(static_cast<unsigned char>(field.front()))) return {};
         char* rest = nullptr;
         const double number = std::strtod(field.c_str(), &rest);
         std::string tail = rest ? rest : "";
@@ -201,7 +209,7 @@ TEST_F(PupilSees, TheLedAndTheCellBubblesGiveVoltsAmpsAndWatts)
         const std::vector<Reading> onCell = Readings(BubbleAt(cell->GetRect().CenterPoint()));
         const std::vector<Reading> onResistor = Readings(BubbleAt(resistor->GetRect().CenterPoint()));
         for (const auto* r : {&onLed, &onCell, &onResistor}) {
-            ASSERT_EQ(r->size(), 3u) << "voltage, one current and power";
+            ASSERT_EQ(r->size(), 3u) << "voltage, one current and power, one space apart";
             EXPECT_EQ((*r)[0].unit, 'V');
             EXPECT_EQ((*r)[1].unit, 'A');
             EXPECT_EQ((*r)[2].unit, 'W');
@@ -385,6 +393,57 @@ TEST_F(PupilSees, ThePhototransistorIsLitInTheLight)
     EXPECT_EQ(label->rtf.text, "2mA");
     EXPECT_GT(lit(), 200) << "dark in full light";
     Shot("photoq_lit.png");
+}
+
+// A part lit from its own slider (the lamp-lit LDR, the phototransistor)
+// shows its value on the property toolbar when its knob is pressed; the
+// knob pushed to the top (full light) changes the value on the canvas, and
+// the toolbar's number and prefix fields show the new value with it.
+TEST_F(PupilSees, ThePropertyToolbarFollowsTheLightSlider)
+{
+    struct Case {
+        int command;
+        const char *darkNumber, *darkPrefix, *litNumber, *litPrefix;
+    };
+    // The LDR reads 1 M in the dark and 400 ohms in full light; the
+    // phototransistor's photocurrent 0.1 uA in the dark and 2 mA in light.
+    const Case cases[] = {{32947, "1", "M", "400", ""}, {33805, "0.1", "\xB5", "2", "m"}};
+    m_app->GetMainFrame()->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CComponent* part = Add(c.command);
+        ASSERT_NE(part, nullptr);
+        auto* slider = dynamic_cast<CSlider*>(ControlOf(part));
+        ASSERT_NE(slider, nullptr);
+        const auto field = [this](int id) {
+            auto* edit = qobject_cast<QLineEdit*>(Bar()->Control(id));
+            return edit ? edit->text() : QStringLiteral("(no field)");
+        };
+        const CPoint grip = slider->KnobOrigin() + CPoint(7, 7);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(grip));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Bar()->Part(), part);
+        EXPECT_EQ(field(36053), QString::fromLatin1(c.darkNumber));
+        EXPECT_EQ(field(36055), QString::fromLatin1(c.darkPrefix));
+        // Halfway up the field follows already; at the top it shows the
+        // full light's value.
+        const QPoint from = Client(grip), to = Client(grip - CPoint(0, 60));
+        QTest::mousePress(Port(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(Port(), (from + to) / 2);
+        CValue* label = part->GetValueLabelAsValue();
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(label->GetNumberText(), CString(c.darkNumber)) << "the knob halfway up sets some light";
+        EXPECT_EQ(field(36053), FromWindows1252(label->GetNumberText())) << "the field waits for the release";
+        EXPECT_EQ(field(36055), FromWindows1252(label->GetPrefixText()));
+        QTest::mouseMove(Port(), to);
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, to);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(slider->GetReported(), 0) << "the slider at the top";
+        ASSERT_EQ(Bar()->Part(), part);
+        EXPECT_EQ(field(36053), QString::fromLatin1(c.litNumber)) << "the number the slider set";
+        EXPECT_EQ(field(36055), QString::fromLatin1(c.litPrefix)) << "the prefix the slider set";
+        if (c.command == 33805) Shot("photoq_lit_toolbar.png");
+    }
 }
 
 // The illuminated sign's message stands inside its panel.

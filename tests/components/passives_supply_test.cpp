@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -304,23 +305,35 @@ TEST(PassivesSupply, RailThroughLinksItsTerminals)
 
 } // namespace
 
-TEST(PassivesSupply, TheBubbleOfAResistorInTheDividerGivesVoltageAcrossCurrentAndPower)
+TEST(PassivesSupply, TheBubblesOfTheCellAndTheResistorsGiveVoltageAcrossCurrentAndPowerOneSpaceApart)
 {
-    // 9 V over 1 k and 2 k: r2 has 6 V across it, 3 mA through it and turns
-    // 6 V x 3 mA = 18 mW into heat; its lower end is at 0 V, its upper at
-    // 6 V, so a node voltage would read 6 V for r2 but 9 V for r1.
-    CellDivider s(9.0, 1000.0, 2000.0);
-    s.b.Start(5.0);
-    s.b.Run(1);
+    // The cell in series with two resistors.  9 V over 1 k and 2 k: r2 has
+    // 6 V across it, 3 mA through it and turns 6 V x 3 mA = 18 mW into
+    // heat; its lower end is at 0 V, its upper at 6 V, so a node voltage
+    // would read 6 V for r2 but 9 V for r1.  6 V over 20 and 30 ohms:
+    // 120 mA, 2.4 V x 0.12 A = 288 mW and 3.6 V x 0.12 A = 432 mW.  150 V
+    // over 100 k and 50 k: 1 mA, 100 V and 50 V.  Numbers of three digits
+    // stand one space after the comma as the shorter ones do.
     struct Case {
-        CResistor* part;
-        const char* text;
+        double volts, ohms1, ohms2;
+        const char *cell, *r1, *r2;
     };
-    const Case cases[] = {{s.r1, "3.00V, 3.00mA, 9.00mW"}, {s.r2, "6.00V, 3.00mA, 18.0mW"}};
+    const Case cases[] = {
+        {9.0, 1000.0, 2000.0, "9.00V, 3.00mA, 27.0mW", "3.00V, 3.00mA, 9.00mW", "6.00V, 3.00mA, 18.0mW"},
+        {6.0, 20.0, 30.0, "6.00V, 120mA, 720mW", "2.40V, 120mA, 288mW", "3.60V, 120mA, 432mW"},
+        {150.0, 100000.0, 50000.0, "150V, 1.00mA, 150mW", "100V, 1.00mA, 100mW", "50.0V, 1.00mA, 50.0mW"},
+    };
     for (const Case& c : cases) {
-        CString text;
-        // The canvas asks with its default message id.
-        c.part->BuildInfo(text, 36002, CPoint());
-        EXPECT_EQ(text, CString(c.text));
+        SCOPED_TRACE(testing::Message() << c.volts << " V");
+        CellDivider s(c.volts, c.ohms1, c.ohms2);
+        s.b.Start(5.0);
+        s.b.Run(1);
+        const std::pair<CComponent*, const char*> bubbles[] = {{s.cell, c.cell}, {s.r1, c.r1}, {s.r2, c.r2}};
+        for (const auto& [part, expected] : bubbles) {
+            CString text;
+            // The canvas asks with its default message id.
+            part->BuildInfo(text, 36002, CPoint());
+            EXPECT_EQ(text, CString(expected));
+        }
     }
 }

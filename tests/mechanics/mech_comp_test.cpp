@@ -1,11 +1,19 @@
 // The mechanism part base: kind, terminals, the rating test restricted to
 // its electrical pins, and resetting.
 #include "mechanics/mech_comp.h"
+#include "mechanics/pulley.h"
+#include "mechanics/spring_fixed.h"
+#include "mechanics/vel_source.h"
 #include "model/circuit/circuit.h"
 #include "model/components/explode.h"
+#include "model/display/display.h"
+#include "model/display/view.h"
+#include "tests/mechanics/mech_rig.h"
 #include "tests/mechanics/mech_testparts.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -96,6 +104,55 @@ TEST(MechComp, PurelyMechanicalPartIsNoReference)
     d.RenumberNodes();
     EXPECT_NE(s->T()->GetNode(), 0);
     EXPECT_EQ(d.GetReferencePart(), nullptr);
+}
+
+// A shaft (rotational or linear) laid across a mechanism that draws its
+// moving picture into a buffer over its rectangle (a pulley, a velocity
+// source, a spring), joined to nothing of it, shows over the part in the
+// design's picture, and still does after a step, in which the part copies
+// its new picture in.
+TEST(MechComp, AShaftAcrossAMovingPartStaysWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<CPart*(MechRig&)> add;
+    };
+    const Case cases[] = {
+        {"pulley", [](MechRig& y) { return y.Add<CPulley>(100, 50); }},
+        {"velocity source", [](MechRig& y) { return y.Add<CVelSource>(100, 150); }},
+        {"spring", [](MechRig& y) { return y.Add<CSpringFixed>(60, 150); }},
+    };
+    for (const Case& c : cases)
+        for (const int kind : {WIRE_ROTATIONAL, WIRE_LINEAR}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", kind " << kind);
+            CDisplay::ResetForTest();
+            MechRig y;
+            const CPart* part = c.add(y);
+            const CRect r = part->GetRect();
+            // Across the part, below a pulley's weight at rest.
+            const int row = r.Height() > 100 ? r.top + 120 : (r.top + r.bottom) / 2;
+            y.WireAt(CPoint(r.left - 40, row), CPoint(r.right + 40, row), kind);
+            y.Start(20.0);
+            CImageView view(400, 300);
+            // Columns under the part's rectangle where the shaft's row has
+            // no ink.
+            const auto cut = [&] {
+                int n = 0;
+                for (int x = r.left; x < r.right; ++x) n += (view.Image().pixel(x, row) & 0xFFFFFF) == 0xFFFFFF;
+                return n;
+            };
+            {
+                CDisplay display(&view);
+                y.d.DrawTree(y.d.GetRedrawFlags());
+            }
+            ASSERT_EQ(cut(), 0) << "the shaft shows over the part";
+            {
+                CDisplay display(&view);
+                y.Run(1);
+            }
+            EXPECT_EQ(cut(), 0) << "a step of the part cut the shaft";
+        }
+    CDisplay::ResetForTest();
 }
 
 } // namespace

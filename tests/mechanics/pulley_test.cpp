@@ -266,7 +266,7 @@ TEST(Pulley, DrawsTheWeightWhereItHangs)
 
 // A pupil sees a wheel on its axle at the top, the rope from the terminal
 // over it and down its right edge to the weight, and the mass written
-// beside the part, clear of the wheel and the rope.
+// beside the weight, clear of the wheel and the rope.
 TEST(Pulley, WheelRopeAndLabelStandApart)
 {
     CDisplay::ResetForTest();
@@ -283,14 +283,14 @@ TEST(Pulley, WheelRopeAndLabelStandApart)
     // hook, and the weight at rest hangs below the wheel.
     const CRect weight = p->WeightRestRect();
     EXPECT_GE(weight.top, wheel.bottom);
-    // The label: right of the part, level with its middle, touching
-    // nothing drawn inside the part.
+    // The label: right of the part, its rows within the weight's at rest,
+    // touching nothing drawn inside the part.
     const CRect label = ValueLabelOf(p)->m_rect;
     CRect overlap;
     EXPECT_FALSE(overlap.IntersectRect(label, p->m_rect));
     EXPECT_GT(label.left, p->m_rect.right);
-    EXPECT_LT(label.top, p->m_rect.CenterPoint().y);
-    EXPECT_GT(label.bottom, p->m_rect.CenterPoint().y);
+    EXPECT_GE(label.top, weight.top);
+    EXPECT_LE(label.bottom, weight.bottom);
 
     // Drawn: the rim's ink on all four sides, the axle's in the middle,
     // the wheel's inside clear between them, nothing beyond the rim on the

@@ -255,6 +255,24 @@ TEST_F(PupilView, ShaftsBetweenMechanisms)
     Shot("shafts_running_2", "shafts.zrn", {"mousemove 1200 700", "sleep 5"});
 }
 
+// A velocity source turns a flywheel through a straight shaft that passes
+// over a pulley joined to neither; looked at while the design runs.
+TEST_F(PupilView, ShaftOverAPulley)
+{
+    CComponent* source = Put(33914, CPoint(60, 300));
+    CComponent* fly = Put(33916, CPoint(560, 260));
+    ASSERT_TRUE(source && fly);
+    const int row = End(source, 0).y;
+    fly->Offset(0, row - End(fly, 0).y);
+    SetValue(source, 30.0);
+    Wire(source, 0, fly, 0);
+    CComponent* pulley = Put(33923, CPoint((End(source, 0).x + End(fly, 0).x) / 2, row - 120));
+    ASSERT_NE(pulley, nullptr);
+    Design()->SetOptionBits(0x4, true);
+    Save("shaft_over_pulley.zrn");
+    Shot("shaft_over_pulley", "shaft_over_pulley.zrn", {"mousemove 1200 700", "sleep 3"});
+}
+
 // A rack and pinion pulled along by its handle (the animation and the
 // handles on), then the animation turned off from its menu.
 TEST_F(PupilView, RackAndPinionWithTheAnimationOff)
