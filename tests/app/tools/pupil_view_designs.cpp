@@ -326,6 +326,24 @@ TEST_F(PupilView, WiredResistorTurnedAndDragged)
     Shot("resistor_turned_dragged", "led_circuit.zrn", steps);
 }
 
+// A seven-segment display with a wire from a bottom pin up through its
+// body to a top pin, and one from another top pin down beside the bottom
+// pin below it, dragged by one pin's pitch and down: the pin that lands on
+// the middle of the other net's wire is left unjoined, and the status bar
+// says so.
+TEST_F(PupilView, DisplayMovedByAPinPitch)
+{
+    CComponent* display = Put(33887, CPoint(120, 120));
+    ASSERT_TRUE(display);
+    Wire(display, 6, display, 4);
+    Wire(display, 0, display, 5);
+    Save("display_pitch.zrn");
+    const CPoint centre = display->GetRect().CenterPoint();
+    QStringList steps = DragFrom(centre, centre + CPoint(8, 24));
+    steps << "mousemove 1200 700";
+    Shot("display_moved_by_a_pin_pitch", "display_pitch.zrn", steps);
+}
+
 // An RC charge (10 V, 1 kOhm, 2200 uF: tau 2.2 s) with a probe on the
 // capacitor; the graph is opened, and the design paused after a while.
 TEST_F(PupilView, RcChargeGraph)
