@@ -74,6 +74,8 @@ void CCircuit::ResetToDefaults()
     m_bNetsNumbered = false;
     m_bPassPending = false;
     m_bPlanValid = false;
+    m_bNodesAssigned = false;
+    m_passComponents.marked = false;
     m_pReferencePart = nullptr;
     m_wProbeCount = 0;
     m_bChangeFlag = 0;
@@ -373,8 +375,11 @@ void CCircuit::ResetRun(int markChanged)
     // and a pass left waiting by input belongs to the run that ended.
     m_nRandomState = kRunRandomSeed;
     m_bPassPending = false;
-    // Whatever the edit was, the next pass plans its stamps anew.
+    // Whatever the edit was, the next pass plans its stamps anew, and takes
+    // the broken marks and numbers the internal nodes again.
     m_bPlanValid = false;
+    m_bNodesAssigned = false;
+    m_passComponents.marked = false;
     if (IsTemporary()) {
         if (m_pComponents)
             for (CPart* p = m_pComponents->GetFirstChild(); p; p = p->GetNextSibling()) p->OnSimulationReset();

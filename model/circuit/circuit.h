@@ -399,13 +399,23 @@ private:
         CPart* group = nullptr;
         uint64_t edits = 0;
         bool known = false;
+        // The edit count under which `broken` was last taken: a part burns
+        // out by taking an explosion marker as its first child, which is
+        // counted, so while the count and the list stand the marks do.
+        uint64_t markedEdits = 0;
+        bool marked = false;
         // Returns whether the list changed.
         bool Refresh(CPart* group);
         // Whether the group holds the listed parts, in order.
         bool Holds(CPart* group) const;
     };
-    void MarkBroken(CPassList& list);
-    int AssignNodes();
+    // Takes the broken marks; with the pass caches on, only when the list
+    // changed or an edit was counted since they were last taken.
+    void MarkBroken(CPassList& list, bool listChanged);
+    // Numbers the internal nodes after the nets; returns the node count.
+    // With the pass caches on, the numbering stands while the parts, their
+    // broken marks, the net count and the edit count do.
+    int AssignNodes(bool marksChanged);
     // After PrepareStep, with the pass caches on: which components the
     // design stamps itself this pass (their recorded stamps) and which sit
     // out the link rounds.
@@ -466,6 +476,11 @@ private:
     long m_nPlanBuilds = 0;
     CSimulationHost* m_pHost = nullptr;
     uint16_t m_wNetCount = 1; // nodes the net numbering used; internal nodes follow
+    // What the last AssignNodes numbered under (m_bNodesAssigned).
+    uint64_t m_nAssignedEdits = 0;
+    uint16_t m_wAssignedNets = 0;
+    uint16_t m_wAssignedNext = 0;
+    bool m_bNodesAssigned = false;
     // Whether the nets have been numbered since the design was made or
     // cleared: a loaded design's terminals carry the numbers of the design
     // that saved them, which this design's matrix does not cover yet.

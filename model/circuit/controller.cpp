@@ -194,21 +194,43 @@ bool CCircuit::CPassList::Refresh(CPart* from)
     return true;
 }
 
-void CCircuit::MarkBroken(CPassList& list)
+// Taken anew in every pass, the marks cost 4.8k instructions a pass on
+// the 200 catalogue parts of bench_parts (a virtual call and a child's class
+// a part), and the internal numbering 2.2k more.
+void CCircuit::MarkBroken(CPassList& list, bool listChanged)
 {
+    if (m_bPassCaches && !listChanged && list.marked && list.markedEdits == CEditGeneration::count &&
+        list.broken.size() == list.components.size())
+        return;
     list.broken.resize(list.components.size());
     for (size_t i = 0; i < list.components.size(); ++i) list.broken[i] = list.components[i]->IsBroken() ? 1 : 0;
+    list.marked = true;
+    list.markedEdits = CEditGeneration::count;
+    // New marks number the internal nodes anew.
+    m_bNodesAssigned = false;
 }
 
-int CCircuit::AssignNodes()
+int CCircuit::AssignNodes(bool marksChanged)
 {
     // Internal nodes follow the nets every pass, so the node count stays the
-    // same from pass to pass.
+    // same from pass to pass.  A part numbers its internal nodes from the
+    // counter alone, so the same parts with the same marks after the same
+    // nets take the same numbers: a changed number of a terminal is counted
+    // as an edit, and a part's own members are written only here.
+    if (m_bPassCaches && !marksChanged && m_bNodesAssigned && m_nAssignedEdits == CEditGeneration::count &&
+        m_wAssignedNets == m_wNetCount) {
+        m_wNextNode = m_wAssignedNext;
+        return m_wNextNode;
+    }
     uint16_t next = m_wNetCount;
     const CPassList& l = m_passComponents;
     for (size_t i = 0; i < l.components.size(); ++i)
         if (!l.broken[i]) l.components[i]->AssignInternalNodes(&next);
     m_wNextNode = next;
+    m_wAssignedNext = next;
+    m_bNodesAssigned = true;
+    m_nAssignedEdits = CEditGeneration::count;
+    m_wAssignedNets = m_wNetCount;
     return next;
 }
 
@@ -408,11 +430,11 @@ void CCircuit::RunSolverPass()
         } else {
             const bool componentsChanged = m_passComponents.Refresh(m_pComponents);
             const bool flowChanged = m_passFlowObjects.Refresh(m_pFlowObjects);
-            MarkBroken(m_passComponents);
+            MarkBroken(m_passComponents, componentsChanged);
             // A pass before any reset (a design opened running) numbers the
             // nets first, so every terminal's node lies inside the solution.
             if (!m_bNetsNumbered) RenumberNodes();
-            m_wNodeCount = static_cast<uint16_t>(AssignNodes());
+            m_wNodeCount = static_cast<uint16_t>(AssignNodes(componentsChanged));
             if (!m_matrix.Resize(m_wNodeCount)) {
                 m_bIdlePending = 1;
                 return;
