@@ -187,10 +187,12 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
     const double v[4] = {wc * ga, wd * ga, wc * gb, wd * gb};
     const double kc = wc * k, kd = wd * k;
     CSparseLU::TapeEntry* t = &m_Lu.NextEntry();
-    if (m_Lu.SideOf(*t).mapped == mapped)
-        m_Lu.Replay(v[0], v[1], v[2], v[3]);
-    else
+    if (m_Lu.SideOf(*t).mapped == mapped) {
+        m_Lu.ReplayMapped(v);
+    } else {
+        m_Lu.EndKept();
         t = &m_Lu.Record(c, d, a, b, v[0], v[1], v[2], v[3]);
+    }
     m_Rhs[c] += kc;
     m_Rhs[d] += kd;
     CSparseLU::TapeSide& kept = m_Lu.SideOf(*t);
@@ -198,6 +200,7 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
     t->fast = own;
     if (mapped == own) {
         t->gen = 0;
+        t->g = g;
     } else {
         // A stamp on a merged node keeps its sums, to be added again as
         // they are.

@@ -191,7 +191,7 @@ private:
         if (t.fast != key) return false;
         if (t.gen == 0) {
             if (!std::isfinite(g) || !std::isfinite(i0)) return false;
-            m_Lu.Replay(g, -g, -g, g);
+            m_Lu.ReplayOwn(g);
             // x + 0 and x - 0 are x (no right-hand side is ever -0), so a
             // conductance leaves the right-hand side alone.
             if (i0 != 0.0) {
@@ -203,7 +203,7 @@ private:
         if (t.gen != m_MapGen) return false;
         const CSparseLU::TapeSide& k = m_Lu.SideOf(t);
         if (!SameBits(k.g, g) || !SameBits(k.i0, i0)) return false;
-        m_Lu.Replay(k.value[0], k.value[1], k.value[2], k.value[3]);
+        m_Lu.ReplaySums(k.value);
         m_Rhs[static_cast<uint16_t>(k.mapped)] += k.rhs[0];
         m_Rhs[static_cast<uint16_t>(k.mapped >> 16)] += k.rhs[1];
         return true;

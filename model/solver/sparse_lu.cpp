@@ -49,8 +49,24 @@ void CSparseLU::RestartTape(bool drop)
     if (drop) {
         m_Tape.assign(1, kEndEntry);
         m_Side.assign(1, kEndSide);
+        // The sums in m_Val (carried over by a rebuild) belong to no entry.
+        m_ValKnown = false;
+        m_Lazy = false;
     }
     m_Next = m_Tape.data();
+}
+
+void CSparseLU::Materialize()
+{
+    std::fill(m_Val.begin(), m_Val.end(), 0.0);
+    double* val = m_Val.data();
+    for (const TapeEntry* t = m_Tape.data(); t != m_Next; ++t) {
+        double v[4];
+        ContributionOf(*t, v);
+        for (int i = 0; i < 4; ++i)
+            if (t->slot[i] >= 0) val[t->slot[i]] += v[i];
+    }
+    m_Lazy = false;
 }
 
 CSparseLU::TapeEntry& CSparseLU::Record(uint16_t c, uint16_t d, uint16_t a, uint16_t b, double vca, double vda,
@@ -90,7 +106,10 @@ CSparseLU::TapeEntry& CSparseLU::Record(uint16_t c, uint16_t d, uint16_t a, uint
 void CSparseLU::ClearValues()
 {
     if (!m_Pending.empty()) Rebuild();
-    std::fill(m_Val.begin(), m_Val.end(), 0.0);
+    // The last round's sums serve when they are those of its entries (a
+    // round left lazy ended short of the one before it).
+    const auto end = static_cast<size_t>(m_Next - m_Tape.data());
+    const bool keep = m_ValKnown && !m_Lazy && end > 0;
     // A tape that grew in the last round gives back what its growth kept
     // in reserve (up to its own size again): it changes seldom once the
     // design has run a few passes, and lives as long as the structure.
@@ -99,10 +118,20 @@ void CSparseLU::ClearValues()
         m_Side.shrink_to_fit();
     }
     RestartTape(false);
+    if (keep) {
+        m_Lazy = true;
+        m_LazyEnd = m_Tape.data() + end;
+    } else {
+        std::fill(m_Val.begin(), m_Val.end(), 0.0);
+        m_Lazy = false;
+        m_ValKnown = true;
+    }
 }
 
 void CSparseLU::Finalize()
 {
+    // A round that stopped short of the last one holds the last one's sums.
+    if (m_Lazy) Materialize();
     if (!m_Pending.empty()) Rebuild();
 }
 

@@ -22,14 +22,16 @@
 // last bit.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class CSparseLU {
 public:
     CSparseLU() = default;
-    CSparseLU(const CSparseLU&) = delete;  // m_Next points into m_Tape
+    CSparseLU(const CSparseLU&) = delete;  // m_Next and m_LazyEnd point into m_Tape
     CSparseLU& operator=(const CSparseLU&) = delete;
 
     // Sets the active nodes (ascending node numbers, none of them 0) for a
@@ -37,7 +39,8 @@ public:
     void SetActive(const std::vector<uint16_t>& nodes, uint16_t nodeCount);
     void Reset();
 
-    // Zeroes every coefficient and restarts the stamp tape.
+    // Starts a round: restarts the stamp tape, and zeroes every coefficient
+    // unless the last round's sums are kept (below).
     void ClearValues();
     // The tape: the slots of every stamp of a round, in stamping order, so
     // that the same stamps in the next round go straight to their slots.
@@ -57,6 +60,9 @@ public:
         uint64_t fast;
         uint64_t gen;
         int slot[4];
+        // For gen 0: the g of the last stamp made through the entry (its
+        // coefficients were g, -g, -g, g).
+        double g;
     };
     // Beside every entry, read only off the replay of stamps on unmerged
     // nodes (whose tape stays 32 bytes an entry): the nodes the
@@ -92,6 +98,63 @@ public:
         if (t.slot[1] >= 0) val[t.slot[1]] += vda;
         if (t.slot[2] >= 0) val[t.slot[2]] += vcb;
         if (t.slot[3] >= 0) val[t.slot[3]] += vdb;
+    }
+    // Kept coefficients.  A round that makes the last round's stamps with
+    // the same coefficients bit for bit (only right-hand sides moved) sums
+    // the same numbers in the same order, so ClearValues keeps the last
+    // round's sums instead of zeroing them, and while each stamp of the new
+    // round finds its entry with the same coefficients it adds nothing.  The
+    // first stamp that differs (another g, another entry, a stamp the slow
+    // way) makes the sums of the entries before it afresh (Materialize) and
+    // the round goes on as usual; so does a round that ends short of the
+    // last one, before its sums are read.  On the RC ladder every round
+    // keeps them; on the catalogue boards the first round of a pass does.
+    //
+    // A stamp on unmerged nodes through Next(): coefficients g, -g, -g, g.
+    [[gnu::always_inline]] void ReplayOwn(double g)
+    {
+        TapeEntry& t = *m_Next;
+        if (m_Lazy) {
+            if (std::bit_cast<uint64_t>(t.g) == std::bit_cast<uint64_t>(g)) {
+                SkipKept();
+                return;
+            }
+            Materialize();
+        }
+        t.g = g;
+        Replay(g, -g, -g, g);
+    }
+    // A stamp on merged nodes through Next() whose inputs equal the sums
+    // kept beside the entry: the same four sums as in the last round.
+    [[gnu::always_inline]] void ReplaySums(const double* v)
+    {
+        if (m_Lazy) {
+            SkipKept();
+            return;
+        }
+        Replay(v[0], v[1], v[2], v[3]);
+    }
+    // A stamp worked out the slow way whose slots Next() holds, with
+    // coefficients v (on a merged node with other inputs than kept: often
+    // only its right-hand side moved).
+    void ReplayMapped(const double* v)
+    {
+        if (m_Lazy) {
+            double kept[4];
+            ContributionOf(*m_Next, kept);
+            if (std::memcmp(kept, v, sizeof kept) == 0) {
+                SkipKept();
+                return;
+            }
+            Materialize();
+        }
+        Replay(v[0], v[1], v[2], v[3]);
+    }
+    // Before a stamp is put on the tape anew: the round's sums so far,
+    // made afresh.
+    void EndKept()
+    {
+        if (m_Lazy) Materialize();
     }
     // The same stamp the slow way, on the mapped nodes c, d, a, b: finds the
     // slots (queues positions outside the structure) and puts them on the
@@ -181,12 +244,39 @@ private:
 
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).
-    static constexpr TapeEntry kEndEntry{kNoKey, kNeverGen, {-1, -1, -1, -1}};
+    static constexpr TapeEntry kEndEntry{kNoKey, kNeverGen, {-1, -1, -1, -1}, 0.0};
     static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}};
     std::vector<TapeEntry> m_Tape{kEndEntry};
     std::vector<TapeSide> m_Side{kEndSide};  // one for every entry of m_Tape
     TapeEntry* m_Next = m_Tape.data();
     void RestartTape(bool drop);
+    void SkipKept()
+    {
+        if (++m_Next == m_LazyEnd) m_Lazy = false;
+    }
+    // Zeroes the coefficients and adds the entries before Next() again, in
+    // order: the sums a round of those stamps makes.
+    void Materialize();
+    // The four coefficients the last stamp through an entry added.
+    void ContributionOf(const TapeEntry& t, double* v) const
+    {
+        if (t.gen == 0) {
+            v[0] = t.g;
+            v[1] = -t.g;
+            v[2] = -t.g;
+            v[3] = t.g;
+        } else {
+            const double* k = m_Side[static_cast<size_t>(&t - m_Tape.data())].value;
+            for (int i = 0; i < 4; ++i) v[i] = k[i];
+        }
+    }
+    // m_Val holds the sums of the entries before Next() (before m_LazyEnd
+    // while m_Lazy): false once the tape was dropped with sums left in it.
+    bool m_ValKnown = false;
+    // The round so far made the last round's stamps with its coefficients,
+    // whose sums (of the entries before m_LazyEnd) m_Val still holds.
+    bool m_Lazy = false;
+    TapeEntry* m_LazyEnd = nullptr;
     std::vector<Pending> m_Pending;
     std::vector<double> m_Work;     // right-hand side by active index
 };

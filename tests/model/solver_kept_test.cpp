@@ -87,7 +87,9 @@ void Change(std::mt19937& rng, Net& net)
 // right-hand side overflows; or with the g of the stamp halfway down the
 // list or of the last one doubled (a coefficient further down the matrix
 // changes, as when a model on a later node switches).
-enum Round { kAsIs, kDoubledG, kMovedI0, kHugeI0, kHalfwayG, kLastG };
+// A round may also leave its last stamp out (it ends short of the round
+// before it) or make one more at its end (it goes on past it).
+enum Round { kAsIs, kDoubledG, kMovedI0, kHugeI0, kHalfwayG, kLastG, kLastLeftOut, kOneMore };
 
 struct Outcome {
     std::vector<bool> solved;
@@ -105,12 +107,17 @@ Outcome RunPass(CMatrix& m, const Net& net, const std::vector<Round>& rounds = {
     std::vector<std::unique_ptr<CNodeTerminal>> t;
     for (const Element& e : net.elements)
         for (uint16_t n : {e.a, e.b, e.c, e.d}) t.push_back(std::make_unique<CNodeTerminal>(n));
+    CNodeTerminal one(1);
     Round round = kAsIs;
+    size_t lastStamp = net.elements.size();
+    for (size_t i = 0; i < net.elements.size(); ++i)
+        if (net.elements[i].kind != kLink) lastStamp = i;
     auto declare = [&] {
         bool firstStamp = true, firstTransfer = true;
         const size_t halfway = net.elements.size() / 2;
         for (size_t i = 0; i < net.elements.size(); ++i) {
             const Element& e = net.elements[i];
+            if (round == kLastLeftOut && i == lastStamp) continue;
             CNodeTerminal *a = t[4 * i].get(), *b = t[4 * i + 1].get(), *c = t[4 * i + 2].get(),
                           *d = t[4 * i + 3].get();
             double g = e.x, i0 = e.y;
@@ -128,6 +135,7 @@ Outcome RunPass(CMatrix& m, const Net& net, const std::vector<Round>& rounds = {
             else if (e.kind == kConductance) m.StampConductance(g, a, b);
             else m.StampTransfer(g, i0, a, b, c, d);
         }
+        if (round == kOneMore) m.StampConductance(0.25, &one, nullptr);
     };
     Outcome o;
     EXPECT_TRUE(m.Resize(net.nodes));
@@ -381,4 +389,70 @@ TEST(SolverKept, RoundsEliminatedFromTheFirstChangedRowEqualFreshSolvesBitForBit
     // below the first.
     EXPECT_GT(solved, rounds / 2);
     EXPECT_GT(partial, rounds / 5);
+}
+
+// The coefficients one matrix keeps from round to round: a round that makes
+// the last round's stamps with the same coefficients adds none of them
+// again.  Rounds that repeat, move only sources (a stamp on a merged node
+// included), change a coefficient at the top, halfway or at the foot, end
+// short of the round before (its last stamp left out) or go on past it
+// (one stamp more), in every order, on random networks and ladders: each
+// against the same round solved alone on a fresh matrix, bit for bit, and
+// the read-back after the last.  Rounds that change no coefficient make no
+// elimination.
+TEST(SolverKept, RoundsOnKeptCoefficientsEqualFreshSolvesBitForBit)
+{
+    const Round kinds[] = {kAsIs, kAsIs, kMovedI0, kLastLeftOut, kOneMore, kDoubledG, kHalfwayG, kLastG};
+    std::mt19937 rng(1301);
+    std::vector<Net> nets;
+    for (int i = 0; i < 80; ++i) nets.push_back(RandomNet(rng));
+    for (const int count : {12, 60}) {
+        Net n;
+        n.nodes = static_cast<uint16_t>(count);
+        n.elements.push_back({kLink, 1, 0, 1, 0, 1.0, 5.0});
+        for (uint16_t i = 2; i < n.nodes; ++i) {
+            const auto up = static_cast<uint16_t>(i - 1);
+            n.elements.push_back({kConductance, up, i, up, i, 1e-3, 0.0});
+            n.elements.push_back({kTransfer, i, 0, i, 0, 1e-3, -1e-4 * i});
+        }
+        nets.push_back(n);
+    }
+    long rounds = 0, solved = 0, repeats = 0, repeatFactorisations = 0;
+    for (size_t k = 0; k < nets.size(); ++k) {
+        Net n = nets[k];
+        CMatrix kept;
+        for (int pass = 0; pass < 6; ++pass) {
+            SCOPED_TRACE(testing::Message() << "network " << k << " pass " << pass);
+            if (pass > 0) n.elements[rng() % n.elements.size()].y += 0.125;
+            std::vector<Round> plan;
+            for (int i = 0, count = 2 + static_cast<int>(rng() % 5); i < count; ++i) plan.push_back(kinds[rng() % 8]);
+            const Outcome a = RunPass(kept, n, plan);
+            for (size_t r = 0; r < plan.size(); ++r) {
+                SCOPED_TRACE(testing::Message() << "round " << r);
+                CMatrix fresh;
+                const Outcome b = RunPass(fresh, n, {plan[r]});
+                EXPECT_EQ(a.solved[r], b.solved[0]);
+                EXPECT_EQ(a.fault[r], b.fault[0]);
+                EXPECT_TRUE(SameBits(a.solution[r], b.solution[0]));
+                if (r + 1 == plan.size()) {
+                    EXPECT_EQ(a.readBack, b.readBack);
+                    EXPECT_TRUE(SameBits(a.currents, b.currents));
+                }
+                ++rounds;
+                solved += a.solved[r] ? 1 : 0;
+            }
+            // The same pass again, every round as the last: nothing to
+            // eliminate.
+            if (a.solved.back()) {
+                const long before = kept.GetFactorisations();
+                const Outcome again = RunPass(kept, n, {plan.back(), plan.back()});
+                EXPECT_TRUE(SameBits(again.solution[1], a.solution.back()));
+                repeatFactorisations += kept.GetFactorisations() - before;
+                ++repeats;
+            }
+        }
+    }
+    EXPECT_GT(solved, rounds / 2);
+    EXPECT_GT(repeats, 100);
+    EXPECT_EQ(repeatFactorisations, 0);
 }
