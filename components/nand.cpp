@@ -5,6 +5,9 @@
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 
+#include <bit>
+#include <cstdint>
+
 WB_IMPLEMENT_SERIAL(CNAND, "CComponent", 2)
 
 CNAND::CNAND() : CNAND(&LogicVisual(295, 2, 24, 24), 2, 15, false) {}
@@ -63,4 +66,17 @@ int CNAND::AfterStep()
     const int broken = CComponent::AfterStep();
     m_model.Commit();
     return broken;
+}
+
+bool CNAND::SitsOutSettledStep(const CSettledPass& pass)
+{
+    // CState::Commit takes the tried value as committed and clears the
+    // change mark and the switch count: with these as it leaves them it
+    // changes nothing.
+    if (m_model.HasChanged() || m_model.GetUpdateCount() != 0 ||
+        std::bit_cast<uint64_t>(m_model.GetTried()) != std::bit_cast<uint64_t>(m_model.GetCommitted()) ||
+        !ReadBackAndRatingSettled(pass))
+        return false;
+    TakeUnchangedSolution();
+    return true;
 }

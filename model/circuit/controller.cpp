@@ -506,7 +506,7 @@ void CCircuit::FinishStep()
     l.settled.assign(l.components.size(), 0);
     m_nLastSettled = 0;
     if (m_bPassCaches) {
-        const CSettledPass pass{values, GetInputLowThreshold(), GetInputHighThreshold(),
+        const CSettledPass pass{values, GetInputLowThreshold(), GetInputHighThreshold(), GetLogicSupplyVoltage(),
                                 TestOptions(OPT_INDESTRUCTIBLE) != 0};
         for (size_t i = 0; i < l.components.size(); ++i) {
             CComponent* c = l.components[i];

@@ -32,6 +32,7 @@ constexpr double kRatingAmpMargin = 0.0005;
 struct CSettledPass {
     const double* nodeValues;
     double low, high;     // the input thresholds the read-back uses
+    double logicSupply;   // the high rail of the logic family's parts (kind 7)
     bool indestructible;  // the design's option: no rating test breaks a part
 };
 
@@ -141,9 +142,10 @@ public:
     // ReadsBackAsBefore) and the rating test would repeat the last one
     // exactly (the kept test, below); not selected (a selected part redraws
     // every after-step).  For a class that keeps CComponent's ReadSolution,
-    // rating test, GetReferenceTerminal and GetSupplyRails and whose kind
-    // code is not 7 (what the test reads of the part is then its terminals,
-    // their joins, its ratings and look, and the design's option).
+    // rating test, GetReferenceTerminal and GetSupplyRails, and whose kind
+    // code is the class's own (what the test reads of the part is then its
+    // terminals, their joins, its ratings and look, the design's option and,
+    // for kind 7, the logic supply).
     bool ReadBackAndRatingSettled(const CSettledPass& pass);
     // What ReadSolution leaves to do on a part that sits out: the collected
     // currents start again from 0.
@@ -245,6 +247,14 @@ public:
     // design is alive, and the destructor unlinks the terminals from it.
     CCircuit* m_pFiledIn = nullptr;
 
+protected:
+    // Set by the constructor of a class whose settled test reads the kept
+    // rating test (ReadBackAndRatingSettled): only such parts keep it.  The
+    // copy cost 45 instructions a part and pass, and 41 of the 200 catalogue
+    // parts (cells, earths, timers, capacitors) move every pass and never
+    // read it.
+    bool m_bKeepsRatingTest = false;
+
 private:
     // Returns whether the part is broken after the test (it runs on whole
     // parts only).
@@ -254,7 +264,7 @@ private:
     // the terminals still hold while no read-back has run since (the count
     // of read-backs says so).  Such a test, run again, changes nothing: it
     // compares the same numbers and sums the same power.
-    void KeepRatingTest(bool indestructible, bool rails);
+    void KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined);
     static constexpr size_t kKeptTerminals = 4;
     struct CRatingTestInputs {
         bool valid = false;
@@ -266,6 +276,7 @@ private:
         uint32_t joined = 0;
         double maxP = 0.0, maxI = 0.0, maxV = 0.0, maxRV = 0.0;
         double power = 0.0;
+        double railHigh = 0.0, railLow = 0.0;
         CTerminal* terminals[kKeptTerminals] = {};
     };
     CRatingTestInputs m_ratingTest;

@@ -23,6 +23,19 @@ enum : WORD {
     MSG_SUPPLY_VOLTAGE = 67,
 };
 
+namespace {
+
+// Bit i for a joined terminal i, of the first 32.
+uint32_t JoinedMask(const std::vector<CTerminal*>& terminals)
+{
+    uint32_t joined = 0;
+    for (size_t i = 0; i < terminals.size() && i < 32; ++i)
+        if (terminals[i]->IsJoined()) joined |= 1u << i;
+    return joined;
+}
+
+} // namespace
+
 int ParseRatingValue(const CString& text, const char* key, double* out)
 {
     size_t at = text.find(key);
@@ -94,7 +107,7 @@ bool CComponent::RatingTest()
             for (CTerminal* t : rated)
                 if (t->IsJoined()) power += t->GetVoltage() * t->GetCurrent();
         m_dPower = power;
-        if (everyTerminal) KeepRatingTest(indestructible, false);
+        if (everyTerminal) KeepRatingTest(indestructible, false, 0.0, 0.0, JoinedMask(m_terminals));
         return false;
     }
     const size_t n = rated.size();
@@ -155,11 +168,11 @@ bool CComponent::RatingTest()
         m_bPowerAlarm = 1;
         if (design) design->SetChanged();
     }
-    if (everyTerminal && !broken) KeepRatingTest(false, rails);
+    if (everyTerminal && !broken) KeepRatingTest(false, rails, high, low, JoinedMask(m_terminals));
     return broken;
 }
 
-void CComponent::KeepRatingTest(bool indestructible, bool rails)
+void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined)
 {
     CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
@@ -167,13 +180,12 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails)
     k.indestructible = indestructible;
     k.alternate = m_bAlternateLook != 0;
     k.rails = rails;
+    k.railHigh = high;
+    k.railLow = low;
     k.readBacks = m_nReadBacks;
     k.count = static_cast<uint8_t>(n);
-    k.joined = 0;
-    for (size_t i = 0; i < n; ++i) {
-        k.terminals[i] = m_terminals[i];
-        if (m_terminals[i]->IsJoined()) k.joined |= 1u << i;
-    }
+    k.joined = joined;
+    for (size_t i = 0; i < n; ++i) k.terminals[i] = m_terminals[i];
     k.maxP = m_dMaxP;
     k.maxI = m_dMaxI;
     k.maxV = m_dMaxV;
@@ -188,15 +200,18 @@ bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
     // (which answers no for the parts that moved).
     const CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
-    if (!k.valid || k.readBacks != m_nReadBacks || k.count != n || m_bPowerAlarm || k.rails ||
+    if (!k.valid || k.readBacks != m_nReadBacks || k.count != n || m_bPowerAlarm ||
         pass.indestructible != k.indestructible || IsSelected())
         return false;
     const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    // A part of kind 7 is tested against the logic supply's rails (the
+    // kind, and so whether there are rails, is the class's).
+    if (k.rails && (!same(k.railHigh, pass.logicSupply) || !same(k.railLow, 0.0))) return false;
     if (!same(k.power, m_dPower) || !same(k.maxP, m_dMaxP) || !same(k.maxI, m_dMaxI) || !same(k.maxV, m_dMaxV) ||
         !same(k.maxRV, m_dMaxRV) || k.alternate != (m_bAlternateLook != 0))
         return false;
-    // The reference terminal and the supply rails of the base class follow
-    // from the terminals (their order and joins) and the kind code.
+    // The reference terminal of the base class follows from the terminals
+    // (their order and joins).
     uint32_t joined = 0;
     for (size_t i = 0; i < n; ++i) {
         const CTerminal* t = m_terminals[i];
