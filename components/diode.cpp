@@ -27,6 +27,7 @@ CDiode::CDiode()
     m_nOrientationMask = 15;
     m_nOrientation = 1;
     LoadRatings(IDS_DIODE_RATINGS);
+    m_bKeepsRatingTest = true;
 }
 
 void CDiode::CreateChildren()

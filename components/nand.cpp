@@ -18,6 +18,7 @@ CNAND::CNAND(CVisual* visual, int inputs, unsigned wantedHigh, bool direct) : m_
     m_nOrientationMask = 15;
     m_model.SetInputs(0, inputs, 15, wantedHigh, direct);
     LoadRatings(IDS_LOGIC_RATINGS);
+    m_bKeepsRatingTest = true;
 }
 
 void CNAND::CreateChildren()

@@ -42,6 +42,7 @@ CNPN::CNPN(CVisual* visual, UINT ratingsId)
     m_pVisual = visual;
     m_nOrientationMask = 255;
     LoadRatings(ratingsId);
+    m_bKeepsRatingTest = true;
 }
 
 void CNPN::LoadRatings(UINT stringId)

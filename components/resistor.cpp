@@ -27,6 +27,7 @@ CResistor::CResistor()
     m_pVisual->SetOrientationMask(3);
     m_pVisual->SetOffsetRow(1);
     LoadRatings(37);
+    m_bKeepsRatingTest = true;
 }
 
 void CResistor::CreateChildren()

@@ -23,19 +23,6 @@ enum : WORD {
     MSG_SUPPLY_VOLTAGE = 67,
 };
 
-namespace {
-
-// Bit i for a joined terminal i, of the first 32.
-uint32_t JoinedMask(const std::vector<CTerminal*>& terminals)
-{
-    uint32_t joined = 0;
-    for (size_t i = 0; i < terminals.size() && i < 32; ++i)
-        if (terminals[i]->IsJoined()) joined |= 1u << i;
-    return joined;
-}
-
-} // namespace
-
 int ParseRatingValue(const CString& text, const char* key, double* out)
 {
     size_t at = text.find(key);
@@ -101,13 +88,22 @@ bool CComponent::RatingTest()
                 break;
             }
     const std::vector<CTerminal*>& rated = *list;
+    // Kept for the settled test of the classes that read it (the rated
+    // terminals are then the part's, and few); the joins it keeps are taken
+    // as the test meets them.
+    const bool keep = m_bKeepsRatingTest && everyTerminal && m_terminals.size() <= kKeptTerminals;
+    uint32_t joined = 0;
     const bool indestructible = design && design->TestOptions(OPT_INDESTRUCTIBLE);
     if (indestructible || m_bAlternateLook) {
-        if (sumPower)
-            for (CTerminal* t : rated)
-                if (t->IsJoined()) power += t->GetVoltage() * t->GetCurrent();
+        if (sumPower || keep)
+            for (size_t i = 0; i < rated.size(); ++i) {
+                const CTerminal* t = rated[i];
+                if (!t->IsJoined()) continue;
+                if (keep) joined |= 1u << i;
+                if (sumPower) power += t->GetVoltage() * t->GetCurrent();
+            }
         m_dPower = power;
-        if (everyTerminal) KeepRatingTest(indestructible, false, 0.0, 0.0, JoinedMask(m_terminals));
+        if (keep) KeepRatingTest(indestructible, false, 0.0, 0.0, joined);
         return false;
     }
     const size_t n = rated.size();
@@ -138,9 +134,11 @@ bool CComponent::RatingTest()
         Explode(excess, rating, messageId, unit);
         broken = IsBroken();
     };
-    for (CTerminal* t : rated) {
+    for (size_t at = 0; at < n; ++at) {
         if (broken) break;
+        const CTerminal* t = rated[at];
         if (!t->IsJoined()) continue;
+        if (keep) joined |= 1u << at;
         double v = t->GetVoltage(), i = t->GetCurrent();
         if (rails) {
             if (v - high > m_dMaxRV + kRatingVoltMargin)
@@ -168,7 +166,7 @@ bool CComponent::RatingTest()
         m_bPowerAlarm = 1;
         if (design) design->SetChanged();
     }
-    if (everyTerminal && !broken) KeepRatingTest(false, rails, high, low, JoinedMask(m_terminals));
+    if (keep && !broken) KeepRatingTest(false, rails, high, low, joined);
     return broken;
 }
 
@@ -196,29 +194,30 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, do
 
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
 {
-    // The kept test's plain compares first, then each terminal's read-back
-    // (which answers no for the parts that moved).
+    // A part that moved is told first, by its terminals' values: the kept
+    // test's plain compares come after them.  The yes of a resistor asks
+    // about 90 instructions (130 when the kept test was read first).
     const CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
-    if (!k.valid || k.readBacks != m_nReadBacks || k.count != n || m_bPowerAlarm ||
-        pass.indestructible != k.indestructible || IsSelected())
-        return false;
-    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
-    // A part of kind 7 is tested against the logic supply's rails (the
-    // kind, and so whether there are rails, is the class's).
-    if (k.rails && (!same(k.railHigh, pass.logicSupply) || !same(k.railLow, 0.0))) return false;
-    if (!same(k.power, m_dPower) || !same(k.maxP, m_dMaxP) || !same(k.maxI, m_dMaxI) || !same(k.maxV, m_dMaxV) ||
-        !same(k.maxRV, m_dMaxRV) || k.alternate != (m_bAlternateLook != 0))
-        return false;
+    if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
     // The reference terminal of the base class follows from the terminals
     // (their order and joins).
-    uint32_t joined = 0;
     for (size_t i = 0; i < n; ++i) {
         const CTerminal* t = m_terminals[i];
-        if (t != k.terminals[i] || !t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high)) return false;
-        if (t->IsJoined()) joined |= 1u << i;
+        if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i] ||
+            t->IsJoined() != (((k.joined >> i) & 1u) != 0))
+            return false;
     }
-    return joined == k.joined;
+    if (m_bPowerAlarm || IsSelected() || pass.indestructible != k.indestructible ||
+        k.alternate != (m_bAlternateLook != 0))
+        return false;
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    if (!same(k.power, m_dPower) || !same(k.maxP, m_dMaxP) || !same(k.maxI, m_dMaxI) || !same(k.maxV, m_dMaxV) ||
+        !same(k.maxRV, m_dMaxRV))
+        return false;
+    // A part of kind 7 is tested against the logic supply's rails (the
+    // kind, and so whether there are rails, is the class's).
+    return !k.rails || (same(k.railHigh, pass.logicSupply) && same(k.railLow, 0.0));
 }
 
 void CComponent::TakeUnchangedSolution()
