@@ -85,7 +85,7 @@ int CDiode::AfterStep()
     return broken;
 }
 
-bool CDiode::SitsOutSettledStep(const CSettledPass& pass)
+[[gnu::flatten]] bool CDiode::SitsOutSettledStep(const CSettledPass& pass)
 {
     if (!m_model.CommitChangesNothing() || !ReadBackAndRatingSettled(pass)) return false;
     TakeUnchangedSolution();

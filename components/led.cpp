@@ -77,7 +77,7 @@ int CLED::BrightnessOfCurrent(double amps)
     return static_cast<int>(amps * 1000.0);
 }
 
-bool CLED::SitsOutSettledStep(const CSettledPass& pass)
+[[gnu::flatten]] bool CLED::SitsOutSettledStep(const CSettledPass& pass)
 {
     if (BrightnessOfCurrent(GetModelCurrent()) != m_wStateWord) return false;
     return CDiode::SitsOutSettledStep(pass);

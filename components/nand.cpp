@@ -69,7 +69,7 @@ int CNAND::AfterStep()
     return broken;
 }
 
-bool CNAND::SitsOutSettledStep(const CSettledPass& pass)
+[[gnu::flatten]] bool CNAND::SitsOutSettledStep(const CSettledPass& pass)
 {
     // CState::Commit takes the tried value as committed and clears the
     // change mark and the switch count: with these as it leaves them it

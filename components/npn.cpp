@@ -127,7 +127,7 @@ void CNPN::LimitStep(CState** out, double* fraction, const double* nodeValues)
     m_bc.LimitStep(out, fraction, p * (vb - nodeValues[Collector()->GetNode()]));
 }
 
-bool CNPN::SitsOutSettledStep(const CSettledPass& pass)
+[[gnu::flatten]] bool CNPN::SitsOutSettledStep(const CSettledPass& pass)
 {
     if (m_terminals.size() < 3 || !m_be.CommitChangesNothing() || !m_bc.CommitChangesNothing() ||
         !ReadBackAndRatingSettled(pass))

@@ -58,7 +58,7 @@ void CResistor::ReadSolution(const double* nodeValues)
     CComponent::ReadSolution(nodeValues);
 }
 
-bool CResistor::SitsOutSettledStep(const CSettledPass& pass)
+[[gnu::flatten]] bool CResistor::SitsOutSettledStep(const CSettledPass& pass)
 {
     if (!ReadBackAndRatingSettled(pass)) return false;
     m_passResistance.Drop();
