@@ -107,24 +107,33 @@ bool CComponent::RatingTest()
         return false;
     }
     const size_t n = rated.size();
-    CTerminal* ref = GetReferenceTerminal();
-    if (ref && !everyTerminal && !IsRatedTerminal(ref)) ref = nullptr;
-    bool hasRef = ref && ref->IsJoined();
+    // The limits, each a rating and its margin, added once: the same sums
+    // as made at every compare.
+    const double aboveV = m_dMaxV + kRatingVoltMargin, aboveRV = m_dMaxRV + kRatingVoltMargin;
+    const double aboveI = m_dMaxI + kRatingAmpMargin;
     double high = 0.0, low = 0.0;
-    bool rails = GetSupplyRails(&high, &low) != 0;
-    if (!hasRef && !rails && n >= 3) {
-        for (CTerminal* t : rated)
-            if (t->IsJoined()) {
-                ref = t;
-                hasRef = true;
-                break;
-            }
+    const bool rails = GetSupplyRails(&high, &low) != 0;
+    // A part on rails is rated against them, with no reference terminal.
+    CTerminal* ref = nullptr;
+    bool hasRef = false;
+    if (!rails) {
+        ref = GetReferenceTerminal();
+        if (ref && !everyTerminal && !IsRatedTerminal(ref)) ref = nullptr;
+        hasRef = ref && ref->IsJoined();
+        if (!hasRef && n >= 3) {
+            for (CTerminal* t : rated)
+                if (t->IsJoined()) {
+                    ref = t;
+                    hasRef = true;
+                    break;
+                }
+        }
     }
-    double r = hasRef ? ref->GetVoltage() : 0.0;
+    const double r = hasRef ? ref->GetVoltage() : 0.0;
     if (rails) {
-        if (high - low > m_dMaxV + kRatingVoltMargin)
+        if (high - low > aboveV)
             Explode(high - low, m_dMaxV, MSG_SUPPLY_VOLTAGE, 'V');
-        else if (low - high > m_dMaxRV + kRatingVoltMargin)
+        else if (low - high > aboveRV)
             Explode(low - high, m_dMaxRV, MSG_SUPPLY_REVERSED, 'V');
     }
     // Only Explode breaks the part inside the test, and the test runs on a
@@ -141,19 +150,19 @@ bool CComponent::RatingTest()
         if (keep) joined |= 1u << at;
         double v = t->GetVoltage(), i = t->GetCurrent();
         if (rails) {
-            if (v - high > m_dMaxRV + kRatingVoltMargin)
+            if (v - high > aboveRV)
                 explode(v - high, m_dMaxRV, MSG_ABOVE_SUPPLY, 'V');
-            else if (low - v > m_dMaxRV + kRatingVoltMargin)
+            else if (low - v > aboveRV)
                 explode(low - v, m_dMaxRV, MSG_BELOW_SUPPLY, 'V');
         } else if (hasRef) {
             double d = v - r;
             if (n >= 3) d = std::fabs(d);
-            if (d > m_dMaxV + kRatingVoltMargin)
+            if (d > aboveV)
                 explode(d, m_dMaxV, MSG_PEAK_VOLTAGE, 'V');
-            else if (-d > m_dMaxRV + kRatingVoltMargin)
+            else if (-d > aboveRV)
                 explode(-d, m_dMaxRV, MSG_REVERSE_VOLTAGE, 'V');
         }
-        if (!broken && std::fabs(i) > m_dMaxI + kRatingAmpMargin)
+        if (!broken && std::fabs(i) > aboveI)
             explode(std::fabs(i), m_dMaxI, MSG_PEAK_CURRENT, 'A');
         if (sumPower) power += v * i;
     }
