@@ -203,9 +203,10 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, do
 
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
 {
-    // A part that moved is told first, by its terminals' values: the kept
-    // test's plain compares come after them.  The yes of a resistor asks
-    // about 90 instructions (130 when the kept test was read first).
+    // A part that moved is told first, by its terminals' values, about 20
+    // instructions in; the kept test's plain compares come after them.  The
+    // yes of a resistor asks about 140 instructions, 45 of them each
+    // terminal's.
     const CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
     if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
