@@ -113,8 +113,8 @@ bool CCapacitor::RecordPassStamps(CPassStamps& out)
 
 int CCapacitor::AfterStep()
 {
-    CComponent::AfterStep();
-    if (IsBroken()) return 1;
+    // The base's answer is IsBroken after its test: not asked twice.
+    if (CComponent::AfterStep()) return 1;
     const double v = GetVoltage();
     m_dLastCurrent = v * m_dConductance + m_dSource;
     m_dCharge = v * GetCapacitance();

@@ -27,6 +27,7 @@ CDiode::CDiode()
     m_nOrientationMask = 15;
     m_nOrientation = 1;
     LoadRatings(IDS_DIODE_RATINGS);
+    m_bKeepsRatingTest = true;
 }
 
 void CDiode::CreateChildren()
@@ -84,7 +85,9 @@ int CDiode::AfterStep()
     return broken;
 }
 
-bool CDiode::SitsOutSettledStep(const CSettledPass& pass)
+// Flattened: the shared read-back test inline, not called, saved 10
+// instructions a part and pass (1.6k a pass over the catalogue boards).
+[[gnu::flatten]] bool CDiode::SitsOutSettledStep(const CSettledPass& pass)
 {
     if (!m_model.CommitChangesNothing() || !ReadBackAndRatingSettled(pass)) return false;
     TakeUnchangedSolution();

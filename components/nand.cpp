@@ -5,6 +5,9 @@
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 
+#include <bit>
+#include <cstdint>
+
 WB_IMPLEMENT_SERIAL(CNAND, "CComponent", 2)
 
 CNAND::CNAND() : CNAND(&LogicVisual(295, 2, 24, 24), 2, 15, false) {}
@@ -15,6 +18,7 @@ CNAND::CNAND(CVisual* visual, int inputs, unsigned wantedHigh, bool direct) : m_
     m_nOrientationMask = 15;
     m_model.SetInputs(0, inputs, 15, wantedHigh, direct);
     LoadRatings(IDS_LOGIC_RATINGS);
+    m_bKeepsRatingTest = true;
 }
 
 void CNAND::CreateChildren()
@@ -63,4 +67,19 @@ int CNAND::AfterStep()
     const int broken = CComponent::AfterStep();
     m_model.Commit();
     return broken;
+}
+
+// Flattened: the shared read-back test inline, not called, saved 10
+// instructions a part and pass (1.6k a pass over the catalogue boards).
+[[gnu::flatten]] bool CNAND::SitsOutSettledStep(const CSettledPass& pass)
+{
+    // CState::Commit takes the tried value as committed and clears the
+    // change mark and the switch count: with these as it leaves them it
+    // changes nothing.
+    if (m_model.HasChanged() || m_model.GetUpdateCount() != 0 ||
+        std::bit_cast<uint64_t>(m_model.GetTried()) != std::bit_cast<uint64_t>(m_model.GetCommitted()) ||
+        !ReadBackAndRatingSettled(pass))
+        return false;
+    TakeUnchangedSolution();
+    return true;
 }

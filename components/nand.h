@@ -24,6 +24,12 @@ public:
     bool DeclaresLinks() override { return false; }
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
+    // Sits out a pass that would read back the same values (rated against
+    // the logic supply's rails) while its model stands committed: no switch
+    // and no change of segment since the commit, the tried value the
+    // committed one.  Between the timer's edges the boards' ten gates did
+    // their whole read-back and after-step every pass, 560 instructions each.
+    bool SitsOutSettledStep(const CSettledPass& pass) override;
     int GetKindCode() override { return 7; }
 
     int GetInputCount() const { return m_nInputs; }

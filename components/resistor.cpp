@@ -27,6 +27,7 @@ CResistor::CResistor()
     m_pVisual->SetOrientationMask(3);
     m_pVisual->SetOffsetRow(1);
     LoadRatings(37);
+    m_bKeepsRatingTest = true;
 }
 
 void CResistor::CreateChildren()
@@ -57,7 +58,9 @@ void CResistor::ReadSolution(const double* nodeValues)
     CComponent::ReadSolution(nodeValues);
 }
 
-bool CResistor::SitsOutSettledStep(const CSettledPass& pass)
+// Flattened: the shared read-back test inline, not called, saved 10
+// instructions a part and pass (1.6k a pass over the catalogue boards).
+[[gnu::flatten]] bool CResistor::SitsOutSettledStep(const CSettledPass& pass)
 {
     if (!ReadBackAndRatingSettled(pass)) return false;
     m_passResistance.Drop();

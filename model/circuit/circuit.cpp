@@ -31,6 +31,7 @@ CCircuit*& CCircuit::ActiveCircuit()
 
 CCircuit::CCircuit()
 {
+    m_pAsDesign = this;
     m_strChipType = LoadResString(887);
     m_strSecondChipName = LoadResString(897);
     m_strProgrammerChoice = LoadResString(1021);

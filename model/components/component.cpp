@@ -19,19 +19,6 @@ CComponent::~CComponent()
         for (CTerminal* t : m_terminals) design->UnlinkEverywhere(t);
 }
 
-CCircuit* CComponent::GetDesign() const
-{
-    // Asked several times a pass by every part: the cast is kept while the
-    // owner is the same object of the same class.
-    const CRuntimeClass* rc = m_pCircuit ? m_pCircuit->GetRuntimeClass() : nullptr;
-    if (m_pCircuit != m_pDesignKey || rc != m_pDesignClass) {
-        m_pDesignKey = m_pCircuit;
-        m_pDesignClass = rc;
-        m_pDesignCast = dynamic_cast<CCircuit*>(m_pCircuit);
-    }
-    return m_pDesignCast;
-}
-
 int CComponent::Initialise()
 {
     AttachToCircuit(m_pCircuit);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "model/parts/partcircuit.h"
+#include "model/parts/parttree.h"
 #include "model/solver/matrix.h"
 #include "model/solver/state.h"
 
@@ -31,6 +32,7 @@ constexpr double kRatingAmpMargin = 0.0005;
 struct CSettledPass {
     const double* nodeValues;
     double low, high;     // the input thresholds the read-back uses
+    double logicSupply;   // the high rail of the logic family's parts (kind 7)
     bool indestructible;  // the design's option: no rating test breaks a part
 };
 
@@ -140,9 +142,10 @@ public:
     // ReadsBackAsBefore) and the rating test would repeat the last one
     // exactly (the kept test, below); not selected (a selected part redraws
     // every after-step).  For a class that keeps CComponent's ReadSolution,
-    // rating test, GetReferenceTerminal and GetSupplyRails and whose kind
-    // code is not 7 (what the test reads of the part is then its terminals,
-    // their joins, its ratings and look, and the design's option).
+    // rating test, GetReferenceTerminal and GetSupplyRails, and whose kind
+    // code is the class's own (what the test reads of the part is then its
+    // terminals, their joins, its ratings and look, the design's option and,
+    // for kind 7, the logic supply).
     bool ReadBackAndRatingSettled(const CSettledPass& pass);
     // What ReadSolution leaves to do on a part that sits out: the collected
     // currents start again from 0.
@@ -209,7 +212,11 @@ public:
     CTerminal* GetTerminal(int i) const { return i >= 0 && i < (int)m_terminals.size() ? m_terminals[i] : nullptr; }
     CTerminal* const* GetTerminals() const { return m_terminals.data(); }
     CExplode* GetExplosion() const;
-    CCircuit* GetDesign() const;
+    // The design whose tree names the part (m_pCircuit), when that tree is a
+    // design root.  Asked about 330 times a pass on the 200 catalogue parts
+    // (read-back, after-step, cells' and gates' stamps): a cast kept by the
+    // part with a virtual class test cost 15 instructions a call, 5k a pass.
+    CCircuit* GetDesign() const { return m_pCircuit ? m_pCircuit->AsDesign() : nullptr; }
     double GetPower() const { return m_dPower; }
     // The variant a picture is drawn in: 0 plain, 1 broken, 2 broken in the
     // alternate look (the colours of a destroyed part).
@@ -240,6 +247,14 @@ public:
     // design is alive, and the destructor unlinks the terminals from it.
     CCircuit* m_pFiledIn = nullptr;
 
+protected:
+    // Set by the constructor of a class whose settled test reads the kept
+    // rating test (ReadBackAndRatingSettled): only such parts keep it.  The
+    // copy cost 45 instructions a part and pass, and 41 of the 200 catalogue
+    // parts (cells, earths, timers, capacitors) move every pass and never
+    // read it.
+    bool m_bKeepsRatingTest = false;
+
 private:
     // Returns whether the part is broken after the test (it runs on whole
     // parts only).
@@ -249,7 +264,7 @@ private:
     // the terminals still hold while no read-back has run since (the count
     // of read-backs says so).  Such a test, run again, changes nothing: it
     // compares the same numbers and sums the same power.
-    void KeepRatingTest(bool indestructible, bool rails);
+    void KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined);
     static constexpr size_t kKeptTerminals = 4;
     struct CRatingTestInputs {
         bool valid = false;
@@ -261,14 +276,11 @@ private:
         uint32_t joined = 0;
         double maxP = 0.0, maxI = 0.0, maxV = 0.0, maxRV = 0.0;
         double power = 0.0;
+        double railHigh = 0.0, railLow = 0.0;
         CTerminal* terminals[kKeptTerminals] = {};
     };
     CRatingTestInputs m_ratingTest;
     uint32_t m_nReadBacks = 0;
-
-    mutable CPartTree* m_pDesignKey = nullptr;
-    mutable const CRuntimeClass* m_pDesignClass = nullptr;
-    mutable CCircuit* m_pDesignCast = nullptr;
 
     // The label search of the base GetValueLabel, kept with the children
     // it walked (each with its class) and the class table's generation: the

@@ -88,34 +88,52 @@ bool CComponent::RatingTest()
                 break;
             }
     const std::vector<CTerminal*>& rated = *list;
+    // Kept for the settled test of the classes that read it (the rated
+    // terminals are then the part's, and few); the joins it keeps are taken
+    // as the test meets them.
+    const bool keep = m_bKeepsRatingTest && everyTerminal && m_terminals.size() <= kKeptTerminals;
+    uint32_t joined = 0;
     const bool indestructible = design && design->TestOptions(OPT_INDESTRUCTIBLE);
     if (indestructible || m_bAlternateLook) {
-        if (sumPower)
-            for (CTerminal* t : rated)
-                if (t->IsJoined()) power += t->GetVoltage() * t->GetCurrent();
+        if (sumPower || keep)
+            for (size_t i = 0; i < rated.size(); ++i) {
+                const CTerminal* t = rated[i];
+                if (!t->IsJoined()) continue;
+                if (keep) joined |= 1u << i;
+                if (sumPower) power += t->GetVoltage() * t->GetCurrent();
+            }
         m_dPower = power;
-        if (everyTerminal) KeepRatingTest(indestructible, false);
+        if (keep) KeepRatingTest(indestructible, false, 0.0, 0.0, joined);
         return false;
     }
     const size_t n = rated.size();
-    CTerminal* ref = GetReferenceTerminal();
-    if (ref && !everyTerminal && !IsRatedTerminal(ref)) ref = nullptr;
-    bool hasRef = ref && ref->IsJoined();
+    // The limits, each a rating and its margin, added once: the same sums
+    // as made at every compare.
+    const double aboveV = m_dMaxV + kRatingVoltMargin, aboveRV = m_dMaxRV + kRatingVoltMargin;
+    const double aboveI = m_dMaxI + kRatingAmpMargin;
     double high = 0.0, low = 0.0;
-    bool rails = GetSupplyRails(&high, &low) != 0;
-    if (!hasRef && !rails && n >= 3) {
-        for (CTerminal* t : rated)
-            if (t->IsJoined()) {
-                ref = t;
-                hasRef = true;
-                break;
-            }
+    const bool rails = GetSupplyRails(&high, &low) != 0;
+    // A part on rails is rated against them, with no reference terminal.
+    CTerminal* ref = nullptr;
+    bool hasRef = false;
+    if (!rails) {
+        ref = GetReferenceTerminal();
+        if (ref && !everyTerminal && !IsRatedTerminal(ref)) ref = nullptr;
+        hasRef = ref && ref->IsJoined();
+        if (!hasRef && n >= 3) {
+            for (CTerminal* t : rated)
+                if (t->IsJoined()) {
+                    ref = t;
+                    hasRef = true;
+                    break;
+                }
+        }
     }
-    double r = hasRef ? ref->GetVoltage() : 0.0;
+    const double r = hasRef ? ref->GetVoltage() : 0.0;
     if (rails) {
-        if (high - low > m_dMaxV + kRatingVoltMargin)
+        if (high - low > aboveV)
             Explode(high - low, m_dMaxV, MSG_SUPPLY_VOLTAGE, 'V');
-        else if (low - high > m_dMaxRV + kRatingVoltMargin)
+        else if (low - high > aboveRV)
             Explode(low - high, m_dMaxRV, MSG_SUPPLY_REVERSED, 'V');
     }
     // Only Explode breaks the part inside the test, and the test runs on a
@@ -125,24 +143,26 @@ bool CComponent::RatingTest()
         Explode(excess, rating, messageId, unit);
         broken = IsBroken();
     };
-    for (CTerminal* t : rated) {
+    for (size_t at = 0; at < n; ++at) {
         if (broken) break;
+        const CTerminal* t = rated[at];
         if (!t->IsJoined()) continue;
+        if (keep) joined |= 1u << at;
         double v = t->GetVoltage(), i = t->GetCurrent();
         if (rails) {
-            if (v - high > m_dMaxRV + kRatingVoltMargin)
+            if (v - high > aboveRV)
                 explode(v - high, m_dMaxRV, MSG_ABOVE_SUPPLY, 'V');
-            else if (low - v > m_dMaxRV + kRatingVoltMargin)
+            else if (low - v > aboveRV)
                 explode(low - v, m_dMaxRV, MSG_BELOW_SUPPLY, 'V');
         } else if (hasRef) {
             double d = v - r;
             if (n >= 3) d = std::fabs(d);
-            if (d > m_dMaxV + kRatingVoltMargin)
+            if (d > aboveV)
                 explode(d, m_dMaxV, MSG_PEAK_VOLTAGE, 'V');
-            else if (-d > m_dMaxRV + kRatingVoltMargin)
+            else if (-d > aboveRV)
                 explode(-d, m_dMaxRV, MSG_REVERSE_VOLTAGE, 'V');
         }
-        if (!broken && std::fabs(i) > m_dMaxI + kRatingAmpMargin)
+        if (!broken && std::fabs(i) > aboveI)
             explode(std::fabs(i), m_dMaxI, MSG_PEAK_CURRENT, 'A');
         if (sumPower) power += v * i;
     }
@@ -155,11 +175,11 @@ bool CComponent::RatingTest()
         m_bPowerAlarm = 1;
         if (design) design->SetChanged();
     }
-    if (everyTerminal && !broken) KeepRatingTest(false, rails);
+    if (keep && !broken) KeepRatingTest(false, rails, high, low, joined);
     return broken;
 }
 
-void CComponent::KeepRatingTest(bool indestructible, bool rails)
+void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined)
 {
     CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
@@ -167,13 +187,12 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails)
     k.indestructible = indestructible;
     k.alternate = m_bAlternateLook != 0;
     k.rails = rails;
+    k.railHigh = high;
+    k.railLow = low;
     k.readBacks = m_nReadBacks;
     k.count = static_cast<uint8_t>(n);
-    k.joined = 0;
-    for (size_t i = 0; i < n; ++i) {
-        k.terminals[i] = m_terminals[i];
-        if (m_terminals[i]->IsJoined()) k.joined |= 1u << i;
-    }
+    k.joined = joined;
+    for (size_t i = 0; i < n; ++i) k.terminals[i] = m_terminals[i];
     k.maxP = m_dMaxP;
     k.maxI = m_dMaxI;
     k.maxV = m_dMaxV;
@@ -184,26 +203,31 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails)
 
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
 {
-    // The kept test's plain compares first, then each terminal's read-back
-    // (which answers no for the parts that moved).
+    // A part that moved is told first, by its terminals' values, about 20
+    // instructions in; the kept test's plain compares come after them.  The
+    // yes of a resistor asks about 140 instructions, 45 of them each
+    // terminal's.
     const CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
-    if (!k.valid || k.readBacks != m_nReadBacks || k.count != n || m_bPowerAlarm || k.rails ||
-        pass.indestructible != k.indestructible || IsSelected())
+    if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
+    // The reference terminal of the base class follows from the terminals
+    // (their order and joins).
+    for (size_t i = 0; i < n; ++i) {
+        const CTerminal* t = m_terminals[i];
+        if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i] ||
+            t->IsJoined() != (((k.joined >> i) & 1u) != 0))
+            return false;
+    }
+    if (m_bPowerAlarm || IsSelected() || pass.indestructible != k.indestructible ||
+        k.alternate != (m_bAlternateLook != 0))
         return false;
     const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
     if (!same(k.power, m_dPower) || !same(k.maxP, m_dMaxP) || !same(k.maxI, m_dMaxI) || !same(k.maxV, m_dMaxV) ||
-        !same(k.maxRV, m_dMaxRV) || k.alternate != (m_bAlternateLook != 0))
+        !same(k.maxRV, m_dMaxRV))
         return false;
-    // The reference terminal and the supply rails of the base class follow
-    // from the terminals (their order and joins) and the kind code.
-    uint32_t joined = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const CTerminal* t = m_terminals[i];
-        if (t != k.terminals[i] || !t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high)) return false;
-        if (t->IsJoined()) joined |= 1u << i;
-    }
-    return joined == k.joined;
+    // A part of kind 7 is tested against the logic supply's rails (the
+    // kind, and so whether there are rails, is the class's).
+    return !k.rails || (same(k.railHigh, pass.logicSupply) && same(k.railLow, 0.0));
 }
 
 void CComponent::TakeUnchangedSolution()

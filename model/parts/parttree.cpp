@@ -30,7 +30,11 @@ int CodeOfName(const CString& name)
 
 CPartTree::CPartTree() = default;
 
-CPartTree::~CPartTree() = default;
+CPartTree::~CPartTree()
+{
+    // Parts deleted from here on see a plain tree, as a cast would.
+    m_pAsDesign = nullptr;
+}
 
 CPoint CPartTree::SnapToGrid(CPoint p) const
 {

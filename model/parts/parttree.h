@@ -27,10 +27,19 @@ enum : int {
 // "COMPONENTS", "OTHERS", ... for a group code; null for other codes.
 const char* GroupName(int code);
 
+class CCircuit;
+
 class CPartTree : public CPart {
 public:
     CPartTree();
     ~CPartTree() override;
+
+    // The design root this tree is, or null for a plain part tree: what a
+    // cast to CCircuit gives, kept by the design itself (set when its
+    // construction reaches it, cleared when its destruction leaves it), so
+    // that a part's design, asked several times a pass by every part, is
+    // two loads.
+    CCircuit* AsDesign() const { return m_pAsDesign; }
 
     // ---- what the part base asks of its design ----
     virtual DWORD GetOptionWord() const { return m_dwOptions; }
@@ -121,6 +130,9 @@ public:
     CPart* m_pHeldPart = nullptr;
     // The version of the file the design was read from.
     WORD m_wStoredVersion = 3;
+
+protected:
+    CCircuit* m_pAsDesign = nullptr;
 
 private:
     CPart** GroupSlot(int code);

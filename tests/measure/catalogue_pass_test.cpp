@@ -167,6 +167,7 @@ struct EditedRun {
     long plans = 0;
     std::vector<double> loadAmps;  // through the switched load, after each edit
     std::vector<double> loadOhms;
+    int burntGates = 0;
 };
 
 EditedRun RunEditedBoards(PassMode mode)
@@ -328,6 +329,17 @@ EditedRun RunEditedBoards(PassMode mode)
     passes(50);
     BoardBuilder::Label(timed, ohms);
     passes(50);
+    // The logic supply's word alone lowered to 3 V, as a design file's
+    // settings are read into the design (the settings dialog also changes
+    // the gates' output current and models, which moves their values).  The
+    // gates' rails fall from 5 V to 3 V while their inputs stand at 4.3 V
+    // behind a timer's high output, more than the 1 V a gate allows beyond
+    // a rail: such a gate burns out though no value of its moved (a settled
+    // gate that kept its old rails sat out and lived on).
+    d->m_dLogicSupply = 3.0;
+    passes(50);
+    for (int i = 0; CComponent* g = nth("CNAND", i); ++i) run.burntGates += g->IsBroken();
+    EXPECT_GE(run.burntGates, 1);
     return run;
 }
 
@@ -336,12 +348,13 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
     const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
     const EditedRun plain = RunEditedBoards(PassMode::kPlain);
-    ASSERT_EQ(fast.loadAmps.size(), 13u);
+    ASSERT_EQ(fast.loadAmps.size(), 14u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
     EXPECT_TRUE(SameBits(planned.values, plain.values));
     EXPECT_TRUE(SameBits(planned.parts, plain.parts));
+    EXPECT_EQ(fast.burntGates, plain.burntGates);
     EXPECT_EQ(plain.settled, 0);
     EXPECT_GT(fast.settled, 0);
     // The kept plan is made again after the edits only; made in every pass
@@ -383,6 +396,28 @@ std::vector<CComponent*> AllOfClass(CCircuit& d, const char* name)
 }
 
 } // namespace
+
+// Between the timers' edges every part of a blinking board sits out the
+// read-back and after-step but the six whose values move while the
+// capacitor charges: the cell and the earth (their current), the timer
+// (its threshold and trigger pins), the capacitor and the timer's two
+// resistors.  The lamps, their resistors, the transistor and the gate,
+// 14 of the 20, have settled.
+TEST(CataloguePass, PartsAwayFromTheChargingCapacitorSitOut)
+{
+    SeedRand15(1);
+    auto d = std::make_unique<CCircuit>();
+    d->SetPageRect(0, 0, 8000, 6000);
+    BoardBuilder b(*d);
+    for (int i = 1; i <= 2; ++i) b.Board(i);
+    d->ResetRun(0);
+    d->SetUpdateRate(44100.0);
+    for (int pass = 0; pass < 300; ++pass) d->RunSolverPass();
+    for (int pass = 0; pass < 100; ++pass) {
+        d->RunSolverPass();
+        ASSERT_EQ(d->GetLastPassSettledParts(), 2 * 14) << pass;
+    }
+}
 
 // The boards as the benchmark runs them (ten of them, 200 parts) work as a
 // pupil's design works: after 2,000 passes at 11,025 Hz (181 ms) no part has

@@ -342,6 +342,44 @@ TEST(CircuitRoot, LogicFamilies)
     EXPECT_EQ(d.m_strMicroClass, "18 pin PIC");
 }
 
+// A part asks the design that files it (its drawing flags, a logic part's
+// rails), and the design that files it next once it is moved, as a drop
+// from the floating design or a paste files it; a part tree that is no
+// design, or none, gives no design.
+TEST(CircuitRoot, PartsAskTheDesignThatFilesThem)
+{
+    auto first = std::make_unique<CCircuit>();
+    auto second = std::make_unique<CCircuit>();
+    CPartTree plain;
+    second->SetOptionBits(0x10, true);
+    first->SetOptionBits(0x10, false);
+    auto* part = new CTestResistor;
+    part->Place(first.get(), 100, 100);
+    first->AddChild(part);
+    struct Case {
+        const char* name;
+        CPartTree* tree;
+        CCircuit* design;
+    };
+    const Case cases[] = {{"first", first.get(), first.get()},
+                          {"second", second.get(), second.get()},
+                          {"plain tree", &plain, nullptr},
+                          {"none", nullptr, nullptr}};
+    CCircuit* filedIn = first.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (filedIn != c.design) {
+            if (filedIn) filedIn->RemovePart(part);
+            filedIn = c.design;
+            if (filedIn) filedIn->AddChild(part);
+        }
+        part->AttachToCircuit(c.tree);
+        EXPECT_EQ(part->GetDesign(), c.design);
+        EXPECT_EQ(part->GetDrawFlags(), c.design ? c.design->GetRedrawFlags() : 0u);
+    }
+    delete part;
+}
+
 TEST(CircuitRoot, SourcesFileFirst)
 {
     CCircuit d;
