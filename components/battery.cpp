@@ -112,11 +112,12 @@ void CBattery::StampInto(S& s)
     StampSource(s, GetTerminal(positive), GetTerminal(1 - positive), v, internal);
 }
 
-// Stamped by the part in every round (the link rounds and 2.8 matrix rounds
-// a pass), the ten cells of bench_parts' 200 catalogue parts took 8.9k
-// instructions a pass: the label's value, the design's option and a link
-// that does nothing in the matrix rounds.  The record is made again every
-// pass: the option may be set between passes.
+// Stamped by the part in every round (the two link rounds and about three
+// matrix rounds a pass), the ten cells of bench_parts' 200 catalogue parts
+// took 8.9k instructions a pass: the label's value, the design's option and
+// a link that does nothing in the matrix rounds; recorded, 4.5k, most of it
+// the link rounds.  The record is made again every pass: the option may be
+// set between passes with no edit counted.
 bool CBattery::RecordPassStamps(CPassStamps& out)
 {
     StampInto(out);

@@ -78,8 +78,9 @@ void CDiode::Stamp(CMatrix* matrix)
 }
 
 // Stamped by the part in every round, the 40 LEDs of bench_parts' 200
-// catalogue parts took 16.8k instructions a pass (2.8 rounds a pass, a
-// virtual call and two terminal look-ups a round each).
+// catalogue parts took 16.8k instructions a pass (about three rounds a
+// pass, a virtual call and two terminal look-ups a round each).  Kept, an
+// LED's record is written again in about one pass of seventy.
 bool CDiode::RecordPassStamps(CPassStamps& out)
 {
     StampInto(out);

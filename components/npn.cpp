@@ -126,9 +126,10 @@ void CNPN::Stamp(CMatrix* m)
 }
 
 // Stamped by the part in every round, the transistor took 22k instructions
-// a pass on the 200 catalogue parts of bench_parts (ten transistors, 3.3
-// rounds a pass): the gain's two divisions and eight terminal look-ups a
-// round.  Recorded, a junction switches in about one pass of twenty.
+// a pass on the 200 catalogue parts of bench_parts (ten transistors, about
+// three rounds a pass): the gain's two divisions and eight terminal
+// look-ups a round.  Kept, a transistor's record is written again (after
+// a junction's switch) in about one pass of twenty.
 bool CNPN::RecordPassStamps(CPassStamps& out)
 {
     StampInto(out);

@@ -139,13 +139,13 @@ TEST(PassRecord, EveryClassStampsWhatItRecordsAndLinksOnlyWhenItSaysSo)
         }
         p->ReadSolution(d->GetMatrix().GetSolution());
     }
-    // The resistor, the capacitors, the 555, the diodes and transistors at
-    // least; the diodes and transistors among the parts without links,
-    // their records following their models, and every such class switched
-    // at least once.
-    EXPECT_GE(recorded, 12);
+    // The resistor, the capacitors, the 555, the cells and earths, the
+    // diodes, gates and transistors at least; the diodes, gates and
+    // transistors among the parts without links, their records following
+    // their models, and every such class switched at least once.
+    EXPECT_GE(recorded, 20);
     EXPECT_GE(linkFree, 10);
-    EXPECT_GE(following, 8);
+    EXPECT_GE(following, 12);
     EXPECT_EQ(switchedClasses, following);
     // A switch leaves the model's segment, so the record made before it
     // no longer holds.
