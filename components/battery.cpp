@@ -3,6 +3,7 @@
 #include "components/component_kit.h"
 #include "model/circuit/circuit.h"
 #include "model/components/bubble_text.h"
+#include "model/components/pass_stamps.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/text/valuevariants.h"
@@ -84,15 +85,43 @@ void CBattery::ReadSolution(const double* nodeValues)
     CComponent::ReadSolution(nodeValues);
 }
 
-void CBattery::StampSource(CMatrix* m, CTerminal* positive, CTerminal* negative)
+void CBattery::StampSource(CMatrix& m, CTerminal* positive, CTerminal* negative, double v, bool internal)
+{
+    if (internal)
+        m.StampTransfer(1.0, -v, positive, negative, positive, negative);
+    else
+        m.AddVoltageSource(v, positive, negative);
+    m.StampConductance(kLeak, negative, nullptr);
+}
+
+// In the stamp rounds the ideal source's link does nothing (CMatrix::
+// AddIdealLink reports only in the link read-back).
+void CBattery::StampSource(CPassStamps& out, CTerminal* positive, CTerminal* negative, double v, bool internal)
+{
+    if (internal) out.Transfer(1.0, -v, positive, negative, positive, negative);
+    out.Conductance(kLeak, negative, nullptr);
+}
+
+template <class S>
+void CBattery::StampInto(S& s)
 {
     const double v = m_passEmf.Get([this] { return GetEmf(); });
     CCircuit* design = GetDesign();
-    if (design && design->TestOptions(OPT_INTERNAL_RESISTANCE))
-        m->StampTransfer(1.0, -v, positive, negative, positive, negative);
-    else
-        m->AddVoltageSource(v, positive, negative);
-    m->StampConductance(kLeak, negative, nullptr);
+    const bool internal = design && design->TestOptions(OPT_INTERNAL_RESISTANCE);
+    const int positive = PositivePole();
+    StampSource(s, GetTerminal(positive), GetTerminal(1 - positive), v, internal);
+}
+
+// Stamped by the part in every round (the two link rounds and about three
+// matrix rounds a pass), the ten cells of bench_parts' 200 catalogue parts
+// took 8.9k instructions a pass: the label's value, the design's option and
+// a link that does nothing in the matrix rounds; recorded, 4.5k, most of it
+// the link rounds.  The record is made again every pass: the option may be
+// set between passes with no edit counted.
+bool CBattery::RecordPassStamps(CPassStamps& out)
+{
+    StampInto(out);
+    return true;
 }
 
 int CBattery::BuildInfo(CString& text, UINT messageId, CPoint point)
@@ -108,4 +137,4 @@ int CBattery::BuildInfo(CString& text, UINT messageId, CPoint point)
     return positive->BuildInfo(own, messageId, point);
 }
 
-void CBattery::Stamp(CMatrix* m) { StampSource(m, GetTerminal(0), GetTerminal(1)); }
+void CBattery::Stamp(CMatrix* m) { StampInto(*m); }

@@ -21,6 +21,10 @@ public:
     void InitVariant(const CRuntimeClass* variant) override;
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void Stamp(CMatrix* matrix) override;
+    // The stamps of the matrix rounds (the leak, and the 1 ohm source with
+    // the design's internal resistance), recorded in every pass after
+    // PrepareStep; the ideal source stays a link of the part's own Stamp.
+    bool RecordPassStamps(CPassStamps& out) override;
     int GetKindCode() override { return 4; }
     // With the design's pass caches, the label is read here and its value
     // stamped until ReadSolution (as the resistor does).
@@ -33,9 +37,18 @@ public:
     int BuildInfo(CString& text, UINT messageId, CPoint point) override;
 
 protected:
-    // The source from the negative to the positive pole.
-    void StampSource(CMatrix* m, CTerminal* positive, CTerminal* negative);
+    // The terminal of the positive pole (the other one is the negative):
+    // 0 in the cell, 1 in the 9 V battery.
+    virtual int PositivePole() const { return 0; }
 
 private:
+    // The source from the negative to the positive pole: into the matrix
+    // (CMatrix) or into a record of its stamps (CPassStamps, where the
+    // ideal source, a link, leaves nothing).
+    void StampSource(CMatrix& m, CTerminal* positive, CTerminal* negative, double v, bool internal);
+    void StampSource(CPassStamps& out, CTerminal* positive, CTerminal* negative, double v, bool internal);
+    template <class S>
+    void StampInto(S& s);
+
     CPassValue m_passEmf;
 };

@@ -33,5 +33,3 @@ void CBattery9V::CreateChildren()
     CreateTerminals(0);
     AddChild(new CDummyValue(9.0, 1.0, ' ', "V", 5));
 }
-
-void CBattery9V::Stamp(CMatrix* m) { StampSource(m, GetTerminal(1), GetTerminal(0)); }

@@ -9,6 +9,8 @@ class CBattery9V : public CBattery {
 public:
     CBattery9V();
     void CreateChildren() override;
-    void Stamp(CMatrix* matrix) override;
     CTerminal* GetReferenceTerminal() override { return GetFirstTerminal(); }
+
+protected:
+    int PositivePole() const override { return 1; }
 };

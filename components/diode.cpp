@@ -1,6 +1,7 @@
 #include "components/diode.h"
 
 #include "model/display/visual.h"
+#include "model/components/pass_stamps.h"
 #include "model/components/terminal.h"
 
 #include <cstring>
@@ -62,13 +63,33 @@ void CDiode::InitVariant(const CRuntimeClass* variant)
     CComponent::InitVariant(variant);
 }
 
-void CDiode::Stamp(CMatrix* matrix)
+template <class S>
+void CDiode::StampInto(S& s)
 {
     if (m_terminals.size() < 2) return;
     CTerminal* a = m_terminals[0];
     CTerminal* k = m_terminals[1];
-    matrix->StampTransfer(m_model.GetSlope(), m_model.GetIntercept(), a, k, a, k);
+    s.Transfer(m_model.GetSlope(), m_model.GetIntercept(), a, k, a, k);
 }
+
+void CDiode::Stamp(CMatrix* matrix)
+{
+    CMatrixStamps s(*matrix);
+    StampInto(s);
+}
+
+// Stamped by the part in every round, the 40 LEDs of bench_parts' 200
+// catalogue parts took 16.8k instructions a pass (about three rounds a
+// pass, a virtual call and two terminal look-ups a round each).  Kept, an
+// LED's record is written again in about one pass of seventy.
+bool CDiode::RecordPassStamps(CPassStamps& out)
+{
+    StampInto(out);
+    m_recorded.Take(ModelInputs());
+    return true;
+}
+
+bool CDiode::ModelStampsHold() { return m_recorded.Same(ModelInputs()); }
 
 void CDiode::LimitStep(CState** out, double* fraction, const double* nodeValues)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/components/component.h"
+#include "model/components/pass_stamps.h"
 #include "model/solver/diode_model.h"
 
 class CDiode : public CComponent {
@@ -19,6 +20,12 @@ public:
     void InitVariant(const CRuntimeClass* variant) override;
     void Stamp(CMatrix* matrix) override;
     bool DeclaresLinks() override { return false; }
+    // The stamp of the model's present segment, kept by the design until
+    // the model switches (or a node changes).
+    bool RecordPassStamps(CPassStamps& out) override;
+    bool KeepsPassStamps() override { return true; }
+    bool StampsFollowModels() override { return true; }
+    bool ModelStampsHold() override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // Rating tests, then the model's commit.
     int AfterStep() override;
@@ -44,4 +51,11 @@ protected:
     void TurnTo(int code);
 
     CDiodeModel m_model;
+
+private:
+    // The stamps of Stamp and of RecordPassStamps, written once.
+    template <class S>
+    void StampInto(S& s);
+    CRecordInputs<2>::Values ModelInputs() const { return {m_model.GetSlope(), m_model.GetIntercept()}; }
+    CRecordInputs<2> m_recorded;
 };

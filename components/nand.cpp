@@ -46,20 +46,69 @@ void CNAND::ResetSimulation()
 
 int CNAND::Draw(DWORD flags) { return DrawSymbolFor(*this, flags, kPlainLogicSymbols); }
 
+// The output: the gate's current controlled by the model's present pin
+// (StampGateCurrent) and the logic conductance to ground (StampLogicLoad).
+template <class S>
+void CNAND::StampInto(S& s, const CCircuit& design)
+{
+    if (GetTerminalCount() <= m_nInputs) return;
+    CTerminal* out = GetTerminal(m_nInputs);
+    const GateTransfer t = GateTransferOf(m_model, design);
+    s.Transfer(t.g, t.i0, GetTerminal(m_model.GetPresentPin()), nullptr, out, nullptr);
+    s.Conductance(design.GetLogicConductance(), out, nullptr);
+}
+
 void CNAND::Stamp(CMatrix* matrix)
 {
     CCircuit* design = GetDesign();
-    if (!design || GetTerminalCount() <= m_nInputs) return;
-    CTerminal* out = GetTerminal(m_nInputs);
-    StampGateCurrent(matrix, m_model, GetTerminal(m_model.GetPresentPin()), out, *design);
-    StampLogicLoad(matrix, out, *design);
+    if (!design) return;
+    CMatrixStamps s(*matrix);
+    StampInto(s, *design);
+}
+
+// Stamped by the part in every round, the ten gates of bench_parts' 200
+// catalogue parts took 8.4k instructions a pass (the design's cast and
+// levels, the model's transfer and three terminal look-ups a round each).
+bool CNAND::RecordPassStamps(CPassStamps& out)
+{
+    const CCircuit* design = GetDesign();
+    if (design) StampInto(out, *design);
+    m_pRecordedDesign = design;
+    m_recorded.Take(ModelInputs(design));
+    return true;
+}
+
+CRecordInputs<6>::Values CNAND::ModelInputs(const CCircuit* design) const
+{
+    return {m_model.GetSlope(),
+            m_model.GetIntercept(),
+            double(m_model.GetPresentPin()),
+            double(m_model.GetPresentSense()),
+            design ? design->GetLogicHighCurrent() : 0.0,
+            design ? design->GetLogicConductance() : 0.0};
+}
+
+bool CNAND::ModelStampsHold()
+{
+    const CCircuit* design = GetDesign();
+    return design == m_pRecordedDesign && m_recorded.Same(ModelInputs(design));
 }
 
 void CNAND::LimitStep(CState** out, double* fraction, const double* nodeValues)
 {
     CCircuit* design = GetDesign();
     if (!design || GetTerminalCount() <= m_nInputs) return;
-    m_model.LimitStep(out, fraction, nodeValues, LogicPinArray(*this).Get(), *design);
+    // The model reads the inputs alone: their pointers here, not the 24 of
+    // a chip's LogicPinArray (made every solve, that cost 0.7k of the 4.4k
+    // instructions a pass of the ten gates' limit search on bench_parts).
+    constexpr int kMaxInputs = 4;
+    if (m_nInputs > kMaxInputs) {
+        m_model.LimitStep(out, fraction, nodeValues, LogicPinArray(*this).Get(), *design);
+        return;
+    }
+    CSolverTerminal* inputs[kMaxInputs];
+    for (int i = 0; i < m_nInputs; ++i) inputs[i] = GetTerminal(i);
+    m_model.LimitStep(out, fraction, nodeValues, inputs, *design);
 }
 
 int CNAND::AfterStep()

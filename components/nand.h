@@ -6,7 +6,9 @@
 #pragma once
 
 #include "model/components/component.h"
+#include "model/components/pass_stamps.h"
 
+class CCircuit;
 class CVisual;
 
 class CNAND : public CComponent {
@@ -22,6 +24,13 @@ public:
     int Draw(DWORD flags) override;
     void Stamp(CMatrix* matrix) override;
     bool DeclaresLinks() override { return false; }
+    // The output's stamps for the model's present segment and pin, kept by
+    // the design until the model switches (or a node or the design's logic
+    // levels change).
+    bool RecordPassStamps(CPassStamps& out) override;
+    bool KeepsPassStamps() override { return true; }
+    bool StampsFollowModels() override { return true; }
+    bool ModelStampsHold() override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
     // Sits out a pass that would read back the same values (rated against
@@ -42,4 +51,13 @@ protected:
 
     CLogic m_model;
     int m_nInputs = 2;
+
+private:
+    // The stamps of Stamp and of RecordPassStamps, written once.
+    template <class S>
+    void StampInto(S& s, const CCircuit& design);
+    // What the stamps read of the model and of the design.
+    CRecordInputs<6>::Values ModelInputs(const CCircuit* design) const;
+    CRecordInputs<6> m_recorded;
+    const CCircuit* m_pRecordedDesign = nullptr;
 };

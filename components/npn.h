@@ -10,6 +10,7 @@
 
 #include "components/pass_value.h"
 #include "model/components/component.h"
+#include "model/components/pass_stamps.h"
 #include "model/solver/diode_model.h"
 
 class CNPN : public CComponent {
@@ -31,6 +32,12 @@ public:
     void ReadSolution(const double* nodeValues) override;
     void Stamp(CMatrix* matrix) override;
     bool DeclaresLinks() override { return false; }
+    // The stamps of the junctions' present segments, kept by the design
+    // until one of them switches (or the gain label or a node changes).
+    bool RecordPassStamps(CPassStamps& out) override;
+    bool KeepsPassStamps() override { return true; }
+    bool StampsFollowModels() override { return true; }
+    bool ModelStampsHold() override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // The three voltage limits, the ratings, then both junctions commit.
     int AfterStep() override;
@@ -63,9 +70,18 @@ protected:
 private:
     // Forward polarity: +1 NPN, -1 PNP.
     double Polarity() const { return m_bPNP ? -1.0 : 1.0; }
+    // The stamps of Stamp and of RecordPassStamps, written once.
+    template <class S>
+    void StampInto(S& s);
+    // What the stamps read of the two junctions.
+    CRecordInputs<4>::Values JunctionInputs() const
+    {
+        return {m_be.GetSlope(), m_be.GetIntercept(), m_bc.GetSlope(), m_bc.GetIntercept()};
+    }
 
     CDiodeModel m_be;
     CDiodeModel m_bc;
     CPassValue m_passGain;
+    CRecordInputs<4> m_recorded;
     bool m_bPNP = false;
 };

@@ -10,5 +10,10 @@ public:
     void CreateChildren() override;
     void InitVariant(const CRuntimeClass*) override {}
     void Stamp(CMatrix* matrix) override;
+    // Its link is all it stamps: in the matrix rounds, where a link does
+    // nothing, the design leaves it out (an empty record, kept), and it
+    // declares the link in the two link rounds.
+    bool RecordPassStamps(CPassStamps&) override { return true; }
+    bool KeepsPassStamps() override { return true; }
     int GetKindCode() override { return 10; }
 };

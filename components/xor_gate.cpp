@@ -42,14 +42,55 @@ void CXOR::ResetSimulation()
 
 int CXOR::Draw(DWORD flags) { return DrawSymbolFor(*this, flags, kPlainLogicSymbols); }
 
+// The NAND's current less the NOR's (StampGateCurrent with the sign -1),
+// then the logic conductance to ground (StampLogicLoad).
+template <class S>
+void CXOR::StampInto(S& s, const CCircuit& design)
+{
+    if (GetTerminalCount() < 3) return;
+    CTerminal* out = GetTerminal(2);
+    const GateTransfer nand = GateTransferOf(m_nand, design);
+    const GateTransfer nor = GateTransferOf(m_nor, design);
+    s.Transfer(nand.g, nand.i0, GetTerminal(m_nand.GetPresentPin()), nullptr, out, nullptr);
+    s.Transfer(-1.0 * nor.g, -1.0 * nor.i0, GetTerminal(m_nor.GetPresentPin()), nullptr, out, nullptr);
+    s.Conductance(design.GetLogicConductance(), out, nullptr);
+}
+
 void CXOR::Stamp(CMatrix* matrix)
 {
     CCircuit* design = GetDesign();
-    if (!design || GetTerminalCount() < 3) return;
-    CTerminal* out = GetTerminal(2);
-    StampGateCurrent(matrix, m_nand, GetTerminal(m_nand.GetPresentPin()), out, *design);
-    StampGateCurrent(matrix, m_nor, GetTerminal(m_nor.GetPresentPin()), out, *design, -1.0);
-    StampLogicLoad(matrix, out, *design);
+    if (!design) return;
+    CMatrixStamps s(*matrix);
+    StampInto(s, *design);
+}
+
+bool CXOR::RecordPassStamps(CPassStamps& out)
+{
+    const CCircuit* design = GetDesign();
+    if (design) StampInto(out, *design);
+    m_pRecordedDesign = design;
+    m_recorded.Take(ModelInputs(design));
+    return true;
+}
+
+CRecordInputs<10>::Values CXOR::ModelInputs(const CCircuit* design) const
+{
+    return {m_nand.GetSlope(),
+            m_nand.GetIntercept(),
+            double(m_nand.GetPresentPin()),
+            double(m_nand.GetPresentSense()),
+            m_nor.GetSlope(),
+            m_nor.GetIntercept(),
+            double(m_nor.GetPresentPin()),
+            double(m_nor.GetPresentSense()),
+            design ? design->GetLogicHighCurrent() : 0.0,
+            design ? design->GetLogicConductance() : 0.0};
+}
+
+bool CXOR::ModelStampsHold()
+{
+    const CCircuit* design = GetDesign();
+    return design == m_pRecordedDesign && m_recorded.Same(ModelInputs(design));
 }
 
 void CXOR::LimitStep(CState** out, double* fraction, const double* nodeValues)

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "model/components/component.h"
+#include "model/components/pass_stamps.h"
+
+class CCircuit;
 
 class CXOR : public CComponent {
     WB_DECLARE_SERIAL(CXOR)
@@ -17,11 +20,27 @@ public:
     // The plain symbol with IEC logic symbols off, else the IEC one.
     int Draw(DWORD flags) override;
     void Stamp(CMatrix* matrix) override;
+    bool DeclaresLinks() override { return false; }
+    // The output's stamps for both models' present segments and pins, kept
+    // by the design until one of them switches (or a node or the design's
+    // logic levels change).
+    bool RecordPassStamps(CPassStamps& out) override;
+    bool KeepsPassStamps() override { return true; }
+    bool StampsFollowModels() override { return true; }
+    bool ModelStampsHold() override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
     int GetKindCode() override { return 7; }
 
 private:
+    // The stamps of Stamp and of RecordPassStamps, written once.
+    template <class S>
+    void StampInto(S& s, const CCircuit& design);
+    // What the stamps read of the two models and of the design.
+    CRecordInputs<10>::Values ModelInputs(const CCircuit* design) const;
+
     CLogic m_nand;
     CLogic m_nor;
+    CRecordInputs<10> m_recorded;
+    const CCircuit* m_pRecordedDesign = nullptr;
 };

@@ -336,6 +336,12 @@ public:
     // Stamp plans made since the design was built (one a pass with the plan
     // not kept).
     long GetPlanBuilds() const { return m_nPlanBuilds; }
+    // Kept records of parts that follow their models, written again since
+    // the design was built: after a switch of one of the part's models in
+    // a pass, and before a pass in which its models were not those of the
+    // record (CComponent::StampsFollowModels).
+    long GetRecordsAfterSwitch() const { return m_nRecordsAfterSwitch; }
+    long GetRecordsBeforePass() const { return m_nRecordsBeforePass; }
     // Figures of the last pass: re-solves made, whether the cap ended it,
     // whether input interrupted it, node count.
     int GetLastPassResolves() const { return m_nLastResolves; }
@@ -429,6 +435,10 @@ private:
     // m_passStamps and their runs take the new ranges; false when one
     // declines (the plan is then made anew).
     bool RecordPassParts();
+    // Writes the kept record of a part that follows its models again, in
+    // its own range; false (nothing written) when the part declines or
+    // makes another number of stamps.
+    bool RecordFollowerAgain(uint32_t follower);
     void StampAll();
     CState* FindStepLimiter();
     void DropPendingTimer();
@@ -441,8 +451,10 @@ private:
     CPassList m_passFlowObjects;
     // The stamp rounds of this pass (pass caches on), in component order:
     // a part that stamps itself, or a run of recorded stamps [begin, end)
-    // of m_passStamps (part null).  The link rounds call only m_linkParts,
-    // the limit search only m_limitParts (the parts that stamp themselves).
+    // of m_passStamps (part null).  The link rounds call only m_linkParts
+    // (the parts that stamp themselves or declare links), the limit search
+    // only m_limitParts (the parts that stamp themselves or whose record
+    // follows their models).
     // A run is of m_keptStamps (parts whose record stands until an edit,
     // CComponent::KeepsPassStamps) or of m_passStamps (recorded again in
     // every pass).
@@ -455,7 +467,27 @@ private:
     bool m_bStampPlanned = false;
     std::vector<CStampStep> m_stampSteps;
     std::vector<CComponent*> m_linkParts;
-    std::vector<CComponent*> m_limitParts;
+    // A part of the limit search, with the index of its entry in
+    // m_followers when its kept record follows its models.
+    static constexpr uint32_t kNoFollower = UINT32_MAX;
+    struct CLimitPart {
+        CComponent* part;
+        uint32_t follower;
+    };
+    std::vector<CLimitPart> m_limitParts;
+    // The parts whose kept record follows their models, each with its
+    // range of m_keptStamps, and the one whose model the last limit search
+    // chose (kNoFollower: none of them).
+    struct CFollower {
+        CComponent* part;
+        uint32_t begin;
+        uint32_t end;
+    };
+    std::vector<CFollower> m_followers;
+    uint32_t m_limiterFollower = kNoFollower;
+    CPassStamps m_followerStamps;
+    long m_nRecordsAfterSwitch = 0;
+    long m_nRecordsBeforePass = 0;
     CPassStamps m_keptStamps;
     CPassStamps m_passStamps;
     // The parts recorded into m_passStamps, with the index of their run.

@@ -245,6 +245,8 @@ void CCircuit::PlanStamps()
     m_stampSteps.clear();
     m_linkParts.clear();
     m_limitParts.clear();
+    m_followers.clear();
+    m_limiterFollower = kNoFollower;
     m_passRecorders.clear();
     m_bPlanValid = false;
     m_bStampPlanned = m_bPassCaches;
@@ -266,13 +268,22 @@ void CCircuit::PlanStamps()
                 m_passStamps.Truncate(passBegin);
                 into = &m_keptStamps;
                 m_planKept[i] = 1;
+                if (c->StampsFollowModels()) {
+                    m_limitParts.push_back({c, static_cast<uint32_t>(m_followers.size())});
+                    m_followers.push_back({c, static_cast<uint32_t>(begin), static_cast<uint32_t>(into->Size())});
+                }
             }
+            // Its links stay its own (a cell's source, an earth).
+            if (c->DeclaresLinks()) m_linkParts.push_back(c);
             const auto end = static_cast<uint32_t>(into->Size());
-            // Recorded parts in a row make one run.
-            if (!m_stampSteps.empty() && !m_stampSteps.back().part && m_stampSteps.back().stamps == into)
-                m_stampSteps.back().end = end;
-            else
-                m_stampSteps.push_back({nullptr, into, static_cast<uint32_t>(begin), end});
+            // Recorded parts in a row make one run; a part that records
+            // nothing (it only declares links) adds no step.
+            if (end != begin || into == &m_passStamps) {
+                if (!m_stampSteps.empty() && !m_stampSteps.back().part && m_stampSteps.back().stamps == into)
+                    m_stampSteps.back().end = end;
+                else
+                    m_stampSteps.push_back({nullptr, into, static_cast<uint32_t>(begin), end});
+            }
             if (into == &m_passStamps)
                 m_passRecorders.push_back({c, static_cast<uint32_t>(m_stampSteps.size() - 1)});
             continue;
@@ -280,7 +291,7 @@ void CCircuit::PlanStamps()
         // A part that declines leaves nothing behind.
         if (m_passStamps.Size() != passBegin) m_passStamps.Truncate(passBegin);
         m_stampSteps.push_back({c, nullptr, 0, 0});
-        m_limitParts.push_back(c);
+        m_limitParts.push_back({c, kNoFollower});
         if (c->DeclaresLinks()) m_linkParts.push_back(c);
     }
     if (!m_bKeepPlan) return;
@@ -298,8 +309,25 @@ bool CCircuit::PlanHolds(bool listsChanged) const
            m_planBroken == m_passComponents.broken;
 }
 
+bool CCircuit::RecordFollowerAgain(uint32_t follower)
+{
+    const CFollower& f = m_followers[follower];
+    m_followerStamps.Clear();
+    if (!f.part->RecordPassStamps(m_followerStamps) || m_followerStamps.Size() != f.end - f.begin) return false;
+    m_keptStamps.Overwrite(f.begin, m_followerStamps);
+    return true;
+}
+
 bool CCircuit::RecordPassParts()
 {
+    // A kept record that follows its part's models holds while they are
+    // the ones it was made from (an edit or a reset of the run that moved
+    // them makes a new plan anyway): a compare of a few words a part.
+    for (uint32_t i = 0; i < m_followers.size(); ++i)
+        if (!m_followers[i].part->ModelStampsHold()) {
+            if (!RecordFollowerAgain(i)) return false;
+            ++m_nRecordsBeforePass;
+        }
     m_passStamps.Clear();
     uint32_t lastStep = UINT32_MAX;
     for (const CPassRecorder& r : m_passRecorders) {
@@ -339,7 +367,14 @@ CState* CCircuit::FindStepLimiter()
     double fraction = 2.0;
     const double* values = m_matrix.GetSolution();
     if (m_bStampPlanned) {
-        for (CComponent* c : m_limitParts) c->LimitStep(&limiter, &fraction, values);
+        // The part whose model becomes the limiter is the last one that
+        // changed it.
+        m_limiterFollower = kNoFollower;
+        for (const CLimitPart& l : m_limitParts) {
+            const CState* before = limiter;
+            l.part->LimitStep(&limiter, &fraction, values);
+            if (limiter != before) m_limiterFollower = l.follower;
+        }
         return limiter;
     }
     const CPassList& l = m_passComponents;
@@ -475,6 +510,19 @@ void CCircuit::RunSolverPass()
                 break;
             }
             limiter->Switch();
+            // Only the switched model's own part can stamp otherwise now
+            // (StampsFollowModels); it records again in place.  Should it
+            // make another number of stamps, the rest of the pass stamps
+            // every part itself, as with the caches off, and the next pass
+            // plans anew.
+            if (m_bStampPlanned && m_limiterFollower != kNoFollower) {
+                if (RecordFollowerAgain(m_limiterFollower)) {
+                    ++m_nRecordsAfterSwitch;
+                } else {
+                    m_bStampPlanned = false;
+                    m_bPlanValid = false;
+                }
+            }
             ++resolves;
             ++sinceCursor;
             m_nLastResolves = resolves;

@@ -111,11 +111,14 @@ public:
     // nothing.
     virtual bool DeclaresLinks() { return true; }
     // Asked after PrepareStep while the design's pass caches are on: true
-    // when Stamp, in every round of this pass, makes exactly the stamps
-    // written into out (in that order), declares no link and has no step
-    // limit (LimitStep does nothing); the design then makes those stamps
-    // itself in the part's place and asks it for no limit.  A class that
-    // overrides Stamp or LimitStep overrides this too.
+    // when Stamp, in every stamp round of this pass, makes exactly the
+    // stamps written into out (in that order) and has no step limit
+    // (LimitStep does nothing) unless the record follows its models
+    // (StampsFollowModels); the design then makes those stamps itself in
+    // the part's place and asks it for no limit.  A part that declares
+    // links (DeclaresLinks) still stamps itself in the two link rounds,
+    // where only its links count.  A class that overrides Stamp or
+    // LimitStep overrides this too.
     virtual bool RecordPassStamps(CPassStamps& out) { return false; }
     // Asked of a part whose RecordPassStamps wrote its stamps: true when
     // its PrepareStep takes nothing but what the record holds and the record
@@ -124,6 +127,22 @@ public:
     // CEditGeneration, so the design keeps such a record from pass to pass
     // and asks neither PrepareStep nor RecordPassStamps again until one.
     virtual bool KeepsPassStamps() { return false; }
+    // Asked of a part whose record is kept (KeepsPassStamps): true when the
+    // record rests also on the present segments of the part's own device
+    // models, which change within a pass whenever one of them switches.
+    // The design then asks the part's LimitStep as that of a part that
+    // stamps itself; after the Switch of a model the part offered it asks
+    // RecordPassStamps again, which writes as many stamps as before, in
+    // place of the old ones; and before each pass it asks ModelStampsHold.
+    // A class says so only when a switch of one part's model can change no
+    // other part's stamps.
+    virtual bool StampsFollowModels() { return false; }
+    // Asked once a pass, before the stamp rounds, of a part whose kept
+    // record follows its models: whether everything the last
+    // RecordPassStamps read beside the part's children, label number and
+    // nodes (the models' slopes and intercepts, the design's levels) is as
+    // it was then, to the bit.  False: the design records it again.
+    virtual bool ModelStampsHold() { return true; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
     // Commits, tests the ratings, sums the power; returns IsBroken.
     virtual int AfterStep();

@@ -5,7 +5,10 @@
 // sums and the result are the same to the last bit, without the virtual
 // call, the label and the four terminal look-ups of every round.  A part
 // whose record stands until an edit (CComponent::KeepsPassStamps) is kept
-// in the design's plan from pass to pass (model/circuit/README.md).
+// in the design's plan from pass to pass (model/circuit/README.md); so is
+// the record of a part whose stamps follow its device models' segments
+// (CComponent::StampsFollowModels), written again in its own range after a
+// switch of one of them.
 //
 // On the 200 catalogue parts of bench_parts a pass stamps 4.7 rounds (links,
 // 1.7 solves, branch and link read-back); the resistors' own stamps took 15%
@@ -15,6 +18,9 @@
 #include "model/solver/matrix.h"
 #include "model/solver/solver_terminal.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -60,6 +66,12 @@ public:
     }
 
     void Clear() { m_stamps.clear(); }
+    // Writes the stamps of another record over [at, at + its size) of this
+    // one (a part recorded again in its own range).
+    void Overwrite(size_t at, const CPassStamps& from)
+    {
+        std::copy(from.m_stamps.begin(), from.m_stamps.end(), m_stamps.begin() + static_cast<std::ptrdiff_t>(at));
+    }
     void Truncate(size_t size) { m_stamps.resize(size); }
     // Appends the stamps [begin, end) of another record.
     void Append(const CPassStamps& from, size_t begin, size_t end)
@@ -82,4 +94,27 @@ public:
 private:
     static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
     std::vector<CPassStamp> m_stamps;
+};
+
+// The numbers a part's kept record was made from (its models' slopes and
+// intercepts, say), to the bit, so that the part can tell once a pass
+// whether its record still holds (CComponent::ModelStampsHold) with a
+// compare of a few words instead of recording again.
+template <size_t N>
+class CRecordInputs {
+public:
+    using Values = std::array<double, N>;
+    void Take(const Values& v)
+    {
+        for (size_t i = 0; i < N; ++i) m_bits[i] = std::bit_cast<uint64_t>(v[i]);
+    }
+    bool Same(const Values& v) const
+    {
+        uint64_t differ = 0;
+        for (size_t i = 0; i < N; ++i) differ |= m_bits[i] ^ std::bit_cast<uint64_t>(v[i]);
+        return differ == 0;
+    }
+
+private:
+    std::array<uint64_t, N> m_bits{};
 };

@@ -2,7 +2,10 @@
 // design stamps for it: a part that says it declares no links declares
 // none, and a part that writes down its stamps for the pass writes exactly
 // the stamps it makes (the same coefficients and right-hand side to the
-// last bit) and offers no step limit.
+// last bit) and offers no step limit, unless its record follows its
+// models: then, after every switch of a model it offered, it writes as many
+// stamps as before and again exactly those it makes, and says whether its
+// models are still those of its record.
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
 #include "model/components/terminal.h"
@@ -31,18 +34,19 @@ std::set<std::string> ComponentClasses()
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The coefficients and right-hand side after one phase-1 round.
+// The coefficients and right-hand side after one phase-1 round, the links
+// declared by `links` in the link round before it.
 struct Stamped {
     std::vector<double> coefficients;
     std::vector<double> rhs;
 };
 
-template <class StampFn>
-Stamped StampRound(uint16_t n, StampFn stamp)
+template <class LinkFn, class StampFn>
+Stamped StampRound(uint16_t n, LinkFn links, StampFn stamp)
 {
     CMatrix m;
     EXPECT_TRUE(m.Resize(n));
-    stamp(m);
+    links(m);
     m.MergeLinks();
     m.Clear();
     stamp(m);
@@ -57,7 +61,7 @@ Stamped StampRound(uint16_t n, StampFn stamp)
 TEST(PassRecord, EveryClassStampsWhatItRecordsAndLinksOnlyWhenItSaysSo)
 {
     EnsureTextGuiApp();
-    int recorded = 0, linkFree = 0;
+    int recorded = 0, linkFree = 0, following = 0, switchedClasses = 0, switched = 0, moved = 0;
     for (const std::string& name : ComponentClasses()) {
         SCOPED_TRACE(name);
         auto d = std::make_unique<CCircuit>();
@@ -85,31 +89,68 @@ TEST(PassRecord, EveryClassStampsWhatItRecordsAndLinksOnlyWhenItSaysSo)
         CPassStamps record;
         if (p->RecordPassStamps(record)) {
             ++recorded;
-            EXPECT_FALSE(p->DeclaresLinks());
             for (int t = 0; t < p->GetTerminalCount(); ++t) EXPECT_NE(p->GetTerminal(t)->GetNode(), 0) << t;
-            const Stamped own = StampRound(n, [&](CMatrix& m) { p->Stamp(&m); });
-            const Stamped replay = StampRound(n, [&](CMatrix& m) { record.StampRange(m, 0, record.Size()); });
-            ASSERT_EQ(own.coefficients.size(), replay.coefficients.size());
-            for (size_t i = 0; i < own.coefficients.size(); ++i)
-                EXPECT_TRUE(SameBits(own.coefficients[i], replay.coefficients[i])) << "coefficient " << i;
-            for (size_t i = 0; i < own.rhs.size(); ++i)
-                EXPECT_TRUE(SameBits(own.rhs[i], replay.rhs[i])) << "node " << i;
-            // No step limit, whatever the node values.
-            for (double v : {-20.0, 0.0, 0.6, 20.0}) {
-                std::vector<double> values(n, v);
-                values[0] = 0.0;
+            // The design replays the record in the matrix rounds and asks
+            // the part itself for its links, if it declares any.
+            const bool links = p->DeclaresLinks();
+            auto sameRound = [&](const CPassStamps& r) {
+                const Stamped own = StampRound(n, [&](CMatrix& m) { p->Stamp(&m); }, [&](CMatrix& m) { p->Stamp(&m); });
+                const Stamped replay = StampRound(
+                    n, [&](CMatrix& m) { if (links) p->Stamp(&m); },
+                    [&](CMatrix& m) { r.StampRange(m, 0, r.Size()); });
+                ASSERT_EQ(own.coefficients.size(), replay.coefficients.size());
+                for (size_t i = 0; i < own.coefficients.size(); ++i)
+                    EXPECT_TRUE(SameBits(own.coefficients[i], replay.coefficients[i])) << "coefficient " << i;
+                for (size_t i = 0; i < own.rhs.size(); ++i)
+                    EXPECT_TRUE(SameBits(own.rhs[i], replay.rhs[i])) << "node " << i;
+            };
+            sameRound(record);
+            const bool follows = p->KeepsPassStamps() && p->StampsFollowModels();
+            if (follows) {
+                ++following;
+                EXPECT_TRUE(p->ModelStampsHold());
+            }
+            // No step limit, whatever the node values; or, for a record
+            // that follows its models, a record again after each switch.
+            // Node k is at k times v, so that every two terminals differ.
+            bool classSwitched = false;
+            for (double v : {-20.0, 0.0, 0.6, 20.0, 0.6, -20.0, 0.05, -0.05}) {
+                std::vector<double> values(n);
+                for (uint16_t k = 0; k < n; ++k) values[k] = v * k;
                 CState* limiter = nullptr;
                 double fraction = 2.0;
                 p->LimitStep(&limiter, &fraction, values.data());
-                EXPECT_EQ(limiter, nullptr);
+                if (!follows) {
+                    EXPECT_EQ(limiter, nullptr);
+                    continue;
+                }
+                if (!limiter) continue;
+                limiter->Switch();
+                ++switched;
+                classSwitched = true;
+                if (!p->ModelStampsHold()) ++moved;
+                CPassStamps again;
+                ASSERT_TRUE(p->RecordPassStamps(again));
+                EXPECT_EQ(again.Size(), record.Size());
+                EXPECT_TRUE(p->ModelStampsHold());
+                sameRound(again);
             }
+            if (classSwitched) ++switchedClasses;
         }
         p->ReadSolution(d->GetMatrix().GetSolution());
     }
-    // The resistor, the capacitors and the 555 at least; the diodes, gates
-    // and transistors among the parts without links.
-    EXPECT_GE(recorded, 4);
+    // The resistor, the capacitors, the 555, the cells and earths, the
+    // diodes, gates and transistors at least; the diodes, gates and
+    // transistors among the parts without links, their records following
+    // their models, and every such class switched at least once.
+    EXPECT_GE(recorded, 20);
     EXPECT_GE(linkFree, 10);
+    EXPECT_GE(following, 12);
+    EXPECT_EQ(switchedClasses, following);
+    // A switch leaves the model's segment, so the record made before it
+    // no longer holds.
+    EXPECT_GT(switched, following);
+    EXPECT_EQ(moved, switched);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "components/battery.h"
 #include "components/spst.h"
 #include "components/toggle.h"
+#include "model/designfile/view_settings.h"
 #include "platform/random15.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ struct BoardRun {
     std::vector<double> values;
     std::vector<double> parts;
     long settled = 0;
+    long resolves = 0;
+    long recordsAfterSwitch = 0;
 };
 
 BoardRun RunBoards(double rate, bool passCaches, bool internalResistance = false)
@@ -86,7 +89,9 @@ BoardRun RunBoards(double rate, bool passCaches, bool internalResistance = false
         run.values.insert(run.values.end(), v, v + d->GetNodeCount());
         AppendPartState(*d, run.parts);
         run.settled += d->GetLastPassSettledParts();
+        run.resolves += d->GetLastPassResolves();
     }
+    run.recordsAfterSwitch = d->GetRecordsAfterSwitch();
     return run;
 }
 
@@ -128,6 +133,13 @@ TEST(CataloguePass, FastPathsGiveTheReferenceValuesBitForBit)
         EXPECT_EQ(plain.settled, 0);
         EXPECT_GT(fast.settled, 20L * kPasses);
         EXPECT_TRUE(SameBits(fast.parts, plain.parts));
+        // Every model that limits a step on the boards is a lamp's, the
+        // transistor's or the gate's, whose kept stamps follow their
+        // models: each switch writes its part's record again, in place.
+        EXPECT_EQ(plain.resolves, fast.resolves);
+        EXPECT_GT(fast.resolves, kPasses / 10);
+        EXPECT_EQ(fast.recordsAfterSwitch, fast.resolves);
+        EXPECT_EQ(plain.recordsAfterSwitch, 0);
     }
 }
 
@@ -156,7 +168,11 @@ TEST(CataloguePass, CellsWithInternalResistanceBitForBit)
 // its current and another lamp's picture put back to rest (neither moves a
 // value), a part added and one deleted, a wire added, and labels set with no
 // reset of the run (a resistor to twice its value, to 0 ohm, which makes it
-// a link, and back).
+// a link, and back), a transistor's gain label set with no reset, a lamp
+// turned and another replaced by a green one, the logic family chosen in
+// its dialog (the gates' ramps and output levels move, and no edit counts
+// it) and the cells' internal resistance switched on and off between
+// passes.
 enum class PassMode { kPlain, kPlanEveryPass, kPlanKept };
 
 struct EditedRun {
@@ -165,10 +181,50 @@ struct EditedRun {
     long settled = 0;
     long passes = 0;
     long plans = 0;
+    long recordsAfterSwitch = 0;
+    long recordsBeforePass = 0;
     std::vector<double> loadAmps;  // through the switched load, after each edit
     std::vector<double> loadOhms;
     int burntGates = 0;
 };
+
+// The next part of a class after `from` in filing order (from = nullptr:
+// the first of all).
+CComponent* NextOfClass(CCircuit& d, const char* name, CComponent* from)
+{
+    CPart* p = from ? from->GetNextSibling() : d.m_pComponents->GetFirstChild();
+    for (; p; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed(name)) return static_cast<CComponent*>(p);
+    return nullptr;
+}
+
+std::vector<CComponent*> AllOfClass(CCircuit& d, const char* name)
+{
+    std::vector<CComponent*> out;
+    for (CComponent* c = NextOfClass(d, name, nullptr); c; c = NextOfClass(d, name, c)) out.push_back(c);
+    return out;
+}
+
+// The next LED (of any colour) after `from` in filing order.
+CComponent* NextLamp(CComponent* from)
+{
+    for (CPart* p = from->GetNextSibling(); p; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsDerivedFrom("CLED")) return static_cast<CComponent*>(p);
+    return nullptr;
+}
+
+// Whether a lamp's anode is fed through a resistor from the terminal.
+bool Feeds(CCircuit& d, CTerminal* from, CComponent* lamp)
+{
+    for (CPart* p = d.m_pComponents->GetFirstChild(); p; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed("CResistor")) {
+            auto* r = static_cast<CComponent*>(p);
+            if (r->GetTerminal(0)->GetNode() == from->GetNode() &&
+                r->GetTerminal(1)->GetNode() == lamp->GetTerminal(0)->GetNode())
+                return true;
+        }
+    return false;
+}
 
 EditedRun RunEditedBoards(PassMode mode)
 {
@@ -208,17 +264,20 @@ EditedRun RunEditedBoards(PassMode mode)
     if (!timing) return {};
 
     EditedRun run;
+    auto pass = [&]() {
+        d->RunSolverPass();
+        const double* v = d->GetMatrix().GetSolution();
+        run.values.insert(run.values.end(), v, v + d->GetNodeCount());
+        AppendPartState(*d, run.parts);
+        run.settled += d->GetLastPassSettledParts();
+    };
     auto passes = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            d->RunSolverPass();
-            const double* v = d->GetMatrix().GetSolution();
-            run.values.insert(run.values.end(), v, v + d->GetNodeCount());
-            AppendPartState(*d, run.parts);
-            run.settled += d->GetLastPassSettledParts();
-        }
+        for (int i = 0; i < n; ++i) pass();
         // The lever's release runs a pass of its own too.
         run.passes = d->GetCompletedPasses() - passesBefore;
         run.plans = d->GetPlanBuilds() - plansBefore;
+        run.recordsAfterSwitch = d->GetRecordsAfterSwitch();
+        run.recordsBeforePass = d->GetRecordsBeforePass();
         run.loadAmps.push_back(load->GetTerminal(0)->GetCurrent());
         run.loadOhms.push_back(LabelValue(load));
     };
@@ -256,6 +315,48 @@ EditedRun RunEditedBoards(PassMode mode)
             if (p->GetRuntimeClass()->IsNamed(name) && n-- == 0) return static_cast<CComponent*>(p);
         return nullptr;
     };
+    // A transistor (the second filed): its gain label set to 30 with no
+    // reset of the run.
+    CComponent* q = nth("CNPN", 1);
+    EXPECT_NE(q, nullptr);
+    if (!q) return run;
+    BoardBuilder::Label(q, 30.0);
+    passes(100);
+    // The lamp on the first timer's output turned a quarter from the
+    // property bar, as a resistor is below.
+    CComponent* firstTimer = nth("C555", 0);
+    CComponent* outLamp = nullptr;
+    for (CComponent* led = nth("CLED", 0); led; led = NextLamp(led))
+        if (!led->IsBroken() && Feeds(*d, firstTimer->GetTerminal(C555::kOutput), led)) outLamp = led;
+    EXPECT_NE(outLamp, nullptr);
+    if (!outLamp) return run;
+    EXPECT_EQ(outLamp->OnPropertyCommand(36043, CString()), 8);
+    outLamp->ApplySettingsText();
+    d->OnDesignChanged();
+    passes(100);
+    // The 74HC family at 5 V chosen in the logic dialog: the gates' ramps
+    // move to its threshold (their models are set again), their outputs
+    // to its conductance.  Chosen while a gate's output is high (the tone
+    // board's timer low), where the new conductance and high current move
+    // the lamp's current at once; a low output stays at 0 V whatever the
+    // family.
+    const auto gateHigh = [&]() {
+        for (CComponent* gate = nth("CNAND", 0); gate; gate = NextOfClass(*d, "CNAND", gate))
+            if (gate->GetTerminal(2)->GetVoltage() > 2.0) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && !gateHigh(); ++i) pass();
+    EXPECT_TRUE(gateHigh());
+    CLogicDlgData family = CLogicDlgData::FromDesign(*d);
+    family.family = 1;
+    family.hcSupply = 5.0;
+    EXPECT_TRUE(family.ApplyTo(*d));
+    passes(100);
+    // The cells' internal resistance on and off between passes.
+    d->SetOptionBits(OPT_INTERNAL_RESISTANCE, true);
+    passes(50);
+    d->SetOptionBits(OPT_INTERNAL_RESISTANCE, false);
+    passes(50);
     // A lamp's resistor turned a quarter from the property bar's
     // orientation buttons (its stubs leave their wires), and selected.
     CComponent* turned = nth("CResistor", 3);
@@ -329,6 +430,32 @@ EditedRun RunEditedBoards(PassMode mode)
     passes(50);
     BoardBuilder::Label(timed, ohms);
     passes(50);
+    // The lamp on that transistor's collector replaced by a green one,
+    // wired from the same resistor to the collector.
+    CComponent* collectorLamp = nullptr;
+    for (CComponent* led = nth("CLED", 0); led; led = NextLamp(led))
+        if (led->GetTerminal(1)->GetNode() == q->GetTerminal(0)->GetNode()) collectorLamp = led;
+    EXPECT_NE(collectorLamp, nullptr);
+    if (!collectorLamp) return run;
+    CComponent* feed = nullptr;
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p && !feed; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed("CResistor")) {
+            auto* r = static_cast<CComponent*>(p);
+            if (r->GetTerminal(1)->GetNode() == collectorLamp->GetTerminal(0)->GetNode()) feed = r;
+        }
+    EXPECT_NE(feed, nullptr);
+    if (!feed) return run;
+    d->DeletePart(collectorLamp);
+    d->OnSimulationStopped();
+    CComponent* green = b.Add("CLED_G", 5000, 100);
+    EXPECT_NE(green, nullptr);
+    if (!green) return run;
+    b.Wire(feed->GetTerminal(1), green->GetTerminal(0));
+    b.Wire(green->GetTerminal(1), q->GetTerminal(0));
+    d->ResetRun(1);
+    passes(100);
+    EXPECT_EQ(green->GetTerminal(0)->GetNode(), feed->GetTerminal(1)->GetNode());
+    EXPECT_EQ(green->GetTerminal(1)->GetNode(), q->GetTerminal(0)->GetNode());
     // The logic supply's word alone lowered to 3 V, as a design file's
     // settings are read into the design (the settings dialog also changes
     // the gates' output current and models, which moves their values).  The
@@ -348,7 +475,7 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
     const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
     const EditedRun plain = RunEditedBoards(PassMode::kPlain);
-    ASSERT_EQ(fast.loadAmps.size(), 14u);
+    ASSERT_EQ(fast.loadAmps.size(), 20u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
@@ -363,6 +490,14 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     EXPECT_EQ(planned.plans, planned.passes);
     EXPECT_GE(fast.plans, 10);
     EXPECT_LT(fast.plans, 40);
+    // The records that follow their models are written again after their
+    // switches, and, with the plan kept, before the passes that find the
+    // gates' models set anew by the logic family.
+    EXPECT_EQ(plain.recordsAfterSwitch, 0);
+    EXPECT_GT(planned.recordsAfterSwitch, 0);
+    EXPECT_EQ(fast.recordsAfterSwitch, planned.recordsAfterSwitch);
+    EXPECT_EQ(planned.recordsBeforePass, 0);
+    EXPECT_GT(fast.recordsBeforePass, 0);
     // Open, closed on 1 kOhm, closed on 470 Ohm (twice), open again: the
     // load carries the ideal 9 V cell's 9 V / R while the switch is closed.
     EXPECT_DOUBLE_EQ(fast.loadAmps[0], 0.0);
@@ -376,26 +511,6 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
 
 } // namespace
 
-namespace {
-
-// The next part of a class after `from` in filing order (from = nullptr:
-// the first of all).
-CComponent* NextOfClass(CCircuit& d, const char* name, CComponent* from)
-{
-    CPart* p = from ? from->GetNextSibling() : d.m_pComponents->GetFirstChild();
-    for (; p; p = p->GetNextSibling())
-        if (p->GetRuntimeClass()->IsNamed(name)) return static_cast<CComponent*>(p);
-    return nullptr;
-}
-
-std::vector<CComponent*> AllOfClass(CCircuit& d, const char* name)
-{
-    std::vector<CComponent*> out;
-    for (CComponent* c = NextOfClass(d, name, nullptr); c; c = NextOfClass(d, name, c)) out.push_back(c);
-    return out;
-}
-
-} // namespace
 
 // Between the timers' edges every part of a blinking board sits out the
 // read-back and after-step but the six whose values move while the
