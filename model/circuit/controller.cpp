@@ -346,6 +346,12 @@ void CCircuit::StampAll()
     if (m_bStampPlanned) {
         if (!m_matrix.TakesStamps()) {
             for (CComponent* c : m_linkParts) c->Stamp(&m_matrix);
+        } else if (m_matrix.GetPhase() == CMatrix::kBranchReadBack) {
+            for (const CStampStep& s : m_stampSteps)
+                if (s.part)
+                    s.part->Stamp(&m_matrix);
+                else
+                    s.stamps->ReadBackRange(m_matrix, s.begin, s.end);
         } else {
             for (const CStampStep& s : m_stampSteps)
                 if (s.part)

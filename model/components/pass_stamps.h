@@ -83,6 +83,15 @@ public:
     size_t MemoryBytes() const { return m_stamps.capacity() * sizeof(CPassStamp); }
     // Makes the calls of [begin, end) on the matrix; a stamp does what it
     // does in the matrix's present phase (nothing in the link phases).
+    // The branch read-back of [begin, end): what StampRange makes in that
+    // phase, without the call and phase test of every stamp.
+    void ReadBackRange(CMatrix& m, size_t begin, size_t end) const
+    {
+        for (size_t i = begin; i < end; ++i) {
+            const CPassStamp& s = m_stamps[i];
+            m.ReadBackKnown(s.g, s.i0, s.a, s.b, s.c, s.d, s.first, s.second);
+        }
+    }
     void StampRange(CMatrix& m, size_t begin, size_t end) const
     {
         for (size_t i = begin; i < end; ++i) {

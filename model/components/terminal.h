@@ -43,7 +43,6 @@ public:
 
     // CSolverTerminal.
     uint16_t GetNode() const override { return m_wNode; }
-    void AddCurrent(double current) override { m_dPendingCurrent += current; }
 
     // ---- virtual operations of the terminal ----
     virtual WORD SetStyle(int fixed);
@@ -139,8 +138,9 @@ public:
     CPart* GetOwner() const { return m_pOwner; }
 
     double m_dVoltage = 0.0;
+    // The current read back last; the one being collected in a pass is
+    // CSolverTerminal::m_dPendingCurrent.
     double m_dCurrent = 0.0;
-    double m_dPendingCurrent = 0.0;
     WORD m_wLevelStyle = LEVEL_NONE;
     WORD m_wFlagsWord = 0;
     int m_nDirection = 3;

@@ -141,18 +141,6 @@ bool CMatrix::EndLinkReadBack()
 }
 
 // Nodes in range and finite values; otherwise the pass's input is faulty.
-bool CMatrix::SoundStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
-{
-    // One compare for the four nodes and one for both values: x * 0 is +-0
-    // for a finite x and NaN otherwise, and a sum with a NaN is NaN.  Four
-    // range tests and two finiteness tests took 25 instructions a stamp of
-    // the branch read-back (4.5k a pass on the 200 catalogue parts).
-    const uint16_t top = std::max(std::max(a, b), std::max(c, d));
-    if (top < m_Size && g * 0.0 + i0 * 0.0 == 0.0) return true;
-    m_InputFault = true;
-    return false;
-}
-
 void CMatrix::StampNew(double g, double i0, uint64_t key)
 {
     const auto c = static_cast<uint16_t>(key), d = static_cast<uint16_t>(key >> 16),
@@ -216,12 +204,7 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
 void CMatrix::ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
                             CSolverTerminal* first, CSolverTerminal* second)
 {
-    if (!SoundStamp(g, i0, a, b, c, d)) return;
-    const double current = (m_Solution[a] - m_Solution[b]) * g + i0;
-    if (first) first->AddCurrent(current);
-    if (second) second->AddCurrent(-current);
-    m_Rhs[c] += current;
-    m_Rhs[d] -= current;
+    ReadBackKnown(g, i0, a, b, c, d, first, second);
 }
 
 void CMatrix::Clear()

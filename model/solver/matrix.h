@@ -16,6 +16,7 @@
 #include "model/solver/solver_terminal.h"
 #include "model/solver/sparse_lu.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -99,6 +100,22 @@ public:
             ReadBackStamp(g, i0, a, b, c, d, first, second);
         }
     }
+    // Phase 2 on a stamp written down with its nodes (a part's record):
+    // what Stamp does in that phase, inline.  Out of line, the call and
+    // its dispatch took half of each of the read-back's 175 stamps a pass
+    // on the 200 catalogue parts.
+    [[gnu::always_inline]] void ReadBackKnown(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
+                                              CSolverTerminal* first, CSolverTerminal* second)
+    {
+        if (!SoundStamp(g, i0, a, b, c, d)) return;
+        const double* x = m_Solution.data();
+        const double current = (x[a] - x[b]) * g + i0;
+        if (first) first->AddCurrent(current);
+        if (second) second->AddCurrent(-current);
+        double* r = m_Rhs.data();
+        r[c] += current;
+        r[d] -= current;
+    }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
         if (!TakesStamps()) return;
@@ -173,7 +190,19 @@ private:
     // checks, then StampMatrix.  Kept out of the stamping parts (link-time
     // optimisation would inline it into every one of them).
     [[gnu::noinline]] void StampNew(double g, double i0, uint64_t key);
-    bool SoundStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d);
+    // Every node below the size and g and I0 finite; otherwise the pass
+    // is marked as given bad input.  One compare for the four nodes and
+    // one for both values: x * 0 is +-0 for a finite x and NaN otherwise,
+    // and a sum with a NaN is NaN (four range tests and two finiteness
+    // tests took 25 instructions a stamp of the branch read-back).
+    bool SoundStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+    {
+        const uint16_t top = std::max(std::max(a, b), std::max(c, d));
+        if (top < m_Size && g * 0.0 + i0 * 0.0 == 0.0) [[likely]]
+            return true;
+        m_InputFault = true;
+        return false;
+    }
     // Phase 2: the stamp's current from the solution, reported.
     [[gnu::noinline]] void ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
                        CSolverTerminal* second);
