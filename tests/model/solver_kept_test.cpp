@@ -166,6 +166,25 @@ bool SameBits(const std::vector<double>& x, const std::vector<double>& y)
     return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0);
 }
 
+// Each round of a pass on a kept matrix against the same round solved
+// alone on a fresh matrix, bit for bit, and the read-back after the last.
+void ExpectRoundsAsFresh(const Outcome& a, const Net& n, const std::vector<Round>& plan)
+{
+    for (size_t r = 0; r < plan.size(); ++r) {
+        SCOPED_TRACE(testing::Message() << "round " << r);
+        CMatrix fresh;
+        const Outcome b = RunPass(fresh, n, {plan[r]});
+        EXPECT_EQ(a.solved[r], b.solved[0]);
+        EXPECT_EQ(a.fault[r], b.fault[0]);
+        EXPECT_TRUE(SameBits(a.solution[r], b.solution[0]));
+        if (r + 1 == plan.size()) {
+            EXPECT_EQ(a.readBack, b.readBack);
+            EXPECT_EQ(a.mismatches, b.mismatches);
+            EXPECT_TRUE(SameBits(a.currents, b.currents));
+        }
+    }
+}
+
 }  // namespace
 
 TEST(SolverKept, PassesOnOneMatrixEqualFreshMatricesBitForBit)
@@ -230,18 +249,8 @@ TEST(SolverKept, RoundsOnKeptFactorsEqualFreshSolvesBitForBit)
             const long before = kept.GetFactorisations();
             const Outcome a = RunPass(kept, n, plan);
             factorisations += kept.GetFactorisations() >= before ? kept.GetFactorisations() - before : 0;
+            ExpectRoundsAsFresh(a, n, plan);
             for (size_t r = 0; r < plan.size(); ++r) {
-                SCOPED_TRACE(testing::Message() << "round " << r);
-                CMatrix fresh;
-                const Outcome b = RunPass(fresh, n, {plan[r]});
-                EXPECT_EQ(a.solved[r], b.solved[0]);
-                EXPECT_EQ(a.fault[r], b.fault[0]);
-                EXPECT_TRUE(SameBits(a.solution[r], b.solution[0]));
-                if (r + 1 == plan.size()) {
-                    EXPECT_EQ(a.readBack, b.readBack);
-                    EXPECT_EQ(a.mismatches, b.mismatches);
-                    EXPECT_TRUE(SameBits(a.currents, b.currents));
-                }
                 ++rounds;
                 solved += a.solved[r] ? 1 : 0;
                 failed += a.fault[r] == CMatrix::Fault::kNotFinite ? 1 : 0;
@@ -427,17 +436,8 @@ TEST(SolverKept, RoundsOnKeptCoefficientsEqualFreshSolvesBitForBit)
             std::vector<Round> plan;
             for (int i = 0, count = 2 + static_cast<int>(rng() % 5); i < count; ++i) plan.push_back(kinds[rng() % 8]);
             const Outcome a = RunPass(kept, n, plan);
+            ExpectRoundsAsFresh(a, n, plan);
             for (size_t r = 0; r < plan.size(); ++r) {
-                SCOPED_TRACE(testing::Message() << "round " << r);
-                CMatrix fresh;
-                const Outcome b = RunPass(fresh, n, {plan[r]});
-                EXPECT_EQ(a.solved[r], b.solved[0]);
-                EXPECT_EQ(a.fault[r], b.fault[0]);
-                EXPECT_TRUE(SameBits(a.solution[r], b.solution[0]));
-                if (r + 1 == plan.size()) {
-                    EXPECT_EQ(a.readBack, b.readBack);
-                    EXPECT_TRUE(SameBits(a.currents, b.currents));
-                }
                 ++rounds;
                 solved += a.solved[r] ? 1 : 0;
             }
