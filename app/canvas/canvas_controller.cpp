@@ -64,6 +64,8 @@ void CCanvasController::DetachDesign()
     }
     m_handle = nullptr;
     m_resizing = false;
+    // The design goes: what a move carried out of it goes with it.
+    m_movedOut = false;
     if (m_floating) DiscardFloating(false);
     m_route.reset();
     ForgetJoints();
@@ -74,6 +76,7 @@ void CCanvasController::DetachDesign()
 
 void CCanvasController::ForgetDesign()
 {
+    m_movedOut = false;
     if (m_floating) {
         m_floating->m_pHostDesign = nullptr;
         if (m_heldInDesign) Ops().HoldOnlyPart(*m_floating, nullptr);
@@ -100,6 +103,9 @@ void CCanvasController::OnUpdate(CCircuit* design, int hint)
     if (g_activeView == this) CDummyPart::ActiveDesign() = m_design;
     if (m_simHost) m_design->SetHost(m_simHost);
     if (hint == 1) {
+        // The design's content was replaced: parts carried out of the old
+        // content are not filed into the new.
+        m_movedOut = false;
         DeselectAll(false, true);
         // The recorded data goes; no pass runs here (a pass would change
         // the terminals' stored values of a design just opened).

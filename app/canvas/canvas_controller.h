@@ -142,6 +142,10 @@ public:
 
     void DeselectAll(bool redraw, bool discard);
     void DiscardFloating(bool refresh);
+    // A move whose drop was refused and then given up (Select All, another
+    // part taken from the toolbar): what it carried goes back where the
+    // press found it, as a drop there puts it, and the design is reset.
+    void ReturnCarriedParts();
     bool PickUp(CPart* part, bool select);
     void BeginDragSelection();
     // Returns false when the drag goes on.
@@ -334,6 +338,12 @@ private:
     bool m_dragging = false;
     // The floating design holds a part that still stands in the design.
     bool m_heldInDesign = false;
+    // The floating design carries parts a move took out of the design; the
+    // first of them stood at m_carriedFrom.  Only a drop or a deliberate
+    // discard (a drop refused for good, Delete) ends that without putting
+    // them back.
+    bool m_movedOut = false;
+    CPoint m_carriedFrom;
     // The held handle is a resize frame's (its release ends an edit).
     bool m_resizing = false;
     // The floating design carries parts new to the design (an add or a

@@ -84,8 +84,9 @@ void CCanvasController::DiscardFloating(bool refresh)
     if (m_design && m_design->GetLinkedDesign() == m_floating.get()) m_design->SetLinkedDesign(nullptr);
     // A carried add ended here (Deselect All, the pointer leaving) ends as a
     // release would: it armed the press, made a drag image and took the
-    // mouse, and the next press would otherwise find all three its own.
-    if (m_addPending) {
+    // mouse, and the next press would otherwise find all three its own.  So
+    // does a carried move whose refused drop left its drag going on.
+    if (m_addPending || m_movedOut) {
         CPressState& press = SharedPressState();
         if (press.pendingOp == m_floating.get() || m_floating->HoldsTopLevel(press.pendingOp))
             press.pendingOp = nullptr;
@@ -98,12 +99,39 @@ void CCanvasController::DiscardFloating(bool refresh)
     m_floating.reset();
     m_dragging = false;
     m_addPending = false;
+    m_movedOut = false;
     if (refresh) ShowPartProperties(nullptr);
     m_host.Invalidate();
 }
 
+void CCanvasController::ReturnCarriedParts()
+{
+    const std::vector<CPart*> parts = m_floating ? TopLevelParts(m_floating.get()) : std::vector<CPart*>();
+    if (!m_design || parts.empty()) {
+        m_movedOut = false;
+        return;
+    }
+    // The drag that the refused drop left going ends as a drop ends it.
+    m_floating->EndDragOperation(0);
+    // Back by what the drag moved them (the copies of a selection stood where
+    // their originals did), then filed into the design as a drop files them.
+    const CPoint now = parts.front()->GetRect().TopLeft();
+    if (now != m_carriedFrom) m_floating->ForwardDrag(2, CSize(m_carriedFrom.x - now.x, m_carriedFrom.y - now.y));
+    for (CPart* p : parts) {
+        m_floating->ForgetPart(p);
+        p->Drop(m_design);
+    }
+    // Their wires stand where they were left: a pin back at its joint is
+    // joined to it again.
+    LayFollowingWires();
+    DisarmAutoScroll();
+    DiscardFloating(true);
+    if (m_design->GetOptions() & kOptStoppedForEdit) m_design->ResetRun(1);
+}
+
 void CCanvasController::DeselectAll(bool redraw, bool discard)
 {
+    if (discard && m_movedOut) ReturnCarriedParts();
     if (m_design) {
         for (CPart* p : TopLevelParts(m_design)) p->Deselect(redraw ? 0 : kQuiet);
     }
@@ -219,6 +247,10 @@ void CCanvasController::BeginDragSelection()
             copy->RefreshProbes();
             PrepareCopiedFloating();
             SetJointParts(TopLevelParts(copy));
+            if (CPart* first = copy->GetFirstPart()) {
+                m_movedOut = true;
+                m_carriedFrom = first->GetRect().TopLeft();
+            }
         } catch (...) {
             ForgetJoints();
             if (m_floating && m_design->GetLinkedDesign() == m_floating.get()) m_design->SetLinkedDesign(nullptr);
@@ -240,6 +272,8 @@ void CCanvasController::BeginDragSelection()
             part->SetNextSibling(nullptr);
             m_heldInDesign = false;
             Ops().HoldOnlyPart(*m_floating, part);
+            m_movedOut = true;
+            m_carriedFrom = part->GetRect().TopLeft();
         }
         m_pressedSelected = (m_pressedSelected == 1 && !m_selectWhenAdding) ? 2 : 0;
     }
@@ -561,6 +595,9 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
 
 bool CCanvasController::ApplyDropResult(int result)
 {
+    // Dropped (8, 9, and 1 after either) or refused for good (2, 7, 11):
+    // what a move carried is not put back.  0, 3 and 4 leave it carried.
+    if (result != 0 && result != 3 && result != 4) m_movedOut = false;
     switch (result) {
     case 0:
         if (m_pressedSelected == 1) ShowPartProperties(nullptr);
@@ -608,8 +645,13 @@ void CCanvasController::DeleteHeldSelection()
     if (!m_floating) return;
     if (!m_heldInDesign) {
         // The floating design owns what it carries: deleting the selection
-        // is discarding it (its parts are not in the design).
+        // is discarding it (its parts are not in the design).  Parts a move
+        // took out of the design leave it for good: the design is reset, so
+        // that its numbering, its junction dots and Undo see them gone.
+        const bool movedOut = m_movedOut;
+        m_movedOut = false;
         DiscardFloating(true);
+        if (movedOut && (m_design->GetOptions() & kOptStoppedForEdit)) m_design->ResetRun(1);
         return;
     }
     m_design->SetLinkedDesign(m_floating.get());

@@ -136,27 +136,49 @@ TEST_F(LiveEditCheck, OneUndoAfterAToolbarValueChangeKeepsThePart)
 }
 
 // A part dragged onto another cannot be dropped there and keeps following
-// the mouse; a click on a part button then gives the carried part up for
-// the new one.  The wires the carried part was joined to were recorded to
-// follow it, and the new part's drop must not lead them to the part that
-// is gone.
-TEST_F(LiveEditCheck, APartGivenUpWhileCarriedLeavesNoJointsBehind)
+// the mouse; a click on a part button, or Select All, then gives the move
+// up.  The part goes back where it stood, joined to its wires as before:
+// nothing of the design is lost, and the design drawn is the one its file
+// holds (its junction dots and numbering made again).
+TEST_F(LiveEditCheck, AMoveGivenUpWhileCarriedPutsThePartBack)
 {
+    constexpr int kSelectAll = 35008;
     CComponent* a = Add(32769);
     CComponent* b = Add(32769);
     CComponent* cell = Add(32772);
     ASSERT_TRUE(a && b && cell);
     Wire(cell, 0, a, 0);
-    const CPoint from = a->GetRect().CenterPoint();
-    const QPoint p = Client(from), q = Client(b->GetRect().CenterPoint());
-    QTest::mousePress(Port(), Qt::LeftButton, {}, p);
-    QTest::mouseMove(Port(), (p + q) / 2);
-    QTest::mouseMove(Port(), q);
-    QTest::mouseRelease(Port(), Qt::LeftButton, {}, q);
+    const CRect stood = a->GetRect();
+    const CPoint pin = a->GetTerminal(0)->GetOuterEnd();
+    auto carryOnto = [&](CComponent* other) {
+        const QPoint p = Client(a->GetRect().CenterPoint()), q = Client(other->GetRect().CenterPoint());
+        QTest::mousePress(Port(), Qt::LeftButton, {}, p);
+        QTest::mouseMove(Port(), (p + q) / 2);
+        QTest::mouseMove(Port(), q);
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, q);
+    };
+    auto expectBack = [&](size_t resistors) {
+        const std::vector<CResistor*> all = editcheck::AllOf<CResistor>(Design());
+        ASSERT_EQ(all.size(), resistors) << "the carried part was lost";
+        EXPECT_TRUE(std::find(all.begin(), all.end(), a) != all.end());
+        EXPECT_EQ(a->GetRect(), stood);
+        EXPECT_EQ(a->GetTerminal(0)->GetOuterEnd(), pin);
+        EXPECT_TRUE(a->GetTerminal(0)->IsJoined()) << "the part came back unwired";
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    };
+    // Given up for a new part from the toolbar.
+    carryOnto(b);
     ASSERT_NE(m_view->Controller().GetFloating(), nullptr) << "the drop onto the other part is refused";
-    ASSERT_NE(Add(32769), nullptr);
+    CComponent* added = Add(32769);
+    ASSERT_NE(added, nullptr);
     EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
-    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    expectBack(3);
+    // Given up with Select All.
+    carryOnto(b);
+    ASSERT_NE(m_view->Controller().GetFloating(), nullptr);
+    ASSERT_TRUE(m_app->RouteCommand(kSelectAll));
+    expectBack(3);
 }
 
 // A wire dragged from a chip's pin along the column of its other pins is
