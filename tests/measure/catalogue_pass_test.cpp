@@ -158,6 +158,56 @@ TEST(CataloguePass, CellsWithInternalResistanceBitForBit)
     EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
 }
 
+// A stamp that is not sound (a lamp's resistor labelled 1e-320 ohm, whose
+// conductance overflows to infinity) marks the pass's input as faulty: the
+// solve fails, every node reads 0 and the read-back reports nothing through
+// that stamp.  The read-back of recorded stamps, which leaves out the checks
+// after sound rounds only, leaves the values and the parts as the plain pass
+// leaves them, through the faulty passes and after the label is put back.
+TEST(CataloguePass, AFaultyStampIsReadBackAsInThePlainPass)
+{
+    struct FaultRun {
+        std::vector<double> values, parts;
+        int faulty = 0;
+    };
+    const auto run = [](bool passCaches) {
+        SeedRand15(1);
+        auto d = std::make_unique<CCircuit>();
+        d->SetPageRect(0, 0, 8000, 6000);
+        BoardBuilder b(*d);
+        for (int i = 0; i < 2; ++i) b.Board(i);
+        d->ResetRun(0);
+        d->SetUpdateRate(44100.0);
+        d->SetPassCaches(passCaches);
+        // The third resistor filed: the 470 ohm of the timer's output lamp.
+        CComponent* lampResistor = nullptr;
+        int seen = 0;
+        for (CPart* p = d->m_pComponents->GetFirstChild(); p && !lampResistor; p = p->GetNextSibling())
+            if (p->GetRuntimeClass()->IsNamed("CResistor") && seen++ == 2) lampResistor = static_cast<CComponent*>(p);
+        FaultRun out;
+        EXPECT_NE(lampResistor, nullptr);
+        if (!lampResistor) return out;
+        EXPECT_EQ(LabelValue(lampResistor), 470.0);
+        for (int pass = 0; pass < 300; ++pass) {
+            if (pass == 100) BoardBuilder::Label(lampResistor, 1e-320);
+            if (pass == 200) BoardBuilder::Label(lampResistor, 470.0);
+            d->RunSolverPass();
+            out.faulty += d->GetMatrix().GetFault() == CMatrix::Fault::kBadInput;
+            const double* v = d->GetMatrix().GetSolution();
+            out.values.insert(out.values.end(), v, v + d->GetNodeCount());
+            AppendPartState(*d, out.parts);
+        }
+        return out;
+    };
+    const FaultRun fast = run(true);
+    const FaultRun plain = run(false);
+    EXPECT_EQ(plain.faulty, 100);
+    EXPECT_EQ(fast.faulty, 100);
+    ASSERT_EQ(fast.values.size(), plain.values.size());
+    EXPECT_TRUE(SameBits(fast.values, plain.values));
+    EXPECT_TRUE(SameBits(fast.parts, plain.parts));
+}
+
 // Edits made between passes of a running design reach the solver, and the
 // parts, whether the design stamps parts from its pass records and lets
 // settled parts sit out or asks every part every time, and whether it keeps
