@@ -397,8 +397,9 @@ private:
         std::vector<const CRuntimeClass*> classes;
         std::vector<CComponent*> components;
         std::vector<char> broken;
-        // Parts that sat out this pass's read-back and after-step.
-        std::vector<char> settled;
+        // The whole parts that read back in this pass, in list order: the
+        // after-step walks them alone.
+        std::vector<CComponent*> stepping;
         // The group and the edit count (edit_generation.h) the list was
         // last found to hold under: while both stand no part was made,
         // destroyed or linked anywhere, so the list holds without a walk.

@@ -582,36 +582,41 @@ void CCircuit::FinishStep()
     // The lists stand through the pass (they are taken at its start), so
     // their arrays are read once here: reloaded after every virtual call,
     // and the marks cleared by a memset first, the two walks cost 40
-    // instructions a part.
+    // instructions a part.  The whole parts that read back are noted as
+    // they do, and the after-step walks them alone (a second walk over all
+    // the parts, testing two marks each, took 1.4k instructions a pass on
+    // the 200 catalogue parts, 61 of which step).
     const size_t count = l.components.size();
-    l.settled.resize(count);
+    l.stepping.resize(count);
     CComponent* const* parts = l.components.data();
     const char* broken = l.broken.data();
-    char* settled = l.settled.data();
+    CComponent** stepping = l.stepping.data();
+    size_t steps = 0;
     int settledCount = 0;
     if (m_bPassCaches) {
         const CSettledPass pass{values, GetInputLowThreshold(), GetInputHighThreshold(), GetLogicSupplyVoltage(),
                                 TestOptions(OPT_INDESTRUCTIBLE) != 0};
         for (size_t i = 0; i < count; ++i) {
             CComponent* c = parts[i];
-            const bool sitsOut = !broken[i] && c->m_pCircuit == this && c->SitsOutSettledStep(pass);
-            settled[i] = sitsOut;
-            if (sitsOut)
-                ++settledCount;
-            else
+            if (broken[i]) {
                 c->ReadSolution(values);
+            } else if (c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
+                ++settledCount;
+            } else {
+                c->ReadSolution(values);
+                stepping[steps++] = c;
+            }
         }
     } else {
         for (size_t i = 0; i < count; ++i) {
-            settled[i] = 0;
             parts[i]->ReadSolution(values);
+            if (!broken[i]) stepping[steps++] = parts[i];
         }
     }
     m_nLastSettled = settledCount;
     // A part that burns out now stays in the read-back and leaves the next
     // pass (the broken marks are taken again at its start).
-    for (size_t i = 0; i < count; ++i)
-        if (!broken[i] && !settled[i]) parts[i]->AfterStep();
+    for (size_t i = 0; i < steps; ++i) stepping[i]->AfterStep();
     for (CComponent* c : m_passFlowObjects.components) c->AfterStep();
 }
 

@@ -85,11 +85,25 @@ public:
     // does in the matrix's present phase (nothing in the link phases).
     // The branch read-back of [begin, end): what StampRange makes in that
     // phase, without the call and phase test of every stamp.
+    // These are the stamps the pass's last round made; when none of that
+    // round's stamps was faulty they need no check again.  The checks
+    // (four node compares and a finiteness test) and the solution and sums
+    // reloaded after every reported current took 16 of the 45 instructions
+    // of each of the 280 stamps read back a pass on the 200 catalogue parts.
     void ReadBackRange(CMatrix& m, size_t begin, size_t end) const
     {
+        if (!m.RoundsWereSound()) {
+            for (size_t i = begin; i < end; ++i) {
+                const CPassStamp& s = m_stamps[i];
+                m.ReadBackKnown(s.g, s.i0, s.a, s.b, s.c, s.d, s.first, s.second);
+            }
+            return;
+        }
+        const double* x = m.GetReadBackValues();
+        double* r = m.GetReadBackSums();
         for (size_t i = begin; i < end; ++i) {
             const CPassStamp& s = m_stamps[i];
-            m.ReadBackKnown(s.g, s.i0, s.a, s.b, s.c, s.d, s.first, s.second);
+            CMatrix::ReadBackSound(x, r, s.g, s.i0, s.a, s.b, s.c, s.d, s.first, s.second);
         }
     }
     void StampRange(CMatrix& m, size_t begin, size_t end) const

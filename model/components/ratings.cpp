@@ -211,13 +211,15 @@ bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
     const size_t n = m_terminals.size();
     if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
     // The reference terminal of the base class follows from the terminals
-    // (their order and joins).
+    // (their order and joins).  The joins are gathered into a mask and
+    // compared once: a compare a terminal took 5 instructions.
+    uint32_t joined = 0;
     for (size_t i = 0; i < n; ++i) {
         const CTerminal* t = m_terminals[i];
-        if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i] ||
-            t->IsJoined() != (((k.joined >> i) & 1u) != 0))
-            return false;
+        if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i]) return false;
+        joined |= static_cast<uint32_t>(t->IsJoined()) << i;
     }
+    if (joined != k.joined) return false;
     if (m_bPowerAlarm || IsSelected() || pass.indestructible != k.indestructible ||
         k.alternate != (m_bAlternateLook != 0))
         return false;

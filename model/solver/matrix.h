@@ -108,14 +108,31 @@ public:
                                               CSolverTerminal* first, CSolverTerminal* second)
     {
         if (!SoundStamp(g, i0, a, b, c, d)) return;
-        const double* x = m_Solution.data();
+        ReadBackSound(m_Solution.data(), m_Rhs.data(), g, i0, a, b, c, d, first, second);
+    }
+    // Whether every stamp this pass made in its stamp rounds was sound (its
+    // nodes below the size, g and I0 finite): every stamp of phase 1 is
+    // checked on its way in (the tape's match, or SoundStamp), and a faulty
+    // one marks the pass.  The branch read-back makes the last round's
+    // stamps again with the same numbers (no model switches after the last
+    // solve), so while this holds it may leave out their checks
+    // (ReadBackSound).
+    bool RoundsWereSound() const { return !m_InputFault; }
+    // Phase 2 on a stamp known sound (RoundsWereSound), with the solution
+    // and the node sums taken once for a run of stamps: the current and
+    // the sums of ReadBackKnown, by the same operations in the same order.
+    [[gnu::always_inline]] static void ReadBackSound(const double* x, double* r, double g, double i0, uint16_t a,
+                                                     uint16_t b, uint16_t c, uint16_t d, CSolverTerminal* first,
+                                                     CSolverTerminal* second)
+    {
         const double current = (x[a] - x[b]) * g + i0;
         if (first) first->AddCurrent(current);
         if (second) second->AddCurrent(-current);
-        double* r = m_Rhs.data();
         r[c] += current;
         r[d] -= current;
     }
+    const double* GetReadBackValues() const { return m_Solution.data(); }
+    double* GetReadBackSums() { return m_Rhs.data(); }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
         if (!TakesStamps()) return;

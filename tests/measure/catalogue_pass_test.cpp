@@ -68,9 +68,19 @@ struct BoardRun {
     long settled = 0;
     long resolves = 0;
     long recordsAfterSwitch = 0;
+    int faultyPasses = 0;
 };
 
-BoardRun RunBoards(double rate, bool passCaches, bool internalResistance = false)
+// What the boards run with: the cells' internal resistance, and a label of
+// a lamp's resistor set between passes [from, to) of the run to `ohms` (as
+// a dialog sets it, with no reset of the run) and put back after.
+struct BoardOptions {
+    bool internalResistance = false;
+    double ohms = 0.0;
+    int from = 0, to = 0;
+};
+
+BoardRun RunBoards(double rate, bool passCaches, const BoardOptions& options = {})
 {
     SeedRand15(1);
     auto d = std::make_unique<CCircuit>();
@@ -78,18 +88,30 @@ BoardRun RunBoards(double rate, bool passCaches, bool internalResistance = false
     BoardBuilder b(*d);
     for (int i = 0; i < 3; ++i) b.Board(i);
     EXPECT_EQ(b.Parts(), 60);
-    d->SetOptionBits(OPT_INTERNAL_RESISTANCE, internalResistance);
+    d->SetOptionBits(OPT_INTERNAL_RESISTANCE, options.internalResistance);
     d->ResetRun(0);
     d->SetUpdateRate(rate);
     d->SetPassCaches(passCaches);
+    // The third resistor filed: the 470 ohm of the first timer's output lamp.
+    CComponent* lampResistor = nullptr;
+    int seen = 0;
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p && !lampResistor; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed("CResistor") && seen++ == 2) lampResistor = static_cast<CComponent*>(p);
+    EXPECT_NE(lampResistor, nullptr);
+    if (!lampResistor) return {};
+    const double ohms = LabelValue(lampResistor);
+    EXPECT_EQ(ohms, 470.0);
     BoardRun run;
     for (int pass = 0; pass < kPasses; ++pass) {
+        if (options.to > options.from && pass == options.from) BoardBuilder::Label(lampResistor, options.ohms);
+        if (options.to > options.from && pass == options.to) BoardBuilder::Label(lampResistor, ohms);
         d->RunSolverPass();
         const double* v = d->GetMatrix().GetSolution();
         run.values.insert(run.values.end(), v, v + d->GetNodeCount());
         AppendPartState(*d, run.parts);
         run.settled += d->GetLastPassSettledParts();
         run.resolves += d->GetLastPassResolves();
+        run.faultyPasses += d->GetMatrix().GetFault() == CMatrix::Fault::kBadInput;
     }
     run.recordsAfterSwitch = d->GetRecordsAfterSwitch();
     return run;
@@ -148,14 +170,38 @@ TEST(CataloguePass, FastPathsGiveTheReferenceValuesBitForBit)
 // settled parts leave the plain pass's values and states there too.
 TEST(CataloguePass, CellsWithInternalResistanceBitForBit)
 {
-    const BoardRun fast = RunBoards(44100.0, true, true);
-    const BoardRun plain = RunBoards(44100.0, false, true);
+    BoardOptions cells;
+    cells.internalResistance = true;
+    const BoardRun fast = RunBoards(44100.0, true, cells);
+    const BoardRun plain = RunBoards(44100.0, false, cells);
     ASSERT_GT(fast.values.size(), 30u * kPasses);
     EXPECT_TRUE(SameBits(fast.values, plain.values));
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
     EXPECT_GT(fast.settled, 0);
     // The cells' 1 ohm moves the nodes from those of ideal cells.
     EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
+}
+
+// A stamp that is not sound (a lamp's resistor labelled 1e-320 ohm, whose
+// conductance overflows to infinity) marks the pass's input as faulty: the
+// solve fails, every node reads 0 and the read-back reports nothing through
+// that stamp.  The read-back of recorded stamps, which leaves out the checks
+// after sound rounds only, leaves the values and the parts as the plain pass
+// leaves them, through the faulty passes and after the label is put back.
+TEST(CataloguePass, AFaultyStampIsReadBackAsInThePlainPass)
+{
+    BoardOptions faulty;
+    faulty.ohms = 1e-320;
+    faulty.from = 100;
+    faulty.to = 200;
+    const BoardRun fast = RunBoards(44100.0, true, faulty);
+    const BoardRun plain = RunBoards(44100.0, false, faulty);
+    EXPECT_EQ(plain.faultyPasses, 100);
+    EXPECT_EQ(fast.faultyPasses, 100);
+    ASSERT_EQ(fast.values.size(), plain.values.size());
+    EXPECT_TRUE(SameBits(fast.values, plain.values));
+    EXPECT_TRUE(SameBits(fast.parts, plain.parts));
+    EXPECT_EQ(fast.resolves, plain.resolves);
 }
 
 // Edits made between passes of a running design reach the solver, and the
