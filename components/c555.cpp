@@ -16,6 +16,8 @@ C555::C555()
     m_pVisual = &LogicVisual(155, 1, 32, 40);
     m_nOrientationMask = 15;
     LoadRatings(IDS_555_RATINGS);
+    // Rated against its own rails (GetSupplyRails).
+    DeclarePlainRatingTest(RUNTIME_CLASS(C555), true);
 }
 
 void C555::CreateChildren()

@@ -29,6 +29,7 @@ CCapacitor::CCapacitor()
     m_pVisual->SetOrientationMask(3);
     m_pVisual->SetOffsetRow(1);
     LoadRatings(31);
+    DeclarePlainRatingTest(RUNTIME_CLASS(CCapacitor));
 }
 
 void CCapacitor::Serialize(CArchive& ar)

@@ -29,6 +29,7 @@ CDiode::CDiode()
     m_nOrientation = 1;
     LoadRatings(IDS_DIODE_RATINGS);
     m_bKeepsRatingTest = true;
+    DeclarePlainRatingTest(RUNTIME_CLASS(CDiode));
 }
 
 void CDiode::CreateChildren()

@@ -19,6 +19,7 @@ CNAND::CNAND(CVisual* visual, int inputs, unsigned wantedHigh, bool direct) : m_
     m_model.SetInputs(0, inputs, 15, wantedHigh, direct);
     LoadRatings(IDS_LOGIC_RATINGS);
     m_bKeepsRatingTest = true;
+    DeclarePlainRatingTest(RUNTIME_CLASS(CNAND));
 }
 
 void CNAND::CreateChildren()

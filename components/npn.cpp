@@ -44,6 +44,7 @@ CNPN::CNPN(CVisual* visual, UINT ratingsId)
     m_nOrientationMask = 255;
     LoadRatings(ratingsId);
     m_bKeepsRatingTest = true;
+    DeclarePlainRatingTest(RUNTIME_CLASS(CNPN));
 }
 
 void CNPN::LoadRatings(UINT stringId)
