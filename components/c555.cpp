@@ -65,7 +65,9 @@ int C555::AfterStep()
 {
     const int broken = CComponent::AfterStep();
     if (GetTerminalCount() < kPins) return broken;
-    auto v = [&](int pin) { return GetTerminal(pin)->GetVoltage(); };
+    // The pins read straight from the array: its count is checked above.
+    CTerminal* const* pins = GetTerminals();
+    auto v = [pins](int pin) { return pins[pin]->GetVoltage(); };
     m_bPowered = v(kSupply) - v(kGround) > kPoweredAbove;
     const double level = (v(kGround) + v(kControl)) / 2;
     if (v(kReset) < level)
