@@ -329,5 +329,8 @@ private:
     CPart* m_pLabel = nullptr;
     CValue* m_pLabelValue = nullptr;
     unsigned m_nLabelGeneration = 0;
+    // The edit count (CEditGeneration) when the search or its check last
+    // held.
+    uint64_t m_nLabelEdits = 0;
     bool m_bLabelKnown = false;
 };
