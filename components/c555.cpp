@@ -16,6 +16,8 @@ C555::C555()
     m_pVisual = &LogicVisual(155, 1, 32, 40);
     m_nOrientationMask = 15;
     LoadRatings(IDS_555_RATINGS);
+    // Rated against its own rails (GetSupplyRails).
+    DeclarePlainRatingTest(RUNTIME_CLASS(C555), true);
 }
 
 void C555::CreateChildren()
@@ -63,7 +65,9 @@ int C555::AfterStep()
 {
     const int broken = CComponent::AfterStep();
     if (GetTerminalCount() < kPins) return broken;
-    auto v = [&](int pin) { return GetTerminal(pin)->GetVoltage(); };
+    // The pins read straight from the array: its count is checked above.
+    CTerminal* const* pins = GetTerminals();
+    auto v = [pins](int pin) { return pins[pin]->GetVoltage(); };
     m_bPowered = v(kSupply) - v(kGround) > kPoweredAbove;
     const double level = (v(kGround) + v(kControl)) / 2;
     if (v(kReset) < level)

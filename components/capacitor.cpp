@@ -29,6 +29,7 @@ CCapacitor::CCapacitor()
     m_pVisual->SetOrientationMask(3);
     m_pVisual->SetOffsetRow(1);
     LoadRatings(31);
+    DeclarePlainRatingTest(RUNTIME_CLASS(CCapacitor));
 }
 
 void CCapacitor::Serialize(CArchive& ar)
@@ -80,7 +81,8 @@ double CCapacitor::GetQuantity(int x, int y, int code)
 
 void CCapacitor::PrepareStep()
 {
-    const double c = GetCapacitance();
+    m_passCapacitance.Take(this, [this] { return GetCapacitance(); });
+    const double c = m_passCapacitance.Get([this] { return GetCapacitance(); });
     CCircuit* design = GetDesign();
     const double r = design ? design->GetUpdateRate() : 5.0;
     if (m_bTrapezoid) {
@@ -117,7 +119,8 @@ int CCapacitor::AfterStep()
     if (CComponent::AfterStep()) return 1;
     const double v = GetVoltage();
     m_dLastCurrent = v * m_dConductance + m_dSource;
-    m_dCharge = v * GetCapacitance();
+    m_dCharge = v * m_passCapacitance.Get([this] { return GetCapacitance(); });
+    m_passCapacitance.Drop();
     CCircuit* design = GetDesign();
     m_energy[design ? design->GetStepIndex() % 10 : 0] = 0.5 * v * m_dCharge;
     m_bTrapezoid = 0;

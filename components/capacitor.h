@@ -9,6 +9,7 @@
 // terminal 1 to ground keeps a floating capacitor solvable.
 #pragma once
 
+#include "components/pass_value.h"
 #include "model/components/component.h"
 
 class CCapacitor : public CComponent {
@@ -59,6 +60,9 @@ public:
     WORD m_wBar1 = 0;
 
 private:
+    // The capacitance PrepareStep read, for AfterStep's charge in the same
+    // pass (the label search and read cost 60 instructions a capacitor).
+    CPassValue m_passCapacitance;
     // The stamps of Stamp and of RecordPassStamps, written once.
     template <class Stamps>
     void StampInto(Stamps& s);

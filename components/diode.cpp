@@ -29,6 +29,7 @@ CDiode::CDiode()
     m_nOrientation = 1;
     LoadRatings(IDS_DIODE_RATINGS);
     m_bKeepsRatingTest = true;
+    DeclarePlainRatingTest(RUNTIME_CLASS(CDiode));
 }
 
 void CDiode::CreateChildren()
@@ -94,7 +95,13 @@ bool CDiode::ModelStampsHold() { return m_recorded.Same(ModelInputs()); }
 void CDiode::LimitStep(CState** out, double* fraction, const double* nodeValues)
 {
     if (m_terminals.size() < 2) return;
-    m_model.LimitStep(out, fraction, nodeValues[m_terminals[0]->GetNode()] - nodeValues[m_terminals[1]->GetNode()]);
+    // The terminal's own node read, not asked through the solver's virtual
+    // GetNode (which no terminal class overrides): the test of the guessed
+    // target and the registers kept for the call it might make cost 16 of
+    // the 33 instructions of a diode's limit search.
+    const CTerminal* a = m_terminals[0];
+    const CTerminal* k = m_terminals[1];
+    m_model.LimitStep(out, fraction, nodeValues[a->CTerminal::GetNode()] - nodeValues[k->CTerminal::GetNode()]);
 }
 
 int CDiode::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }

@@ -55,11 +55,12 @@ CLED::CLED(CVisual* visual, double knee)
     m_nOrientationMask = 135;
     m_nOrientation = 7;
     LoadRatings(IDS_LED_RATINGS);
+    DeclarePlainRatingTest(RUNTIME_CLASS(CLED));
 }
 
-CLED_G::CLED_G() : CLED(&LedVisual(208), 1.767) {}
+CLED_G::CLED_G() : CLED(&LedVisual(208), 1.767) { DeclarePlainRatingTest(RUNTIME_CLASS(CLED_G)); }
 
-CLED_Y::CLED_Y() : CLED(&LedVisual(205), 1.667) {}
+CLED_Y::CLED_Y() : CLED(&LedVisual(205), 1.667) { DeclarePlainRatingTest(RUNTIME_CLASS(CLED_Y)); }
 
 void CLED::InitVariant(const CRuntimeClass* variant)
 {

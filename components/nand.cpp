@@ -19,6 +19,7 @@ CNAND::CNAND(CVisual* visual, int inputs, unsigned wantedHigh, bool direct) : m_
     m_model.SetInputs(0, inputs, 15, wantedHigh, direct);
     LoadRatings(IDS_LOGIC_RATINGS);
     m_bKeepsRatingTest = true;
+    DeclarePlainRatingTest(RUNTIME_CLASS(CNAND));
 }
 
 void CNAND::CreateChildren()
@@ -106,9 +107,13 @@ void CNAND::LimitStep(CState** out, double* fraction, const double* nodeValues)
         m_model.LimitStep(out, fraction, nodeValues, LogicPinArray(*this).Get(), *design);
         return;
     }
-    CSolverTerminal* inputs[kMaxInputs];
-    for (int i = 0; i < m_nInputs; ++i) inputs[i] = GetTerminal(i);
-    m_model.LimitStep(out, fraction, nodeValues, inputs, *design);
+    // Their nodes, each terminal's own (no terminal class overrides
+    // GetNode): with the in-segment test inline it saved 1.2k of the ten
+    // gates' 3.4k instructions a pass.
+    uint16_t nodes[kMaxInputs];
+    CTerminal* const* terminals = GetTerminals();
+    for (int i = 0; i < m_nInputs; ++i) nodes[i] = terminals[i]->CTerminal::GetNode();
+    m_model.LimitStepAtNodes(out, fraction, nodeValues, nodes, *design);
 }
 
 int CNAND::AfterStep()

@@ -44,6 +44,7 @@ CNPN::CNPN(CVisual* visual, UINT ratingsId)
     m_nOrientationMask = 255;
     LoadRatings(ratingsId);
     m_bKeepsRatingTest = true;
+    DeclarePlainRatingTest(RUNTIME_CLASS(CNPN));
 }
 
 void CNPN::LoadRatings(UINT stringId)
@@ -144,9 +145,11 @@ void CNPN::LimitStep(CState** out, double* fraction, const double* nodeValues)
 {
     if (m_terminals.size() < 3) return;
     const double p = Polarity();
-    const double vb = nodeValues[Base()->GetNode()];
-    m_be.LimitStep(out, fraction, p * (vb - nodeValues[Emitter()->GetNode()]));
-    m_bc.LimitStep(out, fraction, p * (vb - nodeValues[Collector()->GetNode()]));
+    // Each terminal's own node, not asked through the virtual GetNode (as
+    // the diode's limit search).
+    const double vb = nodeValues[Base()->CTerminal::GetNode()];
+    m_be.LimitStep(out, fraction, p * (vb - nodeValues[Emitter()->CTerminal::GetNode()]));
+    m_bc.LimitStep(out, fraction, p * (vb - nodeValues[Collector()->CTerminal::GetNode()]));
 }
 
 // Flattened: the shared read-back test inline, not called, saved 10

@@ -28,6 +28,7 @@ CResistor::CResistor()
     m_pVisual->SetOffsetRow(1);
     LoadRatings(37);
     m_bKeepsRatingTest = true;
+    DeclarePlainRatingTest(RUNTIME_CLASS(CResistor));
 }
 
 void CResistor::CreateChildren()

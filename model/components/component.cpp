@@ -216,17 +216,27 @@ int CComponent::GetSupplyRails(double* high, double* low)
 // kind-of test by class name walked the declared bases through the table of
 // classes for each child, a quarter of the instructions of the pass of the
 // catalogue bench's 200 parts.  The kept answer is checked by pointer
-// compares along the same children instead.
+// compares along the same children instead; and not even that while the
+// program's edit count stands since the last check: every child linked into
+// or out of a list, and every part made or destroyed, counts there, and
+// IsInert is CPart's alone (no class answers other than 0).  The walk, two
+// virtual calls a child, cost 46 instructions an asking, and cells and
+// capacitors ask in every pass (23 askings a pass on bench_parts).
 bool CComponent::LabelSearchHolds()
 {
     if (!m_bLabelKnown || m_nLabelGeneration != CRuntimeClass::RegistryGeneration()) return false;
+    if (m_nLabelEdits == CEditGeneration::count) return true;
     CPart* c = GetFirstChild();
     for (const WalkedChild& w : m_labelWalk) {
         if (c != w.part || c->GetRuntimeClass() != w.rc || c->IsInert()) return false;
         c = c->GetNextSibling();
     }
     // A search that found nothing walked the whole list.
-    return m_pLabel || !c;
+    if (m_pLabel || !c) {
+        m_nLabelEdits = CEditGeneration::count;
+        return true;
+    }
+    return false;
 }
 
 CPart* CComponent::GetValueLabel()
@@ -247,6 +257,7 @@ CPart* CComponent::GetValueLabel()
         }
     }
     m_nLabelGeneration = CRuntimeClass::RegistryGeneration();
+    m_nLabelEdits = CEditGeneration::count;
     m_bLabelKnown = true;
     return m_pLabel;
 }

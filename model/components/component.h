@@ -84,7 +84,8 @@ public:
     void OnSimulationStopped() override;
     void OnSimulationReset() override;
     int IsDesignItem() override { return 1; }
-    int IsBroken() override;
+    // Final: the after-step asks the marker itself.
+    int IsBroken() final;
     int HasAlternateLook() override { return m_bAlternateLook; }
     void UseAlternateLook() override;
     void RefreshState() override;
@@ -273,11 +274,26 @@ protected:
     // parts (cells, earths, timers, capacitors) move every pass and never
     // read it.
     bool m_bKeepsRatingTest = false;
+    // Called by the constructor of a class that rates every terminal, keeps
+    // the base's GetReferenceTerminal and, unless ownRails, the base's
+    // GetSupplyRails (rails for kind 7 only), passing its own runtime class:
+    // while the design's pass caches are on, the rating test of a part of
+    // exactly that class asks it nothing but its kind code (and rails) and
+    // runs a loop that only compares and sums; a derived class is tested in
+    // full unless it declares itself too.  Any rating passed takes the full
+    // test, which stays the reference (caches off).
+    void DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ownRails = false);
 
 private:
     // Returns whether the part is broken after the test (it runs on whole
     // parts only).
     bool RatingTest();
+    // The plain test of a declared class: true when it passed and set what
+    // the full test sets; false, having changed nothing, otherwise.
+    bool PlainRatingTestHolds(CCircuit* design);
+    bool FullRatingTest(CCircuit* design, bool indestructible);
+    const CRuntimeClass* m_pPlainRatingClass = nullptr;
+    bool m_bPlainRatingOwnRails = false;
     // The last rating test that broke nothing and left no power alarm, with
     // everything it read besides the terminals' values: those are the ones
     // the terminals still hold while no read-back has run since (the count
@@ -313,5 +329,8 @@ private:
     CPart* m_pLabel = nullptr;
     CValue* m_pLabelValue = nullptr;
     unsigned m_nLabelGeneration = 0;
+    // The edit count (CEditGeneration) when the search or its check last
+    // held.
+    uint64_t m_nLabelEdits = 0;
     bool m_bLabelKnown = false;
 };

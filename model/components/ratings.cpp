@@ -54,23 +54,170 @@ void CComponent::LoadRatings(UINT stringId) { LoadRatingsText(LoadResString(stri
 int CComponent::AfterStep()
 {
     // Broken is asked again only after what may break the part (the rating
-    // test, a redraw): each asking is a virtual class test of the first
-    // child, and the after-step of every part is a fifth of the pass.
-    bool broken = IsBroken();
+    // test, a redraw): the marker is the first child, and the after-step of
+    // every part is a fifth of the pass.
+    bool broken = GetExplosion() != nullptr;
     if (!broken) broken = RatingTest();
     // A selected part shows its new state inside its selection frame.
     if (IsSelected()) {
         DrawTree(GetDrawFlags());
-        broken = IsBroken();
+        broken = GetExplosion() != nullptr;
     }
     if (broken) m_dPower = 0.0;
     return broken ? 1 : 0;
+}
+
+void CComponent::DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ownRails)
+{
+    m_pPlainRatingClass = exactClass;
+    m_bPlainRatingOwnRails = ownRails;
 }
 
 bool CComponent::RatingTest()
 {
     m_ratingTest.valid = false;
     CCircuit* design = GetDesign();
+    const bool indestructible = design && design->TestOptions(OPT_INDESTRUCTIBLE);
+    // The plain test answers only when it found no rating passed; otherwise
+    // the full test runs from the start (the plain one changed nothing).
+    if (m_pPlainRatingClass && !indestructible && !m_bAlternateLook && design && design->UsesPassCaches() &&
+        GetRuntimeClass() == m_pPlainRatingClass && PlainRatingTestHolds(design))
+        return false;
+    return FullRatingTest(design, indestructible);
+}
+
+namespace {
+
+struct PlainLimits {
+    double high, low, ref, aboveV, aboveRV, aboveI;
+};
+
+enum class Against { kNothing, kReference, kRails };
+
+// The full test's compares of one part's terminals, without its bursts: false
+// at the first rating passed.  The power sums v i in terminal order, as the
+// full test does.
+template <bool Keep, bool SumPower, Against A>
+[[gnu::always_inline]] inline bool PlainTerminalLoop(CTerminal* const* terminals, size_t n, const PlainLimits& l, double* power, uint32_t* joined)
+{
+    double sum = 0.0;
+    uint32_t bits = 0;
+    for (size_t at = 0; at < n; ++at) {
+        const CTerminal* t = terminals[at];
+        if (!t->IsJoined()) continue;
+        if constexpr (Keep) bits |= 1u << at;
+        const double v = t->GetVoltage(), i = t->GetCurrent();
+        if constexpr (A == Against::kRails) {
+            if (v - l.high > l.aboveRV || l.low - v > l.aboveRV) return false;
+        } else if constexpr (A == Against::kReference) {
+            double d = v - l.ref;
+            if (n >= 3) d = std::fabs(d);
+            if (d > l.aboveV || -d > l.aboveRV) return false;
+        }
+        if (std::fabs(i) > l.aboveI) return false;
+        if constexpr (SumPower) sum += v * i;
+    }
+    *power = sum;
+    *joined = bits;
+    return true;
+}
+
+// Each choice's loop inline: through a pointer the call cost more than the
+// tests it saved.
+[[gnu::always_inline]] inline bool PlainTerminals(bool keep, bool sumPower, Against a, CTerminal* const* terminals,
+                                                  size_t n, const PlainLimits& l, double* power, uint32_t* joined)
+{
+    const int choice = (keep ? 4 : 0) | (sumPower ? 2 : 0) | (a == Against::kReference ? 1 : 0);
+    if (a == Against::kRails) {
+        switch (choice) {
+        case 6:
+            return PlainTerminalLoop<true, true, Against::kRails>(terminals, n, l, power, joined);
+        case 4:
+            return PlainTerminalLoop<true, false, Against::kRails>(terminals, n, l, power, joined);
+        case 2:
+            return PlainTerminalLoop<false, true, Against::kRails>(terminals, n, l, power, joined);
+        default:
+            return PlainTerminalLoop<false, false, Against::kRails>(terminals, n, l, power, joined);
+        }
+    }
+    switch (choice) {
+    case 7:
+        return PlainTerminalLoop<true, true, Against::kReference>(terminals, n, l, power, joined);
+    case 6:
+        return PlainTerminalLoop<true, true, Against::kNothing>(terminals, n, l, power, joined);
+    case 5:
+        return PlainTerminalLoop<true, false, Against::kReference>(terminals, n, l, power, joined);
+    case 4:
+        return PlainTerminalLoop<true, false, Against::kNothing>(terminals, n, l, power, joined);
+    case 3:
+        return PlainTerminalLoop<false, true, Against::kReference>(terminals, n, l, power, joined);
+    case 2:
+        return PlainTerminalLoop<false, true, Against::kNothing>(terminals, n, l, power, joined);
+    case 1:
+        return PlainTerminalLoop<false, false, Against::kReference>(terminals, n, l, power, joined);
+    default:
+        return PlainTerminalLoop<false, false, Against::kNothing>(terminals, n, l, power, joined);
+    }
+}
+
+} // namespace
+
+// The full test below for a part of a class that declared itself plain: no
+// questions of the class but its kind code (and its rails, when it has its
+// own), and a loop that only compares and sums.  Any rating passed, or a
+// power above its rating, answers false having changed nothing, and the full
+// test takes it from the start.  On bench_parts' 200 catalogue parts the
+// full test took about 12k instructions a pass over the 61 parts that do
+// not sit out, about 150 of them a part before its terminals.
+bool CComponent::PlainRatingTestHolds(CCircuit* design)
+{
+    const int kind = GetKindCode();
+    const bool sumPower = kind == 0;
+    double high = 0.0, low = 0.0;
+    bool rails = false;
+    if (m_bPlainRatingOwnRails) {
+        rails = GetSupplyRails(&high, &low) != 0;
+    } else if (kind == 7) {
+        // The base's rails of a logic part.
+        high = design->GetLogicSupplyVoltage();
+        rails = true;
+    }
+    const double aboveV = m_dMaxV + kRatingVoltMargin, aboveRV = m_dMaxRV + kRatingVoltMargin;
+    const double aboveI = m_dMaxI + kRatingAmpMargin;
+    if (rails && (high - low > aboveV || low - high > aboveRV)) return false;
+    const size_t n = m_terminals.size();
+    CTerminal* const* terminals = m_terminals.data();
+    // The base's reference terminal: the second, or the only one.
+    const CTerminal* ref = nullptr;
+    bool hasRef = false;
+    if (!rails) {
+        ref = n >= 2 ? terminals[1] : n ? terminals[0] : nullptr;
+        hasRef = ref && ref->IsJoined();
+        if (!hasRef && n >= 3)
+            for (size_t at = 0; at < n && !hasRef; ++at)
+                if (terminals[at]->IsJoined()) {
+                    ref = terminals[at];
+                    hasRef = true;
+                }
+    }
+    const double r = hasRef ? ref->GetVoltage() : 0.0;
+    const bool keep = m_bKeepsRatingTest && n <= kKeptTerminals;
+    // The loop made for each choice that holds for the whole part: it was
+    // 40 instructions a terminal with the choices tested in it, 8 terminals
+    // of a 555 and 2 of most parts.
+    const PlainLimits limits{high, low, r, aboveV, aboveRV, aboveI};
+    const Against against = rails ? Against::kRails : hasRef ? Against::kReference : Against::kNothing;
+    double power = 0.0;
+    uint32_t joined = 0;
+    if (!PlainTerminals(keep, sumPower, against, terminals, n, limits, &power, &joined) || power > m_dMaxP) return false;
+    m_dPower = power;
+    m_bPowerAlarm = 0;
+    if (keep) KeepRatingTest(false, rails, high, low, joined);
+    return true;
+}
+
+bool CComponent::FullRatingTest(CCircuit* design, bool indestructible)
+{
     const bool sumPower = GetKindCode() == 0;
     double power = 0.0;
     // The terminals the test looks at; a copy is made only for parts that
@@ -93,7 +240,6 @@ bool CComponent::RatingTest()
     // as the test meets them.
     const bool keep = m_bKeepsRatingTest && everyTerminal && m_terminals.size() <= kKeptTerminals;
     uint32_t joined = 0;
-    const bool indestructible = design && design->TestOptions(OPT_INDESTRUCTIBLE);
     if (indestructible || m_bAlternateLook) {
         if (sumPower || keep)
             for (size_t i = 0; i < rated.size(); ++i) {

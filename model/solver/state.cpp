@@ -22,13 +22,12 @@ void CState::Offer(CState** out, double* fraction, double f)
     }
 }
 
-int CState::LimitStep(CState** out, double* fraction, double value)
+int CState::OfferCrossing(CState** out, double* fraction)
 {
-    m_Tried = value;
+    const double value = m_Tried;
     double bound;
     bool down;
     if (m_Segment == 1 || value <= m_Upper + 1e-6) {
-        if (m_Segment == 0 || value >= m_Lower - 1e-6) return 0;
         bound = m_Lower;
         down = true;
     } else {
@@ -181,6 +180,12 @@ void CLogic::LimitStep(CState** out, double* fraction, const double* nodeValues,
 {
     Limit(out, fraction, design.GetLogicThreshold(),
           [&](int pin) { return nodeValues[pins[pin]->GetNode()]; });
+}
+
+void CLogic::LimitStepAtNodes(CState** out, double* fraction, const double* nodeValues, const uint16_t* nodes,
+                              const CLogicLevels& design)
+{
+    Limit(out, fraction, design.GetLogicThreshold(), [&](int pin) { return nodeValues[nodes[pin]]; });
 }
 
 void CLogic::LimitStepIndexed(CState** out, double* fraction, const double* nodeValues,

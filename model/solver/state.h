@@ -31,8 +31,16 @@ public:
 
     // The common limit test: stores the value as the tried value; when it lies
     // outside the present segment, offers the fraction of the step at which
-    // the bound is crossed.  Returns 1 whenever the value is outside.
-    int LimitStep(CState** out, double* fraction, double value);
+    // the bound is crossed.  Returns 1 whenever the value is outside.  The
+    // test inline, the crossing out of line: about 200 models are asked after
+    // every solve on bench_parts' catalogue boards and nearly all stay in
+    // their segments; the call cost a third of the answer.
+    int LimitStep(CState** out, double* fraction, double value)
+    {
+        m_Tried = value;
+        if ((m_Segment == 1 || value <= m_Upper + 1e-6) && (m_Segment == 0 || value >= m_Lower - 1e-6)) return 0;
+        return OfferCrossing(out, fraction);
+    }
 
     // Update, counted against kUpdateLimit; the step calls this on its limiter.
     double Switch();
@@ -54,6 +62,8 @@ public:
     void SetCommitted(double value) { m_Committed = value; }
 
 protected:
+    // The rest of LimitStep for a tried value outside the segment.
+    int OfferCrossing(CState** out, double* fraction);
     // Makes this model the limiter when the fraction beats the smallest so far
     // (and the model still may limit this step).
     void Offer(CState** out, double* fraction, double f);
@@ -110,6 +120,10 @@ public:
     // pins: the component's terminals; their values are read from nodeValues.
     void LimitStep(CState** out, double* fraction, const double* nodeValues, CSolverTerminal* const* pins,
                    const CLogicLevels& design);
+    // The same with pin i read from nodeValues[nodes[i]]: for a part that
+    // knows its inputs' nodes without asking the solver's virtual GetNode.
+    void LimitStepAtNodes(CState** out, double* fraction, const double* nodeValues, const uint16_t* nodes,
+                          const CLogicLevels& design);
     // The same with pin i read from pins[index[i]].
     void LimitStepIndexed(CState** out, double* fraction, const double* nodeValues, CSolverTerminal* const* pins,
                           const uint8_t* index, const CLogicLevels& design);
