@@ -382,7 +382,7 @@ void CCircuit::StampAll()
                 if (s.part)
                     s.part->Stamp(&m_matrix);
                 else
-                    s.stamps->ReadBackRange(m_matrix, s.begin, s.end);
+                    s.stamps->ReadBackRun(m_matrix, s.begin, s.end, s.run);
         } else {
             for (CStampStep& s : m_stampSteps)
                 if (s.part)

@@ -87,6 +87,10 @@ public:
     // does in the matrix's present phase (nothing in the link phases).
     // The branch read-back of [begin, end): what StampRange makes in that
     // phase, without the call and phase test of every stamp.
+    void ReadBackRun(CMatrix& m, size_t begin, size_t end, const CStampRun& run) const
+    {
+        m.ReadBackRun(m_stamps.data() + begin, end - begin, run);
+    }
     void ReadBackRange(CMatrix& m, size_t begin, size_t end) const
     {
         for (size_t i = begin; i < end; ++i) {

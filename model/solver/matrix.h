@@ -175,6 +175,28 @@ public:
         r[c] += current;
         r[d] -= current;
     }
+    // Phase 2 on a run of recorded stamps (what ReadBackKnown makes of each).
+    // A run that the last round of stamps took whole had every stamp sound
+    // (a stamp refused leaves no entry, and the run is then not kept), so
+    // the test of its nodes and values is left out: 18 of the 45
+    // instructions a stamp of the read-back.
+    void ReadBackRun(const CPassStamp* s, size_t n, const CStampRun& run)
+    {
+        if (!run.kept || run.tape.round != m_Lu.Round()) {
+            for (size_t i = 0; i < n; ++i) ReadBackKnown(s[i].g, s[i].i0, s[i].a, s[i].b, s[i].c, s[i].d, s[i].first, s[i].second);
+            return;
+        }
+        const double* x = m_Solution.data();
+        double* r = m_Rhs.data();
+        for (size_t i = 0; i < n; ++i) {
+            const CPassStamp& t = s[i];
+            const double current = (x[t.a] - x[t.b]) * t.g + t.i0;
+            if (t.first) t.first->AddCurrent(current);
+            if (t.second) t.second->AddCurrent(-current);
+            r[t.c] += current;
+            r[t.d] -= current;
+        }
+    }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
         if (!TakesStamps()) return;

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -470,6 +471,13 @@ struct RunNet {
     std::vector<std::vector<CPassStamp>> runs;
     std::vector<std::pair<size_t, size_t>> changed;
     std::vector<std::unique_ptr<CNodeTerminal>> terminals;
+    // A stamp given a g that is not a number, made whole again at the next
+    // change: (run, stamp, its g).
+    struct Bad {
+        size_t run = 0, stamp = 0;
+        double g = 0.0;
+    };
+    std::vector<Bad> bad;
 };
 
 RunNet CutIntoRuns(std::mt19937& rng, const Net& net)
@@ -490,31 +498,64 @@ RunNet CutIntoRuns(std::mt19937& rng, const Net& net)
     return r;
 }
 
-// What changes in a run between rounds: nothing, a source, a conductance
-// or a node of one of its stamps (noted as changed); `wide` notes the run's
-// stamps from its first to the changed one.
-void ChangeRun(std::mt19937& rng, RunNet& r, bool wide = false)
+void NoteChanged(RunNet& r, size_t k, size_t i, bool wide)
 {
-    if (r.runs.empty()) return;
-    const size_t k = rng() % r.runs.size();
-    const size_t i = rng() % r.runs[k].size();
-    CPassStamp& s = r.runs[k][i];
-    switch (rng() % 4) {
-    case 0: s.i0 += 0.125; break;
-    case 1: s.g *= 1.5; break;
-    case 2: s.a = static_cast<uint16_t>(rng() % r.net.nodes); break;
-    default: return;
-    }
     auto& [lo, hi] = r.changed[k];
     if (lo >= hi) lo = hi = i;
     lo = std::min(lo, wide ? 0 : i);
     hi = std::max(hi, i + 1);
 }
 
+// What changes in a run between rounds: nothing, a source, a conductance,
+// a node or, now and then, a g that is not a number (bad input, for one
+// change) of one of its stamps, noted as changed; `wide` notes the run's
+// stamps from its first to the changed one.
+void MendBad(RunNet& r)
+{
+    for (const RunNet::Bad& b : r.bad) {
+        r.runs[b.run][b.stamp].g = b.g;
+        NoteChanged(r, b.run, b.stamp, false);
+    }
+    r.bad.clear();
+}
+
+// Bad input fails every later round of its pass too, so within a pass
+// (allowBad false) none is given.
+void ChangeRun(std::mt19937& rng, RunNet& r, bool wide = false, bool allowBad = true)
+{
+    MendBad(r);
+    if (r.runs.empty()) return;
+    const size_t k = rng() % r.runs.size();
+    const size_t i = rng() % r.runs[k].size();
+    CPassStamp& s = r.runs[k][i];
+    switch (rng() % 17) {
+    case 0: case 1: case 2: case 3: s.i0 += 0.125; break;
+    case 4: case 5: case 6: case 7: s.g *= 1.5; break;
+    case 8: case 9: case 10: case 11: s.a = static_cast<uint16_t>(rng() % r.net.nodes); break;
+    case 12:
+        if (!allowBad) return;
+        r.bad.push_back({k, i, s.g});
+        s.g = std::numeric_limits<double>::quiet_NaN();
+        break;
+    case 13:
+        // Bad input in a run that the round before took whole.
+        if (!allowBad || !wide) return;
+        r.bad.push_back({k, i, s.g});
+        s.g = std::numeric_limits<double>::infinity();
+        break;
+    default: return;
+    }
+    NoteChanged(r, k, i, wide);
+}
+
 // One pass: links, merge, the rounds (each a bit string of the stamps
 // made alone between runs), the read-back.
+// With lastOneByOne the last round makes the runs' stamps one by one (as a
+// design does once its plan is dropped within a pass); the read-back takes
+// the runs as runs all the same.
 Outcome RunRuns(CMatrix& m, RunNet& r, std::vector<CStampRun>& kept, const std::vector<uint32_t>& rounds,
-                const std::function<void()>& between = {}, std::vector<RunNet>* made = nullptr)
+                const std::function<void()>& between = {}, std::vector<RunNet>* made = nullptr,
+                bool lastOneByOne = false)
 {
     Outcome o;
     CNodeTerminal one(1 % r.net.nodes), zero(0);
@@ -528,7 +569,9 @@ Outcome RunRuns(CMatrix& m, RunNet& r, std::vector<CStampRun>& kept, const std::
     auto stamps = [&](uint32_t alone, bool asRuns) {
         for (size_t k = 0; k < r.runs.size(); ++k) {
             if (alone >> (k % 32) & 1) m.StampConductance(0.25, &one, &zero);
-            if (asRuns) {
+            if (asRuns && m.GetPhase() == CMatrix::kBranchReadBack) {
+                m.ReadBackRun(r.runs[k].data(), r.runs[k].size(), kept[k]);
+            } else if (asRuns) {
                 m.StampRun(r.runs[k].data(), r.runs[k].size(), kept[k], r.changed[k].first, r.changed[k].second);
                 r.changed[k] = {0, 0};
             } else
@@ -540,25 +583,24 @@ Outcome RunRuns(CMatrix& m, RunNet& r, std::vector<CStampRun>& kept, const std::
     EXPECT_TRUE(m.Resize(r.net.nodes));
     links();
     m.MergeLinks();
-    for (uint32_t alone : rounds) {
+    for (const uint32_t& alone : rounds) {
         if (between && &alone != &rounds.front()) between();
         if (made) {
-            made->push_back({r.net, r.runs, r.changed, {}});
+            made->push_back({r.net, r.runs, r.changed, {}, {}});
         }
         m.Clear();
-        stamps(alone, true);
+        stamps(alone, !(lastOneByOne && &alone == &rounds.back()));
         o.solved.push_back(m.Solve());
         o.fault.push_back(m.GetFault());
         o.solution.emplace_back(m.GetSolution(), m.GetSolution() + r.net.nodes);
     }
-    if (o.solved.back()) {
-        m.BeginBranchReadBack();
-        stamps(rounds.back(), false);
-        m.BeginLinkReadBack();
-        links();
-        o.readBack = m.EndLinkReadBack();
-        for (const auto& t : r.terminals) o.currents.push_back(t->GetCurrent());
-    }
+    // Read back whether solved or not, as the design does.
+    m.BeginBranchReadBack();
+    stamps(rounds.back(), true);
+    m.BeginLinkReadBack();
+    links();
+    o.readBack = m.EndLinkReadBack();
+    for (const auto& t : r.terminals) o.currents.push_back(t->GetCurrent());
     return o;
 }
 
@@ -578,12 +620,14 @@ TEST(SolverKept, KeptRunsEqualStampsMadeOneByOneBitForBit)
         const char* name;
         uint32_t aloneEvery;  // 0: no stamp alone; else one before every such run in some rounds
         int changesBetweenRounds;
+        bool lastOneByOne;
     };
     const Case cases[] = {
-        {"same runs", 0, 0},
-        {"runs that change", 0, 1},
-        {"runs elsewhere on the tape", 3, 0},
-        {"both", 2, 2},
+        {"same runs", 0, 0, false},
+        {"runs that change", 0, 1, false},
+        {"runs elsewhere on the tape", 3, 0, false},
+        {"both", 2, 2, false},
+        {"runs that change, the last round made one by one", 0, 2, true},
     };
     long rounds = 0, solved = 0;
     for (const Case& c : cases) {
@@ -603,30 +647,36 @@ TEST(SolverKept, KeptRunsEqualStampsMadeOneByOneBitForBit)
                 for (size_t i = 0; i < plan.size(); ++i) {
                     SCOPED_TRACE(testing::Message() << "pass " << pass << " round " << i);
                     for (int j = 0; j < c.changesBetweenRounds; ++j) ChangeRun(rng, r, j == 1);
-                    const Outcome a = RunRuns(kept, r, keptRuns, {plan[i]});
-                    const Outcome p = RunRuns(plain, r, plainRuns, {plan[i]});
+                    // A round made one by one follows one made as runs, so
+                    // that the read-back finds runs kept in an older round.
+                    std::vector<uint32_t> pass1(c.lastOneByOne ? 2 : 1, plan[i]);
+                    if (c.lastOneByOne) MendBad(r);
+                    const Outcome a = RunRuns(
+                        kept, r, keptRuns, pass1, [&] { ChangeRun(rng, r, true); }, nullptr, c.lastOneByOne);
+                    const Outcome p = RunRuns(plain, r, plainRuns, pass1);
                     CMatrix fresh;
                     std::vector<CStampRun> freshRuns;
-                    const Outcome f = RunRuns(fresh, r, freshRuns, {plan[i]});
+                    const Outcome f = RunRuns(fresh, r, freshRuns, pass1);
                     for (const Outcome* b : {&p, &f}) {
-                        EXPECT_EQ(a.solved[0], b->solved[0]);
-                        EXPECT_EQ(a.fault[0], b->fault[0]);
-                        EXPECT_TRUE(SameBits(a.solution[0], b->solution[0]));
+                        EXPECT_EQ(a.solved.back(), b->solved.back());
+                        EXPECT_EQ(a.fault.back(), b->fault.back());
+                        EXPECT_TRUE(SameBits(a.solution.back(), b->solution.back()));
                         EXPECT_TRUE(SameBits(a.currents, b->currents));
                     }
                     ++rounds;
-                    solved += a.solved[0] ? 1 : 0;
+                    solved += a.solved.back() ? 1 : 0;
                 }
                 // Rounds of one pass on the kept matrix with the changes
                 // between them, each against its stamps made one by one on
                 // a fresh matrix.
                 std::vector<RunNet> made;
+                MendBad(r);
                 const Outcome a = RunRuns(
                     kept, r, keptRuns, plan,
                     [&] {
-                        for (int j = 0; j < c.changesBetweenRounds; ++j) ChangeRun(rng, r, j == 1);
+                        for (int j = 0; j < c.changesBetweenRounds; ++j) ChangeRun(rng, r, j == 1, false);
                     },
-                    &made);
+                    &made, c.lastOneByOne);
                 for (size_t i = 0; i < plan.size(); ++i) {
                     CMatrix fresh;
                     std::vector<CStampRun> freshRuns;
