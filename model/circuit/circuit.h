@@ -459,11 +459,23 @@ private:
     // A run is of m_keptStamps (parts whose record stands until an edit,
     // CComponent::KeepsPassStamps) or of m_passStamps (recorded again in
     // every pass).
+    // A run notes the stamps written again since the matrix last took it
+    // ([changedBegin, changedEnd) from its begin: a pass record that moved,
+    // a record written again after a switch); the matrix keeps what it
+    // learnt of the run and makes only those again (CMatrix::StampRun).
     struct CStampStep {
         CComponent* part;
         const CPassStamps* stamps;
         uint32_t begin;
         uint32_t end;
+        uint32_t changedBegin = UINT32_MAX;
+        uint32_t changedEnd = 0;
+        CStampRun run;
+        void Changed(size_t from, size_t to)
+        {
+            changedBegin = std::min(changedBegin, static_cast<uint32_t>(from));
+            changedEnd = std::max(changedEnd, static_cast<uint32_t>(to));
+        }
     };
     bool m_bStampPlanned = false;
     std::vector<CStampStep> m_stampSteps;
@@ -479,10 +491,12 @@ private:
     // The parts whose kept record follows their models, each with its
     // range of m_keptStamps, and the one whose model the last limit search
     // chose (kNoFollower: none of them).
+    static constexpr uint32_t kNoStep = UINT32_MAX;
     struct CFollower {
         CComponent* part;
         uint32_t begin;
         uint32_t end;
+        uint32_t step;  // its run, kNoStep when it stamps nothing
     };
     std::vector<CFollower> m_followers;
     uint32_t m_limiterFollower = kNoFollower;
@@ -491,6 +505,7 @@ private:
     long m_nRecordsBeforePass = 0;
     CPassStamps m_keptStamps;
     CPassStamps m_passStamps;
+    CPassStamps m_lastPassStamps;  // the last pass's, to tell the runs that moved
     // The parts recorded into m_passStamps, with the index of their run.
     struct CPassRecorder {
         CComponent* part;

@@ -261,6 +261,7 @@ void CCircuit::PlanStamps()
         if (c->RecordPassStamps(m_passStamps)) {
             CPassStamps* into = &m_passStamps;
             size_t begin = passBegin;
+            bool follows = false;
             if (c->KeepsPassStamps()) {
                 // Moved to the kept record, unchanged.
                 begin = m_keptStamps.Size();
@@ -270,7 +271,9 @@ void CCircuit::PlanStamps()
                 m_planKept[i] = 1;
                 if (c->StampsFollowModels()) {
                     m_limitParts.push_back({c, static_cast<uint32_t>(m_followers.size())});
-                    m_followers.push_back({c, static_cast<uint32_t>(begin), static_cast<uint32_t>(into->Size())});
+                    m_followers.push_back(
+                        {c, static_cast<uint32_t>(begin), static_cast<uint32_t>(into->Size()), kNoStep});
+                    follows = true;
                 }
             }
             // Its links stay its own (a cell's source, an earth).
@@ -282,7 +285,8 @@ void CCircuit::PlanStamps()
                 if (!m_stampSteps.empty() && !m_stampSteps.back().part && m_stampSteps.back().stamps == into)
                     m_stampSteps.back().end = end;
                 else
-                    m_stampSteps.push_back({nullptr, into, static_cast<uint32_t>(begin), end});
+                    m_stampSteps.push_back({nullptr, into, static_cast<uint32_t>(begin), end, UINT32_MAX, 0, {}});
+                if (follows) m_followers.back().step = static_cast<uint32_t>(m_stampSteps.size() - 1);
             }
             if (into == &m_passStamps)
                 m_passRecorders.push_back({c, static_cast<uint32_t>(m_stampSteps.size() - 1)});
@@ -290,7 +294,7 @@ void CCircuit::PlanStamps()
         }
         // A part that declines leaves nothing behind.
         if (m_passStamps.Size() != passBegin) m_passStamps.Truncate(passBegin);
-        m_stampSteps.push_back({c, nullptr, 0, 0});
+        m_stampSteps.push_back({c, nullptr, 0, 0, UINT32_MAX, 0, {}});
         m_limitParts.push_back({c, kNoFollower});
         if (c->DeclaresLinks()) m_linkParts.push_back(c);
     }
@@ -314,7 +318,14 @@ bool CCircuit::RecordFollowerAgain(uint32_t follower)
     const CFollower& f = m_followers[follower];
     m_followerStamps.Clear();
     if (!f.part->RecordPassStamps(m_followerStamps) || m_followerStamps.Size() != f.end - f.begin) return false;
+    // The same stamps again (a model switched back and forth) change
+    // nothing of the run.
+    if (m_followerStamps.SameAs(0, m_keptStamps, f.begin, f.end)) return true;
     m_keptStamps.Overwrite(f.begin, m_followerStamps);
+    if (f.step != kNoStep) {
+        CStampStep& s = m_stampSteps[f.step];
+        s.Changed(f.begin - s.begin, f.end - s.begin);
+    }
     return true;
 }
 
@@ -328,16 +339,36 @@ bool CCircuit::RecordPassParts()
             if (!RecordFollowerAgain(i)) return false;
             ++m_nRecordsBeforePass;
         }
+    // A run notes the stamps that came out otherwise than in the last pass,
+    // to the bit (a capacitor's source; a cell, a timer whose latch stayed
+    // note none).
+    m_lastPassStamps.Swap(m_passStamps);
     m_passStamps.Clear();
-    uint32_t lastStep = UINT32_MAX;
+    uint32_t lastStep = UINT32_MAX, lastBegin = 0, lastEnd = 0;
+    auto close = [&] {
+        if (lastStep == UINT32_MAX) return;
+        CStampStep& s = m_stampSteps[lastStep];
+        if (s.end - s.begin != lastEnd - lastBegin) {
+            s.Changed(0, s.end - s.begin);
+            return;
+        }
+        const auto [lo, hi] = m_passStamps.Differing(s.begin, m_lastPassStamps, lastBegin, lastEnd);
+        if (lo < hi) s.Changed(lo, hi);
+    };
     for (const CPassRecorder& r : m_passRecorders) {
         const auto begin = static_cast<uint32_t>(m_passStamps.Size());
         if (!r.part->RecordPassStamps(m_passStamps)) return false;
         CStampStep& s = m_stampSteps[r.step];
-        if (r.step != lastStep) s.begin = begin;
+        if (r.step != lastStep) {
+            close();
+            lastBegin = s.begin;
+            lastEnd = s.end;
+            s.begin = begin;
+            lastStep = r.step;
+        }
         s.end = static_cast<uint32_t>(m_passStamps.Size());
-        lastStep = r.step;
     }
+    close();
     return true;
 }
 
@@ -351,13 +382,17 @@ void CCircuit::StampAll()
                 if (s.part)
                     s.part->Stamp(&m_matrix);
                 else
-                    s.stamps->ReadBackRange(m_matrix, s.begin, s.end);
+                    s.stamps->ReadBackRun(m_matrix, s.begin, s.end, s.run);
         } else {
-            for (const CStampStep& s : m_stampSteps)
+            for (CStampStep& s : m_stampSteps)
                 if (s.part)
                     s.part->Stamp(&m_matrix);
                 else
-                    s.stamps->StampRange(m_matrix, s.begin, s.end);
+                {
+                    s.stamps->StampRun(m_matrix, s.begin, s.end, s.run, s.changedBegin, s.changedEnd);
+                    s.changedBegin = UINT32_MAX;
+                    s.changedEnd = 0;
+                }
         }
     } else {
         const CPassList& l = m_passComponents;

@@ -23,17 +23,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
-
-// One CMatrix::Stamp call: g * (v_a - v_b) + i0 out of node c into node d,
-// reported in the branch read-back to first (+) and second (-).
-struct CPassStamp {
-    double g;
-    double i0;
-    uint16_t a, b, c, d;
-    CSolverTerminal* first;
-    CSolverTerminal* second;
-};
 
 // The same calls made on the matrix at once, so that a part writes its
 // stamps once for both (a template over the two).
@@ -73,6 +65,16 @@ public:
         std::copy(from.m_stamps.begin(), from.m_stamps.end(), m_stamps.begin() + static_cast<std::ptrdiff_t>(at));
     }
     void Truncate(size_t size) { m_stamps.resize(size); }
+    void Swap(CPassStamps& other) { m_stamps.swap(other.m_stamps); }
+    // Whether the stamps from `at` on equal those of [begin, end) of
+    // another record to the bit (as many, with the same values, nodes and
+    // terminals).
+    bool SameAs(size_t at, const CPassStamps& other, size_t begin, size_t end) const
+    {
+        if (end > other.m_stamps.size() || begin > end || m_stamps.size() - std::min(at, m_stamps.size()) < end - begin)
+            return false;
+        return std::memcmp(m_stamps.data() + at, other.m_stamps.data() + begin, (end - begin) * sizeof(CPassStamp)) == 0;
+    }
     // Appends the stamps [begin, end) of another record.
     void Append(const CPassStamps& from, size_t begin, size_t end)
     {
@@ -81,31 +83,34 @@ public:
     }
     size_t Size() const { return m_stamps.size(); }
     size_t MemoryBytes() const { return m_stamps.capacity() * sizeof(CPassStamp); }
+    // The branch read-back of [begin, end), a run as the stamp rounds made
+    // it: what StampRange makes in that phase, without the call and phase
+    // test of every stamp (CMatrix::ReadBackRun).
+    void ReadBackRun(CMatrix& m, size_t begin, size_t end, const CStampRun& run) const
+    {
+        m.ReadBackRun(m_stamps.data() + begin, end - begin, run);
+    }
+    // Phase 1 on [begin, end), a run the matrix may keep (CMatrix::StampRun);
+    // the stamps [begin + changedBegin, begin + changedEnd) may differ from
+    // those of the last call with `run`.
+    void StampRun(CMatrix& m, size_t begin, size_t end, CStampRun& run, size_t changedBegin, size_t changedEnd) const
+    {
+        m.StampRun(m_stamps.data() + begin, end - begin, run, changedBegin, changedEnd);
+    }
+    // The first and one past the last stamp from `at` on that differ from
+    // [begin, end) of another record of as many stamps (first == last when
+    // none does).
+    std::pair<size_t, size_t> Differing(size_t at, const CPassStamps& other, size_t begin, size_t end) const
+    {
+        const CPassStamp* x = m_stamps.data() + at;
+        const CPassStamp* y = other.m_stamps.data() + begin;
+        size_t lo = 0, hi = end - begin;
+        while (lo < hi && std::memcmp(x + lo, y + lo, sizeof(CPassStamp)) == 0) ++lo;
+        while (hi > lo && std::memcmp(x + hi - 1, y + hi - 1, sizeof(CPassStamp)) == 0) --hi;
+        return {lo, hi};
+    }
     // Makes the calls of [begin, end) on the matrix; a stamp does what it
     // does in the matrix's present phase (nothing in the link phases).
-    // The branch read-back of [begin, end): what StampRange makes in that
-    // phase, without the call and phase test of every stamp.
-    // These are the stamps the pass's last round made; when none of that
-    // round's stamps was faulty they need no check again.  The checks
-    // (four node compares and a finiteness test) and the solution and sums
-    // reloaded after every reported current took 16 of the 45 instructions
-    // of each of the 280 stamps read back a pass on the 200 catalogue parts.
-    void ReadBackRange(CMatrix& m, size_t begin, size_t end) const
-    {
-        if (!m.RoundsWereSound()) {
-            for (size_t i = begin; i < end; ++i) {
-                const CPassStamp& s = m_stamps[i];
-                m.ReadBackKnown(s.g, s.i0, s.a, s.b, s.c, s.d, s.first, s.second);
-            }
-            return;
-        }
-        const double* x = m.GetReadBackValues();
-        double* r = m.GetReadBackSums();
-        for (size_t i = begin; i < end; ++i) {
-            const CPassStamp& s = m_stamps[i];
-            CMatrix::ReadBackSound(x, r, s.g, s.i0, s.a, s.b, s.c, s.d, s.first, s.second);
-        }
-    }
     void StampRange(CMatrix& m, size_t begin, size_t end) const
     {
         for (size_t i = begin; i < end; ++i) {

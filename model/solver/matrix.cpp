@@ -211,6 +211,86 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
     }
 }
 
+// The right-hand side additions the stamp made, in order: I0 and -I0 on
+// its own nodes for a stamp on unmerged nodes (StampKnown leaves an I0 of
+// 0 out; x - y is x + (-y) to the bit), the kept sums on the mapped nodes
+// otherwise.  An addition of +-0 changes no right-hand side (none is ever
+// -0) and is left out.
+bool CMatrix::RhsAddsOf(const CPassStamp& s, size_t at, std::vector<CStampRun::RhsAdd>& adds) const
+{
+    const CSparseLU::TapeEntry& t = m_Lu.EntryAt(at);
+    if (t.fast == CSparseLU::kNoKey) return false;  // positions queued: the tape is learnt anew
+    if (t.gen == 0) {
+        if (s.i0 != 0.0) {
+            adds.push_back({s.i0, s.c});
+            adds.push_back({-s.i0, s.d});
+        }
+        return true;
+    }
+    if (t.gen != m_MapGen) return false;
+    const CSparseLU::TapeSide& k = m_Lu.SideOf(t);
+    if (k.rhs[0] != 0.0) adds.push_back({k.rhs[0], static_cast<uint16_t>(k.mapped)});
+    if (k.rhs[1] != 0.0) adds.push_back({k.rhs[1], static_cast<uint16_t>(k.mapped >> 16)});
+    return true;
+}
+
+void CMatrix::StampRunAnew(const CPassStamp* s, size_t n, CStampRun& run)
+{
+    run.kept = false;
+    const size_t begin = m_Lu.Position();
+    for (size_t i = 0; i < n; ++i) Stamp(s[i].g, s[i].i0, s[i].a, s[i].b, s[i].c, s[i].d, s[i].first, s[i].second);
+    // A stamp refused as bad input leaves no entry.
+    if (m_Phase != kStamp || m_Lu.Position() != begin + n) return;
+    run.rhs.clear();
+    run.rhsAt.resize(n + 1);
+    for (size_t i = 0; i < n; ++i) {
+        run.rhsAt[i] = static_cast<uint32_t>(run.rhs.size());
+        if (!RhsAddsOf(s[i], begin + i, run.rhs)) return;
+    }
+    run.rhsAt[n] = static_cast<uint32_t>(run.rhs.size());
+    run.tape = m_Lu.KeepRun(begin, begin + n);
+    run.mapGen = m_MapGen;
+    run.kept = true;
+}
+
+void CMatrix::StampRunPart(const CPassStamp* s, size_t n, CStampRun& run, size_t lo, size_t hi)
+{
+    double* r = m_Rhs.data();
+    const CStampRun::RhsAdd* adds = run.rhs.data();
+    const uint32_t* at = run.rhsAt.data();
+    m_Lu.PassOver(lo);
+    for (uint32_t k = 0; k < at[lo]; ++k) r[adds[k].node] += adds[k].value;
+    const size_t begin = run.tape.begin;
+    for (size_t i = lo; i < hi; ++i) Stamp(s[i].g, s[i].i0, s[i].a, s[i].b, s[i].c, s[i].d, s[i].first, s[i].second);
+    if (m_Lu.Position() != begin + hi) {
+        // A changed stamp refused: the rest stands elsewhere on the tape.
+        run.kept = false;
+        for (size_t i = hi; i < n; ++i)
+            Stamp(s[i].g, s[i].i0, s[i].a, s[i].b, s[i].c, s[i].d, s[i].first, s[i].second);
+        return;
+    }
+    // The stamps after the changed ones stand where they stood.
+    m_Lu.PassOver(n - hi);
+    r = m_Rhs.data();
+    for (uint32_t k = at[hi]; k < at[n]; ++k) r[adds[k].node] += adds[k].value;
+    // The changed stamps' additions replace theirs.
+    m_RunAdds.assign(run.rhs.begin(), run.rhs.begin() + at[lo]);
+    m_RunAt.assign(run.rhsAt.begin(), run.rhsAt.begin() + static_cast<std::ptrdiff_t>(lo));
+    for (size_t i = lo; i < hi; ++i) {
+        m_RunAt.push_back(static_cast<uint32_t>(m_RunAdds.size()));
+        if (!RhsAddsOf(s[i], begin + i, m_RunAdds)) {
+            run.kept = false;
+            return;
+        }
+    }
+    const auto shift = static_cast<int64_t>(m_RunAdds.size()) - static_cast<int64_t>(at[hi]);
+    for (size_t i = hi; i <= n; ++i) m_RunAt.push_back(static_cast<uint32_t>(static_cast<int64_t>(at[i]) + shift));
+    m_RunAdds.insert(m_RunAdds.end(), run.rhs.begin() + at[hi], run.rhs.end());
+    run.rhs.swap(m_RunAdds);
+    run.rhsAt.swap(m_RunAt);
+    run.tape.round = m_Lu.Round();
+}
+
 void CMatrix::ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d,
                             CSolverTerminal* first, CSolverTerminal* second)
 {

@@ -37,6 +37,34 @@ struct CIdeal {
     bool m_Rejected = false;  // non-finite or zero ratio, or bad node: not merged
 };
 
+// One CMatrix::Stamp call: g * (v_a - v_b) + i0 out of node c into node d,
+// reported in the branch read-back to first (+) and second (-).
+struct CPassStamp {
+    double g;
+    double i0;
+    uint16_t a, b, c, d;
+    CSolverTerminal* first;
+    CSolverTerminal* second;
+};
+// No padding: records of stamps are compared with memcmp.
+static_assert(sizeof(CPassStamp) == 2 * sizeof(double) + 4 * sizeof(uint16_t) + 2 * sizeof(CSolverTerminal*));
+
+// What the matrix keeps of a run of stamps that its caller makes alike
+// round after round (CMatrix::StampRun): where the run's entries stand on
+// the tape, the round and tape they were checked in, and the run's own
+// right-hand side additions in tape order (those of stamp i from rhsAt[i]).
+struct CStampRun {
+    struct RhsAdd {
+        double value;
+        uint32_t node;
+    };
+    uint64_t mapGen = 0;
+    CSparseLU::TapeRun tape;
+    std::vector<RhsAdd> rhs;
+    std::vector<uint32_t> rhsAt;
+    bool kept = false;
+};
+
 class CMatrix {
 public:
     enum Phase { kCollectLinks = 0, kStamp = 1, kBranchReadBack = 2, kLinkReadBack = 3 };
@@ -100,6 +128,37 @@ public:
             ReadBackStamp(g, i0, a, b, c, d, first, second);
         }
     }
+    // Phase 1: the stamps s[0..n) of a caller's run, as n Stamp calls make
+    // them.  The caller names the stamps that may differ from those of its
+    // last call with `run`: [changedBegin, changedEnd), empty when none
+    // does (a new run is made whole anyway).  A run found on the tape where
+    // the last round checked it (the same tape, the same node mapping)
+    // would make every entry of an unchanged stamp match with the
+    // coefficients it added last time: those entries are passed over
+    // without a look at their stamps (or, while the round's sums are being
+    // made afresh, added as they stand) and their right-hand side
+    // additions made again in tape order; only the changed stamps are
+    // made.  Every sum is therefore the one the stamps make.
+    void StampRun(const CPassStamp* s, size_t n, CStampRun& run, size_t changedBegin, size_t changedEnd)
+    {
+        if (run.kept && run.mapGen == m_MapGen && m_Phase == kStamp && m_RunsKept &&
+            run.tape.end - run.tape.begin == n && m_Lu.RunAt(run.tape)) {
+            if (changedBegin >= changedEnd) {
+                m_Lu.PassOver(n);
+                run.tape.round = m_Lu.Round();
+                double* r = m_Rhs.data();
+                for (const CStampRun::RhsAdd& add : run.rhs) r[add.node] += add.value;
+                return;
+            }
+            StampRunPart(s, n, run, changedBegin, std::min(changedEnd, n));
+            return;
+        }
+        StampRunAnew(s, n, run);
+    }
+    // With runs not kept every run makes its stamps one by one: the
+    // reference for the kept runs.
+    void SetRunsKept(bool on) { m_RunsKept = on; }
+    bool RunsKept() const { return m_RunsKept; }
     // Phase 2 on a stamp written down with its nodes (a part's record):
     // what Stamp does in that phase, inline.  Out of line, the call and
     // its dispatch took half of each of the read-back's 175 stamps a pass
@@ -131,8 +190,25 @@ public:
         r[c] += current;
         r[d] -= current;
     }
-    const double* GetReadBackValues() const { return m_Solution.data(); }
-    double* GetReadBackSums() { return m_Rhs.data(); }
+    // Phase 2 on a run of recorded stamps (what ReadBackKnown makes of each).
+    // Its stamps need no test of their nodes and values when every stamp of
+    // the pass's rounds was sound (RoundsWereSound), or when the last round
+    // took the run whole (a stamp refused leaves no entry, and the run is
+    // then not kept): the test was 18 of the 45 instructions a stamp of the
+    // read-back.  The solution and the node sums are taken once a run.
+    void ReadBackRun(const CPassStamp* s, size_t n, const CStampRun& run)
+    {
+        if (!RoundsWereSound() && !(run.kept && run.tape.round == m_Lu.Round())) {
+            for (size_t i = 0; i < n; ++i) ReadBackKnown(s[i].g, s[i].i0, s[i].a, s[i].b, s[i].c, s[i].d, s[i].first, s[i].second);
+            return;
+        }
+        const double* x = m_Solution.data();
+        double* r = m_Rhs.data();
+        for (size_t i = 0; i < n; ++i) {
+            const CPassStamp& t = s[i];
+            ReadBackSound(x, r, t.g, t.i0, t.a, t.b, t.c, t.d, t.first, t.second);
+        }
+    }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
         if (!TakesStamps()) return;
@@ -277,6 +353,14 @@ private:
     // roots, weighted by their ratios.  A stamp on a merged node keeps its
     // sums on the tape for StampKnown.
     void StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d);
+    // A run made stamp by stamp, then kept when each of its stamps left
+    // one entry on the tape with its positions known.
+    [[gnu::noinline]] void StampRunAnew(const CPassStamp* s, size_t n, CStampRun& run);
+    // A kept run with the stamps [lo, hi) changed: the others passed over.
+    [[gnu::noinline]] void StampRunPart(const CPassStamp* s, size_t n, CStampRun& run, size_t lo, size_t hi);
+    // The right-hand side additions stamp s made through the entry `at`;
+    // false when the entry keeps nothing to make them from.
+    bool RhsAddsOf(const CPassStamp& s, size_t at, std::vector<CStampRun::RhsAdd>& adds) const;
     void ResetPass();
     // MergeLinks helpers (merge_links.cpp).
     void BuildAdjacency();
@@ -336,4 +420,8 @@ private:
     uint64_t m_MapGen = 1;
     Fault m_Fault = Fault::kNone;
     bool m_InputFault = false;
+    bool m_RunsKept = true;
+    // Scratch of StampRunPart.
+    std::vector<CStampRun::RhsAdd> m_RunAdds;
+    std::vector<uint32_t> m_RunAt;
 };

@@ -52,12 +52,57 @@ void CSparseLU::RestartTape(bool drop)
         // The sums in m_Val (carried over by a rebuild) belong to no entry.
         m_ValKnown = false;
         m_Lazy = false;
+        ++m_Epoch;
+        m_Moved.clear();
+        m_SlotEntriesValid = false;
     }
     m_Next = m_Tape.data();
 }
 
+void CSparseLU::ResumMoved()
+{
+    const size_t end = Position();
+    if (!m_SlotEntriesValid || m_SlotEntriesOf != end) {
+        m_SlotStart.assign(m_Val.size() + 1, 0);
+        for (size_t e = 0; e < end; ++e)
+            for (int i = 0; i < 4; ++i)
+                if (m_Tape[e].slot[i] >= 0) ++m_SlotStart[static_cast<size_t>(m_Tape[e].slot[i]) + 1];
+        for (size_t k = 0; k < m_Val.size(); ++k) m_SlotStart[k + 1] += m_SlotStart[k];
+        m_SlotEntries.resize(static_cast<size_t>(m_SlotStart.back()));
+        std::vector<int> fill(m_SlotStart.begin(), m_SlotStart.end() - 1);
+        for (size_t e = 0; e < end; ++e)
+            for (int i = 0; i < 4; ++i)
+                if (m_Tape[e].slot[i] >= 0)
+                    m_SlotEntries[static_cast<size_t>(fill[static_cast<size_t>(m_Tape[e].slot[i])]++)] =
+                        static_cast<int>(4 * e) + i;
+        m_SlotEntriesOf = end;
+        m_SlotEntriesValid = true;
+    }
+    m_SlotDirty.resize(m_Val.size());
+    m_DirtySlots.clear();
+    for (uint32_t e : m_Moved)
+        for (int slot : m_Tape[e].slot)
+            if (slot >= 0 && !m_SlotDirty[static_cast<size_t>(slot)]) {
+                m_SlotDirty[static_cast<size_t>(slot)] = 1;
+                m_DirtySlots.push_back(slot);
+            }
+    m_Moved.clear();
+    for (int slot : m_DirtySlots) {
+        m_SlotDirty[static_cast<size_t>(slot)] = 0;
+        double sum = 0.0;
+        for (int k = m_SlotStart[static_cast<size_t>(slot)]; k < m_SlotStart[static_cast<size_t>(slot) + 1]; ++k) {
+            double v[4];
+            ContributionOf(m_Tape[static_cast<size_t>(m_SlotEntries[static_cast<size_t>(k)] / 4)], v);
+            sum += v[m_SlotEntries[static_cast<size_t>(k)] % 4];
+        }
+        m_Val[static_cast<size_t>(slot)] = sum;
+    }
+}
+
 void CSparseLU::Materialize()
 {
+    // Every entry's sums are made afresh, the moved ones' among them.
+    m_Moved.clear();
     std::fill(m_Val.begin(), m_Val.end(), 0.0);
     double* val = m_Val.data();
     for (const TapeEntry* t = m_Tape.data(); t != m_Next; ++t) {
@@ -75,6 +120,11 @@ CSparseLU::TapeEntry& CSparseLU::Record(uint16_t c, uint16_t d, uint16_t a, uint
     // Known by no own nodes and no generation until the caller says: such
     // an entry matches no call, not even one on node 65535 everywhere
     // (whose key is kNoKey).
+    // The entries before this one are all known (a round that put entries
+    // on the tape anew stopped keeping the last round's sums first), so
+    // the moved ones' sums can be made now, before this entry's own.
+    if (!m_Moved.empty()) ResumMoved();
+    m_SlotEntriesValid = false;
     TapeEntry t = kEndEntry;
     uint64_t mapped = Key(c, d, a, b);
     const uint16_t rows[4] = {c, d, c, d};
@@ -105,6 +155,14 @@ CSparseLU::TapeEntry& CSparseLU::Record(uint16_t c, uint16_t d, uint16_t a, uint
 
 void CSparseLU::ClearValues()
 {
+    // A round left short (lazy) is made afresh below, the moved entries
+    // with it.
+    if (!m_Moved.empty()) {
+        if (m_Lazy)
+            m_Moved.clear();
+        else
+            ResumMoved();
+    }
     if (!m_Pending.empty()) Rebuild();
     // The last round's sums serve when they are those of its entries (a
     // round left lazy ended short of the one before it).
@@ -118,6 +176,7 @@ void CSparseLU::ClearValues()
         m_Side.shrink_to_fit();
     }
     RestartTape(false);
+    ++m_Round;
     if (keep) {
         m_Lazy = true;
         m_LazyEnd = m_Tape.data() + end;
@@ -132,6 +191,7 @@ void CSparseLU::Finalize()
 {
     // A round that stopped short of the last one holds the last one's sums.
     if (m_Lazy) Materialize();
+    if (!m_Moved.empty()) ResumMoved();
     if (!m_Pending.empty()) Rebuild();
 }
 

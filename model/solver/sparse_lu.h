@@ -88,6 +88,48 @@ public:
     {
         return uint64_t{c} | uint64_t{d} << 16 | uint64_t{a} << 32 | uint64_t{b} << 48;
     }
+    // Where a run of entries stands on the tape, and the tape and round
+    // that checked it.
+    struct TapeRun {
+        uint32_t begin = 0, end = 0;
+        uint64_t epoch = 0, round = 0;
+    };
+    size_t Position() const { return static_cast<size_t>(m_Next - m_Tape.data()); }
+    const TapeEntry& EntryAt(size_t at) const { return m_Tape[at]; }
+    const TapeSide& SideOf(const TapeEntry& t) const { return m_Side[static_cast<size_t>(&t - m_Tape.data())]; }
+    // The entries [begin, end) that this round's stamps have just matched
+    // or written.
+    TapeRun KeepRun(size_t begin, size_t end) const
+    {
+        return {static_cast<uint32_t>(begin), static_cast<uint32_t>(end), m_Epoch, m_Round};
+    }
+    // A run kept in the last round on this tape, now at Next(): its entries
+    // are those the last round's stamps left (nothing writes an entry but
+    // the stamp at its place in a round, and the tape was not dropped), so
+    // the same stamps would match each with the coefficients it added.
+    bool RunAt(const TapeRun& r) const { return r.epoch == m_Epoch && r.round + 1 == m_Round && Position() == r.begin; }
+    uint64_t Round() const { return m_Round; }
+    // The next `count` entries as the same stamps would make them: passed
+    // over while the round keeps the last round's sums, their coefficients
+    // added as they stand otherwise.
+    void PassOver(size_t count)
+    {
+        TapeEntry* end = m_Next + count;
+        if (m_Lazy) {
+            m_Next = end;
+            if (m_Next == m_LazyEnd) m_Lazy = false;
+            return;
+        }
+        while (m_Next != end) {
+            const TapeEntry& t = *m_Next;
+            if (t.gen == 0) {
+                Replay(t.g, -t.g, -t.g, t.g);
+            } else {
+                const double* v = SideOf(t).value;
+                Replay(v[0], v[1], v[2], v[3]);
+            }
+        }
+    }
     const TapeEntry& Next() const { return *m_Next; }
     TapeEntry& NextEntry() { return *m_Next; }
     TapeSide& SideOf(const TapeEntry& t) { return m_Side[static_cast<size_t>(&t - m_Tape.data())]; }
@@ -121,11 +163,12 @@ public:
     {
         TapeEntry& t = *m_Next;
         if (m_Lazy) {
-            if (std::bit_cast<uint64_t>(t.g) == std::bit_cast<uint64_t>(g)) {
-                SkipKept();
-                return;
+            if (std::bit_cast<uint64_t>(t.g) != std::bit_cast<uint64_t>(g)) {
+                t.g = g;
+                Moved();
             }
-            Materialize();
+            SkipKept();
+            return;
         }
         t.g = g;
         Replay(g, -g, -g, g);
@@ -148,11 +191,10 @@ public:
         if (m_Lazy) {
             double kept[4];
             ContributionOf(*m_Next, kept);
-            if (std::memcmp(kept, v, sizeof kept) == 0) {
-                SkipKept();
-                return;
-            }
-            Materialize();
+            // The caller writes the entry's new coefficients after this.
+            if (std::memcmp(kept, v, sizeof kept) != 0) Moved();
+            SkipKept();
+            return;
         }
         Replay(v[0], v[1], v[2], v[3]);
     }
@@ -263,6 +305,22 @@ private:
     // Zeroes the coefficients and adds the entries before Next() again, in
     // order: the sums a round of those stamps makes.
     void Materialize();
+    // Entries that a round keeping the last round's sums reached with other
+    // coefficients (their slots the same): the sums of their slots are made
+    // again, each over every entry of the slot in tape order, before the
+    // sums are read (ResumMoved).  So a model's switch costs the sums of a
+    // few slots, not the sums of the whole tape again.
+    void Moved() { m_Moved.push_back(static_cast<uint32_t>(m_Next - m_Tape.data())); }
+    void ResumMoved();
+    std::vector<uint32_t> m_Moved;
+    // For each slot, the (entry * 4 + leg) that add to it, in tape order,
+    // over the first m_SlotEntriesOf entries of the tape; rebuilt when the
+    // tape changes.
+    std::vector<int> m_SlotStart, m_SlotEntries;
+    size_t m_SlotEntriesOf = 0;
+    bool m_SlotEntriesValid = false;
+    std::vector<int> m_DirtySlots;
+    std::vector<char> m_SlotDirty;
     // The four coefficients the last stamp through an entry added.
     void ContributionOf(const TapeEntry& t, double* v) const
     {
@@ -283,6 +341,9 @@ private:
     // whose sums (of the entries before m_LazyEnd) m_Val still holds.
     bool m_Lazy = false;
     TapeEntry* m_LazyEnd = nullptr;
+    // The tape's drops and the rounds begun (ClearValues), for TakeRun.
+    uint64_t m_Epoch = 1;
+    uint64_t m_Round = 0;
     std::vector<Pending> m_Pending;
     std::vector<double> m_Work;     // right-hand side by active index
 };

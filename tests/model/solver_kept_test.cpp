@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -455,4 +457,242 @@ TEST(SolverKept, RoundsOnKeptCoefficientsEqualFreshSolvesBitForBit)
     EXPECT_GT(solved, rounds / 2);
     EXPECT_GT(repeats, 100);
     EXPECT_EQ(repeatFactorisations, 0);
+}
+
+namespace {
+
+// Runs of recorded stamps (CMatrix::StampRun) as a design makes them: the
+// stamps of a network cut into runs, each noting the stamps changed since
+// the matrix last took it, and between runs a stamp made alone by some rounds and not
+// by others (a part that stamps itself, so that the runs after it stand
+// elsewhere on the tape).
+struct RunNet {
+    Net net;
+    std::vector<std::vector<CPassStamp>> runs;
+    std::vector<std::pair<size_t, size_t>> changed;
+    std::vector<std::unique_ptr<CNodeTerminal>> terminals;
+    // A stamp given a g that is not a number, made whole again at the next
+    // change: (run, stamp, its g).
+    struct Bad {
+        size_t run = 0, stamp = 0;
+        double g = 0.0;
+    };
+    std::vector<Bad> bad;
+};
+
+RunNet CutIntoRuns(std::mt19937& rng, const Net& net)
+{
+    RunNet r;
+    r.net = net;
+    for (const Element& e : net.elements) {
+        if (e.kind == kLink) continue;
+        if (r.runs.empty() || rng() % 4 == 0) {
+            r.runs.emplace_back();
+            r.changed.emplace_back(0, 0);
+        }
+        r.terminals.push_back(std::make_unique<CNodeTerminal>(e.c));
+        CNodeTerminal* first = r.terminals.back().get();
+        r.terminals.push_back(std::make_unique<CNodeTerminal>(e.d));
+        r.runs.back().push_back({e.x, e.y, e.a, e.b, e.c, e.d, first, r.terminals.back().get()});
+    }
+    return r;
+}
+
+void NoteChanged(RunNet& r, size_t k, size_t i, bool wide)
+{
+    auto& [lo, hi] = r.changed[k];
+    if (lo >= hi) lo = hi = i;
+    lo = std::min(lo, wide ? 0 : i);
+    hi = std::max(hi, i + 1);
+}
+
+// What changes in a run between rounds: nothing, a source, a conductance,
+// a node or, now and then, a g that is not a number (bad input, for one
+// change) of one of its stamps, noted as changed; `wide` notes the run's
+// stamps from its first to the changed one.
+void MendBad(RunNet& r)
+{
+    for (const RunNet::Bad& b : r.bad) {
+        r.runs[b.run][b.stamp].g = b.g;
+        NoteChanged(r, b.run, b.stamp, false);
+    }
+    r.bad.clear();
+}
+
+// Bad input fails every later round of its pass too, so within a pass
+// (allowBad false) none is given.
+void ChangeRun(std::mt19937& rng, RunNet& r, bool wide = false, bool allowBad = true)
+{
+    MendBad(r);
+    if (r.runs.empty()) return;
+    const size_t k = rng() % r.runs.size();
+    const size_t i = rng() % r.runs[k].size();
+    CPassStamp& s = r.runs[k][i];
+    switch (rng() % 17) {
+    case 0: case 1: case 2: case 3: s.i0 += 0.125; break;
+    case 4: case 5: case 6: case 7: s.g *= 1.5; break;
+    case 8: case 9: case 10: case 11: s.a = static_cast<uint16_t>(rng() % r.net.nodes); break;
+    case 12:
+        if (!allowBad) return;
+        r.bad.push_back({k, i, s.g});
+        s.g = std::numeric_limits<double>::quiet_NaN();
+        break;
+    case 13:
+        // Bad input in a run that the round before took whole.
+        if (!allowBad || !wide) return;
+        r.bad.push_back({k, i, s.g});
+        s.g = std::numeric_limits<double>::infinity();
+        break;
+    default: return;
+    }
+    NoteChanged(r, k, i, wide);
+}
+
+// One pass: links, merge, the rounds (each a bit string of the stamps
+// made alone between runs), the read-back.
+// With lastOneByOne the last round makes the runs' stamps one by one (as a
+// design does once its plan is dropped within a pass); the read-back takes
+// the runs as runs all the same.
+Outcome RunRuns(CMatrix& m, RunNet& r, std::vector<CStampRun>& kept, const std::vector<uint32_t>& rounds,
+                const std::function<void()>& between = {}, std::vector<RunNet>* made = nullptr,
+                bool lastOneByOne = false)
+{
+    Outcome o;
+    CNodeTerminal one(1 % r.net.nodes), zero(0);
+    auto links = [&] {
+        for (const Element& e : r.net.elements)
+            if (e.kind == kLink) {
+                CNodeTerminal a(e.a), b(e.b);
+                m.AddIdealLink(e.x, e.y, &a, &b);
+            }
+    };
+    auto stamps = [&](uint32_t alone, bool asRuns) {
+        for (size_t k = 0; k < r.runs.size(); ++k) {
+            if (alone >> (k % 32) & 1) m.StampConductance(0.25, &one, &zero);
+            if (asRuns && m.GetPhase() == CMatrix::kBranchReadBack) {
+                m.ReadBackRun(r.runs[k].data(), r.runs[k].size(), kept[k]);
+            } else if (asRuns) {
+                m.StampRun(r.runs[k].data(), r.runs[k].size(), kept[k], r.changed[k].first, r.changed[k].second);
+                r.changed[k] = {0, 0};
+            } else
+                for (const CPassStamp& s : r.runs[k]) m.Stamp(s.g, s.i0, s.a, s.b, s.c, s.d, s.first, s.second);
+        }
+    };
+    kept.resize(r.runs.size());
+    for (auto& t : r.terminals) t->ClearCurrent();
+    EXPECT_TRUE(m.Resize(r.net.nodes));
+    links();
+    m.MergeLinks();
+    for (const uint32_t& alone : rounds) {
+        if (between && &alone != &rounds.front()) between();
+        if (made) {
+            made->push_back({r.net, r.runs, r.changed, {}, {}});
+        }
+        m.Clear();
+        stamps(alone, !(lastOneByOne && &alone == &rounds.back()));
+        o.solved.push_back(m.Solve());
+        o.fault.push_back(m.GetFault());
+        o.solution.emplace_back(m.GetSolution(), m.GetSolution() + r.net.nodes);
+    }
+    // Read back whether solved or not, as the design does.
+    m.BeginBranchReadBack();
+    stamps(rounds.back(), true);
+    m.BeginLinkReadBack();
+    links();
+    o.readBack = m.EndLinkReadBack();
+    for (const auto& t : r.terminals) o.currents.push_back(t->GetCurrent());
+    return o;
+}
+
+}  // namespace
+
+// Kept runs: a run whose stamps are those of the last round passes their
+// entries over and adds their right-hand sides alone, and makes only the
+// stamps it names as changed.  Rounds in which runs stay as they were,
+// change a source, a conductance or a node (named narrowly or from the
+// run's first stamp; between passes and within one), and stand elsewhere on
+// the tape (a stamp made alone before them comes and goes), on random
+// networks with merged nodes: each round against the same stamps made one
+// by one on a fresh matrix, and against runs not kept, bit for bit.
+TEST(SolverKept, KeptRunsEqualStampsMadeOneByOneBitForBit)
+{
+    struct Case {
+        const char* name;
+        uint32_t aloneEvery;  // 0: no stamp alone; else one before every such run in some rounds
+        int changesBetweenRounds;
+        bool lastOneByOne;
+    };
+    const Case cases[] = {
+        {"same runs", 0, 0, false},
+        {"runs that change", 0, 1, false},
+        {"runs elsewhere on the tape", 3, 0, false},
+        {"both", 2, 2, false},
+        {"runs that change, the last round made one by one", 0, 2, true},
+    };
+    long rounds = 0, solved = 0;
+    for (const Case& c : cases) {
+        std::mt19937 rng(515);
+        for (int k = 0; k < 60; ++k) {
+            SCOPED_TRACE(testing::Message() << c.name << ", network " << k);
+            RunNet r = CutIntoRuns(rng, RandomNet(rng));
+            CMatrix kept, plain;
+            plain.SetRunsKept(false);
+            std::vector<CStampRun> keptRuns, plainRuns;
+            for (int pass = 0; pass < 5; ++pass) {
+                std::vector<uint32_t> plan;
+                for (int i = 0, count = 1 + static_cast<int>(rng() % 4); i < count; ++i)
+                    plan.push_back(c.aloneEvery && rng() % 2 ? static_cast<uint32_t>(rng()) : 0u);
+                // The changes fall between passes and, as a model switches,
+                // between the rounds of one: each round is checked alone.
+                for (size_t i = 0; i < plan.size(); ++i) {
+                    SCOPED_TRACE(testing::Message() << "pass " << pass << " round " << i);
+                    for (int j = 0; j < c.changesBetweenRounds; ++j) ChangeRun(rng, r, j == 1);
+                    // A round made one by one follows one made as runs, so
+                    // that the read-back finds runs kept in an older round.
+                    std::vector<uint32_t> pass1(c.lastOneByOne ? 2 : 1, plan[i]);
+                    if (c.lastOneByOne) MendBad(r);
+                    const Outcome a = RunRuns(
+                        kept, r, keptRuns, pass1, [&] { ChangeRun(rng, r, true); }, nullptr, c.lastOneByOne);
+                    const Outcome p = RunRuns(plain, r, plainRuns, pass1);
+                    CMatrix fresh;
+                    std::vector<CStampRun> freshRuns;
+                    const Outcome f = RunRuns(fresh, r, freshRuns, pass1);
+                    for (const Outcome* b : {&p, &f}) {
+                        EXPECT_EQ(a.solved.back(), b->solved.back());
+                        EXPECT_EQ(a.fault.back(), b->fault.back());
+                        EXPECT_TRUE(SameBits(a.solution.back(), b->solution.back()));
+                        EXPECT_TRUE(SameBits(a.currents, b->currents));
+                    }
+                    ++rounds;
+                    solved += a.solved.back() ? 1 : 0;
+                }
+                // Rounds of one pass on the kept matrix with the changes
+                // between them, each against its stamps made one by one on
+                // a fresh matrix.
+                std::vector<RunNet> made;
+                MendBad(r);
+                const Outcome a = RunRuns(
+                    kept, r, keptRuns, plan,
+                    [&] {
+                        for (int j = 0; j < c.changesBetweenRounds; ++j) ChangeRun(rng, r, j == 1, false);
+                    },
+                    &made, c.lastOneByOne);
+                for (size_t i = 0; i < plan.size(); ++i) {
+                    CMatrix fresh;
+                    std::vector<CStampRun> freshRuns;
+                    // The same terminals: the read-back of the last round
+                    // is compared too.
+                    made[i].terminals.swap(r.terminals);
+                    const Outcome f = RunRuns(fresh, made[i], freshRuns, {plan[i]});
+                    made[i].terminals.swap(r.terminals);
+                    EXPECT_EQ(a.fault[i], f.fault[0]) << "round " << i;
+                    EXPECT_TRUE(SameBits(a.solution[i], f.solution[0])) << "round " << i;
+                    if (i + 1 == plan.size()) {
+                        EXPECT_TRUE(SameBits(a.currents, f.currents));
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(solved, rounds / 2);
 }
