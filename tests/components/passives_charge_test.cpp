@@ -4,6 +4,7 @@
 // must take the new one in the next pass as the plain pass (caches off)
 // does.  Both follow backward Euler on the charge, computed here.
 #include "passives_bench.h"
+#include "rc_loop.h"
 
 #include "components/battery.h"
 #include "components/capacitor.h"
@@ -17,20 +18,10 @@
 
 namespace {
 
-struct RCCharge {
-    PassiveBench b;
-    CCapacitor* c;
-    RCCharge(double volts, double ohms, double farads, double rate, bool caches)
+// The loop started with the pass caches on or off.
+struct RCCharge : RCLoop {
+    RCCharge(double volts, double ohms, double farads, double rate, bool caches) : RCLoop(volts, ohms, farads)
     {
-        CBattery* cell = b.Add<CBattery>(0, 100);
-        CResistor* r = b.Add<CResistor>(100, 0);
-        c = b.Add<CCapacitor>(200, 100);
-        SetLabel(cell, volts);
-        SetLabel(r, ohms);
-        SetLabel(c, farads);
-        b.Wire(cell->GetTerminal(0), r->GetTerminal(0));
-        b.Wire(r->GetTerminal(1), c->GetTerminal(0));
-        b.Wire(c->GetTerminal(1), cell->GetTerminal(1));
         b.d.SetPassCaches(caches);
         b.Start(rate);
     }

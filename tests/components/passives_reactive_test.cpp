@@ -1,6 +1,7 @@
 // Capacitors, inductors and the transformer against their physics: RC
 // charging and discharging, LC oscillation, turns ratios.
 #include "passives_bench.h"
+#include "rc_loop.h"
 
 #include "components/battery.h"
 #include "components/capacitor.h"
@@ -16,26 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Battery V, resistor R and capacitor C in a loop.
-struct RCLoop {
-    PassiveBench b;
-    CBattery* cell;
-    CResistor* r;
-    CCapacitor* c;
-    RCLoop(double volts, double ohms, double farads)
-    {
-        cell = b.Add<CBattery>(0, 100);
-        r = b.Add<CResistor>(100, 0);
-        c = b.Add<CCapacitor>(100, 200);
-        SetLabel(cell, volts);
-        SetLabel(r, ohms);
-        SetLabel(c, farads);
-        b.Wire(cell->GetTerminal(0), r->GetTerminal(0));
-        b.Wire(r->GetTerminal(1), c->GetTerminal(0));
-        b.Wire(c->GetTerminal(1), cell->GetTerminal(1));
-    }
-};
 
 TEST(PassivesReactive, RCChargingFollowsTheExponential)
 {
