@@ -11,6 +11,7 @@
 #include "flowchart/panel_buttons.h"
 #include "model/parts/controlitem.h"
 #include "model/parts/part_records.h"
+#include "record_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using records::Bytes;
+using records::ReadOne;
+using records::WriteOne;
 
 // A panel placed in the bench design like any part.
 template <class T>
@@ -52,26 +55,6 @@ struct Chart {
         wait->UpdateCaption();
     }
 };
-
-Bytes WriteOne(CObject* part, WORD version)
-{
-    CArchive ar;
-    ar.SetVersion(version);
-    ar.WriteObject(part);
-    return ar.GetBuffer();
-}
-
-template <class T>
-std::unique_ptr<T> ReadOne(const Bytes& data, WORD version)
-{
-    CArchive ar(data);
-    ar.SetVersion(version);
-    std::unique_ptr<CObject> p(ar.ReadNewObject(RUNTIME_CLASS(CPart)));
-    EXPECT_EQ(ar.BytesLeft(), 0u);
-    std::unique_ptr<T> out(dynamic_cast<T*>(p.get()));
-    if (out) p.release();
-    return out;
-}
 
 TEST(FlowPanels, MonitorLinesFollowTheValues)
 {

@@ -8,6 +8,7 @@
 #include "model/parts/part_records.h"
 #include "tests/model/design_roundtrip.h"
 #include "tests/platform/archive_cuts.h"
+#include "record_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes WriteOne(CObject* part, WORD version)
-{
-    CArchive ar;
-    ar.SetVersion(version);
-    ar.WriteObject(part);
-    return ar.GetBuffer();
-}
-
-template <class T>
-std::unique_ptr<T> ReadOne(const Bytes& data, WORD version)
-{
-    CArchive ar(data);
-    ar.SetVersion(version);
-    std::unique_ptr<CObject> p(ar.ReadNewObject(RUNTIME_CLASS(CPart)));
-    EXPECT_EQ(ar.BytesLeft(), 0u);
-    std::unique_ptr<T> out(dynamic_cast<T*>(p.get()));
-    if (out) p.release();
-    return out;
-}
+using records::Bytes;
+using records::ReadOne;
+using records::WriteOne;
 
 // A start without children (so that the record ends with its own fields)
 // and every field away from its default.

@@ -13,6 +13,7 @@
 #include "model/parts/controlitem.h"
 #include "model/parts/part_records.h"
 #include "tests/model/design_roundtrip.h"
+#include "record_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,10 @@
 #include <vector>
 
 namespace {
+
+using records::Bytes;
+using records::ReadOne;
+using records::WriteOne;
 
 // The caption label's tag of an element.
 CString TagOf(CFlowObject* e) { return e->GetMessageLabel() ? e->GetMessageLabel()->GetTag() : CString(); }
@@ -448,28 +453,6 @@ TEST(FlowSubroutine, DeletingACallerMidCallDropsItsCall)
     EXPECT_FALSE(s.head->IsBusy());
     b.Run(30);
     EXPECT_EQ(c.start->GetCallDepth(), 0);
-}
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes WriteOne(CObject* part, WORD version)
-{
-    CArchive ar;
-    ar.SetVersion(version);
-    ar.WriteObject(part);
-    return ar.GetBuffer();
-}
-
-template <class T>
-std::unique_ptr<T> ReadOne(const Bytes& data, WORD version)
-{
-    CArchive ar(data);
-    ar.SetVersion(version);
-    std::unique_ptr<CObject> p(ar.ReadNewObject(RUNTIME_CLASS(CPart)));
-    EXPECT_EQ(ar.BytesLeft(), 0u);
-    std::unique_ptr<T> out(dynamic_cast<T*>(p.get()));
-    if (out) p.release();
-    return out;
 }
 
 TEST(FlowSubroutineRecords, CallRoundTrip)
