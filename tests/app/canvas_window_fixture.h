@@ -155,6 +155,43 @@ protected:
         return part;
     }
 
+    // A flowchart that counts, built from the toolbars as a pupil builds it:
+    // x = 0, one added to x, x displayed and half a second waited on each
+    // pass, the wait's exit led back onto the wire into the adding (out to
+    // the left of the elements, up, and across), with a monitor and a
+    // display box beside it.  The five elements stand at the heights given.
+    struct CountingFlowchart {
+        CPart *start, *zero, *add, *show, *wait, *monitor, *box;
+    };
+    CountingFlowchart AddCountingFlowchart(const int (&heights)[5])
+    {
+        constexpr int kFlowchartBar = 476, kVariableBar = 599, kDisplayBar = 588, kViewerBar = 593;
+        CountingFlowchart c{};
+        c.start = AddFromToolbar(kFlowchartBar, 33851, QPoint(200, heights[0]));
+        c.zero = AddFromToolbar(kVariableBar, 33860, QPoint(200, heights[1]));
+        c.add = AddFromToolbar(kVariableBar, 33861, QPoint(200, heights[2]));
+        c.show = AddFromToolbar(kDisplayBar, 33869, QPoint(200, heights[3]));
+        c.wait = AddFromToolbar(kFlowchartBar, 33853, QPoint(200, heights[4]));
+        c.monitor = AddFromToolbar(kViewerBar, 33892, QPoint(600, 150));
+        c.box = AddFromToolbar(kDisplayBar, 33899, QPoint(600, 420));
+        if (!(c.start && c.zero && c.add && c.show && c.wait && c.monitor && c.box)) {
+            ADD_FAILURE() << "a counting flowchart's part could not be added";
+            return c;
+        }
+        Drag(End(c.start, 0), End(c.zero, 0));
+        Drag(End(c.zero, 1), End(c.add, 0));
+        Drag(End(c.add, 1), End(c.show, 0));
+        Drag(End(c.show, 1), End(c.wait, 0));
+        const CPoint out = End(c.wait, 1), into = End(c.add, 0), from = End(c.zero, 1);
+        const CPoint below(out.x - 150, out.y + 20), beside(out.x - 150, (from.y + into.y) / 2);
+        Drag(out, below);
+        Drag(below, beside);
+        Drag(beside, CPoint(from.x, beside.y));
+        // Half a second, typed as on the wait's property toolbar.
+        EXPECT_EQ(c.wait->OnPropertyCommand(36053, "0.5"), 65);
+        return c;
+    }
+
     // With WB_SHOTS_DIR set, saves the window's design there under a name,
     // to be opened in the workbench and looked at.
     void SaveForShots(const char* name)

@@ -466,7 +466,6 @@ TEST_F(PupilSees, TheSignsMessageStandsInItsPanel)
 namespace {
 constexpr int kFlowchartBar = 476;
 constexpr int kChipBar = 467;
-constexpr int kViewerBar = 593;
 } // namespace
 
 // A flowchart counts, x = 0, then one added to x, x displayed and half a
@@ -476,29 +475,13 @@ constexpr int kViewerBar = 593;
 TEST_F(PupilSees, FlowchartPanelsDrawTheirNewTextInPlaceOfTheOld)
 {
     m_app->GetMainFrame()->show();
-    auto* start = AddFromToolbar(kFlowchartBar, 33851, QPoint(200, 80));
-    auto* zero = AddFromToolbar(599, 33860, QPoint(200, 200));
-    auto* add = AddFromToolbar(599, 33861, QPoint(200, 320));
-    auto* show = AddFromToolbar(588, 33869, QPoint(200, 440));
-    auto* wait = AddFromToolbar(kFlowchartBar, 33853, QPoint(200, 560));
-    auto* monitor = dynamic_cast<CMonitor*>(AddFromToolbar(kViewerBar, 33892, QPoint(600, 150)));
-    auto* box = AddFromToolbar(588, 33899, QPoint(600, 420));
-    ASSERT_TRUE(start && zero && add && show && wait && monitor && box);
-    Drag(End(start, 0), End(zero, 0));
-    Drag(End(zero, 1), End(add, 0));
-    Drag(End(add, 1), End(show, 0));
-    Drag(End(show, 1), End(wait, 0));
-    // Back from the wait to the adding, so that the flowchart counts on: a
-    // wire out to the left of the elements, up, and onto the middle of the
-    // wire that comes into the adding.
-    const CPoint out = End(wait, 1), into = End(add, 0), from = End(zero, 1);
-    const CPoint below(out.x - 150, out.y + 20), beside(out.x - 150, (from.y + into.y) / 2);
-    Drag(out, below);
-    Drag(below, beside);
-    Drag(beside, CPoint(from.x, beside.y));
-    ASSERT_TRUE(dynamic_cast<CComponent*>(wait)->GetTerminal(1)->IsJoined());
-    // Half a second, typed as on the wait's property toolbar.
-    ASSERT_EQ(wait->OnPropertyCommand(36053, "0.5"), 65);
+    const CountingFlowchart chart = AddCountingFlowchart({80, 200, 320, 440, 560});
+    ASSERT_FALSE(HasFailure());
+    CPart* const start = chart.start;
+    auto* monitor = dynamic_cast<CMonitor*>(chart.monitor);
+    CPart* const box = chart.box;
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(dynamic_cast<CComponent*>(chart.wait)->GetTerminal(1)->IsJoined());
     QCoreApplication::processEvents();
     // A first full drawing, then the run on the window's step timer.
     Port()->repaint();

@@ -126,7 +126,6 @@ protected:
 
 constexpr int kFlowchartBar = 476;
 constexpr int kChipBar = 467;
-constexpr int kViewerBar = 593;
 
 CPart* StartButtonOf(CPart* start)
 {
@@ -143,26 +142,10 @@ CPart* StartButtonOf(CPart* start)
 TEST_F(PupilView, FlowchartCounting)
 {
     m_app->GetMainFrame()->show();
-    auto* start = AddFromToolbar(kFlowchartBar, 33851, QPoint(200, 140));
-    auto* zero = AddFromToolbar(599, 33860, QPoint(200, 240));
-    auto* add = AddFromToolbar(599, 33861, QPoint(200, 330));
-    auto* show = AddFromToolbar(588, 33869, QPoint(200, 420));
-    auto* wait = AddFromToolbar(kFlowchartBar, 33853, QPoint(200, 510));
-    auto* monitor = AddFromToolbar(kViewerBar, 33892, QPoint(600, 150));
-    auto* box = AddFromToolbar(588, 33899, QPoint(600, 420));
-    ASSERT_TRUE(start && zero && add && show && wait && monitor && box);
-    Drag(End(start, 0), End(zero, 0));
-    Drag(End(zero, 1), End(add, 0));
-    Drag(End(add, 1), End(show, 0));
-    Drag(End(show, 1), End(wait, 0));
-    const CPoint out = End(wait, 1), into = End(add, 0), from = End(zero, 1);
-    const CPoint below(out.x - 150, out.y + 20), beside(out.x - 150, (from.y + into.y) / 2);
-    Drag(out, below);
-    Drag(below, beside);
-    Drag(beside, CPoint(from.x, beside.y));
-    ASSERT_EQ(wait->OnPropertyCommand(36053, "0.5"), 65);
+    const CountingFlowchart chart = AddCountingFlowchart({140, 240, 330, 420, 510});
+    ASSERT_FALSE(HasFailure());
     Save("flow_count.zrn");
-    const CPoint button = StartButtonOf(start)->GetRect().CenterPoint();
+    const CPoint button = StartButtonOf(chart.start)->GetRect().CenterPoint();
     QStringList steps = ClickAt(button);
     steps << "mousemove 1200 700" << "sleep 4";
     Shot("flow_panels_counting", "flow_count.zrn", steps);
