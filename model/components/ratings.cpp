@@ -76,6 +76,7 @@ void CComponent::DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ow
 bool CComponent::RatingTest()
 {
     m_ratingTest.valid = false;
+    m_ratingTest.settled = false;
     CCircuit* design = GetDesign();
     const bool indestructible = design && design->TestOptions(OPT_INDESTRUCTIBLE);
     // The plain test answers only when it found no rating passed; otherwise
@@ -350,20 +351,37 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, do
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
 {
     // A part that moved is told first, by its terminals' values, about 20
-    // instructions in; the kept test's plain compares come after them.  The
-    // yes of a resistor asks about 140 instructions, 45 of them each
-    // terminal's.
-    const CRatingTestInputs& k = m_ratingTest;
+    // instructions in; the kept test's plain compares come after them.
+    CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
-    if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
-    // The reference terminal of the base class follows from the terminals
-    // (their order and joins).  The joins are gathered into a mask and
-    // compared once: a compare a terminal took 5 instructions.
+    CTerminal* const* terminals = m_terminals.data();
+    // The joins are gathered into a mask and compared once: a compare a
+    // terminal took 5 instructions.  (The reference terminal of the base
+    // class follows from the terminals, their order and joins.)
     uint32_t joined = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const CTerminal* t = m_terminals[i];
-        if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i]) return false;
-        joined |= static_cast<uint32_t>(t->IsJoined()) << i;
+    if (k.settled && m_nSettledEdits == pass.edits) {
+        // The full test said yes at this edit count, and since then the
+        // part has not read back (ReadSolution forgets it), its rating test
+        // has not run (RatingTest forgets it), its terminals' arrows, levels
+        // and sides have not been set (they tell the part) and the
+        // thresholds stand (the design tells its parts when they move).  So
+        // each terminal's arrow and level show the values it holds, as that
+        // test found: only the values themselves, and what the count leaves
+        // out (the joins, the ratings, the selection), are asked again.  The
+        // full test took about 45 instructions a terminal, this one about 15.
+        if (k.count != n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            const CTerminal* t = terminals[i];
+            if (!t->HoldsItsValues(pass.nodeValues) || t != k.terminals[i]) return false;
+            joined |= static_cast<uint32_t>(t->IsJoined()) << i;
+        }
+    } else {
+        if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
+        for (size_t i = 0; i < n; ++i) {
+            const CTerminal* t = terminals[i];
+            if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i]) return false;
+            joined |= static_cast<uint32_t>(t->IsJoined()) << i;
+        }
     }
     if (joined != k.joined) return false;
     if (m_bPowerAlarm || IsSelected() || pass.indestructible != k.indestructible ||
@@ -375,7 +393,10 @@ bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
         return false;
     // A part of kind 7 is tested against the logic supply's rails (the
     // kind, and so whether there are rails, is the class's).
-    return !k.rails || (same(k.railHigh, pass.logicSupply) && same(k.railLow, 0.0));
+    if (k.rails && !(same(k.railHigh, pass.logicSupply) && same(k.railLow, 0.0))) return false;
+    k.settled = true;
+    m_nSettledEdits = pass.edits;
+    return true;
 }
 
 void CComponent::TakeUnchangedSolution()
