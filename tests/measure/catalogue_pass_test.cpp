@@ -515,6 +515,11 @@ EditedRun RunEditedBoards(PassMode mode)
     d->OnSimulationStopped();
     EXPECT_EQ(CEditGeneration::count, editsBeforeReset);
     passes(50);
+    // The stubs show their voltage levels from the reset on, as those of a
+    // design read from a file that shows them do.
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p; p = p->GetNextSibling())
+        if (auto* c = dynamic_cast<CComponent*>(p))
+            for (int i = 0; i < c->GetTerminalCount(); ++i) c->GetTerminal(i)->m_wLevelStyle = LEVEL_DEFAULT;
     d->ResetRun(0);
     passes(50);
     // The input thresholds alone moved, as a design file's settings are
