@@ -350,53 +350,59 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, do
 
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
 {
+    // What the design counts nowhere, asked on both ways: the part's power
+    // alarm, selection, look and ratings, the design's option and, for a
+    // part of kind 7 (the kind, and so whether there are rails, is the
+    // class's), the logic supply's rails.
+    const auto keptNumbersHold = [this, &pass]() {
+        const CRatingTestInputs& k = m_ratingTest;
+        const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+        return !m_bPowerAlarm && !IsSelected() && pass.indestructible == k.indestructible &&
+               k.alternate == (m_bAlternateLook != 0) && same(k.power, m_dPower) && same(k.maxP, m_dMaxP) &&
+               same(k.maxI, m_dMaxI) && same(k.maxV, m_dMaxV) && same(k.maxRV, m_dMaxRV) &&
+               (!k.rails || (same(k.railHigh, pass.logicSupply) && same(k.railLow, 0.0)));
+    };
     // A part that moved is told first, by its terminals' values, about 20
     // instructions in; the kept test's plain compares come after them.
-    CRatingTestInputs& k = m_ratingTest;
-    const size_t n = m_terminals.size();
-    CTerminal* const* terminals = m_terminals.data();
-    // The joins are gathered into a mask and compared once: a compare a
-    // terminal took 5 instructions.  (The reference terminal of the base
-    // class follows from the terminals, their order and joins.)
-    uint32_t joined = 0;
-    if (k.settled && m_nSettledEdits == pass.edits) {
-        // The full test said yes at this edit count, and since then the
-        // part has not read back (ReadSolution forgets it), its rating test
-        // has not run (RatingTest forgets it), its terminals' arrows, levels
-        // and sides have not been set (they tell the part) and the
-        // thresholds stand (the design tells its parts when they move).  So
-        // each terminal's arrow and level show the values it holds, as that
-        // test found: only the values themselves, and what the count leaves
-        // out (the joins, the ratings, the selection), are asked again.  The
-        // full test took about 45 instructions a terminal, this one about 15.
-        if (k.count != n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            const CTerminal* t = terminals[i];
-            if (!t->HoldsItsValues(pass.nodeValues) || t != k.terminals[i]) return false;
-            joined |= static_cast<uint32_t>(t->IsJoined()) << i;
-        }
-    } else {
+    const auto full = [this, &pass, keptNumbersHold]() __attribute__((noinline)) {
+        CRatingTestInputs& k = m_ratingTest;
+        const size_t n = m_terminals.size();
         if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
+        // The reference terminal of the base class follows from the
+        // terminals (their order and joins).  The joins are gathered into a
+        // mask and compared once: a compare a terminal took 5 instructions.
+        uint32_t joined = 0;
         for (size_t i = 0; i < n; ++i) {
-            const CTerminal* t = terminals[i];
+            const CTerminal* t = m_terminals[i];
             if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i]) return false;
             joined |= static_cast<uint32_t>(t->IsJoined()) << i;
         }
+        if (joined != k.joined || !keptNumbersHold()) return false;
+        k.settled = true;
+        m_nSettledEdits = pass.edits;
+        return true;
+    };
+    const CRatingTestInputs& k = m_ratingTest;
+    const size_t n = m_terminals.size();
+    if (!k.settled || m_nSettledEdits != pass.edits || k.count != n) return full();
+    // The full test said yes at this edit count, and since then the part has
+    // not read back (ReadSolution forgets it), its rating test has not run
+    // (RatingTest forgets it), its terminals' arrows, levels and sides have
+    // not been set (they tell the part) and the thresholds stand (the design
+    // tells its parts when they move).  So each terminal's arrow and level
+    // show the values it holds, as that test found: only the values
+    // themselves, the joins and what the count leaves out are asked again.
+    // The full test took about 45 instructions a terminal, this one about
+    // 15; kept apart from it, the answer needs none of the registers it
+    // saves.
+    CTerminal* const* terminals = m_terminals.data();
+    uint32_t joined = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CTerminal* t = terminals[i];
+        if (!t->HoldsItsValues(pass.nodeValues) || t != k.terminals[i]) return false;
+        joined |= static_cast<uint32_t>(t->IsJoined()) << i;
     }
-    if (joined != k.joined) return false;
-    if (m_bPowerAlarm || IsSelected() || pass.indestructible != k.indestructible ||
-        k.alternate != (m_bAlternateLook != 0))
-        return false;
-    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
-    if (!same(k.power, m_dPower) || !same(k.maxP, m_dMaxP) || !same(k.maxI, m_dMaxI) || !same(k.maxV, m_dMaxV) ||
-        !same(k.maxRV, m_dMaxRV))
-        return false;
-    // A part of kind 7 is tested against the logic supply's rails (the
-    // kind, and so whether there are rails, is the class's).
-    if (k.rails && !(same(k.railHigh, pass.logicSupply) && same(k.railLow, 0.0))) return false;
-    k.settled = true;
-    m_nSettledEdits = pass.edits;
-    return true;
+    return joined == k.joined && keptNumbersHold();
 }
 
 void CComponent::TakeUnchangedSolution()
