@@ -304,6 +304,8 @@ void CComponent::UseAlternateLook()
 {
     CPartCircuit::UseAlternateLook();
     m_bAlternateLook = 1;
+    // The kept rating test holds the look it ran under.
+    ForgetSettledPass();
     if (m_pVisual && m_pVisual->GetAlternate()) m_pVisual = m_pVisual->GetAlternate();
 }
 

@@ -179,8 +179,8 @@ public:
     // The last settled test's yes may not be taken on trust: something the
     // edit count leaves out wrote what the test reads of a terminal (its
     // arrow, level display or side: a reset or stop of the run, a style, a
-    // turn), or the thresholds moved.  Asked by the part's terminals and
-    // the design.
+    // turn), the part took its alternate look, or the thresholds moved.
+    // Asked by the part's terminals, UseAlternateLook and the design.
     void ForgetSettledPass() { m_ratingTest.settled = false; }
     virtual void LoadRatings(UINT stringId);
     virtual void ResetSimulation() {}
