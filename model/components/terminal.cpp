@@ -50,9 +50,11 @@ CTerminal::CTerminal(int side, CPoint pin, uint16_t node, int kind, DWORD extra)
 
 void CTerminal::TellOwnerDisplayMoved()
 {
-    // Rare (an edit, a reset or stop of the run), so the cast is cheap
-    // enough; a part's own read-back forgets its test without asking here.
-    if (auto* owner = dynamic_cast<CComponent*>(m_pOwner)) owner->ForgetSettledPass();
+    // Every owner is a component (only CComponent and its classes set it),
+    // so no cast is tested: a seven-segment display's segments set their
+    // common pin's current twice in every after-step.  A part's own
+    // read-back forgets its test without asking here.
+    if (m_pOwner) static_cast<CComponent*>(m_pOwner)->ForgetSettledPass();
 }
 
 void CTerminal::LayOut(int side, CPoint pin)
