@@ -538,6 +538,9 @@ private:
     bool m_bPassCaches = true;
     int m_nLastResolves = 0;
     int m_nLastSettled = 0;
+    // The input thresholds of the last pass's settled tests, their bits:
+    // when they move the parts forget their kept yes (FinishStep).
+    uint64_t m_nSettledLow = 0, m_nSettledHigh = 0;
     bool m_bLastCapped = false;
     bool m_bLastInterrupted = false;
     // Twice the re-solves the last interrupted pass had made: the redone

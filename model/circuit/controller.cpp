@@ -11,6 +11,7 @@
 #include "platform/strings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -629,8 +630,18 @@ void CCircuit::FinishStep()
     size_t steps = 0;
     int settledCount = 0;
     if (m_bPassCaches) {
-        const CSettledPass pass{values, GetInputLowThreshold(), GetInputHighThreshold(), GetLogicSupplyVoltage(),
-                                TestOptions(OPT_INDESTRUCTIBLE) != 0};
+        // A part's kept yes stands while the edit count stands and no
+        // terminal of its told it otherwise; the thresholds, which set the
+        // level displays, are the design's, and it tells its parts itself
+        // when they move (the logic dialog, a design's settings read).
+        const double low = GetInputLowThreshold(), high = GetInputHighThreshold();
+        if (m_nSettledLow != std::bit_cast<uint64_t>(low) || m_nSettledHigh != std::bit_cast<uint64_t>(high)) {
+            m_nSettledLow = std::bit_cast<uint64_t>(low);
+            m_nSettledHigh = std::bit_cast<uint64_t>(high);
+            for (size_t i = 0; i < count; ++i) parts[i]->ForgetSettledPass();
+        }
+        const CSettledPass pass{values, low, high, GetLogicSupplyVoltage(), TestOptions(OPT_INDESTRUCTIBLE) != 0,
+                                static_cast<uint32_t>(CEditGeneration::count)};
         for (size_t i = 0; i < count; ++i) {
             CComponent* c = parts[i];
             if (broken[i]) {

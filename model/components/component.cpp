@@ -282,6 +282,7 @@ int CComponent::IsBroken() { return GetExplosion() ? 1 : 0; }
 void CComponent::ReadSolution(const double* nodeValues)
 {
     ++m_nReadBacks;
+    ForgetSettledPass();
     CCircuit* design = GetDesign();
     double low = design ? design->GetInputLowThreshold() : 0.805;
     double high = design ? design->GetInputHighThreshold() : 1.995;
@@ -303,6 +304,8 @@ void CComponent::UseAlternateLook()
 {
     CPartCircuit::UseAlternateLook();
     m_bAlternateLook = 1;
+    // The kept rating test holds the look it ran under.
+    ForgetSettledPass();
     if (m_pVisual && m_pVisual->GetAlternate()) m_pVisual = m_pVisual->GetAlternate();
 }
 

@@ -34,6 +34,12 @@ struct CSettledPass {
     double low, high;     // the input thresholds the read-back uses
     double logicSupply;   // the high rail of the logic family's parts (kind 7)
     bool indestructible;  // the design's option: no rating test breaks a part
+    // The edit count (CEditGeneration), its low 32 bits.  A part whose
+    // full settled test said yes at this count, and that has neither read
+    // back, nor run its rating test, nor had its terminals' arrows, levels
+    // or sides set, nor seen the thresholds move since, asks only what
+    // the count leaves out (CComponent::ReadBackAndRatingSettled).
+    uint32_t edits;
 };
 
 // Reads "=%lf" right after the key's first occurrence in text.
@@ -170,6 +176,12 @@ public:
     // What ReadSolution leaves to do on a part that sits out: the collected
     // currents start again from 0.
     void TakeUnchangedSolution();
+    // The last settled test's yes may not be taken on trust: something the
+    // edit count leaves out wrote what the test reads of a terminal (its
+    // arrow, level display or side: a reset or stop of the run, a style, a
+    // turn), the part took its alternate look, or the thresholds moved.
+    // Asked by the part's terminals, UseAlternateLook and the design.
+    void ForgetSettledPass() { m_ratingTest.settled = false; }
     virtual void LoadRatings(UINT stringId);
     virtual void ResetSimulation() {}
     virtual void ResetState() {}
@@ -274,6 +286,13 @@ protected:
     // parts (cells, earths, timers, capacitors) move every pass and never
     // read it.
     bool m_bKeepsRatingTest = false;
+
+private:
+    // Beside the flag above, where the pointer after it left room: the
+    // settled test's edit count (CRatingTestInputs::settled).
+    uint32_t m_nSettledEdits = 0;
+
+protected:
     // Called by the constructor of a class that rates every terminal, keeps
     // the base's GetReferenceTerminal and, unless ownRails, the base's
     // GetSupplyRails (rails for kind 7 only), passing its own runtime class:
@@ -306,6 +325,11 @@ private:
         bool indestructible = false;
         bool alternate = false;
         bool rails = false;
+        // The last full settled test said yes at the edit count
+        // m_nSettledEdits (CSettledPass::edits), and since then the part has
+        // not read back, run its rating test or been told to forget it
+        // (ForgetSettledPass).
+        bool settled = false;
         uint8_t count = 0;
         uint32_t readBacks = 0;
         uint32_t joined = 0;

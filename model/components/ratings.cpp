@@ -76,6 +76,7 @@ void CComponent::DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ow
 bool CComponent::RatingTest()
 {
     m_ratingTest.valid = false;
+    m_ratingTest.settled = false;
     CCircuit* design = GetDesign();
     const bool indestructible = design && design->TestOptions(OPT_INDESTRUCTIBLE);
     // The plain test answers only when it found no rating passed; otherwise
@@ -349,33 +350,64 @@ void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, do
 
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
 {
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    // What the design counts nowhere and may be written directly, asked on
+    // both ways: the part's selection and ratings, the design's option and,
+    // for a part of kind 7 (the kind, and so whether there are rails, is
+    // the class's), the logic supply's rails.
+    const auto unseenNumbersHold = [this, &pass, same]() {
+        const CRatingTestInputs& k = m_ratingTest;
+        return !IsSelected() && pass.indestructible == k.indestructible && same(k.maxP, m_dMaxP) &&
+               same(k.maxI, m_dMaxI) && same(k.maxV, m_dMaxV) && same(k.maxRV, m_dMaxRV) &&
+               (!k.rails || (same(k.railHigh, pass.logicSupply) && same(k.railLow, 0.0)));
+    };
     // A part that moved is told first, by its terminals' values, about 20
-    // instructions in; the kept test's plain compares come after them.  The
-    // yes of a resistor asks about 140 instructions, 45 of them each
-    // terminal's.
+    // instructions in; the kept test's plain compares come after them.
+    const auto full = [this, &pass, same, unseenNumbersHold]() __attribute__((noinline)) {
+        CRatingTestInputs& k = m_ratingTest;
+        const size_t n = m_terminals.size();
+        if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
+        // The reference terminal of the base class follows from the
+        // terminals (their order and joins).  The joins are gathered into a
+        // mask and compared once: a compare a terminal took 5 instructions.
+        uint32_t joined = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const CTerminal* t = m_terminals[i];
+            if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i]) return false;
+            joined |= static_cast<uint32_t>(t->IsJoined()) << i;
+        }
+        // The power alarm, the power and the look: only the rating test
+        // writes the first two, and the part's look changes in
+        // UseAlternateLook alone, which forgets the kept yes.
+        if (joined != k.joined || m_bPowerAlarm || k.alternate != (m_bAlternateLook != 0) || !same(k.power, m_dPower) ||
+            !unseenNumbersHold())
+            return false;
+        k.settled = true;
+        m_nSettledEdits = pass.edits;
+        return true;
+    };
     const CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
-    if (!k.valid || k.count != n || k.readBacks != m_nReadBacks) return false;
-    // The reference terminal of the base class follows from the terminals
-    // (their order and joins).  The joins are gathered into a mask and
-    // compared once: a compare a terminal took 5 instructions.
+    if (!k.settled || m_nSettledEdits != pass.edits || k.count != n) return full();
+    // The full test said yes at this edit count, and since then the part has
+    // not read back (ReadSolution forgets it), its rating test has not run
+    // (RatingTest forgets it), its look has not changed (UseAlternateLook
+    // forgets it), its terminals' arrows, levels and sides have not been set
+    // (they tell the part) and the thresholds stand (the design tells its
+    // parts when they move).  So each terminal's arrow and level
+    // show the values it holds, as that test found: only the values
+    // themselves, the joins and what may be written unseen are asked again.
+    // The full test took about 45 instructions a terminal, this one about
+    // 15; kept apart from it, the answer needs none of the registers it
+    // saves.
+    CTerminal* const* terminals = m_terminals.data();
     uint32_t joined = 0;
     for (size_t i = 0; i < n; ++i) {
-        const CTerminal* t = m_terminals[i];
-        if (!t->ReadsBackAsBefore(pass.nodeValues, pass.low, pass.high) || t != k.terminals[i]) return false;
+        const CTerminal* t = terminals[i];
+        if (!t->HoldsItsValues(pass.nodeValues) || t != k.terminals[i]) return false;
         joined |= static_cast<uint32_t>(t->IsJoined()) << i;
     }
-    if (joined != k.joined) return false;
-    if (m_bPowerAlarm || IsSelected() || pass.indestructible != k.indestructible ||
-        k.alternate != (m_bAlternateLook != 0))
-        return false;
-    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
-    if (!same(k.power, m_dPower) || !same(k.maxP, m_dMaxP) || !same(k.maxI, m_dMaxI) || !same(k.maxV, m_dMaxV) ||
-        !same(k.maxRV, m_dMaxRV))
-        return false;
-    // A part of kind 7 is tested against the logic supply's rails (the
-    // kind, and so whether there are rails, is the class's).
-    return !k.rails || (same(k.railHigh, pass.logicSupply) && same(k.railLow, 0.0));
+    return joined == k.joined && unseenNumbersHold();
 }
 
 void CComponent::TakeUnchangedSolution()

@@ -1,6 +1,7 @@
 #include "model/components/terminal.h"
 
 #include "model/circuit/circuit.h"
+#include "model/components/component.h"
 #include "model/parts/part_records.h"
 #include "model/parts/partcircuit.h"
 
@@ -47,9 +48,19 @@ CTerminal::CTerminal(int side, CPoint pin, uint16_t node, int kind, DWORD extra)
     CreatePinMarker();
 }
 
+void CTerminal::TellOwnerDisplayMoved()
+{
+    // Every owner is a component (only CComponent and its classes set it),
+    // so no cast is tested: a seven-segment display's segments set their
+    // common pin's current twice in every after-step.  A part's own
+    // read-back forgets its test without asking here.
+    if (m_pOwner) static_cast<CComponent*>(m_pOwner)->ForgetSettledPass();
+}
+
 void CTerminal::LayOut(int side, CPoint pin)
 {
     int len = GetStubLength(m_nKind);
+    TellOwnerDisplayMoved();
     m_nOrientation = side & 3;
     switch (m_nOrientation) {
     case 0:
@@ -98,6 +109,7 @@ int CTerminal::SideFromOwner(const CRect& owner) const
 
 void CTerminal::TakeSideFromOwner(const CRect& owner)
 {
+    TellOwnerDisplayMoved();
     m_nOrientation = SideFromOwner(owner);
     if (CPart* marker = m_bHasPinMarker ? GetFirstChild() : nullptr) {
         CRect r = m_rect;
@@ -123,6 +135,7 @@ CWire* CTerminal::GetJoinedWire() const
 
 WORD CTerminal::SetStyle(int fixed)
 {
+    TellOwnerDisplayMoved();
     m_wLevelStyle = fixed ? LEVEL_FIXED_MARKER : LEVEL_NONE;
     return m_wLevelStyle;
 }
@@ -166,13 +179,19 @@ int CTerminal::ReadSolution(const double* nodeValues, int disconnected, double l
         m_nLevelCode = 4;
         m_wLevelStyle = LEVEL_NONE;
         m_wLevelNumber = 0;
-        if (joined && joined->m_wLevelStyle == LEVEL_NONE) joined->m_wLevelStyle = LEVEL_DEFAULT;
+        if (joined && joined->m_wLevelStyle == LEVEL_NONE) {
+            joined->m_wLevelStyle = LEVEL_DEFAULT;
+            joined->TellOwnerDisplayMoved();
+        }
         return 3;
     }
     int result = 0;
     if (m_bBroken) {
         m_bBroken = 0;
-        if (auto* joined = dynamic_cast<CTerminal*>(GetJoinedWire())) joined->m_wLevelStyle = LEVEL_DEFAULT;
+        if (auto* joined = dynamic_cast<CTerminal*>(GetJoinedWire())) {
+            joined->m_wLevelStyle = LEVEL_DEFAULT;
+            joined->TellOwnerDisplayMoved();
+        }
         result = 0x31;
     }
     if (UpdateCurrentDirection()) result |= 8;
@@ -186,6 +205,7 @@ void CTerminal::OnSimulationStopped()
 {
     m_nDirection = 3;
     if (m_wLevelStyle != LEVEL_FIXED_MARKER) m_wLevelStyle = LEVEL_NONE;
+    TellOwnerDisplayMoved();
 }
 
 void CTerminal::OnSimulationReset()
@@ -193,6 +213,7 @@ void CTerminal::OnSimulationReset()
     m_nDirection = 0;
     m_nLevelCode = 4;
     if (GetJoinedWire() == this) m_wLevelStyle = LEVEL_DEFAULT;
+    TellOwnerDisplayMoved();
 }
 
 void CTerminal::JoinConnections(CPartTree* design)
@@ -275,4 +296,5 @@ void CTerminal::Serialize(CArchive& ar)
     if (version >= 4) ar >> m_wFlagsWord;
     if (HasFamily(version)) ar >> w;
     if (IsVersionAtLeast(version, 4275, 8369)) ar >> m_dwExtra;
+    TellOwnerDisplayMoved();
 }

@@ -75,6 +75,13 @@ public:
         return code == m_nLevelCode && style == m_wLevelStyle && number == m_wLevelNumber;
     }
     void TakeUnchangedSolution() { m_dPendingCurrent = 0.0; }
+    // The node's value and the collected current are, to the bit, those
+    // read last time: what ReadsBackAsBefore asks first.
+    bool HoldsItsValues(const double* nodeValues) const
+    {
+        return std::bit_cast<uint64_t>(nodeValues[m_wNode]) == std::bit_cast<uint64_t>(m_dVoltage) &&
+               std::bit_cast<uint64_t>(m_dPendingCurrent) == std::bit_cast<uint64_t>(m_dCurrent);
+    }
     virtual int IsMechanical() { return 0; }
     // Adds the proxy child over the stub that passes presses to the terminal.
     virtual void CreatePinMarker();
@@ -93,7 +100,11 @@ public:
     CRect GetLevelRect() const;
 
     // ---- plain operations ----
-    void SetCurrent(double current) { m_dCurrent = current; }
+    void SetCurrent(double current)
+    {
+        m_dCurrent = current;
+        TellOwnerDisplayMoved();
+    }
     double GetCurrent() const { return m_dCurrent; }
     double GetVoltage() const { return m_dVoltage; }
     // Direction 1 or 2 of the current arrow, 0 below 5 nA; 1 when it changed.
@@ -136,6 +147,10 @@ public:
     // Lays the stub out from the pin for the side and kind.
     void LayOut(int side, CPoint pin);
     CPart* GetOwner() const { return m_pOwner; }
+    // The arrow, the level display, the side or the current read back were
+    // set otherwise than by the owner's read-back: the owner's kept settled
+    // test no longer stands (CComponent::ForgetSettledPass).
+    void TellOwnerDisplayMoved();
 
     double m_dVoltage = 0.0;
     // The current read back last; the one being collected in a pass is

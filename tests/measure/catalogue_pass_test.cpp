@@ -15,6 +15,7 @@
 #include "components/spst.h"
 #include "components/toggle.h"
 #include "model/designfile/view_settings.h"
+#include "model/parts/edit_generation.h"
 #include "platform/random15.h"
 
 #include <gtest/gtest.h>
@@ -502,6 +503,37 @@ EditedRun RunEditedBoards(PassMode mode)
     passes(100);
     EXPECT_EQ(green->GetTerminal(0)->GetNode(), feed->GetTerminal(1)->GetNode());
     EXPECT_EQ(green->GetTerminal(1)->GetNode(), q->GetTerminal(0)->GetNode());
+    // The run reset with nothing edited, as a redraw of the design resets
+    // it: every arrow and level display starts again from rest while the
+    // values stand, so the parts that had settled must show them again.
+    const uint64_t editsBeforeReset = CEditGeneration::count;
+    d->ResetRun(0);
+    EXPECT_EQ(CEditGeneration::count, editsBeforeReset);
+    passes(50);
+    // The run stopped with no reset after it (the arrows and levels put
+    // away), and passes made on.
+    d->OnSimulationStopped();
+    EXPECT_EQ(CEditGeneration::count, editsBeforeReset);
+    passes(50);
+    // The stubs show their voltage levels from the reset on, as those of a
+    // design read from a file that shows them do.
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p; p = p->GetNextSibling())
+        if (auto* c = dynamic_cast<CComponent*>(p))
+            for (int i = 0; i < c->GetTerminalCount(); ++i) c->GetTerminal(i)->m_wLevelStyle = LEVEL_DEFAULT;
+    d->ResetRun(0);
+    passes(50);
+    // The input thresholds alone moved, as a design file's settings are
+    // read into the design, then put back: the levels shown beside settled
+    // parts' stubs (4.3 V behind a divider, the lamps' anodes) move with
+    // them though no value does.
+    const double low = d->m_dInputLowThreshold, high = d->m_dInputHighThreshold;
+    d->m_dInputLowThreshold = 4.0;
+    d->m_dInputHighThreshold = 5.0;
+    EXPECT_EQ(CEditGeneration::count, editsBeforeReset);
+    passes(50);
+    d->m_dInputLowThreshold = low;
+    d->m_dInputHighThreshold = high;
+    passes(50);
     // The logic supply's word alone lowered to 3 V, as a design file's
     // settings are read into the design (the settings dialog also changes
     // the gates' output current and models, which moves their values).  The
@@ -521,7 +553,7 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
     const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
     const EditedRun plain = RunEditedBoards(PassMode::kPlain);
-    ASSERT_EQ(fast.loadAmps.size(), 20u);
+    ASSERT_EQ(fast.loadAmps.size(), 25u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
