@@ -273,7 +273,7 @@ void CSparseLU::Rebuild()
     std::vector<int> rowStart(static_cast<size_t>(m) + 1, 0);
     for (int r = 0; r < m; ++r)
         rowStart[static_cast<size_t>(r) + 1] = rowStart[static_cast<size_t>(r)] + static_cast<int>(rows[static_cast<size_t>(r)].size());
-    std::vector<int> col(static_cast<size_t>(rowStart.back()));
+    std::vector<uint16_t> col(static_cast<size_t>(rowStart.back()));
     for (int r = 0; r < m; ++r) std::copy(rows[static_cast<size_t>(r)].begin(), rows[static_cast<size_t>(r)].end(), col.begin() + rowStart[static_cast<size_t>(r)]);
     std::vector<double> val(col.size(), 0.0);
     auto findIn = [&](int r, int c) {
@@ -323,7 +323,7 @@ void CSparseLU::BuildSchedule()
     // (row, slot) pairs by column, ascending by row because rows are visited
     // in order.
     std::vector<int> low(2 * static_cast<size_t>(lowStart.back()));
-    m_Back.assign(2 * static_cast<size_t>(upStart.back()), 0);
+    m_Back.assign(static_cast<size_t>(upStart.back()), 0);
     std::vector<int> lowFill(lowStart.begin(), lowStart.end() - 1), upFill(upStart.begin(), upStart.end() - 1);
     for (int r = 0; r < m; ++r)
         for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
@@ -333,9 +333,7 @@ void CSparseLU::BuildSchedule()
                 low[at] = r;
                 low[at + 1] = s;
             } else if (r < static_cast<int>(c)) {
-                const size_t at = 2 * static_cast<size_t>(upFill[c]++);
-                m_Back[at] = r;
-                m_Back[at + 1] = s;
+                m_Back[static_cast<size_t>(upFill[c]++)] = static_cast<uint16_t>(r);
             }
         }
     m_BackStart.swap(upStart);
@@ -372,9 +370,6 @@ void CSparseLU::BuildSchedule()
         if (m_RowStart[static_cast<size_t>(p) + 1] - u0 == 1 && m_Col[static_cast<size_t>(u0)] == p + 1 &&
             m_ElimStart[static_cast<size_t>(p) + 1] - m_ElimStart[static_cast<size_t>(p)] == 3 && e[1] == p + 1)
             m_Chain[static_cast<size_t>(p)] |= kChainDown;
-        if (m_BackStart[static_cast<size_t>(p) + 1] - m_BackStart[static_cast<size_t>(p)] == 1 &&
-            m_Back[2 * static_cast<size_t>(m_BackStart[static_cast<size_t>(p)])] == p - 1)
-            m_Chain[static_cast<size_t>(p)] |= kChainUp;
     }
 }
 
@@ -643,30 +638,22 @@ bool CSparseLU::Substitute(double* b, int end) const
     return true;
 }
 
-// Along a chain (column p holding row p - 1 alone above its diagonal)
-// rhs(p - 1) is complete after that one update and stays in a register.
+// Column by column from the last: w(p) = rhs(p) once every column beyond
+// p is done, value(p) = -w(p), and rhs(q) -= w(p) * f(q, p) for the rows q
+// above holding column p (their slots looked up: this is the reference;
+// the solves that remake only what changed go row by row in BackDue).
 bool CSparseLU::BackSubstitute(double* b, double* solution) const
 {
     const int m = Size();
     const double* val = m_Fac.data();
     const uint16_t* nodes = m_Nodes.data();
-    const uint8_t* chain = m_Chain.data();
     const int* backStart = m_BackStart.data();
-    const int* back = m_Back.data();
-    for (int p = m - 1; p >= 0;) {
-        double w = b[p];
-        for (;;) {
-            if (!std::isfinite(w)) return false;
-            solution[nodes[p]] = -w;
-            const int* e = back + 2 * backStart[p];
-            if (!(chain[p] & kChainUp)) {
-                for (const int* end = back + 2 * backStart[p + 1]; e != end; e += 2) b[e[0]] -= w * val[e[1]];
-                --p;
-                break;
-            }
-            w = b[p - 1] - w * val[e[1]];
-            --p;
-        }
+    const uint16_t* back = m_Back.data();
+    for (int p = m - 1; p >= 0; --p) {
+        const double w = b[p];
+        if (!std::isfinite(w)) return false;
+        solution[nodes[p]] = -w;
+        for (int i = backStart[p]; i < backStart[p + 1]; ++i) b[back[i]] -= w * val[Find(back[i], p)];
     }
     return true;
 }
@@ -771,12 +758,16 @@ int CSparseLU::MarkDirtyRows()
     const double* kept = m_FacFrom.data();
     uint64_t* dirty = m_Dirty.data();
     int first = m;
-    // Compared a block at a time: most rounds change nothing, or a few
-    // coefficients.
+    // What is left equal is told by one comparison of the whole tail
+    // (most solves change nothing); a tail that differs is walked a block
+    // at a time to its first changed block.  (Every block compared alone
+    // took 1.1k instructions a solve on the catalogue boards, by exclusive
+    // or 1.3k.)
     constexpr size_t kBlock = 8;
-    for (size_t i = 0; i < n; i += kBlock) {
+    size_t i = 0;
+    while (i < n && std::memcmp(a + i, kept + i, (n - i) * sizeof(double)) != 0) {
+        while (i + kBlock <= n && std::memcmp(a + i, kept + i, kBlock * sizeof(double)) == 0) i += kBlock;
         const size_t end = std::min(n, i + kBlock);
-        if (end - i == kBlock && std::memcmp(a + i, kept + i, kBlock * sizeof(double)) == 0) continue;
         for (size_t j = i; j < end; ++j) {
             if (SameBits(a[j], kept[j])) continue;
             const int row = static_cast<int>(std::upper_bound(m_RowStart.begin(), m_RowStart.end(), static_cast<int>(j)) -
@@ -784,6 +775,7 @@ int CSparseLU::MarkDirtyRows()
             SetBit(dirty, row);
             first = std::min(first, row);
         }
+        i = end;
     }
     if (first == m) return m;
     // Every row that takes an update from a row made again is made again.
@@ -871,7 +863,7 @@ bool CSparseLU::ForwardDue()
     const double* val = m_Fac.data();
     const int* diag = m_Diag.data();
     const int* rowStart = m_RowStart.data();
-    const int* col = m_Col.data();
+    const uint16_t* col = m_Col.data();
     const double* in = m_In.data();
     double* y = m_Y.data();
     uint64_t* due = m_Due.data();
@@ -913,9 +905,9 @@ bool CSparseLU::BackDue()
     const double* val = m_Fac.data();
     const int* diag = m_Diag.data();
     const int* rowStart = m_RowStart.data();
-    const int* col = m_Col.data();
+    const uint16_t* col = m_Col.data();
     const int* backStart = m_BackStart.data();
-    const int* back = m_Back.data();
+    const uint16_t* back = m_Back.data();
     const double* y = m_Y.data();
     double* wv = m_W.data();
     uint64_t* due = m_BackDue.data();
@@ -935,7 +927,7 @@ bool CSparseLU::BackDue()
             }
             if (SameBits(v, wv[q])) continue;
             wv[q] = v;
-            for (int i = backStart[q]; i < backStart[q + 1]; ++i) SetBit(due, back[2 * i]);
+            for (int i = backStart[q]; i < backStart[q + 1]; ++i) SetBit(due, back[i]);
         }
     }
     return true;

@@ -305,7 +305,7 @@ private:
     std::vector<int> m_Index;       // node -> active index, -1 when inactive
     // Filled structure, CSR by rows, columns ascending.
     std::vector<int> m_RowStart;
-    std::vector<int> m_Col;
+    std::vector<uint16_t> m_Col;  // active indices, below 65535 as node numbers are
     std::vector<double> m_Val;
     std::vector<int> m_Diag;
     // The elimination's schedule, worked out once per structure.  For pivot
@@ -317,15 +317,15 @@ private:
     // one column, never when there is none).
     static constexpr int kDenseTail = -1;
     std::vector<int> m_ElimStart, m_Elim;
-    // Back substitution: per column p, (row q < p, slot of coefficient(q, p))
-    // pairs from m_BackStart[p].
-    std::vector<int> m_BackStart, m_Back;
+    // Back substitution: per column p, the rows q < p holding it, from
+    // m_BackStart[p] (active indices are node numbers' kin: below 65535).
+    std::vector<int> m_BackStart;
+    std::vector<uint16_t> m_Back;
     // Links of chains (ladders, strings of parts): kChainDown when pivot p's
     // row beyond the diagonal is column p + 1 alone and its column below is
     // row p + 1 alone, so that eliminating it changes only rhs(p + 1) and
-    // the next diagonal; kChainUp when column p above the diagonal is row
-    // p - 1 alone.
-    static constexpr uint8_t kChainDown = 1, kChainUp = 2;
+    // the next diagonal.
+    static constexpr uint8_t kChainDown = 1;
     std::vector<uint8_t> m_Chain;
 
     // The kept factors (the elimination's result in the slots of m_Val)
