@@ -158,6 +158,8 @@ public:
     // With runs not kept every run makes its stamps one by one: the
     // reference for the kept runs.
     void SetRunsKept(bool on) { m_RunsKept = on; }
+    // Off: every solve substitutes over every row (the reference).
+    void SetSolveChangesOnly(bool on) { m_Lu.SetChangesOnly(on); }
     // Phase 2 on a stamp written down with its nodes (a part's record):
     // what Stamp does in that phase, inline.  Out of line, the call and
     // its dispatch took half of each of the read-back's 175 stamps a pass

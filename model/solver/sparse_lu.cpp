@@ -1,6 +1,7 @@
 #include "model/solver/sparse_lu.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,7 @@ void CSparseLU::Reset()
     m_Fac.clear();
     m_FacFrom.clear();
     m_FacValid = false;
+    m_KeptValid = false;
     m_Factorisations = 0;
     m_PartialFactorisations = 0;
     RestartTape(true);
@@ -271,7 +273,7 @@ void CSparseLU::Rebuild()
     std::vector<int> rowStart(static_cast<size_t>(m) + 1, 0);
     for (int r = 0; r < m; ++r)
         rowStart[static_cast<size_t>(r) + 1] = rowStart[static_cast<size_t>(r)] + static_cast<int>(rows[static_cast<size_t>(r)].size());
-    std::vector<int> col(static_cast<size_t>(rowStart.back()));
+    std::vector<uint16_t> col(static_cast<size_t>(rowStart.back()));
     for (int r = 0; r < m; ++r) std::copy(rows[static_cast<size_t>(r)].begin(), rows[static_cast<size_t>(r)].end(), col.begin() + rowStart[static_cast<size_t>(r)]);
     std::vector<double> val(col.size(), 0.0);
     auto findIn = [&](int r, int c) {
@@ -298,6 +300,7 @@ void CSparseLU::Rebuild()
     // made anew.
     RestartTape(true);
     m_FacValid = false;
+    m_KeptValid = false;
 }
 
 // The schedule of Solve: for every pivot the rows below it and the slots each
@@ -320,7 +323,7 @@ void CSparseLU::BuildSchedule()
     // (row, slot) pairs by column, ascending by row because rows are visited
     // in order.
     std::vector<int> low(2 * static_cast<size_t>(lowStart.back()));
-    m_Back.assign(2 * static_cast<size_t>(upStart.back()), 0);
+    m_Back.assign(static_cast<size_t>(upStart.back()), 0);
     std::vector<int> lowFill(lowStart.begin(), lowStart.end() - 1), upFill(upStart.begin(), upStart.end() - 1);
     for (int r = 0; r < m; ++r)
         for (int s = m_RowStart[r]; s < m_RowStart[r + 1]; ++s) {
@@ -330,9 +333,7 @@ void CSparseLU::BuildSchedule()
                 low[at] = r;
                 low[at + 1] = s;
             } else if (r < static_cast<int>(c)) {
-                const size_t at = 2 * static_cast<size_t>(upFill[c]++);
-                m_Back[at] = r;
-                m_Back[at + 1] = s;
+                m_Back[static_cast<size_t>(upFill[c]++)] = static_cast<uint16_t>(r);
             }
         }
     m_BackStart.swap(upStart);
@@ -369,9 +370,6 @@ void CSparseLU::BuildSchedule()
         if (m_RowStart[static_cast<size_t>(p) + 1] - u0 == 1 && m_Col[static_cast<size_t>(u0)] == p + 1 &&
             m_ElimStart[static_cast<size_t>(p) + 1] - m_ElimStart[static_cast<size_t>(p)] == 3 && e[1] == p + 1)
             m_Chain[static_cast<size_t>(p)] |= kChainDown;
-        if (m_BackStart[static_cast<size_t>(p) + 1] - m_BackStart[static_cast<size_t>(p)] == 1 &&
-            m_Back[2 * static_cast<size_t>(m_BackStart[static_cast<size_t>(p)])] == p - 1)
-            m_Chain[static_cast<size_t>(p)] |= kChainUp;
     }
 }
 
@@ -425,6 +423,7 @@ int CSparseLU::EliminateChain(int p, double* b)
 bool CSparseLU::Solve(const double* rhs, double* solution)
 {
     Finalize();
+    if (m_ChangesOnly) return SolveChanges(rhs, solution);
     const int m = Size();
     m_Work.resize(static_cast<size_t>(m));
     double* b = m_Work.data();
@@ -639,29 +638,296 @@ bool CSparseLU::Substitute(double* b, int end) const
     return true;
 }
 
-// Along a chain (column p holding row p - 1 alone above its diagonal)
-// rhs(p - 1) is complete after that one update and stays in a register.
+// Column by column from the last: w(p) = rhs(p) once every column beyond
+// p is done, value(p) = -w(p), and rhs(q) -= w(p) * f(q, p) for the rows q
+// above holding column p (their slots looked up: this is the reference;
+// the solves that remake only what changed go row by row in BackDue).
 bool CSparseLU::BackSubstitute(double* b, double* solution) const
 {
     const int m = Size();
     const double* val = m_Fac.data();
     const uint16_t* nodes = m_Nodes.data();
-    const uint8_t* chain = m_Chain.data();
     const int* backStart = m_BackStart.data();
-    const int* back = m_Back.data();
-    for (int p = m - 1; p >= 0;) {
-        double w = b[p];
-        for (;;) {
-            if (!std::isfinite(w)) return false;
-            solution[nodes[p]] = -w;
-            const int* e = back + 2 * backStart[p];
-            if (!(chain[p] & kChainUp)) {
-                for (const int* end = back + 2 * backStart[p + 1]; e != end; e += 2) b[e[0]] -= w * val[e[1]];
-                --p;
+    const uint16_t* back = m_Back.data();
+    for (int p = m - 1; p >= 0; --p) {
+        const double w = b[p];
+        if (!std::isfinite(w)) return false;
+        solution[nodes[p]] = -w;
+        for (int i = backStart[p]; i < backStart[p + 1]; ++i) b[back[i]] -= w * val[Find(back[i], p)];
+    }
+    return true;
+}
+
+void CSparseLU::SetChangesOnly(bool on)
+{
+    m_ChangesOnly = on;
+    // The reference leaves the kept rows behind.
+    m_KeptValid = false;
+}
+
+namespace {
+
+// Bit sets over the rows, 64 rows a word.
+void SetBit(uint64_t* bits, int k) { bits[k >> 6] |= uint64_t{1} << (k & 63); }
+bool TestBit(const uint64_t* bits, int k) { return (bits[k >> 6] >> (k & 63)) & 1; }
+// The first set bit at or after `from`, or `end` when none is.
+int NextBit(const uint64_t* bits, int from, int end)
+{
+    if (from >= end) return end;
+    int w = from >> 6;
+    uint64_t word = bits[w] & (~uint64_t{0} << (from & 63));
+    const int words = (end + 63) >> 6;
+    while (word == 0) {
+        if (++w == words) return end;
+        word = bits[w];
+    }
+    return std::min(end, (w << 6) + std::countr_zero(word));
+}
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+}  // namespace
+
+bool CSparseLU::SolveChanges(const double* rhs, double* solution)
+{
+    const int m = Size();
+    const auto words = static_cast<size_t>((m + 63) >> 6);
+    if (m_In.size() != static_cast<size_t>(m) || m_Due.size() != words) {
+        m_In.assign(static_cast<size_t>(m), 0.0);
+        m_Y.assign(static_cast<size_t>(m), 0.0);
+        m_W.assign(static_cast<size_t>(m), 0.0);
+        m_Due.assign(words, 0);
+        m_BackDue.assign(words, 0);
+        m_Dirty.assign(words, 0);
+        m_Pivots.assign(words, 0);
+        m_KeptValid = false;
+    }
+    const uint16_t* nodes = m_Nodes.data();
+    double* in = m_In.data();
+    uint64_t* due = m_Due.data();
+    if (m_KeptValid) {
+        for (int k = 0; k < m; ++k) {
+            const double v = rhs[nodes[k]];
+            if (!SameBits(v, in[k])) {
+                in[k] = v;
+                SetBit(due, k);
+            }
+        }
+    } else {
+        for (int k = 0; k < m; ++k) in[k] = rhs[nodes[k]];
+    }
+    bool ok;
+    if (!m_FacValid || m_Val.size() != m_FacFrom.size()) {
+        // Every row anew: the elimination with the right-hand side, then
+        // every row of the back substitution.
+        m_FacFrom = m_Val;
+        m_Fac = m_Val;
+        ++m_Factorisations;
+        std::copy(m_In.begin(), m_In.end(), m_Y.begin());
+        m_FacValid = Eliminate(m_Y.data(), 0);
+        std::fill(m_Due.begin(), m_Due.end(), 0);
+        std::fill(m_BackDue.begin(), m_BackDue.end(), ~uint64_t{0});
+        ok = m_FacValid && BackDue();
+    } else {
+        if (!m_KeptValid) std::fill(m_Due.begin(), m_Due.end(), ~uint64_t{0});
+        const int first = MarkDirtyRows();
+        if (first < m) {
+            ++m_Factorisations;
+            if (first > 0) ++m_PartialFactorisations;
+            m_FacValid = RefactorDirty();
+        }
+        if (!m_KeptValid) std::fill(m_BackDue.begin(), m_BackDue.end(), ~uint64_t{0});
+        ok = m_FacValid && ForwardDue() && BackDue();
+    }
+    m_KeptValid = ok;
+    if (!ok) {
+        // Every row is made anew next time.
+        std::fill(m_Due.begin(), m_Due.end(), 0);
+        std::fill(m_BackDue.begin(), m_BackDue.end(), 0);
+        return false;
+    }
+    const double* w = m_W.data();
+    for (int k = 0; k < m; ++k) solution[nodes[k]] = -w[k];
+    return true;
+}
+
+int CSparseLU::MarkDirtyRows()
+{
+    const int m = Size();
+    const size_t n = m_Val.size();
+    const double* a = m_Val.data();
+    const double* kept = m_FacFrom.data();
+    uint64_t* dirty = m_Dirty.data();
+    int first = m;
+    // What is left equal is told by one comparison of the whole tail
+    // (most solves change nothing); a tail that differs is walked a block
+    // at a time to its first changed block.  (Every block compared alone
+    // took 1.1k instructions a solve on the catalogue boards, by exclusive
+    // or 1.3k.)
+    constexpr size_t kBlock = 8;
+    size_t i = 0;
+    while (i < n && std::memcmp(a + i, kept + i, (n - i) * sizeof(double)) != 0) {
+        while (i + kBlock <= n && std::memcmp(a + i, kept + i, kBlock * sizeof(double)) == 0) i += kBlock;
+        const size_t end = std::min(n, i + kBlock);
+        for (size_t j = i; j < end; ++j) {
+            if (SameBits(a[j], kept[j])) continue;
+            const int row = static_cast<int>(std::upper_bound(m_RowStart.begin(), m_RowStart.end(), static_cast<int>(j)) -
+                                             m_RowStart.begin()) - 1;
+            SetBit(dirty, row);
+            first = std::min(first, row);
+        }
+        i = end;
+    }
+    if (first == m) return m;
+    // Every row that takes an update from a row made again is made again.
+    for (int p = first; p < m; p = NextBit(dirty, p + 1, m)) ForRowsBelow(p, [dirty](int k) { SetBit(dirty, k); });
+    // Their coefficients as stamped, and the pivots whose updates they
+    // take.
+    uint64_t* pivots = m_Pivots.data();
+    for (int k = first; k < m; k = NextBit(dirty, k + 1, m)) {
+        const auto b = static_cast<std::ptrdiff_t>(m_RowStart[static_cast<size_t>(k)]);
+        const auto e = static_cast<std::ptrdiff_t>(m_RowStart[static_cast<size_t>(k) + 1]);
+        std::copy(m_Val.begin() + b, m_Val.begin() + e, m_FacFrom.begin() + b);
+        std::copy(m_Val.begin() + b, m_Val.begin() + e, m_Fac.begin() + b);
+        SetBit(pivots, k);
+        for (std::ptrdiff_t s = b; s < m_Diag[static_cast<size_t>(k)]; ++s) SetBit(pivots, m_Col[static_cast<size_t>(s)]);
+    }
+    return first;
+}
+
+// The elimination's operations on the factor rows marked dirty, pivot
+// after pivot in order: a dirty pivot row takes its factors and gives its
+// updates to every row below it (all dirty); a pivot row that stands gives
+// its updates, from its kept factors, to the dirty rows below it alone.
+// Each dirty coefficient so sees the operations of a fresh elimination in
+// its order.  The right-hand side is left to the substitutions.
+bool CSparseLU::RefactorDirty()
+{
+    const int m = Size();
+    double* val = m_Fac.data();
+    const int* diag = m_Diag.data();
+    const int* rowStart = m_RowStart.data();
+    const int* elim = m_Elim.data();
+    const int* elimStart = m_ElimStart.data();
+    uint64_t* dirty = m_Dirty.data();
+    uint64_t* pivots = m_Pivots.data();
+    bool finite = true;
+    for (int p = NextBit(pivots, 0, m); p < m; p = NextBit(pivots, p + 1, m)) {
+        const int dp = diag[p];
+        const int u0 = dp + 1, nu = rowStart[p + 1] - u0;
+        double* f = val + u0;
+        const bool own = TestBit(dirty, p);
+        if (own) {
+            if (val[dp] == 0.0) val[dp] = 1e-18;
+            const double pivot = val[dp];
+            bool ok = std::isfinite(pivot);
+            for (int j = 0; j < nu; ++j) {
+                f[j] /= pivot;
+                ok &= std::isfinite(f[j]);
+            }
+            if (!ok) {
+                finite = false;
                 break;
             }
-            w = b[p - 1] - w * val[e[1]];
-            --p;
+        }
+        for (const int *e = elim + elimStart[p], *end = elim + elimStart[p + 1]; e != end;) {
+            const int k = e[1];
+            const bool tail = e[2] == kDenseTail;
+            const int* t = e + 2;
+            const int at = e[0] + 1;
+            const double c = val[e[0]];
+            e += tail ? 3 : 2 + nu;
+            if (!(own || TestBit(dirty, k)) || c == 0.0) continue;
+            if (tail) {
+                double* r = val + at;
+                for (int j = 0; j < nu; ++j) r[j] -= f[j] * c;
+            } else {
+                for (int j = 0; j < nu; ++j) val[t[j]] -= f[j] * c;
+            }
+        }
+    }
+    // The rows made again are due in both substitutions.
+    for (size_t w = 0; w < m_Dirty.size(); ++w) {
+        m_Due[w] |= dirty[w];
+        m_BackDue[w] |= dirty[w];
+        dirty[w] = 0;
+        pivots[w] = 0;
+    }
+    return finite;
+}
+
+// y(k) over the rows due, in ascending order; a y that changed makes the
+// rows below that read it due, and its row due in the back substitution.
+bool CSparseLU::ForwardDue()
+{
+    const int m = Size();
+    const double* val = m_Fac.data();
+    const int* diag = m_Diag.data();
+    const int* rowStart = m_RowStart.data();
+    const uint16_t* col = m_Col.data();
+    const double* in = m_In.data();
+    double* y = m_Y.data();
+    uint64_t* due = m_Due.data();
+    uint64_t* backDue = m_BackDue.data();
+    const auto words = static_cast<int>(m_Due.size());
+    for (int w = 0; w < words; ++w) {
+        for (;;) {
+            const uint64_t word = due[w];
+            if (word == 0) break;
+            due[w] = word & (word - 1);
+            const int k = (w << 6) + std::countr_zero(word);
+            if (k >= m) continue;
+            double v = in[k];
+            const int dk = diag[k];
+            for (int s = rowStart[k]; s < dk; ++s) {
+                const double c = val[s];
+                if (c != 0.0) v -= y[col[s]] * c;
+            }
+            const double r = v / val[dk];
+            if (!std::isfinite(r)) {
+                std::fill(m_Due.begin(), m_Due.end(), 0);
+                return false;
+            }
+            const double yk = r + 0.0;
+            if (SameBits(yk, y[k])) continue;
+            y[k] = yk;
+            SetBit(backDue, k);
+            ForRowsBelow(k, [due](int j) { SetBit(due, j); });
+        }
+    }
+    return true;
+}
+
+// w(q) over the rows due, in descending order; a w that changed makes the
+// rows above that read it due.
+bool CSparseLU::BackDue()
+{
+    const int m = Size();
+    const double* val = m_Fac.data();
+    const int* diag = m_Diag.data();
+    const int* rowStart = m_RowStart.data();
+    const uint16_t* col = m_Col.data();
+    const int* backStart = m_BackStart.data();
+    const uint16_t* back = m_Back.data();
+    const double* y = m_Y.data();
+    double* wv = m_W.data();
+    uint64_t* due = m_BackDue.data();
+    for (int w = static_cast<int>(m_BackDue.size()) - 1; w >= 0; --w) {
+        for (;;) {
+            const uint64_t word = due[w];
+            if (word == 0) break;
+            const int bit = 63 - std::countl_zero(word);
+            due[w] = word & ~(uint64_t{1} << bit);
+            const int q = (w << 6) + bit;
+            if (q >= m) continue;
+            double v = y[q];
+            for (int s = rowStart[q + 1] - 1; s > diag[q]; --s) v -= wv[col[s]] * val[s];
+            if (!std::isfinite(v)) {
+                std::fill(m_BackDue.begin(), m_BackDue.end(), 0);
+                return false;
+            }
+            if (SameBits(v, wv[q])) continue;
+            wv[q] = v;
+            for (int i = backStart[q]; i < backStart[q + 1]; ++i) SetBit(due, back[i]);
         }
     }
     return true;
@@ -671,5 +937,6 @@ size_t CSparseLU::MemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
-           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Fac) + bytes(m_FacFrom) + bytes(m_Tape) + bytes(m_Side) + bytes(m_Pending) + bytes(m_Work);
+           bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Fac) + bytes(m_FacFrom) + bytes(m_Tape) + bytes(m_Side) + bytes(m_Pending) + bytes(m_Work) +
+           bytes(m_In) + bytes(m_Y) + bytes(m_W) + bytes(m_Due) + bytes(m_BackDue) + bytes(m_Dirty) + bytes(m_Pivots);
 }

@@ -225,6 +225,11 @@ public:
     // Of these, the ones that kept the factors of the rows above the first
     // changed coefficient and eliminated the rows from it on.
     long PartialFactorisations() const { return m_PartialFactorisations; }
+    // Solves remake only what changed since the last one (below); off,
+    // every solve eliminates from the first changed row and substitutes
+    // over every row, the reference the tests hold the shortcut to.
+    void SetChangesOnly(bool on);
+    bool ChangesOnly() const { return m_ChangesOnly; }
 
     // Makes the learnt structure include every queued position.
     void Finalize();
@@ -255,11 +260,52 @@ private:
     bool Substitute(double* b, int end) const;
     bool BackSubstitute(double* b, double* solution) const;
 
+    // Only what changed.  Row k of the forward substitution, y(k) =
+    // (in(k) - sum over p < k of y(p) * coefficient(k, p)) / pivot(k), reads
+    // its input, its factor row and the y of the pivots above it; row q of
+    // the back substitution, w(q) = y(q) - sum over p > q of w(p) * f(q, p),
+    // its y, its factor row and the w below it.  Made row by row in the
+    // order of the pivots (ascending p for y, descending for w) these are
+    // the operations the column-wise loops above give each row, on the same
+    // numbers in the same order.  A row none of whose inputs changed bit
+    // for bit keeps its last value; a row whose value changed marks the
+    // rows that read it.  Likewise a factor row is made again only when its
+    // coefficients changed or a pivot row it takes updates from was made
+    // again (`RefactorDirty`); the pivots above it that stand give their
+    // updates from their kept factors.
+    bool SolveChanges(const double* rhs, double* solution);
+    // Marks the rows whose coefficients differ from the kept factors' bit
+    // for bit, and the rows below that take updates from them; copies
+    // their coefficients in.  Returns the first such row (Size() if none).
+    int MarkDirtyRows();
+    bool RefactorDirty();
+    // Calls visit(k) for every row k below pivot p that holds column p,
+    // off the elimination's schedule.
+    template <class Visit>
+    void ForRowsBelow(int p, Visit visit) const
+    {
+        const auto at = static_cast<size_t>(p);
+        const int step = m_RowStart[at + 1] - m_Diag[at] + 1;  // 2 + the columns beyond the diagonal
+        for (const int *e = m_Elim.data() + m_ElimStart[at], *end = m_Elim.data() + m_ElimStart[at + 1]; e != end;
+             e += e[2] == kDenseTail ? 3 : step)
+            visit(e[1]);
+    }
+    bool ForwardDue();
+    bool BackDue();
+    bool m_ChangesOnly = true;
+    // By active index: the inputs (the right-hand side gathered), y and w
+    // of the last solve; valid while m_KeptValid.
+    std::vector<double> m_In, m_Y, m_W;
+    bool m_KeptValid = false;
+    // Bit sets over the rows: forward rows due, back rows due, rows whose
+    // factors are made again, and the pivots whose updates they take.
+    std::vector<uint64_t> m_Due, m_BackDue, m_Dirty, m_Pivots;
+
     std::vector<uint16_t> m_Nodes;  // active index -> node
     std::vector<int> m_Index;       // node -> active index, -1 when inactive
     // Filled structure, CSR by rows, columns ascending.
     std::vector<int> m_RowStart;
-    std::vector<int> m_Col;
+    std::vector<uint16_t> m_Col;  // active indices, below 65535 as node numbers are
     std::vector<double> m_Val;
     std::vector<int> m_Diag;
     // The elimination's schedule, worked out once per structure.  For pivot
@@ -271,15 +317,15 @@ private:
     // one column, never when there is none).
     static constexpr int kDenseTail = -1;
     std::vector<int> m_ElimStart, m_Elim;
-    // Back substitution: per column p, (row q < p, slot of coefficient(q, p))
-    // pairs from m_BackStart[p].
-    std::vector<int> m_BackStart, m_Back;
+    // Back substitution: per column p, the rows q < p holding it, from
+    // m_BackStart[p] (active indices are node numbers' kin: below 65535).
+    std::vector<int> m_BackStart;
+    std::vector<uint16_t> m_Back;
     // Links of chains (ladders, strings of parts): kChainDown when pivot p's
     // row beyond the diagonal is column p + 1 alone and its column below is
     // row p + 1 alone, so that eliminating it changes only rhs(p + 1) and
-    // the next diagonal; kChainUp when column p above the diagonal is row
-    // p - 1 alone.
-    static constexpr uint8_t kChainDown = 1, kChainUp = 2;
+    // the next diagonal.
+    static constexpr uint8_t kChainDown = 1;
     std::vector<uint8_t> m_Chain;
 
     // The kept factors (the elimination's result in the slots of m_Val)
