@@ -5,7 +5,9 @@
 // last bit) and offers no step limit, unless its record follows its
 // models: then, after every switch of a model it offered, it writes as many
 // stamps as before and again exactly those it makes, and says whether its
-// models are still those of its record.
+// models are still those of its record.  A kept record's links are the
+// links the part declares, and a pass record that follows its part's state
+// holds right after it is made.
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
 #include "model/components/terminal.h"
