@@ -22,9 +22,14 @@ public:
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void Stamp(CMatrix* matrix) override;
     // The stamps of the matrix rounds (the leak, and the 1 ohm source with
-    // the design's internal resistance), recorded in every pass after
-    // PrepareStep; the ideal source stays a link of the part's own Stamp.
+    // the design's internal resistance) and the link of the link rounds
+    // (the ideal source, without it), recorded after PrepareStep.
     bool RecordPassStamps(CPassStamps& out) override;
+    bool RecordPassLinks(CPassLinks& out) override;
+    // Kept while the label's number and the poles' nodes stand, when the
+    // option it reads is that of the design that runs it: the design keeps
+    // its plan only while its options are those the plan was made with.
+    bool KeepsPassStamps() override;
     int GetKindCode() override { return 4; }
     // With the design's pass caches, the label is read here and its value
     // stamped until ReadSolution (as the resistor does).
@@ -47,6 +52,7 @@ private:
     // ideal source, a link, leaves nothing).
     void StampSource(CMatrix& m, CTerminal* positive, CTerminal* negative, double v, bool internal);
     void StampSource(CPassStamps& out, CTerminal* positive, CTerminal* negative, double v, bool internal);
+    void StampSource(CPassLinks& out, CTerminal* positive, CTerminal* negative, double v, bool internal);
     template <class S>
     void StampInto(S& s);
 

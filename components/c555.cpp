@@ -36,11 +36,17 @@ void C555::Stamp(CMatrix* matrix)
     StampInto(s);
 }
 
+// Recorded in every pass, the ten timers of bench_parts' catalogue boards
+// took 3k instructions a pass; their latches change a few times a second.
 bool C555::RecordPassStamps(CPassStamps& out)
 {
     StampInto(out);
+    m_nRecordedLatch = m_bLatch;
+    m_nRecordedPowered = m_bPowered;
     return true;
 }
+
+bool C555::ModelStampsHold() { return m_bLatch == m_nRecordedLatch && m_bPowered == m_nRecordedPowered; }
 
 template <class Stamps>
 void C555::StampInto(Stamps& matrix)

@@ -19,8 +19,11 @@ public:
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void Stamp(CMatrix* matrix) override;
     bool DeclaresLinks() override { return false; }
-    // The latch and the supply test change only in AfterStep.
+    // The latch and the supply test change only in AfterStep; the record
+    // stands while they do.
     bool RecordPassStamps(CPassStamps& out) override;
+    bool PassStampsFollowState() override { return true; }
+    bool ModelStampsHold() override;
     int AfterStep() override;
     int GetSupplyRails(double* high, double* low) override;
 
@@ -44,4 +47,7 @@ private:
 
     int m_bLatch = 0;
     int m_bPowered = 0;
+    // The latch and supply test of the last record.
+    int m_nRecordedLatch = -1;
+    int m_nRecordedPowered = -1;
 };

@@ -1,5 +1,6 @@
 #include "components/vzero.h"
 
+#include "model/components/pass_links.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
 #include "model/text/text.h"
@@ -29,3 +30,9 @@ void CVZero::CreateChildren()
 }
 
 void CVZero::Stamp(CMatrix* m) { m->AddLink(GetTerminal(0), nullptr); }
+
+bool CVZero::RecordPassLinks(CPassLinks& out)
+{
+    out.AddLink(GetTerminal(0), nullptr);
+    return true;
+}

@@ -12,8 +12,9 @@ public:
     void Stamp(CMatrix* matrix) override;
     // Its link is all it stamps: in the matrix rounds, where a link does
     // nothing, the design leaves it out (an empty record, kept), and it
-    // declares the link in the two link rounds.
+    // declares the link in the two link rounds, kept with the record.
     bool RecordPassStamps(CPassStamps&) override { return true; }
+    bool RecordPassLinks(CPassLinks& out) override;
     bool KeepsPassStamps() override { return true; }
     int GetKindCode() override { return 10; }
 };

@@ -4,6 +4,7 @@
 #include "measure/sound_system.h"
 #include "model/circuit/circuit.h"
 #include "model/circuit/simhost.h"
+#include "model/components/pass_stamps.h"
 #include "model/designfile/scope_toolbar.h"
 #include "model/components/terminal.h"
 #include "model/display/visual.h"
@@ -160,6 +161,20 @@ void CLoudSpeaker::Stamp(CMatrix* m)
     const double r = GetResistance();
     if (r == 0.0) m->AddLink(GetTerminal(0), GetTerminal(1));
     else m->StampConductance(1.0 / r, GetTerminal(0), GetTerminal(1));
+}
+
+bool CLoudSpeaker::DeclaresLinks() { return m_terminals.size() >= 2 && GetResistance() == 0.0; }
+
+// Stamped by the part in every round (the two link rounds, the solves and
+// the branch read-back), it took 1.3k instructions a pass on bench_parts'
+// catalogue boards, most of it the label's search and value.
+bool CLoudSpeaker::RecordPassStamps(CPassStamps& out)
+{
+    if (m_terminals.size() < 2) return true;
+    const double r = GetResistance();
+    if (r == 0.0) return false;
+    out.Conductance(1.0 / r, GetTerminal(0), GetTerminal(1));
+    return true;
 }
 
 int CLoudSpeaker::AfterStep()

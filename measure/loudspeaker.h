@@ -38,6 +38,12 @@ public:
     int OnPropertyCommand(int commandId, const CString& text) override;
     DWORD GetProbeQuantities(int, int) override { return 0x403; }
     void Stamp(CMatrix* matrix) override;
+    // As a resistor: one conductance, kept while its label's number and
+    // its terminals' nodes stand; a label of 0 ohms is a link, and the
+    // speaker then stamps itself.
+    bool DeclaresLinks() override;
+    bool RecordPassStamps(CPassStamps& out) override;
+    bool KeepsPassStamps() override { return true; }
     int AfterStep() override;
     void FlushOutput() override;
     // 0 play the graph's selection, looped; 1 play the whole sample,

@@ -9,6 +9,7 @@
 #include "model/circuit/page_change.h"
 #include "model/circuit/simhost.h"
 #include "model/designfile/design_extras.h"
+#include "model/components/pass_links.h"
 #include "model/components/pass_stamps.h"
 #include "model/parts/parttree.h"
 #include "model/solver/matrix.h"
@@ -452,10 +453,9 @@ private:
     CPassList m_passFlowObjects;
     // The stamp rounds of this pass (pass caches on), in component order:
     // a part that stamps itself, or a run of recorded stamps [begin, end)
-    // of m_passStamps (part null).  The link rounds call only m_linkParts
-    // (the parts that stamp themselves or declare links), the limit search
-    // only m_limitParts (the parts that stamp themselves or whose record
-    // follows their models).
+    // of m_passStamps (part null).  The link rounds take m_linkSteps (the
+    // parts that declare links), the limit search only m_limitParts (the
+    // parts that stamp themselves or whose record follows their models).
     // A run is of m_keptStamps (parts whose record stands until an edit,
     // CComponent::KeepsPassStamps) or of m_passStamps (recorded again in
     // every pass).
@@ -479,7 +479,19 @@ private:
     };
     bool m_bStampPlanned = false;
     std::vector<CStampStep> m_stampSteps;
-    std::vector<CComponent*> m_linkParts;
+    // The link rounds, in component order: a part that declares its links
+    // itself, or a range [begin, end) of m_keptLinks (part null), the links
+    // of kept records (CComponent::RecordPassLinks).
+    struct CLinkStep {
+        CComponent* part;
+        uint32_t begin;
+        uint32_t end;
+    };
+    std::vector<CLinkStep> m_linkSteps;
+    CPassLinks m_keptLinks;
+    // The link step of a part that declares links; record: its record is
+    // kept and may hold its links too.
+    void PlanLinks(CComponent* c, bool record);
     // A part of the limit search, with the index of its entry in
     // m_followers when its kept record follows its models.
     static constexpr uint32_t kNoFollower = UINT32_MAX;
@@ -506,21 +518,30 @@ private:
     CPassStamps m_keptStamps;
     CPassStamps m_passStamps;
     CPassStamps m_lastPassStamps;  // the last pass's, to tell the runs that moved
-    // The parts recorded into m_passStamps, with the index of their run.
+    // The parts recorded into m_passStamps, with the index of their run,
+    // their range of the last pass's record and whether that record stands
+    // while their state does (CComponent::PassStampsFollowState).
     struct CPassRecorder {
         CComponent* part;
         uint32_t step;
+        uint32_t begin;
+        uint32_t end;
+        bool followsState;
     };
     std::vector<CPassRecorder> m_passRecorders;
-    // What the plan rests on (PlanHolds), and per component of the pass
-    // list whether its record is kept (its PrepareStep is then not asked).
+    // What the plan rests on (PlanHolds), and the whole parts whose record
+    // is not kept, in component order: with the plan kept only they are
+    // prepared.
     bool m_bKeepPlan = true;
     bool m_bPlanValid = false;
     uint64_t m_nPlanEdits = 0;
     unsigned m_nPlanClasses = 0;
     uint16_t m_wPlanNodes = 0;
+    // A record may read the design's options (a cell's internal
+    // resistance), which no edit counts.
+    DWORD m_dwPlanOptions = 0;
     std::vector<char> m_planBroken;
-    std::vector<char> m_planKept;
+    std::vector<CComponent*> m_prepareParts;
     long m_nPlanBuilds = 0;
     CSimulationHost* m_pHost = nullptr;
     uint16_t m_wNetCount = 1; // nodes the net numbering used; internal nodes follow

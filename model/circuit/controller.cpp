@@ -244,17 +244,18 @@ void CCircuit::PlanStamps()
     m_keptStamps.Clear();
     m_passStamps.Clear();
     m_stampSteps.clear();
-    m_linkParts.clear();
+    m_linkSteps.clear();
+    m_keptLinks.Clear();
     m_limitParts.clear();
     m_followers.clear();
     m_limiterFollower = kNoFollower;
     m_passRecorders.clear();
+    m_prepareParts.clear();
     m_bPlanValid = false;
     m_bStampPlanned = m_bPassCaches;
     if (!m_bStampPlanned) return;
     ++m_nPlanBuilds;
     const CPassList& l = m_passComponents;
-    m_planKept.assign(l.components.size(), 0);
     for (size_t i = 0; i < l.components.size(); ++i) {
         if (l.broken[i]) continue;
         CComponent* c = l.components[i];
@@ -263,13 +264,14 @@ void CCircuit::PlanStamps()
             CPassStamps* into = &m_passStamps;
             size_t begin = passBegin;
             bool follows = false;
+            bool kept = false;
             if (c->KeepsPassStamps()) {
                 // Moved to the kept record, unchanged.
                 begin = m_keptStamps.Size();
                 m_keptStamps.Append(m_passStamps, passBegin, m_passStamps.Size());
                 m_passStamps.Truncate(passBegin);
                 into = &m_keptStamps;
-                m_planKept[i] = 1;
+                kept = true;
                 if (c->StampsFollowModels()) {
                     m_limitParts.push_back({c, static_cast<uint32_t>(m_followers.size())});
                     m_followers.push_back(
@@ -277,8 +279,9 @@ void CCircuit::PlanStamps()
                     follows = true;
                 }
             }
-            // Its links stay its own (a cell's source, an earth).
-            if (c->DeclaresLinks()) m_linkParts.push_back(c);
+            // Its links: kept with a kept record that follows no models (a
+            // cell's source, an earth), else declared by the part.
+            if (c->DeclaresLinks()) PlanLinks(c, kept && !follows);
             const auto end = static_cast<uint32_t>(into->Size());
             // Recorded parts in a row make one run; a part that records
             // nothing (it only declares links) adds no step.
@@ -290,27 +293,49 @@ void CCircuit::PlanStamps()
                 if (follows) m_followers.back().step = static_cast<uint32_t>(m_stampSteps.size() - 1);
             }
             if (into == &m_passStamps)
-                m_passRecorders.push_back({c, static_cast<uint32_t>(m_stampSteps.size() - 1)});
+                m_passRecorders.push_back({c, static_cast<uint32_t>(m_stampSteps.size() - 1),
+                                           static_cast<uint32_t>(begin), end, c->PassStampsFollowState()});
+            if (!kept) m_prepareParts.push_back(c);
             continue;
         }
+        m_prepareParts.push_back(c);
         // A part that declines leaves nothing behind.
         if (m_passStamps.Size() != passBegin) m_passStamps.Truncate(passBegin);
         m_stampSteps.push_back({c, nullptr, 0, 0, UINT32_MAX, 0, {}});
         m_limitParts.push_back({c, kNoFollower});
-        if (c->DeclaresLinks()) m_linkParts.push_back(c);
+        if (c->DeclaresLinks()) PlanLinks(c, false);
     }
     if (!m_bKeepPlan) return;
     m_bPlanValid = true;
     m_nPlanEdits = CEditGeneration::count;
     m_nPlanClasses = CRuntimeClass::RegistryGeneration();
     m_wPlanNodes = m_wNodeCount;
+    m_dwPlanOptions = GetOptions();
     m_planBroken = l.broken;
+}
+
+void CCircuit::PlanLinks(CComponent* c, bool record)
+{
+    const auto begin = static_cast<uint32_t>(m_keptLinks.Size());
+    if (record && c->RecordPassLinks(m_keptLinks)) {
+        const auto end = static_cast<uint32_t>(m_keptLinks.Size());
+        // Recorded links in a row are declared as one range; a part that
+        // declares none this time adds no step.
+        if (!m_linkSteps.empty() && !m_linkSteps.back().part && m_linkSteps.back().end == begin)
+            m_linkSteps.back().end = end;
+        else if (end != begin)
+            m_linkSteps.push_back({nullptr, begin, end});
+        return;
+    }
+    m_keptLinks.Truncate(begin);
+    m_linkSteps.push_back({c, 0, 0});
 }
 
 bool CCircuit::PlanHolds(bool listsChanged) const
 {
     return m_bPlanValid && m_bKeepPlan && m_bPassCaches && !listsChanged && m_nPlanEdits == CEditGeneration::count &&
            m_nPlanClasses == CRuntimeClass::RegistryGeneration() && m_wPlanNodes == m_wNodeCount &&
+           m_dwPlanOptions == GetOptions() &&
            m_planBroken == m_passComponents.broken;
 }
 
@@ -342,12 +367,15 @@ bool CCircuit::RecordPassParts()
         }
     // A run notes the stamps that came out otherwise than in the last pass,
     // to the bit (a capacitor's source; a cell, a timer whose latch stayed
-    // note none).
+    // note none).  A part whose record follows its state takes its last
+    // record while that state stands (a timer between its edges), and a
+    // run made only of such records is the last pass's.
     m_lastPassStamps.Swap(m_passStamps);
     m_passStamps.Clear();
     uint32_t lastStep = UINT32_MAX, lastBegin = 0, lastEnd = 0;
+    bool recorded = false;
     auto close = [&] {
-        if (lastStep == UINT32_MAX) return;
+        if (lastStep == UINT32_MAX || !recorded) return;
         CStampStep& s = m_stampSteps[lastStep];
         if (s.end - s.begin != lastEnd - lastBegin) {
             s.Changed(0, s.end - s.begin);
@@ -356,9 +384,8 @@ bool CCircuit::RecordPassParts()
         const auto [lo, hi] = m_passStamps.Differing(s.begin, m_lastPassStamps, lastBegin, lastEnd);
         if (lo < hi) s.Changed(lo, hi);
     };
-    for (const CPassRecorder& r : m_passRecorders) {
+    for (CPassRecorder& r : m_passRecorders) {
         const auto begin = static_cast<uint32_t>(m_passStamps.Size());
-        if (!r.part->RecordPassStamps(m_passStamps)) return false;
         CStampStep& s = m_stampSteps[r.step];
         if (r.step != lastStep) {
             close();
@@ -366,8 +393,17 @@ bool CCircuit::RecordPassParts()
             lastEnd = s.end;
             s.begin = begin;
             lastStep = r.step;
+            recorded = false;
         }
-        s.end = static_cast<uint32_t>(m_passStamps.Size());
+        if (r.followsState && r.part->ModelStampsHold()) {
+            m_passStamps.Append(m_lastPassStamps, r.begin, r.end);
+        } else {
+            if (!r.part->RecordPassStamps(m_passStamps)) return false;
+            recorded = true;
+        }
+        r.begin = begin;
+        r.end = static_cast<uint32_t>(m_passStamps.Size());
+        s.end = r.end;
     }
     close();
     return true;
@@ -377,7 +413,11 @@ void CCircuit::StampAll()
 {
     if (m_bStampPlanned) {
         if (!m_matrix.TakesStamps()) {
-            for (CComponent* c : m_linkParts) c->Stamp(&m_matrix);
+            for (const CLinkStep& s : m_linkSteps)
+                if (s.part)
+                    s.part->Stamp(&m_matrix);
+                else
+                    m_keptLinks.DeclareRange(m_matrix, s.begin, s.end);
         } else if (m_matrix.GetPhase() == CMatrix::kBranchReadBack) {
             for (const CStampStep& s : m_stampSteps)
                 if (s.part)
@@ -518,15 +558,31 @@ void CCircuit::RunSolverPass()
             }
             // With the plan kept, the parts whose record stands are not
             // prepared: their PrepareStep would take only what it holds.
+            // The plan lists the others (walking all 200 catalogue parts
+            // with two marks each took 2.5k instructions a pass; 169 of them
+            // keep their records).
             const CPassList& l = m_passComponents;
             const bool keep = PlanHolds(componentsChanged || flowChanged);
-            for (size_t i = 0; i < l.components.size(); ++i)
-                if (!l.broken[i] && !(keep && m_planKept[i])) l.components[i]->PrepareStep();
+            if (keep) {
+                for (CComponent* c : m_prepareParts) c->PrepareStep();
+            } else {
+                for (size_t i = 0; i < l.components.size(); ++i)
+                    if (!l.broken[i]) l.components[i]->PrepareStep();
+            }
             for (CComponent* c : m_passFlowObjects.components) c->PrepareStep();
             if (!keep || !RecordPassParts()) {
-                if (keep)
-                    for (size_t i = 0; i < l.components.size(); ++i)
-                        if (!l.broken[i] && m_planKept[i]) l.components[i]->PrepareStep();
+                // The kept parts are prepared now, in component order: the
+                // listed ones, in that order too, had their turn.
+                if (keep) {
+                    size_t next = 0;
+                    for (size_t i = 0; i < l.components.size(); ++i) {
+                        if (l.broken[i]) continue;
+                        if (next < m_prepareParts.size() && m_prepareParts[next] == l.components[i])
+                            ++next;
+                        else
+                            l.components[i]->PrepareStep();
+                    }
+                }
                 PlanStamps();
             }
             StampAll();

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CCircuit;
+class CPassLinks;
 class CPassStamps;
 class CTerminal;
 class CVisual;
@@ -134,6 +135,12 @@ public:
     // CEditGeneration, so the design keeps such a record from pass to pass
     // and asks neither PrepareStep nor RecordPassStamps again until one.
     virtual bool KeepsPassStamps() { return false; }
+    // Asked, after RecordPassStamps, of a part whose record is kept and
+    // which declares links: true when Stamp, in both link rounds of every
+    // pass while the record stands, declares exactly the links written into
+    // out (in that order); the design then declares them in the part's
+    // place.  False: the part declares its links itself.
+    virtual bool RecordPassLinks(CPassLinks& out) { return false; }
     // Asked of a part whose record is kept (KeepsPassStamps): true when the
     // record rests also on the present segments of the part's own device
     // models, which change within a pass whenever one of them switches.
@@ -150,6 +157,13 @@ public:
     // nodes (the models' slopes and intercepts, the design's levels) is as
     // it was then, to the bit.  False: the design records it again.
     virtual bool ModelStampsHold() { return true; }
+    // Asked of a part whose record is made in every pass (not kept): true
+    // when the record rests on nothing but what a kept record may rest on
+    // and the part's own state, which ModelStampsHold then compares with
+    // that of its last record (a timer's latch).  While that holds the
+    // design takes the last pass's record for this pass's and does not ask
+    // RecordPassStamps; the number of stamps may follow the state.
+    virtual bool PassStampsFollowState() { return false; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
     // Commits, tests the ratings, sums the power; returns IsBroken.
     virtual int AfterStep();

@@ -1,6 +1,7 @@
 // The design commands' enable and check rules in the states that change
 // them, and what the commands do, on a scripted host (no windows).
 #include "app/frame/view_commands.h"
+#include "bench/catalogue_boards.h"
 #include "components/meter_ring.h"
 #include "model/circuit/circuit.h"
 #include "model/designfile/units.h"
@@ -9,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -412,4 +416,67 @@ TEST(ViewCommands, APartToolbarsBackGoesBackInOneClickWhileAPartIsSelected)
     c.OnCommand(35003);
     EXPECT_EQ(host.deselects, 1) << "the part is let go";
     EXPECT_EQ(host.current, 478) << "and the previous toolbar shows";
+}
+
+// The cells' internal resistance switched from the Options menu while the
+// boards run, between passes and with no reset of the run: the next pass
+// stamps every cell as a 1 ohm source (its poles' voltage falls by its
+// current times 1 ohm) and the pass after switching it off an ideal 9 V
+// again, whether the design keeps its stamp plan from pass to pass or
+// stamps every part itself.
+TEST(ViewCommands, InternalResistanceSwitchedMidRunReachesTheNextPass)
+{
+    struct Run {
+        std::vector<double> values;
+        std::vector<double> across, amps;  // the first cell's, after each stretch
+    };
+    auto run = [](bool fast) {
+        CCircuit d;
+        d.SetPageRect(0, 0, 8000, 6000);
+        BoardBuilder b(d);
+        for (int i = 0; i < 2; ++i) b.Board(i);
+        CComponent* cell = nullptr;
+        for (CPart* p = d.m_pComponents->GetFirstChild(); p && !cell; p = p->GetNextSibling())
+            if (p->GetRuntimeClass()->IsNamed("CBattery")) cell = static_cast<CComponent*>(p);
+        Run r;
+        EXPECT_NE(cell, nullptr);
+        if (!cell) return r;
+        d.ResetRun(0);
+        d.SetUpdateRate(44100.0);
+        d.SetPassCaches(fast);
+        FakeHost host;
+        host.design = &d;
+        CViewCommands commands(host);
+        auto passes = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                d.RunSolverPass();
+                const double* v = d.GetMatrix().GetSolution();
+                r.values.insert(r.values.end(), v, v + d.GetNodeCount());
+            }
+            r.across.push_back(cell->GetTerminal(0)->GetVoltage() - cell->GetTerminal(1)->GetVoltage());
+            r.amps.push_back(cell->GetTerminal(0)->GetCurrent());
+        };
+        passes(100);
+        EXPECT_TRUE(commands.OnCommand(36040));
+        EXPECT_TRUE(d.TestOptions(0x800000));
+        passes(1);
+        passes(100);
+        EXPECT_TRUE(commands.OnCommand(36040));
+        EXPECT_FALSE(d.TestOptions(0x800000));
+        passes(1);
+        return r;
+    };
+    const Run fast = run(true);
+    const Run plain = run(false);
+    ASSERT_EQ(fast.across.size(), 4u);
+    ASSERT_EQ(fast.values.size(), plain.values.size());
+    EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
+    // Ideal, then 1 ohm in series from the first pass on (the cell drives
+    // some milliamperes into the board), then ideal again.
+    EXPECT_DOUBLE_EQ(fast.across[0], 9.0);
+    for (int i : {1, 2}) {
+        EXPECT_GT(std::fabs(fast.amps[i]), 1e-3) << i;
+        EXPECT_NEAR(fast.across[i], 9.0 - std::fabs(fast.amps[i]) * 1.0, 1e-9) << i;
+    }
+    EXPECT_DOUBLE_EQ(fast.across[3], 9.0);
 }

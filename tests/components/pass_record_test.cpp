@@ -5,10 +5,13 @@
 // last bit) and offers no step limit, unless its record follows its
 // models: then, after every switch of a model it offered, it writes as many
 // stamps as before and again exactly those it makes, and says whether its
-// models are still those of its record.
+// models are still those of its record.  A kept record's links are the
+// links the part declares, and a pass record that follows its part's state
+// holds right after it is made.
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
 #include "model/components/terminal.h"
+#include "model/components/pass_links.h"
 #include "model/components/pass_stamps.h"
 #include "model/text_qtapp.h"
 #include "part_by_name.h"
@@ -62,6 +65,7 @@ TEST(PassRecord, EveryClassStampsWhatItRecordsAndLinksOnlyWhenItSaysSo)
 {
     EnsureTextGuiApp();
     int recorded = 0, linkFree = 0, following = 0, switchedClasses = 0, switched = 0, moved = 0;
+    int linksRecorded = 0, followingState = 0;
     for (const std::string& name : ComponentClasses()) {
         SCOPED_TRACE(name);
         auto d = std::make_unique<CCircuit>();
@@ -105,6 +109,34 @@ TEST(PassRecord, EveryClassStampsWhatItRecordsAndLinksOnlyWhenItSaysSo)
                     EXPECT_TRUE(SameBits(own.rhs[i], replay.rhs[i])) << "node " << i;
             };
             sameRound(record);
+            // A kept record's links, declared in the part's place, are the
+            // part's own link declarations, in order and to the bit.
+            CPassLinks linkRecord;
+            if (links && p->KeepsPassStamps() && p->RecordPassLinks(linkRecord)) {
+                ++linksRecorded;
+                CMatrix own, replay;
+                ASSERT_TRUE(own.Resize(n));
+                ASSERT_TRUE(replay.Resize(n));
+                p->Stamp(&own);
+                linkRecord.DeclareRange(replay, 0, linkRecord.Size());
+                ASSERT_EQ(own.GetLinks().size(), replay.GetLinks().size());
+                for (size_t i = 0; i < own.GetLinks().size(); ++i) {
+                    const CIdeal& a = own.GetLinks()[i];
+                    const CIdeal& b = replay.GetLinks()[i];
+                    EXPECT_EQ(a.m_NodeA, b.m_NodeA) << "link " << i;
+                    EXPECT_EQ(a.m_NodeB, b.m_NodeB) << "link " << i;
+                    EXPECT_TRUE(SameBits(a.m_Ratio, b.m_Ratio)) << "link " << i;
+                    EXPECT_TRUE(SameBits(a.m_Offset, b.m_Offset)) << "link " << i;
+                    EXPECT_EQ(a.m_Rejected, b.m_Rejected) << "link " << i;
+                }
+            }
+            // A pass record that follows its part's state holds right
+            // after it is made.
+            if (p->PassStampsFollowState()) {
+                ++followingState;
+                EXPECT_FALSE(p->KeepsPassStamps());
+                EXPECT_TRUE(p->ModelStampsHold());
+            }
             const bool follows = p->KeepsPassStamps() && p->StampsFollowModels();
             if (follows) {
                 ++following;
@@ -144,6 +176,10 @@ TEST(PassRecord, EveryClassStampsWhatItRecordsAndLinksOnlyWhenItSaysSo)
     // transistors among the parts without links, their records following
     // their models, and every such class switched at least once.
     EXPECT_GE(recorded, 20);
+    // The cells (and the 9 V battery) and the earths keep their links; the
+    // 555's pass record follows its latch.
+    EXPECT_GE(linksRecorded, 3);
+    EXPECT_GE(followingState, 1);
     EXPECT_GE(linkFree, 10);
     EXPECT_GE(following, 12);
     EXPECT_EQ(switchedClasses, following);
