@@ -505,7 +505,6 @@ private:
     long m_nRecordsBeforePass = 0;
     CPassStamps m_keptStamps;
     CPassStamps m_passStamps;
-    CPassStamps m_lastPassStamps;  // the last pass's, to tell the runs that moved
     // The parts recorded into m_passStamps, with the index of their run.
     struct CPassRecorder {
         CComponent* part;

@@ -341,34 +341,36 @@ bool CCircuit::RecordPassParts()
         }
     // A run notes the stamps that came out otherwise than in the last pass,
     // to the bit (a capacitor's source; a cell, a timer whose latch stayed
-    // note none).
-    m_lastPassStamps.Swap(m_passStamps);
-    m_passStamps.Clear();
+    // note none).  The record is made again over itself; a run that moved
+    // or changed its length (and every run after it, whose old stamps
+    // stood elsewhere) is noted changed whole.
+    m_passStamps.Rewind();
     uint32_t lastStep = UINT32_MAX, lastBegin = 0, lastEnd = 0;
+    bool moved = false;
     auto close = [&] {
         if (lastStep == UINT32_MAX) return;
         CStampStep& s = m_stampSteps[lastStep];
-        if (s.end - s.begin != lastEnd - lastBegin) {
+        const auto [lo, hi] = m_passStamps.Differing();
+        moved = moved || s.begin != lastBegin || s.end != lastEnd;
+        if (moved)
             s.Changed(0, s.end - s.begin);
-            return;
-        }
-        const auto [lo, hi] = m_passStamps.Differing(s.begin, m_lastPassStamps, lastBegin, lastEnd);
-        if (lo < hi) s.Changed(lo, hi);
+        else if (lo < hi)
+            s.Changed(lo - s.begin, hi - s.begin);
     };
     for (const CPassRecorder& r : m_passRecorders) {
-        const auto begin = static_cast<uint32_t>(m_passStamps.Size());
-        if (!r.part->RecordPassStamps(m_passStamps)) return false;
         CStampStep& s = m_stampSteps[r.step];
         if (r.step != lastStep) {
             close();
             lastBegin = s.begin;
             lastEnd = s.end;
-            s.begin = begin;
+            s.begin = static_cast<uint32_t>(m_passStamps.Size());
             lastStep = r.step;
         }
+        if (!r.part->RecordPassStamps(m_passStamps)) return false;
         s.end = static_cast<uint32_t>(m_passStamps.Size());
     }
     close();
+    m_passStamps.Truncate(m_passStamps.Size());
     return true;
 }
 
