@@ -150,7 +150,7 @@ private:
             m_stamps.push_back(s);
         } else {
             CPassStamp& old = m_stamps[m_at];
-            if (std::memcmp(&old, &s, sizeof s) == 0) {
+            if (Same(old, s)) {
                 ++m_at;
                 return;
             }
@@ -158,6 +158,16 @@ private:
         }
         m_differBegin = std::min(m_differBegin, m_at);
         m_differEnd = ++m_at;
+    }
+    // To the bit, as memcmp compares them, in five words without a call
+    // (the call took a third of the recording of a pass).
+    static bool Same(const CPassStamp& x, const CPassStamp& y)
+    {
+        static_assert(sizeof(CPassStamp) == 5 * sizeof(uint64_t));
+        uint64_t u[5], v[5];
+        std::memcpy(u, &x, sizeof u);
+        std::memcpy(v, &y, sizeof v);
+        return ((u[0] ^ v[0]) | (u[1] ^ v[1]) | (u[2] ^ v[2]) | (u[3] ^ v[3]) | (u[4] ^ v[4])) == 0;
     }
     std::vector<CPassStamp> m_stamps;
     // Where the next stamp goes: the end, but while a record is made again

@@ -152,21 +152,16 @@ void CMatrix::StampNew(double g, double i0, uint64_t key)
 void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
 {
     const uint64_t own = CSparseLU::Key(c, d, a, b);
-    double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0, pa = 0.0, pb = 0.0;
-    uint32_t merged = 0;
+    double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0;
     if (m_Depth[a]) {
         ga = g * m_Ratio[a];
-        pa = g * m_Offset[a];
-        k += pa;
+        k += g * m_Offset[a];
         a = m_Root[a];
-        merged |= 1;
     }
     if (m_Depth[b]) {
         gb = -(g * m_Ratio[b]);
-        pb = g * m_Offset[b];
-        k -= pb;
+        k -= g * m_Offset[b];
         b = m_Root[b];
-        merged |= 2;
     }
     if (m_Depth[c]) {
         wc = m_Ratio[c];
@@ -203,11 +198,6 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
         std::copy(v, v + 4, kept.value);
         kept.rhs[0] = kc;
         kept.rhs[1] = kd;
-        kept.pa = pa;
-        kept.pb = pb;
-        kept.wc = wc;
-        kept.wd = wd;
-        kept.merged = merged;
     }
 }
 

@@ -324,7 +324,7 @@ private:
         if (t.gen != m_MapGen) return false;
         CSparseLU::TapeSide& k = m_Lu.SideOf(t);
         if (!SameBits(k.g, g)) return false;
-        if (!SameBits(k.i0, i0) && !TakeMovedSource(k, i0)) return false;
+        if (!SameBits(k.i0, i0) && !TakeMovedSource(k, i0, key)) return false;
         m_Lu.ReplaySums(k.value);
         m_Rhs[static_cast<uint16_t>(k.mapped)] += k.rhs[0];
         m_Rhs[static_cast<uint16_t>(k.mapped >> 16)] += k.rhs[1];
@@ -333,18 +333,21 @@ private:
     // The same stamp on merged nodes under the same mapping with the same g
     // and another I0: the same coefficients, and the right-hand side's sums
     // worked out as StampMatrix works them (the same operations on the same
-    // numbers).  Worked out the long way, such stamps took 310 instructions
-    // each, 21 of them a pass on the 200 catalogue parts.  False for an I0
-    // that is not finite (the long way refuses it).
-    bool TakeMovedSource(CSparseLU::TapeSide& k, double i0)
+    // numbers, from the same mapping of the stamp's own nodes, key).
+    // Worked out the long way, such stamps took 310 instructions each, 21
+    // of them a pass on the 200 catalogue parts.  False for an I0 that is
+    // not finite (the long way refuses it).
+    bool TakeMovedSource(CSparseLU::TapeSide& k, double i0, uint64_t key)
     {
         if (!std::isfinite(i0)) return false;
+        const auto c = static_cast<uint16_t>(key), d = static_cast<uint16_t>(key >> 16),
+                   a = static_cast<uint16_t>(key >> 32), b = static_cast<uint16_t>(key >> 48);
         double sum = i0;
-        if (k.merged & 1) sum += k.pa;
-        if (k.merged & 2) sum -= k.pb;
+        if (m_Depth[a]) sum += k.g * m_Offset[a];
+        if (m_Depth[b]) sum -= k.g * m_Offset[b];
         k.i0 = i0;
-        k.rhs[0] = k.wc * sum;
-        k.rhs[1] = k.wd * sum;
+        k.rhs[0] = (m_Depth[c] ? m_Ratio[c] : 1.0) * sum;
+        k.rhs[1] = (m_Depth[d] ? -m_Ratio[d] : -1.0) * sum;
         return true;
     }
     static bool SameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }

@@ -75,12 +75,6 @@ public:
         double g, i0;
         double value[4];
         double rhs[2];
-        // How the right-hand side's sums came of I0, so that the same g
-        // with another I0 (a capacitor's history current on a rail) takes
-        // them without the mapping: k = I0 (+ pa when a is merged) (- pb
-        // when b is merged), rhs = (wc * k, wd * k).
-        double pa, pb, wc, wd;
-        uint32_t merged;  // bit 0: a merged, bit 1: b merged
     };
     static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
     static constexpr uint64_t kNeverGen = ~uint64_t{0};
@@ -293,7 +287,7 @@ private:
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).
     static constexpr TapeEntry kEndEntry{kNoKey, kNeverGen, {-1, -1, -1, -1}, 0.0};
-    static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}, 0.0, 0.0, 0.0, 0.0, 0};
+    static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}};
     std::vector<TapeEntry> m_Tape{kEndEntry};
     std::vector<TapeSide> m_Side{kEndSide};  // one for every entry of m_Tape
     TapeEntry* m_Next = m_Tape.data();
