@@ -103,6 +103,11 @@ public:
     // the same stamps would match each with the coefficients it added.
     bool RunAt(const TapeRun& r) const { return r.epoch == m_Epoch && r.round + 1 == m_Round && Position() == r.begin; }
     uint64_t Round() const { return m_Round; }
+    uint64_t Epoch() const { return m_Epoch; }
+    // Whether the round so far keeps the last round's sums (below): every
+    // stamp before Next() found its entry, and the entries from Next() on
+    // still hold what the last round's stamps put there.
+    bool KeepsSums() const { return m_Lazy; }
     // The next `count` entries as the same stamps would make them: passed
     // over while the round keeps the last round's sums, their coefficients
     // added as they stand otherwise.
