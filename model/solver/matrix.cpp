@@ -242,8 +242,10 @@ void CMatrix::IndexRows()
         for (size_t e = 0; e < end; ++e) {
             const CSparseLU::TapeSide& k = m_Lu.SideOf(m_Lu.EntryAt(e));
             if (k.mapped == CSparseLU::kNoKey) continue;
-            for (uint32_t side = 0; side < 2; ++side)
-                if (k.rhs[side] != 0.0) take(static_cast<uint16_t>(k.mapped >> (16 * side)), static_cast<uint32_t>(2 * e + side));
+            for (uint32_t side = 0; side < 2; ++side) {
+                const auto row = static_cast<uint16_t>(k.mapped >> (16 * side));
+                if (row != 0) take(row, static_cast<uint32_t>(2 * e + side));
+            }
         }
     };
     each([&](uint16_t row, uint32_t) { ++m_RowStart[row + 1u]; });
@@ -282,7 +284,15 @@ void CMatrix::ResumRows(bool withReference)
     }
     m_DirtyRows.clear();
     if (withReference && m_RowZeroStale) {
-        sum(0);
+        // The rails' and the earths' stamps nearly all add to row 0; it
+        // is read only by a caller's look (the solve leaves it out).
+        double total = 0.0;
+        for (size_t e = 0, end = m_Lu.Position(); e < end; ++e) {
+            const CSparseLU::TapeSide& k = m_Lu.SideOf(m_Lu.EntryAt(e));
+            if (static_cast<uint16_t>(k.mapped) == 0) total += k.rhs[0];
+            if (static_cast<uint16_t>(k.mapped >> 16) == 0) total += k.rhs[1];
+        }
+        m_Rhs[0] = total;
         m_RowZeroStale = false;
     }
 }

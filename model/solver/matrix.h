@@ -327,7 +327,6 @@ private:
             if (i0 != 0.0) {
                 m_Rhs[c] += i0;
                 m_Rhs[d] -= i0;
-                if (k.rhs[0] == 0.0) m_RowsIndexed = false;
             }
             k.rhs[0] = i0;
             k.rhs[1] = -i0;
@@ -374,15 +373,12 @@ private:
     // before the sums are read each marked row is summed again from 0 over
     // every addition to it in tape order, as a fresh round sums it.  Row 0
     // (the reference, never solved for) is summed again only when it is
-    // read.  Made in every round, the kept runs' additions took 3.8k
-    // instructions a pass on the 200 catalogue parts.
+    // read, from the whole tape.  Made in every round, the kept runs'
+    // additions took 3.8k instructions a pass on the 200 catalogue parts.
     //
     // An entry's additions taken in a round that makes its sums afresh.
-    // An addition that was 0 is in no row's index (its sums skip it), so
-    // the index is made again.
-    void TakeRhs(CSparseLU::TapeSide& k, double rc, double rd)
+    static void TakeRhs(CSparseLU::TapeSide& k, double rc, double rd)
     {
-        if ((k.rhs[0] == 0.0 && rc != 0.0) || (k.rhs[1] == 0.0 && rd != 0.0)) m_RowsIndexed = false;
         k.rhs[0] = rc;
         k.rhs[1] = rd;
     }
@@ -497,9 +493,11 @@ private:
     bool m_InputFault = false;
     bool m_RunsKept = true;
     // Rows of the right-hand side marked (m_RowDirty, listed in
-    // m_DirtyRows), row 0's mark, and for each row the additions to it
-    // that are not 0 (entry * 2 + side), in tape order, over the first
-    // m_RowsIndexedTo entries of the tape m_RowsIndexedIn.
+    // m_DirtyRows), row 0's mark, and for each row but 0 the additions to
+    // it (entry * 2 + side), in tape order, over the first m_RowsIndexedTo
+    // entries of the tape m_RowsIndexedIn.  Additions of 0 are indexed too:
+    // a model's segment switched moves a diode's I0 from 0 and back, and
+    // the index made again for it took 2.6k instructions a pass.
     std::vector<char> m_RowDirty;
     std::vector<uint16_t> m_DirtyRows;
     bool m_RowZeroStale = false;

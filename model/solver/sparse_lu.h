@@ -64,12 +64,12 @@ public:
         // coefficients were g, -g, -g, g).
         double g;
     };
-    // Beside every entry, read only off the replay of stamps on unmerged
-    // nodes (whose tape stays 32 bytes an entry): the nodes the
+    // Beside every entry, off the replay of coefficients: the nodes the
     // coefficients went to (the roots of merged nodes; kNoKey when a
-    // position is queued), and for a gen other than 0 the inputs g and I0,
-    // the four sums and the right-hand side's two sums (on the rows c and d
-    // of `mapped`).
+    // position is queued), the right-hand side's two additions its stamp
+    // made last (on the rows c and d of `mapped`; CMatrix keeps the
+    // right-hand side from them), and for a gen other than 0 the inputs g
+    // and I0 and the four sums.
     struct TapeSide {
         uint64_t mapped;
         double g, i0;
