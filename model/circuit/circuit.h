@@ -517,10 +517,9 @@ private:
     long m_nRecordsBeforePass = 0;
     CPassStamps m_keptStamps;
     CPassStamps m_passStamps;
-    CPassStamps m_lastPassStamps;  // the last pass's, to tell the runs that moved
     // The parts recorded into m_passStamps, with the index of their run,
-    // their range of the last pass's record and whether that record stands
-    // while their state does (CComponent::PassStampsFollowState).
+    // their range of the record and whether that record stands while their
+    // state does (CComponent::PassStampsFollowState).
     struct CPassRecorder {
         CComponent* part;
         uint32_t step;

@@ -305,6 +305,9 @@ void CCircuit::PlanStamps()
         m_limitParts.push_back({c, kNoFollower});
         if (c->DeclaresLinks()) PlanLinks(c, false);
     }
+    // The kept record is only written over from here on: the room its
+    // growth kept in reserve (4.4 kB on the 200 catalogue parts) goes.
+    m_keptStamps.Fit();
     if (!m_bKeepPlan) return;
     m_bPlanValid = true;
     m_nPlanEdits = CEditGeneration::count;
@@ -367,22 +370,23 @@ bool CCircuit::RecordPassParts()
         }
     // A run notes the stamps that came out otherwise than in the last pass,
     // to the bit (a capacitor's source; a cell, a timer whose latch stayed
-    // note none).  A part whose record follows its state takes its last
-    // record while that state stands (a timer between its edges), and a
-    // run made only of such records is the last pass's.
-    m_lastPassStamps.Swap(m_passStamps);
-    m_passStamps.Clear();
+    // note none).  The record is made again over itself; a run that moved
+    // or changed its length (and every run after it, whose old stamps
+    // stood elsewhere) is noted changed whole.  A part whose record follows
+    // its state leaves its last record standing while that state stands
+    // and the record stands where it did (a timer between its edges).
+    m_passStamps.Rewind();
     uint32_t lastStep = UINT32_MAX, lastBegin = 0, lastEnd = 0;
-    bool recorded = false;
+    bool moved = false;
     auto close = [&] {
-        if (lastStep == UINT32_MAX || !recorded) return;
+        if (lastStep == UINT32_MAX) return;
         CStampStep& s = m_stampSteps[lastStep];
-        if (s.end - s.begin != lastEnd - lastBegin) {
+        const auto [lo, hi] = m_passStamps.Differing();
+        moved = moved || s.begin != lastBegin || s.end != lastEnd;
+        if (moved)
             s.Changed(0, s.end - s.begin);
-            return;
-        }
-        const auto [lo, hi] = m_passStamps.Differing(s.begin, m_lastPassStamps, lastBegin, lastEnd);
-        if (lo < hi) s.Changed(lo, hi);
+        else if (lo < hi)
+            s.Changed(lo - s.begin, hi - s.begin);
     };
     for (CPassRecorder& r : m_passRecorders) {
         const auto begin = static_cast<uint32_t>(m_passStamps.Size());
@@ -391,21 +395,18 @@ bool CCircuit::RecordPassParts()
             close();
             lastBegin = s.begin;
             lastEnd = s.end;
-            s.begin = begin;
+            s.begin = static_cast<uint32_t>(m_passStamps.Size());
             lastStep = r.step;
-            recorded = false;
         }
-        if (r.followsState && r.part->ModelStampsHold()) {
-            m_passStamps.Append(m_lastPassStamps, r.begin, r.end);
-        } else {
-            if (!r.part->RecordPassStamps(m_passStamps)) return false;
-            recorded = true;
-        }
+        const bool stands = r.followsState && begin == r.begin && r.part->ModelStampsHold() &&
+                            m_passStamps.KeepStanding(r.end - r.begin);
+        if (!stands && !r.part->RecordPassStamps(m_passStamps)) return false;
         r.begin = begin;
         r.end = static_cast<uint32_t>(m_passStamps.Size());
         s.end = r.end;
     }
     close();
+    m_passStamps.Truncate(m_passStamps.Size());
     return true;
 }
 

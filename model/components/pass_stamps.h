@@ -49,23 +49,32 @@ public:
     void Conductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
         const uint16_t na = Node(a), nb = Node(b);
-        m_stamps.push_back({g, 0.0, na, nb, na, nb, a, b});
+        Put({g, 0.0, na, nb, na, nb, a, b});
     }
     void Transfer(double g, double i0, CSolverTerminal* a, CSolverTerminal* b, CSolverTerminal* c,
                   CSolverTerminal* d)
     {
-        m_stamps.push_back({g, i0, Node(a), Node(b), Node(c), Node(d), c, d});
+        Put({g, i0, Node(a), Node(b), Node(c), Node(d), c, d});
     }
 
-    void Clear() { m_stamps.clear(); }
+    void Clear()
+    {
+        m_stamps.clear();
+        m_at = 0;
+    }
     // Writes the stamps of another record over [at, at + its size) of this
     // one (a part recorded again in its own range).
     void Overwrite(size_t at, const CPassStamps& from)
     {
         std::copy(from.m_stamps.begin(), from.m_stamps.end(), m_stamps.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    void Truncate(size_t size) { m_stamps.resize(size); }
-    void Swap(CPassStamps& other) { m_stamps.swap(other.m_stamps); }
+    void Truncate(size_t size)
+    {
+        m_stamps.resize(size);
+        m_at = size;
+    }
+    // Gives back the room a record built once keeps in reserve.
+    void Fit() { m_stamps.shrink_to_fit(); }
     // Whether the stamps from `at` on equal those of [begin, end) of
     // another record to the bit (as many, with the same values, nodes and
     // terminals).
@@ -80,8 +89,42 @@ public:
     {
         m_stamps.insert(m_stamps.end(), from.m_stamps.begin() + static_cast<std::ptrdiff_t>(begin),
                         from.m_stamps.begin() + static_cast<std::ptrdiff_t>(end));
+        m_at = m_stamps.size();
     }
-    size_t Size() const { return m_stamps.size(); }
+    // Recording again over the record as it stands: each stamp written
+    // from the start on is compared with the one it replaces, to the bit,
+    // and the positions where they differ are noted (Differing).  Kept
+    // beside the new one, the last pass's whole record took 40 bytes a
+    // stamp more (5 kB on the 200 catalogue parts) for the same compare.
+    // Truncate(Size()) ends it, dropping what the new record left over.
+    void Rewind()
+    {
+        m_at = 0;
+        m_differBegin = SIZE_MAX;
+        m_differEnd = 0;
+    }
+    // Passes over the n stamps standing at the write position, left as
+    // they are (a record known to come out the same as the last pass's, in
+    // the same place), without writing or comparing them; false when the
+    // record holds fewer.
+    bool KeepStanding(size_t n)
+    {
+        if (m_at + n > m_stamps.size()) return false;
+        m_at += n;
+        return true;
+    }
+    // The stamps written so far (the end of the record being made).
+    size_t Size() const { return m_at; }
+    // The first and one past the last position written otherwise than it
+    // stood since Rewind or the last call (first == last when none was),
+    // and the range is started again.
+    std::pair<size_t, size_t> Differing()
+    {
+        const std::pair<size_t, size_t> r = m_differBegin < m_differEnd ? std::pair{m_differBegin, m_differEnd} : std::pair{m_at, m_at};
+        m_differBegin = SIZE_MAX;
+        m_differEnd = 0;
+        return r;
+    }
     size_t MemoryBytes() const { return m_stamps.capacity() * sizeof(CPassStamp); }
     // The branch read-back of [begin, end), a run as the stamp rounds made
     // it: what StampRange makes in that phase, without the call and phase
@@ -97,18 +140,6 @@ public:
     {
         m.StampRun(m_stamps.data() + begin, end - begin, run, changedBegin, changedEnd);
     }
-    // The first and one past the last stamp from `at` on that differ from
-    // [begin, end) of another record of as many stamps (first == last when
-    // none does).
-    std::pair<size_t, size_t> Differing(size_t at, const CPassStamps& other, size_t begin, size_t end) const
-    {
-        const CPassStamp* x = m_stamps.data() + at;
-        const CPassStamp* y = other.m_stamps.data() + begin;
-        size_t lo = 0, hi = end - begin;
-        while (lo < hi && std::memcmp(x + lo, y + lo, sizeof(CPassStamp)) == 0) ++lo;
-        while (hi > lo && std::memcmp(x + hi - 1, y + hi - 1, sizeof(CPassStamp)) == 0) --hi;
-        return {lo, hi};
-    }
     // Makes the calls of [begin, end) on the matrix; a stamp does what it
     // does in the matrix's present phase (nothing in the link phases).
     void StampRange(CMatrix& m, size_t begin, size_t end) const
@@ -121,7 +152,39 @@ public:
 
 private:
     static uint16_t Node(const CSolverTerminal* t) { return t ? t->GetNode() : 0; }
+    // Appended at the end; over a record being made again, written only
+    // where it differs from the stamp it replaces.
+    void Put(const CPassStamp& s)
+    {
+        if (m_at == m_stamps.size()) {
+            m_stamps.push_back(s);
+        } else {
+            CPassStamp& old = m_stamps[m_at];
+            if (Same(old, s)) {
+                ++m_at;
+                return;
+            }
+            old = s;
+        }
+        m_differBegin = std::min(m_differBegin, m_at);
+        m_differEnd = ++m_at;
+    }
+    // To the bit, as memcmp compares them, in five words without a call
+    // (the call took a third of the recording of a pass).
+    static bool Same(const CPassStamp& x, const CPassStamp& y)
+    {
+        static_assert(sizeof(CPassStamp) == 5 * sizeof(uint64_t));
+        uint64_t u[5], v[5];
+        std::memcpy(u, &x, sizeof u);
+        std::memcpy(v, &y, sizeof v);
+        return ((u[0] ^ v[0]) | (u[1] ^ v[1]) | (u[2] ^ v[2]) | (u[3] ^ v[3]) | (u[4] ^ v[4])) == 0;
+    }
     std::vector<CPassStamp> m_stamps;
+    // Where the next stamp goes: the end, but while a record is made again
+    // over itself (Rewind).
+    size_t m_at = 0;
+    size_t m_differBegin = SIZE_MAX;
+    size_t m_differEnd = 0;
 };
 
 // The numbers a part's kept record was made from (its models' slopes and

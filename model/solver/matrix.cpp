@@ -29,6 +29,7 @@ void CMatrix::Release()
     m_Ratio = {};
     m_Root = {};
     m_Rhs = {};
+    m_Currents = {};
     m_Solution = {};
     m_AdjStart = {};
     m_Adj = {};
@@ -37,6 +38,12 @@ void CMatrix::Release()
     m_ByDepth = {};
     m_Active = {};
     m_Kept = {};
+    m_RowDirty = {};
+    m_DirtyRows = {};
+    m_RowZeroStale = false;
+    m_RowStart = {};
+    m_RowAdds = {};
+    m_RowsIndexed = false;
     m_Lu.Reset();
     m_Phase = kCollectLinks;
 }
@@ -48,6 +55,8 @@ bool CMatrix::Resize(uint16_t nodeCount)
         try {
             m_Size = nodeCount;
             m_Rhs.resize(nodeCount);
+            m_Currents.resize(nodeCount);
+            m_RowDirty.resize(nodeCount);
             m_Solution.resize(nodeCount);
             m_ParentLink.resize(nodeCount);
             m_Depth.resize(nodeCount);
@@ -72,9 +81,10 @@ void CMatrix::ResetPass()
 {
     // The trees stay as the last merge left them (a merge of the same
     // links takes them again); until this pass's merge the accessors show
-    // every node unmerged.
+    // every node unmerged.  The right-hand side stays as the last round
+    // summed it (the next round may keep its sums).
     std::fill(m_Solution.begin(), m_Solution.end(), 0.0);
-    std::fill(m_Rhs.begin(), m_Rhs.end(), 0.0);
+    std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
     m_Merged = false;
     m_Links.clear();
     m_ReadHead = 0;
@@ -152,21 +162,16 @@ void CMatrix::StampNew(double g, double i0, uint64_t key)
 void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
 {
     const uint64_t own = CSparseLU::Key(c, d, a, b);
-    double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0, pa = 0.0, pb = 0.0;
-    uint32_t merged = 0;
+    double ga = g, gb = -g, k = i0, wc = 1.0, wd = -1.0;
     if (m_Depth[a]) {
         ga = g * m_Ratio[a];
-        pa = g * m_Offset[a];
-        k += pa;
+        k += g * m_Offset[a];
         a = m_Root[a];
-        merged |= 1;
     }
     if (m_Depth[b]) {
         gb = -(g * m_Ratio[b]);
-        pb = g * m_Offset[b];
-        k -= pb;
+        k -= g * m_Offset[b];
         b = m_Root[b];
-        merged |= 2;
     }
     if (m_Depth[c]) {
         wc = m_Ratio[c];
@@ -180,15 +185,26 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
     const double v[4] = {wc * ga, wd * ga, wc * gb, wd * gb};
     const double kc = wc * k, kd = wd * k;
     CSparseLU::TapeEntry* t = &m_Lu.NextEntry();
+    bool keeps = m_Lu.KeepsSums();
     if (m_Lu.SideOf(*t).mapped == mapped) {
         m_Lu.ReplayMapped(v);
     } else {
+        // The right-hand side of the entries before this one, as their
+        // stamps made it, before an entry is put on the tape anew.
+        FinishRhs(true);
+        keeps = false;
         m_Lu.EndKept();
         t = &m_Lu.Record(c, d, a, b, v[0], v[1], v[2], v[3]);
+        m_RowsIndexed = false;
     }
-    m_Rhs[c] += kc;
-    m_Rhs[d] += kd;
     CSparseLU::TapeSide& kept = m_Lu.SideOf(*t);
+    if (keeps) {
+        if (!SameBits(kept.rhs[0], kc) || !SameBits(kept.rhs[1], kd)) RhsMoved(kept, kc, kd);
+    } else {
+        m_Rhs[c] += kc;
+        m_Rhs[d] += kd;
+        TakeRhs(kept, kc, kd);
+    }
     if (kept.mapped == CSparseLU::kNoKey) return;  // positions queued: looked up again
     t->fast = own;
     if (mapped == own) {
@@ -201,36 +217,90 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
         kept.g = g;
         kept.i0 = i0;
         std::copy(v, v + 4, kept.value);
-        kept.rhs[0] = kc;
-        kept.rhs[1] = kd;
-        kept.pa = pa;
-        kept.pb = pb;
-        kept.wc = wc;
-        kept.wd = wd;
-        kept.merged = merged;
     }
 }
 
-// The right-hand side additions the stamp made, in order: I0 and -I0 on
-// its own nodes for a stamp on unmerged nodes (StampKnown leaves an I0 of
-// 0 out; x - y is x + (-y) to the bit), the kept sums on the mapped nodes
-// otherwise.  An addition of +-0 changes no right-hand side (none is ever
-// -0) and is left out.
-bool CMatrix::RhsAddsOf(const CPassStamp& s, size_t at, std::vector<CStampRun::RhsAdd>& adds) const
+void CMatrix::RhsMoved(CSparseLU::TapeSide& k, double rc, double rd)
 {
-    const CSparseLU::TapeEntry& t = m_Lu.EntryAt(at);
-    if (t.fast == CSparseLU::kNoKey) return false;  // positions queued: the tape is learnt anew
-    if (t.gen == 0) {
-        if (s.i0 != 0.0) {
-            adds.push_back({s.i0, s.c});
-            adds.push_back({-s.i0, s.d});
+    TakeRhs(k, rc, rd);
+    MarkRow(static_cast<uint16_t>(k.mapped));
+    MarkRow(static_cast<uint16_t>(k.mapped >> 16));
+}
+
+void CMatrix::DropMarks()
+{
+    for (uint16_t row : m_DirtyRows) m_RowDirty[row] = 0;
+    m_DirtyRows.clear();
+    m_RowZeroStale = false;
+}
+
+void CMatrix::IndexRows()
+{
+    const size_t end = m_Lu.Position();
+    m_RowStart.assign(static_cast<size_t>(m_Size) + 1, 0);
+    auto each = [&](auto take) {
+        for (size_t e = 0; e < end; ++e) {
+            const CSparseLU::TapeSide& k = m_Lu.SideOf(m_Lu.EntryAt(e));
+            if (k.mapped == CSparseLU::kNoKey) continue;
+            for (uint32_t side = 0; side < 2; ++side) {
+                const auto row = static_cast<uint16_t>(k.mapped >> (16 * side));
+                if (row != 0) take(row, static_cast<uint32_t>(2 * e + side));
+            }
         }
-        return true;
+    };
+    each([&](uint16_t row, uint32_t) { ++m_RowStart[row + 1u]; });
+    for (size_t r = 0; r < m_Size; ++r) m_RowStart[r + 1] += m_RowStart[r];
+    m_RowAdds.resize(m_RowStart.back());
+    m_RowAdds.shrink_to_fit();
+    std::vector<uint32_t> fill(m_RowStart.begin(), m_RowStart.end() - 1);
+    each([&](uint16_t row, uint32_t add) { m_RowAdds[fill[row]++] = add; });
+    m_RowsIndexed = true;
+    m_RowsIndexedTo = end;
+    m_RowsIndexedIn = m_Lu.Epoch();
+}
+
+void CMatrix::ResumRows(bool withReference)
+{
+    if (m_Lu.KeepsSums()) {
+        // Afresh: the entries before Next() in tape order, as a round that
+        // ends here makes them.
+        DropMarks();
+        std::fill(m_Rhs.begin(), m_Rhs.end(), 0.0);
+        AddRhsOf(0, m_Lu.Position());
+        return;
     }
-    if (t.gen != m_MapGen) return false;
-    const CSparseLU::TapeSide& k = m_Lu.SideOf(t);
-    if (k.rhs[0] != 0.0) adds.push_back({k.rhs[0], static_cast<uint16_t>(k.mapped)});
-    if (k.rhs[1] != 0.0) adds.push_back({k.rhs[1], static_cast<uint16_t>(k.mapped >> 16)});
+    if (!m_RowsIndexed || m_RowsIndexedTo != m_Lu.Position() || m_RowsIndexedIn != m_Lu.Epoch()) IndexRows();
+    auto sum = [&](uint16_t row) {
+        double total = 0.0;
+        for (uint32_t i = m_RowStart[row]; i < m_RowStart[row + 1u]; ++i) {
+            const uint32_t add = m_RowAdds[i];
+            total += m_Lu.SideOf(m_Lu.EntryAt(add / 2)).rhs[add % 2];
+        }
+        m_Rhs[row] = total;
+    };
+    for (uint16_t row : m_DirtyRows) {
+        m_RowDirty[row] = 0;
+        sum(row);
+    }
+    m_DirtyRows.clear();
+    if (withReference && m_RowZeroStale) {
+        // The rails' and the earths' stamps nearly all add to row 0; it
+        // is read only by a caller's look (the solve leaves it out).
+        double total = 0.0;
+        for (size_t e = 0, end = m_Lu.Position(); e < end; ++e) {
+            const CSparseLU::TapeSide& k = m_Lu.SideOf(m_Lu.EntryAt(e));
+            if (static_cast<uint16_t>(k.mapped) == 0) total += k.rhs[0];
+            if (static_cast<uint16_t>(k.mapped >> 16) == 0) total += k.rhs[1];
+        }
+        m_Rhs[0] = total;
+        m_RowZeroStale = false;
+    }
+}
+
+bool CMatrix::KnownEntries(size_t begin, size_t end) const
+{
+    for (size_t e = begin; e < end; ++e)
+        if (m_Lu.EntryAt(e).fast == CSparseLU::kNoKey) return false;  // positions queued: the tape is learnt anew
     return true;
 }
 
@@ -240,14 +310,7 @@ void CMatrix::StampRunAnew(const CPassStamp* s, size_t n, CStampRun& run)
     const size_t begin = m_Lu.Position();
     for (size_t i = 0; i < n; ++i) Stamp(s[i].g, s[i].i0, s[i].a, s[i].b, s[i].c, s[i].d, s[i].first, s[i].second);
     // A stamp refused as bad input leaves no entry.
-    if (m_Phase != kStamp || m_Lu.Position() != begin + n) return;
-    run.rhs.clear();
-    run.rhsAt.resize(n + 1);
-    for (size_t i = 0; i < n; ++i) {
-        run.rhsAt[i] = static_cast<uint32_t>(run.rhs.size());
-        if (!RhsAddsOf(s[i], begin + i, run.rhs)) return;
-    }
-    run.rhsAt[n] = static_cast<uint32_t>(run.rhs.size());
+    if (m_Phase != kStamp || m_Lu.Position() != begin + n || !KnownEntries(begin, begin + n)) return;
     run.tape = m_Lu.KeepRun(begin, begin + n);
     run.mapGen = m_MapGen;
     run.kept = true;
@@ -255,12 +318,10 @@ void CMatrix::StampRunAnew(const CPassStamp* s, size_t n, CStampRun& run)
 
 void CMatrix::StampRunPart(const CPassStamp* s, size_t n, CStampRun& run, size_t lo, size_t hi)
 {
-    double* r = m_Rhs.data();
-    const CStampRun::RhsAdd* adds = run.rhs.data();
-    const uint32_t* at = run.rhsAt.data();
-    m_Lu.PassOver(lo);
-    for (uint32_t k = 0; k < at[lo]; ++k) r[adds[k].node] += adds[k].value;
     const size_t begin = run.tape.begin;
+    bool keeps = m_Lu.KeepsSums();
+    m_Lu.PassOver(lo);
+    if (!keeps) AddRhsOf(begin, begin + lo);
     for (size_t i = lo; i < hi; ++i) Stamp(s[i].g, s[i].i0, s[i].a, s[i].b, s[i].c, s[i].d, s[i].first, s[i].second);
     if (m_Lu.Position() != begin + hi) {
         // A changed stamp refused: the rest stands elsewhere on the tape.
@@ -270,24 +331,13 @@ void CMatrix::StampRunPart(const CPassStamp* s, size_t n, CStampRun& run, size_t
         return;
     }
     // The stamps after the changed ones stand where they stood.
+    keeps = m_Lu.KeepsSums();
     m_Lu.PassOver(n - hi);
-    r = m_Rhs.data();
-    for (uint32_t k = at[hi]; k < at[n]; ++k) r[adds[k].node] += adds[k].value;
-    // The changed stamps' additions replace theirs.
-    m_RunAdds.assign(run.rhs.begin(), run.rhs.begin() + at[lo]);
-    m_RunAt.assign(run.rhsAt.begin(), run.rhsAt.begin() + static_cast<std::ptrdiff_t>(lo));
-    for (size_t i = lo; i < hi; ++i) {
-        m_RunAt.push_back(static_cast<uint32_t>(m_RunAdds.size()));
-        if (!RhsAddsOf(s[i], begin + i, m_RunAdds)) {
-            run.kept = false;
-            return;
-        }
+    if (!keeps) AddRhsOf(begin + hi, begin + n);
+    if (!KnownEntries(begin + lo, begin + hi)) {
+        run.kept = false;
+        return;
     }
-    const auto shift = static_cast<int64_t>(m_RunAdds.size()) - static_cast<int64_t>(at[hi]);
-    for (size_t i = hi; i <= n; ++i) m_RunAt.push_back(static_cast<uint32_t>(static_cast<int64_t>(at[i]) + shift));
-    m_RunAdds.insert(m_RunAdds.end(), run.rhs.begin() + at[hi], run.rhs.end());
-    run.rhs.swap(m_RunAdds);
-    run.rhsAt.swap(m_RunAt);
     run.tape.round = m_Lu.Round();
 }
 
@@ -300,6 +350,8 @@ void CMatrix::ReadBackStamp(double g, double i0, uint16_t a, uint16_t b, uint16_
 void CMatrix::Clear()
 {
     m_Lu.ClearValues();
+    if (m_Lu.KeepsSums()) return;
+    DropMarks();
     std::fill(m_Rhs.begin(), m_Rhs.end(), 0.0);
 }
 
@@ -331,6 +383,7 @@ bool CMatrix::Solve()
     if (m_InputFault) return Fail(Fault::kBadInput);
     m_Fault = Fault::kNone;
     if (m_Size == 0) return true;
+    FinishRhs(false);
     if (!m_Lu.Solve(m_Rhs.data(), m_Solution.data()) || !FillMergedValues()) return Fail(Fault::kNotFinite);
     return true;
 }
@@ -346,6 +399,7 @@ bool CMatrix::SolveReference()
     m_Fault = Fault::kNone;
     const size_t n = m_Size;
     if (n == 0) return true;
+    FinishRhs(true);
     std::vector<double> a;
     m_Lu.ExportDense(a, m_Size);
     std::vector<double> rhs(m_Rhs);
@@ -385,14 +439,20 @@ bool CMatrix::SolveReference()
     return true;
 }
 
-double CMatrix::GetCoefficient(uint16_t k, uint16_t j) { return m_Lu.Get(k, j); }
+double CMatrix::GetCoefficient(uint16_t k, uint16_t j)
+{
+    // The coefficients' sums are made afresh when the round stopped short
+    // of the last one; the right-hand side's first, while that shows.
+    FinishRhs(false);
+    return m_Lu.Get(k, j);
+}
 
 void CMatrix::BeginBranchReadBack()
 {
-    // The read-back sums node currents in the right-hand side alone; the
-    // coefficients stay as the last round stamped them until the next
+    // The read-back sums node currents apart; the coefficients and the
+    // right-hand side stay as the last round stamped them until the next
     // pass's first Clear.
-    std::fill(m_Rhs.begin(), m_Rhs.end(), 0.0);
+    std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
     m_Phase = kBranchReadBack;
 }
 
@@ -407,6 +467,7 @@ size_t CMatrix::GetMemoryBytes() const
 {
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Links) + bytes(m_ParentLink) + bytes(m_Depth) + bytes(m_Offset) + bytes(m_Ratio) + bytes(m_Root) +
-           bytes(m_Rhs) + bytes(m_Solution) + bytes(m_AdjStart) + bytes(m_Adj) + bytes(m_Fill) + bytes(m_DepthStart) + bytes(m_ByDepth) + bytes(m_Active) +
-           bytes(m_Kept.declared) + bytes(m_Kept.merged) + m_Lu.MemoryBytes();
+           bytes(m_Rhs) + bytes(m_Currents) + bytes(m_Solution) + bytes(m_AdjStart) + bytes(m_Adj) + bytes(m_Fill) + bytes(m_DepthStart) + bytes(m_ByDepth) + bytes(m_Active) +
+           bytes(m_Kept.declared) + bytes(m_Kept.merged) + bytes(m_RowDirty) + bytes(m_DirtyRows) + bytes(m_RowStart) +
+           bytes(m_RowAdds) + m_Lu.MemoryBytes();
 }

@@ -51,17 +51,11 @@ static_assert(sizeof(CPassStamp) == 2 * sizeof(double) + 4 * sizeof(uint16_t) + 
 
 // What the matrix keeps of a run of stamps that its caller makes alike
 // round after round (CMatrix::StampRun): where the run's entries stand on
-// the tape, the round and tape they were checked in, and the run's own
-// right-hand side additions in tape order (those of stamp i from rhsAt[i]).
+// the tape, and the round and tape they were checked in.  The right-hand
+// side additions of its stamps stand beside their entries.
 struct CStampRun {
-    struct RhsAdd {
-        double value;
-        uint32_t node;
-    };
     uint64_t mapGen = 0;
     CSparseLU::TapeRun tape;
-    std::vector<RhsAdd> rhs;
-    std::vector<uint32_t> rhsAt;
     bool kept = false;
 };
 
@@ -144,10 +138,12 @@ public:
         if (run.kept && run.mapGen == m_MapGen && m_Phase == kStamp && m_RunsKept &&
             run.tape.end - run.tape.begin == n && m_Lu.RunAt(run.tape)) {
             if (changedBegin >= changedEnd) {
+                // While the round keeps the last round's sums, those of
+                // the right-hand side hold the run's additions already.
+                const bool kept = m_Lu.KeepsSums();
                 m_Lu.PassOver(n);
                 run.tape.round = m_Lu.Round();
-                double* r = m_Rhs.data();
-                for (const CStampRun::RhsAdd& add : run.rhs) r[add.node] += add.value;
+                if (!kept) AddRhsOf(run.tape.begin, run.tape.end);
                 return;
             }
             StampRunPart(s, n, run, changedBegin, std::min(changedEnd, n));
@@ -168,7 +164,7 @@ public:
                                               CSolverTerminal* first, CSolverTerminal* second)
     {
         if (!SoundStamp(g, i0, a, b, c, d)) return;
-        ReadBackSound(m_Solution.data(), m_Rhs.data(), g, i0, a, b, c, d, first, second);
+        ReadBackSound(m_Solution.data(), m_Currents.data(), g, i0, a, b, c, d, first, second);
     }
     // Whether every stamp this pass made in its stamp rounds was sound (its
     // nodes below the size, g and I0 finite): every stamp of phase 1 is
@@ -204,7 +200,7 @@ public:
             return;
         }
         const double* x = m_Solution.data();
-        double* r = m_Rhs.data();
+        double* r = m_Currents.data();
         for (size_t i = 0; i < n; ++i) {
             const CPassStamp& t = s[i];
             ReadBackSound(x, r, t.g, t.i0, t.a, t.b, t.c, t.d, t.first, t.second);
@@ -261,7 +257,12 @@ public:
     double GetNodeOffset(uint16_t node) const { return m_Merged ? m_Offset[node] : 0.0; }
     const std::vector<CIdeal>& GetLinks() const { return m_Links; }
     // Present right-hand side (node current sums in phases 2 and 3).
-    double GetRhs(uint16_t node) const { return m_Rhs[node]; }
+    double GetRhs(uint16_t node)
+    {
+        if (m_Phase >= kBranchReadBack) return m_Currents[node];
+        FinishRhs(node == 0);
+        return m_Rhs[node];
+    }
     // Unmerged nodes 1..N-1 in the elimination, and stored coefficients.
     int GetEliminatedCount() const { return m_Lu.Size(); }
     size_t GetStoredCount() const { return m_Lu.StoredCount(); }
@@ -312,22 +313,32 @@ private:
     {
         const CSparseLU::TapeEntry& t = m_Lu.Next();
         if (t.fast != key) return false;
+        const bool kept = m_Lu.KeepsSums();
+        CSparseLU::TapeSide& k = m_Lu.SideOf(t);
         if (t.gen == 0) {
             if (!std::isfinite(g) || !std::isfinite(i0)) return false;
             m_Lu.ReplayOwn(g);
+            // Its additions are I0 and -I0 on c and d (1 * I0 and -1 * I0
+            // as StampMatrix makes them).
+            if (kept) {
+                if (!SameBits(k.rhs[0], i0)) RhsMoved(k, i0, -i0);
+                return true;
+            }
             // x + 0 and x - 0 are x (no right-hand side is ever -0), so a
             // conductance leaves the right-hand side alone.
             if (i0 != 0.0) {
                 m_Rhs[c] += i0;
                 m_Rhs[d] -= i0;
             }
+            k.rhs[0] = i0;
+            k.rhs[1] = -i0;
             return true;
         }
         if (t.gen != m_MapGen) return false;
-        CSparseLU::TapeSide& k = m_Lu.SideOf(t);
         if (!SameBits(k.g, g)) return false;
-        if (!SameBits(k.i0, i0) && !TakeMovedSource(k, i0)) return false;
+        if (!SameBits(k.i0, i0) && !TakeMovedSource(k, i0, key, kept)) return false;
         m_Lu.ReplaySums(k.value);
+        if (kept) return true;
         m_Rhs[static_cast<uint16_t>(k.mapped)] += k.rhs[0];
         m_Rhs[static_cast<uint16_t>(k.mapped >> 16)] += k.rhs[1];
         return true;
@@ -335,20 +346,78 @@ private:
     // The same stamp on merged nodes under the same mapping with the same g
     // and another I0: the same coefficients, and the right-hand side's sums
     // worked out as StampMatrix works them (the same operations on the same
-    // numbers).  Worked out the long way, such stamps took 310 instructions
-    // each, 21 of them a pass on the 200 catalogue parts.  False for an I0
-    // that is not finite (the long way refuses it).
-    bool TakeMovedSource(CSparseLU::TapeSide& k, double i0)
+    // numbers, from the same mapping of the stamp's own nodes, key).
+    // Worked out the long way, such stamps took 310 instructions each, 21
+    // of them a pass on the 200 catalogue parts.  False for an I0 that is
+    // not finite (the long way refuses it).
+    bool TakeMovedSource(CSparseLU::TapeSide& k, double i0, uint64_t key, bool kept)
     {
         if (!std::isfinite(i0)) return false;
+        const auto c = static_cast<uint16_t>(key), d = static_cast<uint16_t>(key >> 16),
+                   a = static_cast<uint16_t>(key >> 32), b = static_cast<uint16_t>(key >> 48);
         double sum = i0;
-        if (k.merged & 1) sum += k.pa;
-        if (k.merged & 2) sum -= k.pb;
+        if (m_Depth[a]) sum += k.g * m_Offset[a];
+        if (m_Depth[b]) sum -= k.g * m_Offset[b];
         k.i0 = i0;
-        k.rhs[0] = k.wc * sum;
-        k.rhs[1] = k.wd * sum;
+        const double rc = (m_Depth[c] ? m_Ratio[c] : 1.0) * sum, rd = (m_Depth[d] ? -m_Ratio[d] : -1.0) * sum;
+        if (kept)
+            RhsMoved(k, rc, rd);
+        else
+            TakeRhs(k, rc, rd);
         return true;
     }
+    // The right-hand side kept from round to round.  Every entry of the
+    // tape holds the two additions its stamp made last (rhs[0] on row c,
+    // rhs[1] on row d of `mapped`), and the right-hand side is their sum in
+    // tape order.  While the round keeps the last round's coefficient sums,
+    // it keeps those of the right-hand side too: a stamp whose additions
+    // stand adds nothing, one whose additions moved marks its rows, and
+    // before the sums are read each marked row is summed again from 0 over
+    // every addition to it in tape order, as a fresh round sums it.  Row 0
+    // (the reference, never solved for) is summed again only when it is
+    // read, from the whole tape.  Made in every round, the kept runs'
+    // additions took 3.8k instructions a pass on the 200 catalogue parts.
+    //
+    // An entry's additions taken in a round that makes its sums afresh.
+    static void TakeRhs(CSparseLU::TapeSide& k, double rc, double rd)
+    {
+        k.rhs[0] = rc;
+        k.rhs[1] = rd;
+    }
+    // An entry's additions moved in a round that keeps the last sums.
+    [[gnu::noinline]] void RhsMoved(CSparseLU::TapeSide& k, double rc, double rd);
+    // The additions of the entries [begin, end) in tape order, in a round
+    // that makes its sums afresh (an addition of +-0 changes nothing).
+    void AddRhsOf(size_t begin, size_t end)
+    {
+        double* r = m_Rhs.data();
+        for (size_t e = begin; e < end; ++e) {
+            const CSparseLU::TapeSide& k = m_Lu.SideOf(m_Lu.EntryAt(e));
+            r[static_cast<uint16_t>(k.mapped)] += k.rhs[0];
+            r[static_cast<uint16_t>(k.mapped >> 16)] += k.rhs[1];
+        }
+    }
+    // The right-hand side as the round's stamps so far make it: the marked
+    // rows summed again (row 0 too with `withReference`); every row summed
+    // afresh when the round still keeps the last round's sums (it stopped
+    // short of the last round, or a stamp is put on the tape anew).
+    void FinishRhs(bool withReference)
+    {
+        if (m_Lu.KeepsSums() || !m_DirtyRows.empty() || (withReference && m_RowZeroStale))
+            ResumRows(withReference);
+    }
+    [[gnu::noinline]] void ResumRows(bool withReference);
+    void IndexRows();
+    void MarkRow(uint16_t row)
+    {
+        if (row == 0) {
+            m_RowZeroStale = true;
+        } else if (!m_RowDirty[row]) {
+            m_RowDirty[row] = 1;
+            m_DirtyRows.push_back(row);
+        }
+    }
+    void DropMarks();
     static bool SameBits(double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); }
     // Any stamp of phase 1 with sound input: the nodes mapped to their
     // roots, weighted by their ratios.  A stamp on a merged node keeps its
@@ -359,9 +428,9 @@ private:
     [[gnu::noinline]] void StampRunAnew(const CPassStamp* s, size_t n, CStampRun& run);
     // A kept run with the stamps [lo, hi) changed: the others passed over.
     [[gnu::noinline]] void StampRunPart(const CPassStamp* s, size_t n, CStampRun& run, size_t lo, size_t hi);
-    // The right-hand side additions stamp s made through the entry `at`;
-    // false when the entry keeps nothing to make them from.
-    bool RhsAddsOf(const CPassStamp& s, size_t at, std::vector<CStampRun::RhsAdd>& adds) const;
+    // Whether the entries [begin, end) are all known by their stamps' own
+    // nodes (none has a position still to be learnt).
+    bool KnownEntries(size_t begin, size_t end) const;
     void ResetPass();
     // MergeLinks helpers (merge_links.cpp).
     void BuildAdjacency();
@@ -391,7 +460,10 @@ private:
     std::vector<double> m_Offset;
     std::vector<double> m_Ratio;
     std::vector<uint16_t> m_Root;
+    // The stamp rounds' right-hand side, kept from round to round (above);
+    // the read-back sums the node currents apart.
     std::vector<double> m_Rhs;
+    std::vector<double> m_Currents;
     std::vector<double> m_Solution;
     // Links touching each node, in list order (CSR form).
     std::vector<int> m_AdjStart;
@@ -422,7 +494,17 @@ private:
     Fault m_Fault = Fault::kNone;
     bool m_InputFault = false;
     bool m_RunsKept = true;
-    // Scratch of StampRunPart.
-    std::vector<CStampRun::RhsAdd> m_RunAdds;
-    std::vector<uint32_t> m_RunAt;
+    // Rows of the right-hand side marked (m_RowDirty, listed in
+    // m_DirtyRows), row 0's mark, and for each row but 0 the additions to
+    // it (entry * 2 + side), in tape order, over the first m_RowsIndexedTo
+    // entries of the tape m_RowsIndexedIn.  Additions of 0 are indexed too:
+    // a model's segment switched moves a diode's I0 from 0 and back, and
+    // the index made again for it took 2.6k instructions a pass.
+    std::vector<char> m_RowDirty;
+    std::vector<uint16_t> m_DirtyRows;
+    bool m_RowZeroStale = false;
+    std::vector<uint32_t> m_RowStart, m_RowAdds;
+    bool m_RowsIndexed = false;
+    size_t m_RowsIndexedTo = 0;
+    uint64_t m_RowsIndexedIn = 0;
 };

@@ -317,13 +317,13 @@ void CMatrix::FoldLinkCurrents()
                 for (int i = m_AdjStart[k]; i < m_AdjStart[static_cast<size_t>(k) + 1]; ++i)
                     if (m_Depth[OtherEnd(m_Links[static_cast<size_t>(m_Adj[static_cast<size_t>(i)])], k)] < d) ++m;
                 if (m == 0) continue;
-                const double share = m_Rhs[k] / m;
+                const double share = m_Currents[k] / m;
                 for (int i = m_AdjStart[k]; i < m_AdjStart[static_cast<size_t>(k) + 1]; ++i) {
                     CIdeal& link = m_Links[static_cast<size_t>(m_Adj[static_cast<size_t>(i)])];
                     uint16_t other = OtherEnd(link, k);
-                    if (m_Depth[other] < d) m_Rhs[other] += CarryCurrent(link, k, share);
+                    if (m_Depth[other] < d) m_Currents[other] += CarryCurrent(link, k, share);
                 }
             }
     }
-    std::fill(m_Rhs.begin(), m_Rhs.end(), 0.0);
+    std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
 }

@@ -64,23 +64,17 @@ public:
         // coefficients were g, -g, -g, g).
         double g;
     };
-    // Beside every entry, read only off the replay of stamps on unmerged
-    // nodes (whose tape stays 32 bytes an entry): the nodes the
+    // Beside every entry, off the replay of coefficients: the nodes the
     // coefficients went to (the roots of merged nodes; kNoKey when a
-    // position is queued), and for a gen other than 0 the inputs g and I0,
-    // the four sums and the right-hand side's two sums (on the rows c and d
-    // of `mapped`).
+    // position is queued), the right-hand side's two additions its stamp
+    // made last (on the rows c and d of `mapped`; CMatrix keeps the
+    // right-hand side from them), and for a gen other than 0 the inputs g
+    // and I0 and the four sums.
     struct TapeSide {
         uint64_t mapped;
         double g, i0;
         double value[4];
         double rhs[2];
-        // How the right-hand side's sums came of I0, so that the same g
-        // with another I0 (a capacitor's history current on a rail) takes
-        // them without the mapping: k = I0 (+ pa when a is merged) (- pb
-        // when b is merged), rhs = (wc * k, wd * k).
-        double pa, pb, wc, wd;
-        uint32_t merged;  // bit 0: a merged, bit 1: b merged
     };
     static constexpr uint64_t kNoKey = ~uint64_t{0};  // node 65535 never exists
     static constexpr uint64_t kNeverGen = ~uint64_t{0};
@@ -109,6 +103,11 @@ public:
     // the same stamps would match each with the coefficients it added.
     bool RunAt(const TapeRun& r) const { return r.epoch == m_Epoch && r.round + 1 == m_Round && Position() == r.begin; }
     uint64_t Round() const { return m_Round; }
+    uint64_t Epoch() const { return m_Epoch; }
+    // Whether the round so far keeps the last round's sums (below): every
+    // stamp before Next() found its entry, and the entries from Next() on
+    // still hold what the last round's stamps put there.
+    bool KeepsSums() const { return m_Lazy; }
     // The next `count` entries as the same stamps would make them: passed
     // over while the round keeps the last round's sums, their coefficients
     // added as they stand otherwise.
@@ -339,7 +338,7 @@ private:
     // An entry with a queued position matches nothing either: it is looked
     // up again (the structure is rebuilt before the next round anyway).
     static constexpr TapeEntry kEndEntry{kNoKey, kNeverGen, {-1, -1, -1, -1}, 0.0};
-    static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}, 0.0, 0.0, 0.0, 0.0, 0};
+    static constexpr TapeSide kEndSide{kNoKey, 0.0, 0.0, {}, {}};
     std::vector<TapeEntry> m_Tape{kEndEntry};
     std::vector<TapeSide> m_Side{kEndSide};  // one for every entry of m_Tape
     TapeEntry* m_Next = m_Tape.data();

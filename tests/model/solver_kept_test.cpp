@@ -97,6 +97,9 @@ struct Outcome {
     std::vector<bool> solved;
     std::vector<CMatrix::Fault> fault;
     std::vector<std::vector<double>> solution;
+    // The right-hand side of every node after the round's solve (node 0,
+    // never solved for, among them).
+    std::vector<std::vector<double>> rhs;
     bool readBack = false;
     int mismatches = 0;
     std::vector<double> currents;
@@ -593,6 +596,8 @@ Outcome RunRuns(CMatrix& m, RunNet& r, std::vector<CStampRun>& kept, const std::
         o.solved.push_back(m.Solve());
         o.fault.push_back(m.GetFault());
         o.solution.emplace_back(m.GetSolution(), m.GetSolution() + r.net.nodes);
+        o.rhs.emplace_back();
+        for (uint16_t k = 0; k < r.net.nodes; ++k) o.rhs.back().push_back(m.GetRhs(k));
     }
     // Read back whether solved or not, as the design does.
     m.BeginBranchReadBack();
@@ -607,13 +612,15 @@ Outcome RunRuns(CMatrix& m, RunNet& r, std::vector<CStampRun>& kept, const std::
 }  // namespace
 
 // Kept runs: a run whose stamps are those of the last round passes their
-// entries over and adds their right-hand sides alone, and makes only the
-// stamps it names as changed.  Rounds in which runs stay as they were,
+// entries over, and makes only the stamps it names as changed; while the
+// round keeps the last round's sums it adds nothing to the right-hand side
+// but the additions that moved, whose rows are summed again.  Rounds in which runs stay as they were,
 // change a source, a conductance or a node (named narrowly or from the
 // run's first stamp; between passes and within one), and stand elsewhere on
 // the tape (a stamp made alone before them comes and goes), on random
 // networks with merged nodes: each round against the same stamps made one
-// by one on a fresh matrix, and against runs not kept, bit for bit.
+// by one on a fresh matrix, and against runs not kept, bit for bit: the
+// solution, the read-back and the right-hand side of every node.
 TEST(SolverKept, KeptRunsEqualStampsMadeOneByOneBitForBit)
 {
     struct Case {
@@ -661,6 +668,7 @@ TEST(SolverKept, KeptRunsEqualStampsMadeOneByOneBitForBit)
                         EXPECT_EQ(a.solved.back(), b->solved.back());
                         EXPECT_EQ(a.fault.back(), b->fault.back());
                         EXPECT_TRUE(SameBits(a.solution.back(), b->solution.back()));
+                        EXPECT_TRUE(SameBits(a.rhs.back(), b->rhs.back()));
                         EXPECT_TRUE(SameBits(a.currents, b->currents));
                     }
                     ++rounds;
@@ -687,6 +695,7 @@ TEST(SolverKept, KeptRunsEqualStampsMadeOneByOneBitForBit)
                     made[i].terminals.swap(r.terminals);
                     EXPECT_EQ(a.fault[i], f.fault[0]) << "round " << i;
                     EXPECT_TRUE(SameBits(a.solution[i], f.solution[0])) << "round " << i;
+                    EXPECT_TRUE(SameBits(a.rhs[i], f.rhs[0])) << "round " << i;
                     if (i + 1 == plan.size()) {
                         EXPECT_TRUE(SameBits(a.currents, f.currents));
                     }
