@@ -104,6 +104,17 @@ BENCHMARK(BM_CataloguePass)
 // passes in every run, for counting instructions before and after a change:
 //   valgrind --tool=callgrind --toggle-collect='*TimedPasses*' bench_parts
 //       --benchmark_filter=BM_CataloguePass/parts:200/rate:44100/iterations
-BENCHMARK(BM_CataloguePass)->Args({200, 44100})->ArgNames({"parts", "rate"})->Iterations(2000)->Unit(benchmark::kMicrosecond);
+// The 1,000-part design likewise (its filter ends in parts:1000/rate:44100/
+// iterations): 400 passes, as many in instructions as the 2,000 above.
+BENCHMARK(BM_CataloguePass)
+    ->Args({200, 44100})
+    ->ArgNames({"parts", "rate"})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CataloguePass)
+    ->Args({1000, 44100})
+    ->ArgNames({"parts", "rate"})
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
