@@ -31,6 +31,7 @@ CMechTerm::CMechTerm(const CMechPin& pin, uint16_t node) : CTerminal(pin.side, p
     m_ptC = given ? pin.c : pin.pin;
     m_wShowForceMarks = pin.showForceMarks;
     m_wShowRotationMarks = pin.showRotationMarks;
+    m_bOwnReadBack = false;
 }
 
 CMechTerm::~CMechTerm()

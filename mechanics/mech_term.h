@@ -41,7 +41,8 @@ int MetresToPixels(double x);
 class CMechTerm : public CTerminal {
     WB_DECLARE_SERIAL(CMechTerm)
 public:
-    CMechTerm() = default;
+    // Both read back their motion themselves (ReadSolution).
+    CMechTerm() { m_bOwnReadBack = false; }
     // Anchors default to the pin; the stub is laid out from it.
     CMechTerm(const CMechPin& pin, uint16_t node);
     // No terminal keeps a link to this one once it is gone.

@@ -286,12 +286,27 @@ void CComponent::ReadSolution(const double* nodeValues)
     CCircuit* design = GetDesign();
     double low = design ? design->GetInputLowThreshold() : 0.805;
     double high = design ? design->GetInputHighThreshold() : 1.995;
+    CTerminal* const* terminals = m_terminals.data();
+    const size_t n = m_terminals.size();
     // Redrawing is asked for only when something is drawn on.
-    const bool drawing = CDisplay::GetCurrentDC() != nullptr;
-    const DWORD flags = drawing ? GetDrawFlags() : 0;
-    for (CTerminal* t : m_terminals) {
-        const int what = t->ReadSolution(nodeValues, 0, low, high);
-        if (what && drawing) t->Refresh(what, flags);
+    if (CDisplay::GetCurrentDC() || !nodeValues) {
+        const bool drawing = CDisplay::GetCurrentDC() != nullptr;
+        const DWORD flags = drawing ? GetDrawFlags() : 0;
+        for (size_t i = 0; i < n; ++i) {
+            CTerminal* t = terminals[i];
+            const int what = t->ReadSolution(nodeValues, 0, low, high);
+            if (what && drawing) t->Refresh(what, flags);
+        }
+        return;
+    }
+    // Nothing to redraw: each terminal's read-back without its flags, and
+    // without the virtual call where the terminal's class keeps CTerminal's.
+    for (size_t i = 0; i < n; ++i) {
+        CTerminal* t = terminals[i];
+        if (t->ReadsBackConnected())
+            t->ReadConnected(nodeValues[t->GetNodeNumber()], low, high);
+        else
+            t->ReadSolution(nodeValues, 0, low, high);
     }
 }
 

@@ -124,6 +124,30 @@ public:
         if (current < -5e-9) return s ? 2 : 1;
         return 0;
     }
+    // ReadSolution of a pass that reached the node, on a terminal not marked
+    // broken whose class keeps this read-back (ReadsBackConnected): the same
+    // fields set from the node's value in the same way, and the same redraw
+    // flags (0x08 the arrow, 0x04 the level display).  Inline for the
+    // owner's loop, where the virtual call, the tests of a broken or
+    // disconnected terminal and the redraw flags nobody asks for took about
+    // 50 instructions a terminal (the parts that move read back 172
+    // terminals a pass on bench_parts' 200 catalogue parts).
+    int ReadConnected(double value, double low, double high)
+    {
+        m_dVoltage = value;
+        m_dCurrent = m_dPendingCurrent;
+        m_dPendingCurrent = 0.0;
+        const int arrow = UpdateCurrentDirection() ? 8 : 0;
+        m_wPrevLevelNumber = m_wLevelNumber;
+        m_wPrevLevelStyle = m_wLevelStyle;
+        // No level display: GetLevelCode would change nothing.
+        if (m_wLevelStyle == LEVEL_FIXED_MARKER || m_wLevelStyle == LEVEL_NONE) return arrow;
+        return GetLevelCode(low, high) ? arrow | 4 : arrow;
+    }
+    // Whether ReadSolution(nodeValues, 0, low, high) is ReadConnected on the
+    // node's value: the class keeps CTerminal's read-back and the terminal
+    // is not marked broken.
+    bool ReadsBackConnected() const { return m_bOwnReadBack && !m_bBroken; }
     // The level display's code (4 low, 5 between, 6 high), style and number
     // for a voltage.
     static void LevelOf(double voltage, double low, double high, int* code, WORD* style, WORD* number);
@@ -166,5 +190,13 @@ public:
     int m_bBroken = 0;
     DWORD m_dwExtra = 0;
     bool m_bHasPinMarker = false;
+
+protected:
+    // False in a class that overrides ReadSolution (set by its constructors):
+    // the owner's read-back then calls it.  Beside the flag above, in the
+    // room the pointer below left.
+    bool m_bOwnReadBack = true;
+
+public:
     CPart* m_pOwner = nullptr; // the component (its parent), set by the owner
 };
