@@ -327,6 +327,17 @@ private:
     bool FullRatingTest(CCircuit* design, bool indestructible);
     const CRuntimeClass* m_pPlainRatingClass = nullptr;
     bool m_bPlainRatingOwnRails = false;
+    // What the plain test asks of the part's class, asked at its first test
+    // (PlainRatingChoices): whether the part is of exactly the declared
+    // class, and from the kind code whether it sums its power (kind 0) or
+    // has a logic part's rails (kind 7).  A class that declares itself has
+    // its kind code as its own, and an object keeps its class: the two
+    // virtual calls took about 12 instructions a part and pass.  In the
+    // room the pointer after the flag above left.
+    enum : uint8_t { kPlainAsked = 1, kPlainExact = 2, kPlainSumsPower = 4, kPlainLogicRails = 8 };
+    uint8_t m_nPlainChoices = 0;
+    uint8_t PlainRatingChoices() { return m_nPlainChoices ? m_nPlainChoices : AskPlainRatingChoices(); }
+    uint8_t AskPlainRatingChoices();
     // The last rating test that broke nothing and left no power alarm, with
     // everything it read besides the terminals' values: those are the ones
     // the terminals still hold while no read-back has run since (the count

@@ -71,6 +71,15 @@ void CComponent::DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ow
 {
     m_pPlainRatingClass = exactClass;
     m_bPlainRatingOwnRails = ownRails;
+    m_nPlainChoices = 0;
+}
+
+uint8_t CComponent::AskPlainRatingChoices()
+{
+    const int kind = GetKindCode();
+    m_nPlainChoices = static_cast<uint8_t>(kPlainAsked | (GetRuntimeClass() == m_pPlainRatingClass ? kPlainExact : 0) |
+                                           (kind == 0 ? kPlainSumsPower : 0) | (kind == 7 ? kPlainLogicRails : 0));
+    return m_nPlainChoices;
 }
 
 bool CComponent::RatingTest()
@@ -82,7 +91,7 @@ bool CComponent::RatingTest()
     // The plain test answers only when it found no rating passed; otherwise
     // the full test runs from the start (the plain one changed nothing).
     if (m_pPlainRatingClass && !indestructible && !m_bAlternateLook && design && design->UsesPassCaches() &&
-        GetRuntimeClass() == m_pPlainRatingClass && PlainRatingTestHolds(design))
+        (PlainRatingChoices() & kPlainExact) && PlainRatingTestHolds(design))
         return false;
     return FullRatingTest(design, indestructible);
 }
@@ -172,13 +181,13 @@ template <bool Keep, bool SumPower, Against A>
 // not sit out, about 150 of them a part before its terminals.
 bool CComponent::PlainRatingTestHolds(CCircuit* design)
 {
-    const int kind = GetKindCode();
-    const bool sumPower = kind == 0;
+    const uint8_t choices = m_nPlainChoices;
+    const bool sumPower = (choices & kPlainSumsPower) != 0;
     double high = 0.0, low = 0.0;
     bool rails = false;
     if (m_bPlainRatingOwnRails) {
         rails = GetSupplyRails(&high, &low) != 0;
-    } else if (kind == 7) {
+    } else if (choices & kPlainLogicRails) {
         // The base's rails of a logic part.
         high = design->GetLogicSupplyVoltage();
         rails = true;
