@@ -338,6 +338,12 @@ private:
     uint8_t m_nPlainChoices = 0;
     uint8_t PlainRatingChoices() { return m_nPlainChoices ? m_nPlainChoices : AskPlainRatingChoices(); }
     uint8_t AskPlainRatingChoices();
+    // The count of read-backs (the kept rating test holds the count it ran
+    // at).  Here, beside the flags above and next to the kept test's own
+    // flags, the read-back of a part that moved writes one cache line of
+    // the part besides its design and terminals, where it wrote two (the
+    // count stood after the kept test, 104 bytes on).
+    uint32_t m_nReadBacks = 0;
     // The last rating test that broke nothing and left no power alarm, with
     // everything it read besides the terminals' values: those are the ones
     // the terminals still hold while no read-back has run since (the count
@@ -364,7 +370,6 @@ private:
         CTerminal* terminals[kKeptTerminals] = {};
     };
     CRatingTestInputs m_ratingTest;
-    uint32_t m_nReadBacks = 0;
 
     // The label search of the base GetValueLabel, kept with the children
     // it walked (each with its class) and the class table's generation: the
