@@ -86,18 +86,23 @@ int C555::AfterStep()
     return broken;
 }
 
+// Asked by the rating test of every after-step.  The two pins read straight
+// from the array once its size is known, and the ground's join asked once:
+// through GetTerminal and its bounds tests the answer took 34 instructions.
 int C555::GetSupplyRails(double* high, double* low)
 {
-    if (GetTerminalCount() < kPins) return 0;
-    CTerminal* supply = GetTerminal(kSupply);
-    CTerminal* ground = GetTerminal(kGround);
-    if (!supply->IsJoined() && !ground->IsJoined()) return 0;
-    *high = supply->GetVoltage();
-    *low = ground->GetVoltage();
-    if (ground->IsJoined()) {
-        if (*high < ground->GetVoltage() + m_dMaxV) *high = ground->GetVoltage() + m_dMaxV;
+    if (m_terminals.size() < kPins) return 0;
+    const CTerminal* supply = m_terminals[kSupply];
+    const CTerminal* ground = m_terminals[kGround];
+    const bool groundJoined = ground->IsJoined();
+    if (!groundJoined && !supply->IsJoined()) return 0;
+    const double vs = supply->GetVoltage(), vg = ground->GetVoltage();
+    *high = vs;
+    *low = vg;
+    if (groundJoined) {
+        if (vs < vg + m_dMaxV) *high = vg + m_dMaxV;
     } else {
-        *low = supply->GetVoltage() - m_dMaxV;
+        *low = vs - m_dMaxV;
     }
     return 1;
 }
