@@ -85,8 +85,13 @@ void CCapacitor::DrawChargeStrip(int start, int length, int bar, int sign)
 
 void CCapacitor::DrawChargeBars()
 {
-    const int level = ChargeLevel(m_dCharge);
     const WORD sign = m_dCharge > 0.0 ? 1 : 2;
+    // With nothing drawn on the bars' lengths are neither drawn nor kept,
+    // only the sign they were last drawn for: while the same plate is
+    // positive there is nothing to do.  Asked after every step of every
+    // capacitor; working out the bars first took 35 instructions.
+    if (sign == m_wBarSign && !CDisplay::GetCurrentDC()) return;
+    const int level = ChargeLevel(m_dCharge);
     const int bar0 = level > 5 ? 24 : 4 * level;
     const int bar1 = level < 7 ? 0 : 4 * level - 24;
     const bool drawing = CDisplay::GetCurrentDC() && (GetDrawFlags() & OPT_SIMULATE);

@@ -9,11 +9,16 @@
 #include "components/battery.h"
 #include "components/capacitor.h"
 #include "components/resistor.h"
+#include "model/display/display.h"
+#include "model/display/view.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,5 +65,43 @@ TEST(PassiveCharge, CapacitanceTypedInMidRunReachesTheNextPass)
                       std::bit_cast<uint64_t>(plain.c->m_dLastCurrent))
                 << "step " << step;
         }
+    }
+}
+
+// The charge bars beside the plates follow the charge.  9 V through 1 kOhm
+// into 1,000 uF (RC = 1 s) at 10 steps a second charges the capacitor past
+// the top bar level (12 levels of 99 uC) in six time constants; the cell
+// then turned round (-9 V) charges it as far the other way.  Drawn on (the
+// design shown running), the bars are 4 pixels a level, bar 0 up to 24 over
+// levels 1-6 and bar 1 from level 7, on the positive plate's side; with
+// nothing drawn on only that side is kept, and the bars start again from
+// nothing.  The charge is C times the voltage across, and the level is
+// worked out here from it.
+TEST(PassiveCharge, ChargeBarsFollowTheCharge)
+{
+    constexpr double kC = 1000e-6, kPerLevel = 99e-6;
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn on" : "nothing drawn on");
+        RCCharge loop(9.0, 1000.0, kC, 10.0, true);
+        loop.b.d.SetOptionBits(OPT_SIMULATE, drawn);
+        CImageView view(400, 400);
+        std::optional<CDisplay> display;
+        if (drawn) display.emplace(&view);
+        int topLevels = 0;
+        for (int pass = 0; pass < 120; ++pass) {
+            if (pass == 60) SetLabel(loop.cell, -9.0);
+            loop.b.Run(1);
+            const double q = loop.c->m_dCharge;
+            EXPECT_NEAR(q, kC * Across(loop.c), 1e-12) << "pass " << pass;
+            const int level = std::min(12, static_cast<int>(std::fabs(q) / kPerLevel));
+            topLevels += level == 12;
+            EXPECT_EQ(loop.c->m_wBarSign, q > 0.0 ? 1 : 2) << "pass " << pass;
+            EXPECT_EQ(loop.c->m_wBar0, drawn ? (level > 5 ? 24 : 4 * level) : 0) << "pass " << pass;
+            EXPECT_EQ(loop.c->m_wBar1, drawn ? (level < 7 ? 0 : 4 * level - 24) : 0) << "pass " << pass;
+            if (pass == 59) EXPECT_GT(q, 0.0);
+        }
+        EXPECT_LT(loop.c->m_dCharge, 0.0);
+        // Both ways up to the top level.
+        EXPECT_GT(topLevels, 20);
     }
 }
