@@ -39,6 +39,9 @@ CLoudSpeaker::CLoudSpeaker()
     m_pVisual = &LoudspeakerVisual();
     m_nOrientationMask = 15;
     LoadRatings(kStrRatings);
+    // Rated as a resistor is (every terminal, the base's reference): the
+    // full test of every after-step took about 150 instructions more.
+    DeclarePlainRatingTest(RUNTIME_CLASS(CLoudSpeaker));
     m_sample.SetFullScale(CSoundSample::kFullScale);
     m_pProbe = new CProbe(CProbe::kSoundChannel);
     m_pProbe->LinkSoundSample(&m_sample);
