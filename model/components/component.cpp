@@ -288,8 +288,10 @@ void CComponent::ReadSolution(const double* nodeValues)
     double high = design ? design->GetInputHighThreshold() : 1.995;
     CTerminal* const* terminals = m_terminals.data();
     const size_t n = m_terminals.size();
-    // Redrawing is asked for only when something is drawn on.
-    if (CDisplay::GetCurrentDC() || !nodeValues) {
+    // Redrawing is asked for only when something is drawn on.  With the
+    // pass caches off every terminal reads back through its own virtual
+    // ReadSolution: the reference for the loop below.
+    if (CDisplay::GetCurrentDC() || !nodeValues || !design || !design->UsesPassCaches()) {
         const bool drawing = CDisplay::GetCurrentDC() != nullptr;
         const DWORD flags = drawing ? GetDrawFlags() : 0;
         for (size_t i = 0; i < n; ++i) {

@@ -168,7 +168,6 @@ int CTerminal::GetLevelCode(double low, double high)
 
 int CTerminal::ReadSolution(const double* nodeValues, int disconnected, double low, double high)
 {
-    if (!disconnected && !m_bBroken && nodeValues) return ReadConnected(nodeValues[m_wNode], low, high);
     m_dVoltage = nodeValues ? nodeValues[m_wNode] : 0.0;
     m_dCurrent = m_dPendingCurrent;
     m_dPendingCurrent = 0.0;

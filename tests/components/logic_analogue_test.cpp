@@ -231,6 +231,36 @@ TEST(LogicAnalogue, TimerBurnsOutAboveSixteenVolts)
     }
 }
 
+// The 555 rates its pins against rails of its own (16 V supply, 1 V
+// beyond): with its ground pin joined, from the ground up to the supply or
+// to 16 V above the ground, whichever is higher; with the ground left open,
+// from 16 V below the supply up to it.  The supply, reset and trigger are
+// held by sources (the ground too, when joined) and the trigger is taken
+// just inside and just beyond each rail.
+TEST(LogicAnalogue, TimerPinsBurnOutBeyondItsOwnRails)
+{
+    struct Case {
+        bool groundJoined;
+        double trigger;
+        bool broken;
+    };
+    const Case cases[] = {
+        {true, 16.9, false}, {true, 17.1, true}, {true, -0.9, false}, {true, -1.1, true},
+        {false, 9.9, false}, {false, 10.1, true}, {false, -7.9, false}, {false, -8.1, true},
+    };
+    for (const Case& c : cases) {
+        LogicBench b;
+        auto* t = b.AddAt<C555>(400, 400);
+        b.SourceTo(t->GetTerminal(C555::kSupply), 9.0);
+        b.SourceTo(t->GetTerminal(C555::kReset), 9.0);
+        b.SourceTo(t->GetTerminal(C555::kTrigger), c.trigger);
+        if (c.groundJoined) b.SourceTo(t->GetTerminal(C555::kGround), 0.0);
+        b.Reset();
+        b.Run(2);
+        EXPECT_EQ(t->IsBroken() != 0, c.broken) << (c.groundJoined ? "ground joined, " : "ground open, ") << c.trigger;
+    }
+}
+
 // Inverting amplifier: Vin -> Rin -> inverting input, Rf from there to the
 // output, non-inverting input at 0 V.
 struct Inverting {
