@@ -128,10 +128,10 @@ public:
     // broken whose class keeps this read-back (ReadsBackConnected): the same
     // fields set from the node's value in the same way, and the same redraw
     // flags (0x08 the arrow, 0x04 the level display).  Inline for the
-    // owner's loop, where the virtual call, the tests of a broken or
-    // disconnected terminal and the redraw flags nobody asks for took about
-    // 50 instructions a terminal (the parts that move read back 172
-    // terminals a pass on bench_parts' 200 catalogue parts).
+    // owner's loop: with the virtual call, the tests of a broken or
+    // disconnected terminal and the redraw flags nobody asks for a terminal
+    // took about 50 instructions, 33 without (the parts that move read back
+    // 157 terminals a pass on bench_parts' 200 catalogue parts).
     int ReadConnected(double value, double low, double high)
     {
         m_dVoltage = value;

@@ -98,7 +98,9 @@ TEST(PassiveCharge, ChargeBarsFollowTheCharge)
             EXPECT_EQ(loop.c->m_wBarSign, q > 0.0 ? 1 : 2) << "pass " << pass;
             EXPECT_EQ(loop.c->m_wBar0, drawn ? (level > 5 ? 24 : 4 * level) : 0) << "pass " << pass;
             EXPECT_EQ(loop.c->m_wBar1, drawn ? (level < 7 ? 0 : 4 * level - 24) : 0) << "pass " << pass;
-            if (pass == 59) EXPECT_GT(q, 0.0);
+            if (pass == 59) {
+                EXPECT_GT(q, 0.0);
+            }
         }
         EXPECT_LT(loop.c->m_dCharge, 0.0);
         // Both ways up to the top level.
