@@ -578,9 +578,14 @@ private:
     std::vector<uint8_t> m_quiet;
     // The component index of each entry of m_followers, and the entries
     // recorded again (RecordFollowerAgain: a switch of one of its models,
-    // or its models moved between passes) since the last read-back.
+    // or its models moved between passes) since the last read-back: the
+    // first few (a pass makes 0.8 switches on the 200 catalogue parts; a
+    // list of all of them grew to 1.6 kB in the first passes of a design),
+    // and whether there were more (then every part is asked).
     std::vector<uint32_t> m_followerParts;
-    std::vector<uint32_t> m_recordedAgain;
+    static constexpr size_t kRecordedAgainKept = 8;
+    uint32_t m_recordedAgain[kRecordedAgainKept] = {};
+    uint32_t m_nRecordedAgain = 0;
     bool m_bQuietKnown = false;
     long m_nQuietPlan = 0;
     uint64_t m_nQuietEdits = 0;

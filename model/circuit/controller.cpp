@@ -345,7 +345,8 @@ bool CCircuit::PlanHolds(bool listsChanged) const
 
 bool CCircuit::RecordFollowerAgain(uint32_t follower)
 {
-    m_recordedAgain.push_back(follower);
+    if (m_nRecordedAgain < kRecordedAgainKept) m_recordedAgain[m_nRecordedAgain] = follower;
+    ++m_nRecordedAgain;
     const CFollower& f = m_followers[follower];
     m_followerStamps.Clear();
     if (!f.part->RecordPassStamps(m_followerStamps) || m_followerStamps.Size() != f.end - f.begin) return false;
@@ -729,19 +730,21 @@ void CCircuit::FinishStep()
         // question of the kept test took 20k instructions a pass on the 200
         // catalogue parts, 139 of which sit out.  A pass that keeps none of
         // this asks every part and notes which may be passed over after.
+        // (The option is among the options the plan rests on, too.)
         const uint64_t supply = std::bit_cast<uint64_t>(pass.logicSupply);
         const bool quick = m_bQuietKnown && m_bStampPlanned && m_bPlanValid && m_nQuietPlan == m_nPlanBuilds &&
                            m_nQuietEdits == CEditGeneration::count && m_nQuietForgets == m_nSettledForgets &&
                            m_nQuietSupply == supply && m_bQuietIndestructible == pass.indestructible &&
-                           m_quiet.size() == count;
+                           m_nRecordedAgain <= kRecordedAgainKept && m_quiet.size() == count;
         // Told from here on (a part's read-back sets a joined stub's level
         // display), a yes is forgotten for the next pass.
         m_nQuietForgets = m_nSettledForgets;
         uint8_t* quiet = nullptr;
         if (quick) {
             quiet = m_quiet.data();
-            for (uint32_t f : m_recordedAgain)
-                if (f < m_followerParts.size()) quiet[m_followerParts[f]] &= static_cast<uint8_t>(~kQuietSatOut);
+            for (uint32_t i = 0; i < m_nRecordedAgain; ++i)
+                if (const uint32_t f = m_recordedAgain[i]; f < m_followerParts.size())
+                    quiet[m_followerParts[f]] &= static_cast<uint8_t>(~kQuietSatOut);
             const uint8_t kind = m_nLastResolves ? kQuietResolved : kQuietPlain;
             for (size_t i = 0; i < count; ++i) {
                 CComponent* c = parts[i];
@@ -804,14 +807,14 @@ void CCircuit::FinishStep()
             }
             m_bQuietKnown = planned && follower == m_followers.size();
         }
-        m_recordedAgain.clear();
+        m_nRecordedAgain = 0;
         m_nQuietPlan = m_nPlanBuilds;
         m_nQuietEdits = CEditGeneration::count;
         m_nQuietSupply = supply;
         m_bQuietIndestructible = pass.indestructible;
     } else {
         m_bQuietKnown = false;
-        m_recordedAgain.clear();
+        m_nRecordedAgain = 0;
         for (size_t i = 0; i < count; ++i) {
             parts[i]->ReadSolution(values);
             if (!broken[i]) stepping[steps++] = parts[i];

@@ -427,6 +427,8 @@ EditedRun RunEditedBoards(PassMode mode)
     if (!led) return run;
     EXPECT_GT(led->GetTerminal(0)->GetCurrent(), 0.002);
     led->LoadRatingsText("MaxI=0.002");
+    passes(100);
+    EXPECT_TRUE(led->IsBroken());
     // Another lit lamp's picture put back to its rest frame, as a part
     // added or read back is shown: its values stand, its frame must follow
     // them again.
@@ -437,7 +439,6 @@ EditedRun RunEditedBoards(PassMode mode)
     pilot->ResetVisual();
     EXPECT_EQ(pilot->m_wStateWord, 0);
     passes(100);
-    EXPECT_TRUE(led->IsBroken());
     EXPECT_NE(pilot->m_wStateWord, 0);
     // A settled lamp selected with a click, and let go: while selected it
     // steps every pass (its after-step redraws it in its frame), and
@@ -584,7 +585,7 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
     const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
     const EditedRun plain = RunEditedBoards(PassMode::kPlain);
-    ASSERT_EQ(fast.loadAmps.size(), 30u);
+    ASSERT_EQ(fast.loadAmps.size(), 31u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
