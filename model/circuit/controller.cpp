@@ -660,6 +660,9 @@ void CCircuit::RunSolverPass()
 
 namespace {
 
+// Beside CCircuit's marks of m_quiet: the part's answer rests on its models.
+constexpr uint8_t kQuietModels = 0x40;
+
 // The terminals of a part that sat out the last pass hold, to the bit, the
 // node values and the currents this pass read back into them
 // (CTerminal::HoldsItsValues, the first question of the kept settled test);
@@ -735,7 +738,7 @@ void CCircuit::FinishStep()
         const bool quick = m_bQuietKnown && m_bStampPlanned && m_bPlanValid && m_nQuietPlan == m_nPlanBuilds &&
                            m_nQuietEdits == CEditGeneration::count && m_nQuietForgets == m_nSettledForgets &&
                            m_nQuietSupply == supply && m_bQuietIndestructible == pass.indestructible &&
-                           m_nRecordedAgain <= kRecordedAgainKept && m_quiet.size() == count;
+                           m_quiet.size() == count;
         // Told from here on (a part's read-back sets a joined stub's level
         // display), a yes is forgotten for the next pass.
         m_nQuietForgets = m_nSettledForgets;
@@ -745,11 +748,13 @@ void CCircuit::FinishStep()
             for (uint32_t i = 0; i < m_nRecordedAgain; ++i)
                 if (const uint32_t f = m_recordedAgain[i]; f < m_followerParts.size())
                     quiet[m_followerParts[f]] &= static_cast<uint8_t>(~kQuietSatOut);
+            // More of them than were kept: every part with models is asked.
             const uint8_t kind = m_nLastResolves ? kQuietResolved : kQuietPlain;
+            const uint8_t asked = m_nRecordedAgain > kRecordedAgainKept ? kQuietModels : 0;
             for (size_t i = 0; i < count; ++i) {
                 CComponent* c = parts[i];
                 const uint8_t q = quiet[i];
-                if ((q & kQuietSatOut) && (q & kind) && TakeHeldValues(c, values)) {
+                if ((q & kQuietSatOut) && (q & kind) && !(q & asked) && TakeHeldValues(c, values)) {
                     ++quietCount;
                     continue;
                 }
@@ -787,10 +792,10 @@ void CCircuit::FinishStep()
                         quiet[i] = kQuietPlain | kQuietResolved;
                         break;
                     case CComponent::kQuietFollowing:
-                        quiet[i] = follows ? kQuietPlain | kQuietResolved : 0;
+                        quiet[i] = follows ? kQuietModels | kQuietPlain | kQuietResolved : 0;
                         break;
                     case CComponent::kQuietUnresolved:
-                        quiet[i] = follows ? kQuietPlain : 0;
+                        quiet[i] = follows ? kQuietModels | kQuietPlain : 0;
                         break;
                     default:
                         break;
