@@ -745,7 +745,7 @@ void CCircuit::FinishStep()
         uint8_t* quiet = nullptr;
         if (quick) {
             quiet = m_quiet.data();
-            for (uint32_t i = 0; i < m_nRecordedAgain; ++i)
+            for (uint32_t i = 0; i < m_nRecordedAgain && i < kRecordedAgainKept; ++i)
                 if (const uint32_t f = m_recordedAgain[i]; f < m_followerParts.size())
                     quiet[m_followerParts[f]] &= static_cast<uint8_t>(~kQuietSatOut);
             // More of them than were kept: every part with models is asked.
