@@ -581,7 +581,7 @@ private:
     // or its models moved between passes) since the last read-back: the
     // first few (a pass makes 0.8 switches on the 200 catalogue parts; a
     // list of all of them grew to 1.6 kB in the first passes of a design),
-    // and whether there were more (then every part is asked).
+    // and whether there were more (then every part with models is asked).
     std::vector<uint32_t> m_followerParts;
     static constexpr size_t kRecordedAgainKept = 8;
     uint32_t m_recordedAgain[kRecordedAgainKept] = {};
