@@ -36,6 +36,9 @@ public:
     // stands committed (no switch since the commit, the tried value the
     // committed one), so that the commit would change nothing.
     bool SitsOutSettledStep(const CSettledPass& pass) override;
+    // The model's tried value is written by every limit search (CState::
+    // LimitStep); an LED's brightness follows the model's current.
+    QuietKind GetQuietKind() const override { return kQuietFollowing; }
 
     CDiodeModel& Model() { return m_model; }
     const CDiodeModel& Model() const { return m_model; }

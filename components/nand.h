@@ -39,6 +39,10 @@ public:
     // committed one.  Between the timer's edges the boards' ten gates did
     // their whole read-back and after-step every pass, 560 instructions each.
     bool SitsOutSettledStep(const CSettledPass& pass) override;
+    // The gate's limit search writes its tried value only while it watches
+    // its present input (CLogic::Limit): an earlier solve of a pass with
+    // re-solves may leave another value standing.
+    QuietKind GetQuietKind() const override { return kQuietUnresolved; }
     int GetKindCode() override { return 7; }
 
     int GetInputCount() const { return m_nInputs; }

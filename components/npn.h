@@ -44,6 +44,9 @@ public:
     // Sits out a pass that would read back the same values while both
     // junctions stand committed and no voltage limit is passed.
     bool SitsOutSettledStep(const CSettledPass& pass) override;
+    // Both junctions' tried values are written by every limit search; the
+    // voltage limits are the ratings'.
+    QuietKind GetQuietKind() const override { return kQuietFollowing; }
 
     // hFE from the label; anything not above 0 counts as 0.01.
     double GetGain();

@@ -69,6 +69,11 @@ void CResistor::ReadSolution(const double* nodeValues)
     return true;
 }
 
+CComponent::QuietKind CResistor::GetQuietKind() const
+{
+    return GetRuntimeClass() == RUNTIME_CLASS(CResistor) ? kQuietOnValues : kQuietNever;
+}
+
 void CResistor::Stamp(CMatrix* m)
 {
     const double r = m_passResistance.Get([this] { return GetResistance(); });

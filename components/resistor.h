@@ -23,6 +23,9 @@ public:
     // The base read-back and rating test, and nothing of its own after the
     // step: it sits out a pass that would read back the same values.
     bool SitsOutSettledStep(const CSettledPass& pass) override;
+    // No model: the answer stands on the terminals' values (the class
+    // itself; a derived one is asked).
+    QuietKind GetQuietKind() const override;
     // The bubble: voltage across, current and power (mode 1).
     int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     double GetResistance();

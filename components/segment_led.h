@@ -35,6 +35,7 @@ public:
     virtual bool UpdateSegment(CExplode** explosion);
     // Its display reads it back and steps it.
     bool SitsOutSettledStep(const CSettledPass&) override { return false; }
+    QuietKind GetQuietKind() const override { return kQuietNever; }
     // Draws the segment's rectangle of the present frame at its place in a
     // display whose top-left is (x, y); only in passes that draw the live
     // state (0x4).

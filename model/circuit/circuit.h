@@ -349,6 +349,13 @@ public:
     // Parts that sat out the last pass's read-back and after-step, their
     // values and state as they were (CComponent::SitsOutSettledStep).
     int GetLastPassSettledParts() const { return m_nLastSettled; }
+    // Of those, the parts passed over unasked (FinishStep): their kept yes
+    // stood and their terminals held their values.
+    int GetLastPassQuietParts() const { return m_nLastQuiet; }
+    // A part's kept settled yes was forgotten by what the edit count
+    // leaves out (CComponent::ForgetSettledPass): the next pass asks every
+    // part again.
+    void NoteSettledForgotten() { ++m_nSettledForgets; }
     bool WasLastPassCapped() const { return m_bLastCapped; }
     bool WasLastPassInterrupted() const { return m_bLastInterrupted; }
     int GetCompletedPasses() const { return m_nCompletedPasses; }
@@ -561,6 +568,31 @@ private:
     // The input thresholds of the last pass's settled tests, their bits:
     // when they move the parts forget their kept yes (FinishStep).
     uint64_t m_nSettledLow = 0, m_nSettledHigh = 0;
+    // The parts that may be passed over unasked (FinishStep), a byte a part
+    // in component order: the kinds of pass in which it may be
+    // (kQuietPlain, kQuietResolved, from its class and plan), and whether
+    // it sat out the last pass (kQuietSatOut).  Taken in a pass that asks
+    // every part, under the plan, edit count, forgotten yeses, logic
+    // supply and option below; used while they all stand.
+    enum : uint8_t { kQuietPlain = 1, kQuietResolved = 2, kQuietSatOut = 0x80 };
+    std::vector<uint8_t> m_quiet;
+    // The component index of each entry of m_followers, and the entries
+    // recorded again (RecordFollowerAgain: a switch of one of its models,
+    // or its models moved between passes) since the last read-back: the
+    // first few (a pass makes 0.8 switches on the 200 catalogue parts; a
+    // list of all of them grew to 1.6 kB in the first passes of a design),
+    // and whether there were more (then every part with models is asked).
+    std::vector<uint32_t> m_followerParts;
+    static constexpr size_t kRecordedAgainKept = 8;
+    uint32_t m_recordedAgain[kRecordedAgainKept] = {};
+    uint32_t m_nRecordedAgain = 0;
+    bool m_bQuietKnown = false;
+    long m_nQuietPlan = 0;
+    uint64_t m_nQuietEdits = 0;
+    uint64_t m_nQuietSupply = 0;
+    bool m_bQuietIndestructible = false;
+    uint32_t m_nSettledForgets = 0, m_nQuietForgets = 0;
+    int m_nLastQuiet = 0;
     bool m_bLastCapped = false;
     bool m_bLastInterrupted = false;
     // Twice the re-solves the last interrupted pass had made: the redone

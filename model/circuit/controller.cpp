@@ -6,6 +6,7 @@
 
 #include "model/components/component.h"
 #include "model/components/explode.h"
+#include "model/components/terminal.h"
 #include "model/parts/edit_generation.h"
 #include "platform/random15.h"
 #include "platform/strings.h"
@@ -344,6 +345,8 @@ bool CCircuit::PlanHolds(bool listsChanged) const
 
 bool CCircuit::RecordFollowerAgain(uint32_t follower)
 {
+    if (m_nRecordedAgain < kRecordedAgainKept) m_recordedAgain[m_nRecordedAgain] = follower;
+    ++m_nRecordedAgain;
     const CFollower& f = m_followers[follower];
     m_followerStamps.Clear();
     if (!f.part->RecordPassStamps(m_followerStamps) || m_followerStamps.Size() != f.end - f.begin) return false;
@@ -655,6 +658,27 @@ void CCircuit::RunSolverPass()
     }
 }
 
+namespace {
+
+// Beside CCircuit's marks of m_quiet: the part's answer rests on its models.
+constexpr uint8_t kQuietModels = 0x40;
+
+// The terminals of a part that sat out the last pass hold, to the bit, the
+// node values and the currents this pass read back into them
+// (CTerminal::HoldsItsValues, the first question of the kept settled test);
+// then they take the pass as the sitting out does.
+inline bool TakeHeldValues(const CComponent* c, const double* values)
+{
+    CTerminal* const* t = c->GetTerminals();
+    const size_t n = c->m_terminals.size();
+    for (size_t i = 0; i < n; ++i)
+        if (!t[i]->HoldsItsValues(values)) return false;
+    for (size_t i = 0; i < n; ++i) t[i]->TakeUnchangedSolution();
+    return true;
+}
+
+} // namespace
+
 void CCircuit::FinishStep()
 {
     m_bBuzzerRequest = 0;
@@ -685,7 +709,7 @@ void CCircuit::FinishStep()
     const char* broken = l.broken.data();
     CComponent** stepping = l.stepping.data();
     size_t steps = 0;
-    int settledCount = 0;
+    int settledCount = 0, quietCount = 0;
     if (m_bPassCaches) {
         // A part's kept yes stands while the edit count stands and no
         // terminal of its told it otherwise; the thresholds, which set the
@@ -699,24 +723,110 @@ void CCircuit::FinishStep()
         }
         const CSettledPass pass{values, low, high, GetLogicSupplyVoltage(), TestOptions(OPT_INDESTRUCTIBLE) != 0,
                                 static_cast<uint32_t>(CEditGeneration::count)};
-        for (size_t i = 0; i < count; ++i) {
-            CComponent* c = parts[i];
-            if (broken[i]) {
+        // A part that sat out the last pass, whose kept yes stands, would be
+        // asked only what may have moved since: its terminals' values, the
+        // joins and terminals (edits), its selection and ratings (they tell
+        // it), the design's option and logic supply (compared here), and its
+        // models (the limit search's, and the switches and records made
+        // again, noted by RecordFollowerAgain).  While none of these but
+        // the values moved, it is passed over on its values alone: the
+        // question of the kept test took 20k instructions a pass on the 200
+        // catalogue parts, 139 of which sit out.  A pass that keeps none of
+        // this asks every part and notes which may be passed over after.
+        // (The option is among the options the plan rests on, too.)
+        const uint64_t supply = std::bit_cast<uint64_t>(pass.logicSupply);
+        const bool quick = m_bQuietKnown && m_bStampPlanned && m_bPlanValid && m_nQuietPlan == m_nPlanBuilds &&
+                           m_nQuietEdits == CEditGeneration::count && m_nQuietForgets == m_nSettledForgets &&
+                           m_nQuietSupply == supply && m_bQuietIndestructible == pass.indestructible &&
+                           m_quiet.size() == count;
+        // Told from here on (a part's read-back sets a joined stub's level
+        // display), a yes is forgotten for the next pass.
+        m_nQuietForgets = m_nSettledForgets;
+        uint8_t* quiet = nullptr;
+        if (quick) {
+            quiet = m_quiet.data();
+            for (uint32_t i = 0; i < m_nRecordedAgain && i < kRecordedAgainKept; ++i)
+                if (const uint32_t f = m_recordedAgain[i]; f < m_followerParts.size())
+                    quiet[m_followerParts[f]] &= static_cast<uint8_t>(~kQuietSatOut);
+            // More of them than were kept: every part with models is asked.
+            const uint8_t kind = m_nLastResolves ? kQuietResolved : kQuietPlain;
+            const uint8_t asked = m_nRecordedAgain > kRecordedAgainKept ? kQuietModels : 0;
+            for (size_t i = 0; i < count; ++i) {
+                CComponent* c = parts[i];
+                const uint8_t q = quiet[i];
+                if ((q & kQuietSatOut) && (q & kind) && !(q & asked) && TakeHeldValues(c, values)) {
+                    ++quietCount;
+                    continue;
+                }
+                if (!broken[i] && c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
+                    quiet[i] = static_cast<uint8_t>(q | kQuietSatOut);
+                    ++settledCount;
+                    continue;
+                }
+                quiet[i] = static_cast<uint8_t>(q & ~kQuietSatOut);
+                c->DropSettledYes();
                 c->ReadSolution(values);
-            } else if (c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
-                ++settledCount;
-            } else {
-                c->ReadSolution(values);
-                stepping[steps++] = c;
+                if (!broken[i]) stepping[steps++] = c;
             }
+            settledCount += quietCount;
+        } else {
+            // Each part's kinds of pass, from its class and whether its kept
+            // record follows its models (m_followers lists them in component
+            // order).
+            const bool planned = m_bStampPlanned && m_bPlanValid;
+            m_quiet.assign(count, 0);
+            m_followerParts.assign(m_followers.size(), UINT32_MAX);
+            quiet = m_quiet.data();
+            size_t follower = 0;
+            for (size_t i = 0; i < count; ++i) {
+                CComponent* c = parts[i];
+                const bool follows = follower < m_followers.size() && m_followers[follower].part == c;
+                if (follows) m_followerParts[follower++] = static_cast<uint32_t>(i);
+                if (broken[i]) {
+                    c->ReadSolution(values);
+                    continue;
+                }
+                if (planned) {
+                    switch (c->GetQuietKind()) {
+                    case CComponent::kQuietOnValues:
+                        quiet[i] = kQuietPlain | kQuietResolved;
+                        break;
+                    case CComponent::kQuietFollowing:
+                        quiet[i] = follows ? kQuietModels | kQuietPlain | kQuietResolved : 0;
+                        break;
+                    case CComponent::kQuietUnresolved:
+                        quiet[i] = follows ? kQuietModels | kQuietPlain : 0;
+                        break;
+                    default:
+                        break;
+                    }
+                }
+                if (c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
+                    ++settledCount;
+                    quiet[i] = static_cast<uint8_t>(quiet[i] | kQuietSatOut);
+                } else {
+                    c->DropSettledYes();
+                    c->ReadSolution(values);
+                    stepping[steps++] = c;
+                }
+            }
+            m_bQuietKnown = planned && follower == m_followers.size();
         }
+        m_nRecordedAgain = 0;
+        m_nQuietPlan = m_nPlanBuilds;
+        m_nQuietEdits = CEditGeneration::count;
+        m_nQuietSupply = supply;
+        m_bQuietIndestructible = pass.indestructible;
     } else {
+        m_bQuietKnown = false;
+        m_nRecordedAgain = 0;
         for (size_t i = 0; i < count; ++i) {
             parts[i]->ReadSolution(values);
             if (!broken[i]) stepping[steps++] = parts[i];
         }
     }
     m_nLastSettled = settledCount;
+    m_nLastQuiet = quietCount;
     // A part that burns out now stays in the read-back and leaves the next
     // pass (the broken marks are taken again at its start).
     for (size_t i = 0; i < steps; ++i) stepping[i]->AfterStep();

@@ -367,6 +367,8 @@ int CComponent::CanProbeAt(int x, int y)
 void CComponent::ResetVisual()
 {
     CPartCircuit::ResetVisual();
+    // The state word may go back to rest under a kept settled test.
+    ForgetSettledPass();
     const int rest = m_pVisual ? m_pVisual->GetRestFrame() : -1;
     if (rest >= 0) m_wStateWord = static_cast<WORD>(rest);
 }

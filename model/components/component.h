@@ -178,6 +178,24 @@ public:
     // (resistors, LEDs off the timing net) read back the same values pass
     // after pass; their read-back and after-step were 30% of the pass.
     virtual bool SitsOutSettledStep(const CSettledPass& pass) { return false; }
+    // How a part that sat out may be passed over unasked in the passes after
+    // (CCircuit::FinishStep), while its terminals read back, to the bit,
+    // the node values and currents they hold and nothing told it otherwise:
+    // the class's answer would then be yes again.
+    //   kQuietNever      it is always asked;
+    //   kQuietOnValues   the answer reads nothing but the kept rating test,
+    //                    the terminals and the part's own fixed numbers;
+    //   kQuietFollowing  also the part's device models, which only a switch
+    //                    of one of them or its record written again moves
+    //                    (the design notes both); the limit search of every
+    //                    solve writes each model's tried value anew;
+    //   kQuietUnresolved as kQuietFollowing, but the limit search of an
+    //                    earlier solve may leave a model's tried value
+    //                    standing (a gate watching another input): only in
+    //                    a pass with no re-solve.
+    // Asked of a part that sat out, in a pass that asks every part.
+    enum QuietKind { kQuietNever, kQuietOnValues, kQuietFollowing, kQuietUnresolved };
+    virtual QuietKind GetQuietKind() const { return kQuietNever; }
     // Every terminal would read back what it holds (CTerminal::
     // ReadsBackAsBefore) and the rating test would repeat the last one
     // exactly (the kept test, below); not selected (a selected part redraws
@@ -194,8 +212,14 @@ public:
     // edit count leaves out wrote what the test reads of a terminal (its
     // arrow, level display or side: a reset or stop of the run, a style, a
     // turn), the part took its alternate look, or the thresholds moved.
-    // Asked by the part's terminals, UseAlternateLook and the design.
-    void ForgetSettledPass() { m_ratingTest.settled = false; }
+    // Asked by the part's terminals, UseAlternateLook, Select, ResetVisual,
+    // LoadRatingsText and the design.  A yes forgotten so is told to the
+    // part's design, which then asks every part in its next pass
+    // (CCircuit::NoteSettledForgotten).
+    void ForgetSettledPass();
+    // The yes dropped by the design's own read-back, which asks the part
+    // anyway (nothing to tell).
+    void DropSettledYes() { m_ratingTest.settled = false; }
     virtual void LoadRatings(UINT stringId);
     virtual void ResetSimulation() {}
     virtual void ResetState() {}

@@ -32,6 +32,8 @@ int CComponent::DrawSecondPicture(DWORD flags)
 
 void CComponent::Select(DWORD flags)
 {
+    // A selected part steps every pass (its after-step redraws it).
+    ForgetSettledPass();
     CPartCircuit::Select(flags);
     for (CPart* c = GetFirstChild(); c; c = c->GetNextSibling()) c->Select(flags);
 }

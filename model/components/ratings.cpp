@@ -43,6 +43,8 @@ int ParseRatingValue(const CString& text, const char* key, double* out)
 
 void CComponent::LoadRatingsText(const CString& text)
 {
+    // The kept settled test holds the ratings it ran on.
+    ForgetSettledPass();
     ParseRatingValue(text, "MaxI", &m_dMaxI);
     ParseRatingValue(text, "MaxV", &m_dMaxV);
     ParseRatingValue(text, "MaxP", &m_dMaxP);
@@ -417,6 +419,14 @@ bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
         joined |= static_cast<uint32_t>(t->IsJoined()) << i;
     }
     return joined == k.joined && unseenNumbersHold();
+}
+
+void CComponent::ForgetSettledPass()
+{
+    if (!m_ratingTest.settled) return;
+    m_ratingTest.settled = false;
+    // The design may pass the part over unasked while its yes stands.
+    if (CCircuit* design = GetDesign()) design->NoteSettledForgotten();
 }
 
 void CComponent::TakeUnchangedSolution()

@@ -73,8 +73,10 @@ int CWire::EndAt(CPoint p) const
 
 void CWire::UnlinkFrom(const CWire* w)
 {
+    if (!w || !IsLinkedTo(w)) return;
     if (m_pLinkA == w) m_pLinkA = nullptr;
     if (m_pLinkB == w) m_pLinkB = nullptr;
+    CEditGeneration::Note();
 }
 
 void CWire::Join(CWire* a, int ea, CWire* b, int eb)

@@ -97,7 +97,15 @@ public:
     uint16_t GetNodeNumber() const { return m_wNode; }
     void SetNodeNumber(uint16_t node) { NumberNode(node); }
     CWire* GetLink(int end) const { return end ? m_pLinkB : m_pLinkA; }
-    void SetLink(int end, CWire* w) { (end ? m_pLinkB : m_pLinkA) = w; }
+    // A join made or undone counts as an edit (edit_generation.h): the
+    // design's settled parts rest on their terminals' joins.
+    void SetLink(int end, CWire* w)
+    {
+        CWire*& link = end ? m_pLinkB : m_pLinkA;
+        if (link == w) return;
+        link = w;
+        CEditGeneration::Note();
+    }
     bool IsLinkedTo(const CWire* w) const { return m_pLinkA == w || m_pLinkB == w; }
     // Clears every link word of this wire that points to w.
     void UnlinkFrom(const CWire* w);

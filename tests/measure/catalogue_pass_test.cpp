@@ -226,6 +226,10 @@ struct EditedRun {
     std::vector<double> values;
     std::vector<double> parts;
     long settled = 0;
+    // The parts that sat out each pass, and of those the parts passed over
+    // unasked (CCircuit::GetLastPassQuietParts).
+    std::vector<int> settledByPass;
+    long quiet = 0;
     long passes = 0;
     long plans = 0;
     long recordsAfterSwitch = 0;
@@ -317,6 +321,8 @@ EditedRun RunEditedBoards(PassMode mode)
         run.values.insert(run.values.end(), v, v + d->GetNodeCount());
         AppendPartState(*d, run.parts);
         run.settled += d->GetLastPassSettledParts();
+        run.settledByPass.push_back(d->GetLastPassSettledParts());
+        run.quiet += d->GetLastPassQuietParts();
     };
     auto passes = [&](int n) {
         for (int i = 0; i < n; ++i) pass();
@@ -420,7 +426,9 @@ EditedRun RunEditedBoards(PassMode mode)
     EXPECT_NE(led, nullptr);
     if (!led) return run;
     EXPECT_GT(led->GetTerminal(0)->GetCurrent(), 0.002);
-    led->m_dMaxI = 0.002;
+    led->LoadRatingsText("MaxI=0.002");
+    passes(100);
+    EXPECT_TRUE(led->IsBroken());
     // Another lit lamp's picture put back to its rest frame, as a part
     // added or read back is shown: its values stand, its frame must follow
     // them again.
@@ -431,8 +439,32 @@ EditedRun RunEditedBoards(PassMode mode)
     pilot->ResetVisual();
     EXPECT_EQ(pilot->m_wStateWord, 0);
     passes(100);
-    EXPECT_TRUE(led->IsBroken());
     EXPECT_NE(pilot->m_wStateWord, 0);
+    // A settled lamp selected with a click, and let go: while selected it
+    // steps every pass (its after-step redraws it in its frame), and
+    // sits out again after.
+    CComponent* picked = nth("CLED", 1);
+    EXPECT_NE(picked, nullptr);
+    if (!picked) return run;
+    picked->Select(d->GetOptions());
+    passes(50);
+    picked->Deselect(d->GetOptions());
+    passes(50);
+    // The design made indestructible, a lit lamp's current rating set
+    // below its current (it lives), and the option put back: the lamp
+    // burns out though none of its values moved.
+    CComponent* guarded = nth("CLED", 5);
+    EXPECT_NE(guarded, nullptr);
+    if (!guarded) return run;
+    d->SetOptionBits(OPT_INDESTRUCTIBLE, true);
+    passes(20);
+    EXPECT_GT(guarded->GetTerminal(0)->GetCurrent(), 0.002);
+    guarded->LoadRatingsText("MaxI=0.002");
+    passes(50);
+    EXPECT_FALSE(guarded->IsBroken());
+    d->SetOptionBits(OPT_INDESTRUCTIBLE, false);
+    passes(50);
+    EXPECT_TRUE(guarded->IsBroken());
     // A resistor dropped in and wired across the cell.
     CComponent* added = b.Add("CResistor", 4800, 100);
     EXPECT_NE(added, nullptr);
@@ -553,7 +585,7 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
     const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
     const EditedRun plain = RunEditedBoards(PassMode::kPlain);
-    ASSERT_EQ(fast.loadAmps.size(), 25u);
+    ASSERT_EQ(fast.loadAmps.size(), 31u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
@@ -562,6 +594,12 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     EXPECT_EQ(fast.burntGates, plain.burntGates);
     EXPECT_EQ(plain.settled, 0);
     EXPECT_GT(fast.settled, 0);
+    // The same parts sit out with the plan kept, where most of them are
+    // passed over unasked, as with the plan made in every pass, where every
+    // part is asked: nothing told about an edit is missed.
+    EXPECT_EQ(fast.settledByPass, planned.settledByPass);
+    EXPECT_GT(fast.quiet, fast.settled / 2);
+    EXPECT_EQ(planned.quiet, 0);
     // The kept plan is made again after the edits only; made in every pass
     // otherwise, and never without the pass caches.
     EXPECT_EQ(plain.plans, 0);
@@ -606,10 +644,15 @@ TEST(CataloguePass, PartsAwayFromTheChargingCapacitorSitOut)
     d->ResetRun(0);
     d->SetUpdateRate(44100.0);
     for (int pass = 0; pass < 300; ++pass) d->RunSolverPass();
+    long quiet = 0;
     for (int pass = 0; pass < 100; ++pass) {
         d->RunSolverPass();
         ASSERT_EQ(d->GetLastPassSettledParts(), 2 * 14) << pass;
+        quiet += d->GetLastPassQuietParts();
     }
+    // With no re-solve between the edges, every one of them is passed over
+    // unasked, its values standing.
+    EXPECT_EQ(quiet, 100L * 2 * 14);
 }
 
 // The boards as the benchmark runs them (ten of them, 200 parts) work as a
