@@ -94,14 +94,22 @@ bool CDiode::ModelStampsHold() { return m_recorded.Same(ModelInputs()); }
 
 void CDiode::LimitStep(CState** out, double* fraction, const double* nodeValues)
 {
-    if (m_terminals.size() < 2) return;
+    uint16_t nodes[kLimitNodes];
+    LimitStepNoting(out, fraction, nodeValues, nodes);
+}
+
+int CDiode::LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes)
+{
+    if (m_terminals.size() < 2) return -1;
     // The terminal's own node read, not asked through the solver's virtual
     // GetNode (which no terminal class overrides): the test of the guessed
     // target and the registers kept for the call it might make cost 16 of
     // the 33 instructions of a diode's limit search.
-    const CTerminal* a = m_terminals[0];
-    const CTerminal* k = m_terminals[1];
-    m_model.LimitStep(out, fraction, nodeValues[a->CTerminal::GetNode()] - nodeValues[k->CTerminal::GetNode()]);
+    const uint16_t a = m_terminals[0]->CTerminal::GetNode();
+    const uint16_t k = m_terminals[1]->CTerminal::GetNode();
+    nodes[0] = a;
+    nodes[1] = k;
+    return m_model.LimitStep(out, fraction, nodeValues[a] - nodeValues[k]) == 0 ? 2 : -1 - 2;
 }
 
 int CDiode::BuildInfo(CString& text, UINT, CPoint point) { return CComponent::BuildInfo(text, 1, point); }

@@ -27,6 +27,7 @@ public:
     bool StampsFollowModels() override { return true; }
     bool ModelStampsHold() override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
+    int LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes) override;
     // Rating tests, then the model's commit.
     int AfterStep() override;
     // The bubble: voltage across, current and power (mode 1), as a

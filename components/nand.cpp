@@ -97,23 +97,28 @@ bool CNAND::ModelStampsHold()
 
 void CNAND::LimitStep(CState** out, double* fraction, const double* nodeValues)
 {
+    uint16_t nodes[kLimitNodes];
+    LimitStepNoting(out, fraction, nodeValues, nodes);
+}
+
+int CNAND::LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes)
+{
     CCircuit* design = GetDesign();
-    if (!design || GetTerminalCount() <= m_nInputs) return;
+    if (!design || GetTerminalCount() <= m_nInputs) return -1;
     // The model reads the inputs alone: their pointers here, not the 24 of
     // a chip's LogicPinArray (made every solve, that cost 0.7k of the 4.4k
     // instructions a pass of the ten gates' limit search on bench_parts).
-    constexpr int kMaxInputs = 4;
-    if (m_nInputs > kMaxInputs) {
+    if (m_nInputs > kLimitNodes) {
         m_model.LimitStep(out, fraction, nodeValues, LogicPinArray(*this).Get(), *design);
-        return;
+        return -1;
     }
     // Their nodes, each terminal's own (no terminal class overrides
     // GetNode): with the in-segment test inline it saved 1.2k of the ten
-    // gates' 3.4k instructions a pass.
-    uint16_t nodes[kMaxInputs];
+    // gates' 3.4k instructions a pass.  The threshold is the design's and
+    // stands through a pass.
     CTerminal* const* terminals = GetTerminals();
     for (int i = 0; i < m_nInputs; ++i) nodes[i] = terminals[i]->CTerminal::GetNode();
-    m_model.LimitStepAtNodes(out, fraction, nodeValues, nodes, *design);
+    return m_model.LimitStepAtNodes(out, fraction, nodeValues, nodes, *design) == 0 ? m_nInputs : -1 - m_nInputs;
 }
 
 int CNAND::AfterStep()

@@ -32,6 +32,7 @@ public:
     bool StampsFollowModels() override { return true; }
     bool ModelStampsHold() override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
+    int LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes) override;
     int AfterStep() override;
     // Sits out a pass that would read back the same values (rated against
     // the logic supply's rails) while its model stands committed: no switch

@@ -143,13 +143,27 @@ bool CNPN::ModelStampsHold() { return m_recorded.Same(JunctionInputs()); }
 
 void CNPN::LimitStep(CState** out, double* fraction, const double* nodeValues)
 {
-    if (m_terminals.size() < 3) return;
+    uint16_t nodes[kLimitNodes];
+    LimitStepNoting(out, fraction, nodeValues, nodes);
+}
+
+int CNPN::LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes)
+{
+    if (m_terminals.size() < 3) return -1;
     const double p = Polarity();
     // Each terminal's own node, not asked through the virtual GetNode (as
     // the diode's limit search).
-    const double vb = nodeValues[Base()->CTerminal::GetNode()];
-    m_be.LimitStep(out, fraction, p * (vb - nodeValues[Emitter()->CTerminal::GetNode()]));
-    m_bc.LimitStep(out, fraction, p * (vb - nodeValues[Collector()->CTerminal::GetNode()]));
+    const uint16_t b = Base()->CTerminal::GetNode();
+    const uint16_t e = Emitter()->CTerminal::GetNode();
+    const uint16_t c = Collector()->CTerminal::GetNode();
+    const double vb = nodeValues[b];
+    // Both asked, in this order, whatever the first answers.
+    int left = m_be.LimitStep(out, fraction, p * (vb - nodeValues[e]));
+    left += m_bc.LimitStep(out, fraction, p * (vb - nodeValues[c]));
+    nodes[0] = b;
+    nodes[1] = e;
+    nodes[2] = c;
+    return left == 0 ? 3 : -1 - 3;
 }
 
 // Flattened: the shared read-back test inline, not called, saved 10

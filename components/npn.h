@@ -39,6 +39,7 @@ public:
     bool StampsFollowModels() override { return true; }
     bool ModelStampsHold() override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
+    int LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes) override;
     // The three voltage limits, the ratings, then both junctions commit.
     int AfterStep() override;
     // Sits out a pass that would read back the same values while both

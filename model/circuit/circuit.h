@@ -449,7 +449,8 @@ private:
     // makes another number of stamps.
     bool RecordFollowerAgain(uint32_t follower);
     void StampAll();
-    CState* FindStepLimiter();
+    // askAll: the first solve of a pass, when every part is asked.
+    CState* FindStepLimiter(bool askAll);
     void DropPendingTimer();
     void FinishStep();
     void SampleProbes();
@@ -507,6 +508,20 @@ private:
         uint32_t follower;
     };
     std::vector<CLimitPart> m_limitParts;
+    // Beside each, the nodes its limit test reads (its answer to
+    // CComponent::LimitStepNoting); the parts whose last answer in this
+    // pass was not that their models stayed (a bit a part, in
+    // m_limitParts order); and the parts by the nodes they read (CSR over
+    // the nodes), made from the first answers after the plan is made.
+    struct CLimitNote {
+        int16_t count;
+        uint16_t nodes[4];  // kLimitNodes of CComponent (checked where used)
+    };
+    std::vector<CLimitNote> m_limitNotes;
+    std::vector<uint64_t> m_limitLoud, m_limitAsk;
+    std::vector<uint32_t> m_limitByNodeStart;
+    std::vector<uint16_t> m_limitByNode;
+    bool m_bLimitIndexed = false;
     // The parts whose kept record follows their models, each with its
     // range of m_keptStamps, and the one whose model the last limit search
     // chose (kNoFollower: none of them).

@@ -248,6 +248,7 @@ void CCircuit::PlanStamps()
     m_linkSteps.clear();
     m_keptLinks.Clear();
     m_limitParts.clear();
+    m_bLimitIndexed = false;
     m_followers.clear();
     m_limiterFollower = kNoFollower;
     m_passRecorders.clear();
@@ -447,7 +448,7 @@ void CCircuit::StampAll()
     for (CComponent* c : m_passFlowObjects.components) c->Stamp(&m_matrix);
 }
 
-CState* CCircuit::FindStepLimiter()
+CState* CCircuit::FindStepLimiter(bool askAll)
 {
     CState* limiter = nullptr;
     double fraction = 2.0;
@@ -456,11 +457,68 @@ CState* CCircuit::FindStepLimiter()
         // The part whose model becomes the limiter is the last one that
         // changed it.
         m_limiterFollower = kNoFollower;
-        for (const CLimitPart& l : m_limitParts) {
-            const CState* before = limiter;
-            l.part->LimitStep(&limiter, &fraction, values);
-            if (limiter != before) m_limiterFollower = l.follower;
+        // Within a pass a part's models change only by the Switch of one
+        // it offered (and a part that offered is asked again), so a part
+        // whose models all stayed at its last answer stays again while the
+        // values it read stand to the bit: a re-solve asks the parts that
+        // did not stay and those on a node the solve moved (it marks the
+        // values it changed), in the order of the list, and skips the
+        // rest.  The first solve of a pass asks every part: the after-step
+        // and the preparation between passes may move a model.  Asked
+        // anew after every re-solve, the limit search took 7.2k
+        // instructions a pass on the 200 catalogue parts.
+        static_assert(sizeof(CLimitNote::nodes) == CComponent::kLimitNodes * sizeof(uint16_t));
+        const size_t count = m_limitParts.size();
+        const uint16_t nodeCount = m_matrix.GetSize();
+        const CLimitPart* parts = m_limitParts.data();
+        if (!m_bLimitIndexed || m_limitByNodeStart.size() != size_t{nodeCount} + 1u) askAll = true;
+        if (askAll) {
+            m_limitNotes.resize(count);
+            m_limitLoud.assign((count + 63) >> 6, 0);
         }
+        CLimitNote* notes = m_limitNotes.data();
+        uint64_t* loud = m_limitLoud.data();
+        auto ask = [&](size_t i) {
+            const CState* before = limiter;
+            const int r = parts[i].part->LimitStepNoting(&limiter, &fraction, values, notes[i].nodes);
+            notes[i].count = static_cast<int16_t>(r >= 0 ? r : -1 - r);
+            const uint64_t bit = uint64_t{1} << (i & 63);
+            loud[i >> 6] = r >= 0 ? loud[i >> 6] & ~bit : loud[i >> 6] | bit;
+            if (limiter != before) m_limiterFollower = parts[i].follower;
+        };
+        if (askAll) {
+            for (size_t i = 0; i < count; ++i) ask(i);
+            // The nodes a part reads stand while the plan holds (as its
+            // recorded stamps' do), so the parts are indexed by them once
+            // a plan.
+            if (!m_bLimitIndexed && count <= UINT16_MAX && nodeCount > 0) {
+                m_limitByNodeStart.assign(size_t{nodeCount} + 1u, 0);
+                for (size_t i = 0; i < count; ++i)
+                    for (int k = 0; k < notes[i].count; ++k) ++m_limitByNodeStart[notes[i].nodes[k] + 1u];
+                for (size_t n = 0; n < nodeCount; ++n) m_limitByNodeStart[n + 1] += m_limitByNodeStart[n];
+                m_limitByNode.resize(m_limitByNodeStart.back());
+                std::vector<uint32_t> fill(m_limitByNodeStart.begin(), m_limitByNodeStart.end() - 1);
+                for (size_t i = 0; i < count; ++i)
+                    for (int k = 0; k < notes[i].count; ++k)
+                        m_limitByNode[fill[notes[i].nodes[k]]++] = static_cast<uint16_t>(i);
+                m_bLimitIndexed = true;
+            }
+            return limiter;
+        }
+        m_limitAsk.assign(m_limitLoud.begin(), m_limitLoud.end());
+        uint64_t* asked = m_limitAsk.data();
+        const uint64_t* moved = m_matrix.GetMovedNodes();
+        const uint32_t* byNodeStart = m_limitByNodeStart.data();
+        const uint16_t* byNode = m_limitByNode.data();
+        for (size_t w = 0, words = (size_t{nodeCount} + 63) >> 6; w < words; ++w)
+            for (uint64_t bits = moved[w]; bits; bits &= bits - 1) {
+                const size_t node = (w << 6) + static_cast<size_t>(std::countr_zero(bits));
+                if (node >= nodeCount) break;
+                for (uint32_t j = byNodeStart[node]; j < byNodeStart[node + 1]; ++j)
+                    asked[byNode[j] >> 6] |= uint64_t{1} << (byNode[j] & 63);
+            }
+        for (size_t w = 0; w < m_limitAsk.size(); ++w)
+            for (uint64_t bits = asked[w]; bits; bits &= bits - 1) ask((w << 6) + static_cast<size_t>(std::countr_zero(bits)));
         return limiter;
     }
     const CPassList& l = m_passComponents;
@@ -594,6 +652,7 @@ void CCircuit::RunSolverPass()
         }
 
         int sinceCursor = 0;
+        bool askAll = true;
         for (;;) {
             m_matrix.Clear();
             if (sinceCursor >= 100) {
@@ -602,7 +661,8 @@ void CCircuit::RunSolverPass()
             }
             StampAll();
             m_matrix.Solve();
-            CState* limiter = FindStepLimiter();
+            CState* limiter = FindStepLimiter(askAll);
+            askAll = false;
             DropPendingTimer();
             if (!limiter) break;
             // The cap: a pass whose models keep handing the step back and

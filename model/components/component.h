@@ -165,6 +165,21 @@ public:
     // RecordPassStamps; the number of stamps may follow the state.
     virtual bool PassStampsFollowState() { return false; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
+    // LimitStep, telling the design what it may skip: the nodes whose
+    // values the test reads (at most kLimitNodes; the same ones while the
+    // design's plan holds, as its recorded stamps' nodes are) go to nodes,
+    // and their count is returned when every model of the part stayed
+    // inside its segment (offered nothing, drew nothing), -1 - count
+    // otherwise.  Asked again with those values to the bit and its models
+    // as they were, such a part would stay again and do nothing else, so
+    // within a pass the design skips it until one of those nodes moves.  A
+    // part that does not tell returns -1 (no nodes) and is always asked.
+    static constexpr int kLimitNodes = 4;
+    virtual int LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes)
+    {
+        LimitStep(out, fraction, nodeValues);
+        return -1;
+    }
     // Commits, tests the ratings, sums the power; returns IsBroken.
     virtual int AfterStep();
     // Asked of a whole part after the solve, while the design's pass caches

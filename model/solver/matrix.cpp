@@ -82,8 +82,10 @@ void CMatrix::ResetPass()
     // The trees stay as the last merge left them (a merge of the same
     // links takes them again); until this pass's merge the accessors show
     // every node unmerged.  The right-hand side stays as the last round
-    // summed it (the next round may keep its sums).
-    std::fill(m_Solution.begin(), m_Solution.end(), 0.0);
+    // summed it (the next round may keep its sums), and the values as the
+    // last solve left them (the next writes out those that change; made
+    // zero here and written out whole, they cost about 900 instructions a
+    // pass on the 200 catalogue parts).
     std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
     m_Merged = false;
     m_Links.clear();
@@ -359,6 +361,7 @@ bool CMatrix::Fail(Fault fault)
 {
     m_Fault = fault;
     std::fill(m_Solution.begin(), m_Solution.end(), 0.0);
+    m_Lu.ForgetOutput(m_Size);
     return false;
 }
 
@@ -370,8 +373,12 @@ bool CMatrix::FillMergedValues()
     bool finite = true;
     for (size_t j = static_cast<size_t>(m_DepthStart[1]); j < m_ByDepth.size(); ++j) {
         const uint16_t i = m_ByDepth[j];
-        m_Solution[i] = m_Solution[m_Root[i]] * m_Ratio[i] + m_Offset[i];
-        finite &= Finite(m_Solution[i]);
+        const double v = m_Solution[m_Root[i]] * m_Ratio[i] + m_Offset[i];
+        if (!SameBits(v, m_Solution[i])) {
+            m_Solution[i] = v;
+            m_Lu.MarkMoved(i);
+        }
+        finite &= Finite(v);
     }
     return finite;
 }
@@ -400,6 +407,7 @@ bool CMatrix::SolveReference()
     const size_t n = m_Size;
     if (n == 0) return true;
     FinishRhs(true);
+    m_Lu.ForgetOutput(m_Size);
     std::vector<double> a;
     m_Lu.ExportDense(a, m_Size);
     std::vector<double> rhs(m_Rhs);

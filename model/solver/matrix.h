@@ -244,8 +244,15 @@ public:
     // calls a stamp, in two of the pass's four stamp rounds at least).
     bool TakesStamps() const { return m_Phase == kStamp || m_Phase == kBranchReadBack; }
     uint16_t GetSize() const { return m_Size; }
+    // The node values of the last Solve of the matrix (0 before any and
+    // after a failed one): they stand from pass to pass, and a solve
+    // writes out only the values that changed.
     const double* GetSolution() const { return m_Solution.data(); }
     double GetValue(uint16_t node) const { return node < m_Size ? m_Solution[node] : 0.0; }
+    // The nodes whose values the last Solve changed bit for bit, a bit a
+    // node (64 a word; every node after a failure or a solve that wrote
+    // every value).  Valid after a Solve of this size.
+    const uint64_t* GetMovedNodes() const { return m_Lu.MovedNodes(); }
     Fault GetFault() const { return m_Fault; }
     // Links that phase 3 could not match to the list (missing, out of order).
     int GetReadBackMismatches() const { return m_ReadBackMismatches; }

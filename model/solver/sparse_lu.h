@@ -229,6 +229,20 @@ public:
     // over every row, the reference the tests hold the shortcut to.
     void SetChangesOnly(bool on);
     bool ChangesOnly() const { return m_ChangesOnly; }
+    // The nodes whose values the last Solve wrote other than they stood
+    // before it, a bit a node (64 a word); every node when it wrote every
+    // value out.  Only what changed is written out while the solution
+    // holds what the last solve left in it: whoever writes it otherwise
+    // (a failed solve zeroing it, the dense reference) calls
+    // ForgetOutput, which marks every node moved, and the next solve
+    // writes every value.
+    const uint64_t* MovedNodes() const { return m_MovedNodes.data(); }
+    void MarkMoved(uint16_t node) { m_MovedNodes[node >> 6] |= uint64_t{1} << (node & 63); }
+    void ForgetOutput(uint16_t nodeCount)
+    {
+        m_OutValid = false;
+        m_MovedNodes.assign((nodeCount + 64u) >> 6, ~uint64_t{0});
+    }
 
     // Makes the learnt structure include every queued position.
     void Finalize();
@@ -290,12 +304,17 @@ private:
             visit(e[1]);
     }
     bool ForwardDue();
-    bool BackDue();
+    bool BackDue(double* solution);
+    void GatherMoved(const double* rhs);
     bool m_ChangesOnly = true;
-    // By active index: the inputs (the right-hand side gathered), y and w
-    // of the last solve; valid while m_KeptValid.
+    // The right-hand side the last solve read, by node; by active index y
+    // and w of the last solve; valid while m_KeptValid.
     std::vector<double> m_In, m_Y, m_W;
     bool m_KeptValid = false;
+    // The solution holds -w of every active row (written by the last
+    // solve, nothing else written since).
+    bool m_OutValid = false;
+    std::vector<uint64_t> m_MovedNodes;
     // Bit sets over the rows: forward rows due, back rows due, rows whose
     // factors are made again, and the pivots whose updates they take.
     std::vector<uint64_t> m_Due, m_BackDue, m_Dirty, m_Pivots;

@@ -150,7 +150,7 @@ void CLogic::SetFromCircuit(const CLogicLevels& design)
 // 1 mV below the present one takes over; the step is cut at the fraction the
 // distances give.
 template <class ValueOf>
-void CLogic::Limit(CState** out, double* fraction, double threshold, ValueOf valueOf)
+int CLogic::Limit(CState** out, double* fraction, double threshold, ValueOf valueOf)
 {
     auto distance = [&](int pin) {
         double v = valueOf(pin);
@@ -172,7 +172,8 @@ void CLogic::Limit(CState** out, double* fraction, double threshold, ValueOf val
         }
     }
     Offer(out, fraction, best);
-    if (m_NextPin == m_Pin) CState::LimitStep(out, fraction, v);
+    if (m_NextPin != m_Pin) return 1;
+    return CState::LimitStep(out, fraction, v);
 }
 
 void CLogic::LimitStep(CState** out, double* fraction, const double* nodeValues, CSolverTerminal* const* pins,
@@ -182,10 +183,10 @@ void CLogic::LimitStep(CState** out, double* fraction, const double* nodeValues,
           [&](int pin) { return nodeValues[pins[pin]->GetNode()]; });
 }
 
-void CLogic::LimitStepAtNodes(CState** out, double* fraction, const double* nodeValues, const uint16_t* nodes,
-                              const CLogicLevels& design)
+int CLogic::LimitStepAtNodes(CState** out, double* fraction, const double* nodeValues, const uint16_t* nodes,
+                             const CLogicLevels& design)
 {
-    Limit(out, fraction, design.GetLogicThreshold(), [&](int pin) { return nodeValues[nodes[pin]]; });
+    return Limit(out, fraction, design.GetLogicThreshold(), [&](int pin) { return nodeValues[nodes[pin]]; });
 }
 
 void CLogic::LimitStepIndexed(CState** out, double* fraction, const double* nodeValues,

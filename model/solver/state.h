@@ -122,8 +122,10 @@ public:
                    const CLogicLevels& design);
     // The same with pin i read from nodeValues[nodes[i]]: for a part that
     // knows its inputs' nodes without asking the solver's virtual GetNode.
-    void LimitStepAtNodes(CState** out, double* fraction, const double* nodeValues, const uint16_t* nodes,
-                          const CLogicLevels& design);
+    // Returns 0 when no other pin takes over and the value stays inside its
+    // segment (nothing offered, nothing drawn), 1 otherwise.
+    int LimitStepAtNodes(CState** out, double* fraction, const double* nodeValues, const uint16_t* nodes,
+                         const CLogicLevels& design);
     // The same with pin i read from pins[index[i]].
     void LimitStepIndexed(CState** out, double* fraction, const double* nodeValues, CSolverTerminal* const* pins,
                           const uint8_t* index, const CLogicLevels& design);
@@ -137,7 +139,7 @@ public:
 
 protected:
     template <class ValueOf>
-    void Limit(CState** out, double* fraction, double threshold, ValueOf valueOf);
+    int Limit(CState** out, double* fraction, double threshold, ValueOf valueOf);
 
 private:
     bool SenseOf(int pin) const { return (m_SenseMask >> (pin - m_FirstPin)) & 1u; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 TEST(SolverNetwork, DividerWithCellCurrents)
 {
@@ -233,14 +234,16 @@ TEST(SolverNetwork, SameNodeCountKeepsArraysAndResetsTrees)
     n.Gear(1, 2, 3.0);
     ASSERT_TRUE(n.Run());
     const double* before = n.m.GetSolution();
+    const std::vector<double> values(before, before + 3);
     EXPECT_EQ(n.m.GetDepth(2), 2);
     ASSERT_TRUE(n.m.Resize(3));
     EXPECT_EQ(n.m.GetSolution(), before);
+    // The values stand until the next solve writes those that change.
     for (uint16_t i = 0; i < 3; ++i) {
         EXPECT_EQ(n.m.GetDepth(i), 0);
         EXPECT_EQ(n.m.GetNodeRatio(i), 1.0);
         EXPECT_EQ(n.m.GetNodeOffset(i), 0.0);
-        EXPECT_EQ(n.m.GetValue(i), 0.0);
+        EXPECT_EQ(n.m.GetValue(i), values[i]);
     }
     EXPECT_EQ(n.m.GetPhase(), CMatrix::kCollectLinks);
 }

@@ -77,6 +77,7 @@ struct Stamped {
     bool solved;
     CMatrix::Fault fault;
     std::vector<double> solution;
+    std::vector<bool> moved;  // the nodes the solve marked moved
 };
 
 class Pass {
@@ -99,6 +100,8 @@ public:
         s.solved = m_.Solve();
         s.fault = m_.GetFault();
         s.solution.assign(m_.GetSolution(), m_.GetSolution() + net_.nodes);
+        const uint64_t* moved = m_.GetMovedNodes();
+        for (uint16_t n = 0; n < net_.nodes; ++n) s.moved.push_back((moved[n >> 6] >> (n & 63)) & 1);
         return s;
     }
 
@@ -136,16 +139,20 @@ bool SameBits(const std::vector<double>& x, const std::vector<double>& y)
 
 struct Reach {
     long rounds = 0, solved = 0, failed = 0;
+    long unmarked = 0;  // node values a solve marked as standing
 };
 
 // Passes of the given rounds on one matrix that remakes only what changed
 // and one that remakes every row; each round against the other and
 // against a fresh matrix, bit for bit.  Between passes a source moves in a
-// random element.
+// random element.  The values stand from one solve to the next, across
+// passes too, and a node the fast matrix does not mark moved holds the
+// value the reference's last solve gave it (0 before any).
 void ExpectAsReference(Net net, const std::vector<std::vector<Round>>& passes, Reach& reach, std::mt19937& rng)
 {
     CMatrix fast, reference;
     reference.SetSolveChangesOnly(false);
+    std::vector<double> before(net.nodes, 0.0);
     for (size_t p = 0; p < passes.size(); ++p) {
         if (p > 0) net.elements[rng() % net.elements.size()].i0 += 0.0625;
         Pass f(fast, net), r(reference, net);
@@ -161,6 +168,12 @@ void ExpectAsReference(Net net, const std::vector<std::vector<Round>>& passes, R
             EXPECT_EQ(a.fault, c.fault);
             EXPECT_TRUE(SameBits(a.solution, b.solution));
             EXPECT_TRUE(SameBits(a.solution, c.solution));
+            for (uint16_t n = 0; n < net.nodes; ++n) {
+                if (a.moved[n]) continue;
+                ++reach.unmarked;
+                EXPECT_TRUE(SameBits({a.solution[n]}, {before[n]})) << "node " << n << " changed unmarked";
+            }
+            before = b.solution;
             ++reach.rounds;
             reach.solved += a.solved ? 1 : 0;
             reach.failed += a.fault == CMatrix::Fault::kNotFinite ? 1 : 0;
@@ -201,6 +214,7 @@ TEST(SolverRows, RoundsRemakingOnlyWhatChangedEqualTheReferenceBitForBit)
     // The cases reach what they are for: most rounds solve, some overflow.
     EXPECT_GT(reach.solved, reach.rounds * 3 / 4);
     EXPECT_GT(reach.failed, 50);
+    EXPECT_GT(reach.unmarked, reach.rounds);
 }
 
 // Plans drawn at random, on boards and ladders.
