@@ -375,12 +375,22 @@ bool CCircuit::RecordPassParts()
     // stood elsewhere) is noted changed whole.  A part whose record follows
     // its state leaves its last record standing while that state stands
     // and the record stands where it did (a timer between its edges).
+    //
+    // A run never grows shorter: one that comes out shorter than it was is
+    // filled up with null stamps (CPassStamps::PadTo), which add nothing,
+    // so the runs after it keep their places on the matrix's tape.  Without
+    // them a timer's edge (four stamps with its latch set, five with it
+    // clear) moved every later run of the design by one entry, and the
+    // matrix made each of them anew, stamp by stamp: 3.4k instructions a
+    // pass on the 200 catalogue parts.
     m_passStamps.Rewind();
     uint32_t lastStep = UINT32_MAX, lastBegin = 0, lastEnd = 0;
     bool moved = false;
     auto close = [&] {
         if (lastStep == UINT32_MAX) return;
         CStampStep& s = m_stampSteps[lastStep];
+        m_passStamps.PadTo(s.begin + (lastEnd - lastBegin));
+        s.end = static_cast<uint32_t>(m_passStamps.Size());
         const auto [lo, hi] = m_passStamps.Differing();
         moved = moved || s.begin != lastBegin || s.end != lastEnd;
         if (moved)
@@ -389,7 +399,6 @@ bool CCircuit::RecordPassParts()
             s.Changed(lo - s.begin, hi - s.begin);
     };
     for (CPassRecorder& r : m_passRecorders) {
-        const auto begin = static_cast<uint32_t>(m_passStamps.Size());
         CStampStep& s = m_stampSteps[r.step];
         if (r.step != lastStep) {
             close();
@@ -398,6 +407,8 @@ bool CCircuit::RecordPassParts()
             s.begin = static_cast<uint32_t>(m_passStamps.Size());
             lastStep = r.step;
         }
+        // Taken after the last run was closed (and filled up).
+        const auto begin = static_cast<uint32_t>(m_passStamps.Size());
         const bool stands = r.followsState && begin == r.begin && r.part->ModelStampsHold() &&
                             m_passStamps.KeepStanding(r.end - r.begin);
         if (!stands && !r.part->RecordPassStamps(m_passStamps)) return false;
