@@ -464,6 +464,8 @@ private:
     // the read-back sums the node currents apart.
     std::vector<double> m_Rhs;
     std::vector<double> m_Currents;
+    // m_Currents holds nothing but zeros (BeginBranchReadBack).
+    bool m_CurrentsClear = false;
     std::vector<double> m_Solution;
     // Links touching each node, in list order (CSR form).
     std::vector<int> m_AdjStart;

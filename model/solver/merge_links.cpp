@@ -326,4 +326,5 @@ void CMatrix::FoldLinkCurrents()
             }
     }
     std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
+    m_CurrentsClear = true;
 }
