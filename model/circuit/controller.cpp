@@ -252,6 +252,7 @@ void CCircuit::PlanStamps()
     m_passRecorders.clear();
     m_prepareParts.clear();
     m_bPlanValid = false;
+    m_bLinksRecorded = false;
     m_bStampPlanned = m_bPassCaches;
     if (!m_bStampPlanned) return;
     ++m_nPlanBuilds;
@@ -308,6 +309,7 @@ void CCircuit::PlanStamps()
     // The kept record is only written over from here on: the room its
     // growth kept in reserve (4.4 kB on the 200 catalogue parts) goes.
     m_keptStamps.Fit();
+    m_bLinksRecorded = std::none_of(m_linkSteps.begin(), m_linkSteps.end(), [](const CLinkStep& s) { return s.part; });
     if (!m_bKeepPlan) return;
     m_bPlanValid = true;
     m_nPlanEdits = CEditGeneration::count;
@@ -425,6 +427,12 @@ void CCircuit::StampAll()
 {
     if (m_bStampPlanned) {
         if (!m_matrix.TakesStamps()) {
+            // While the plan stands, a plan whose links are all recorded
+            // declares the same links in every pass; the matrix keeps their
+            // merge under the plan's number.
+            if (m_matrix.GetPhase() == CMatrix::kCollectLinks && m_bLinksRecorded && m_bPlanValid &&
+                m_passFlowObjects.components.empty() && m_matrix.RepeatLinks(static_cast<uint64_t>(m_nPlanBuilds)))
+                return;
             for (const CLinkStep& s : m_linkSteps)
                 if (s.part)
                     s.part->Stamp(&m_matrix);

@@ -91,6 +91,8 @@ void CMatrix::ResetPass()
     m_ReadBackMismatches = 0;
     m_Fault = Fault::kNone;
     m_InputFault = false;
+    m_LinksToken = 0;
+    m_LinksRepeated = false;
     m_Phase = kCollectLinks;
 }
 
