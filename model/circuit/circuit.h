@@ -497,6 +497,8 @@ private:
     };
     std::vector<CLinkStep> m_linkSteps;
     CPassLinks m_keptLinks;
+    // Every link step is a range of m_keptLinks (no part declares its own).
+    bool m_bLinksRecorded = false;
     // The link step of a part that declares links; record: its record is
     // kept and may hold its links too.
     void PlanLinks(CComponent* c, bool record);

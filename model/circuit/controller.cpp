@@ -254,6 +254,7 @@ void CCircuit::PlanStamps()
     m_passRecorders.clear();
     m_prepareParts.clear();
     m_bPlanValid = false;
+    m_bLinksRecorded = false;
     m_bStampPlanned = m_bPassCaches;
     if (!m_bStampPlanned) return;
     ++m_nPlanBuilds;
@@ -310,6 +311,7 @@ void CCircuit::PlanStamps()
     // The kept record is only written over from here on: the room its
     // growth kept in reserve (4.4 kB on the 200 catalogue parts) goes.
     m_keptStamps.Fit();
+    m_bLinksRecorded = std::none_of(m_linkSteps.begin(), m_linkSteps.end(), [](const CLinkStep& s) { return s.part; });
     if (!m_bKeepPlan) return;
     m_bPlanValid = true;
     m_nPlanEdits = CEditGeneration::count;
@@ -379,12 +381,22 @@ bool CCircuit::RecordPassParts()
     // stood elsewhere) is noted changed whole.  A part whose record follows
     // its state leaves its last record standing while that state stands
     // and the record stands where it did (a timer between its edges).
+    //
+    // A run never grows shorter: one that comes out shorter than it was is
+    // filled up with null stamps (CPassStamps::PadTo), which add nothing,
+    // so the runs after it keep their places on the matrix's tape.  Without
+    // them a timer's edge (four stamps with its latch set, five with it
+    // clear) moved every later run of the design by one entry, and the
+    // matrix made each of them anew, stamp by stamp: 3.4k instructions a
+    // pass on the 200 catalogue parts.
     m_passStamps.Rewind();
     uint32_t lastStep = UINT32_MAX, lastBegin = 0, lastEnd = 0;
     bool moved = false;
     auto close = [&] {
         if (lastStep == UINT32_MAX) return;
         CStampStep& s = m_stampSteps[lastStep];
+        m_passStamps.PadTo(s.begin + (lastEnd - lastBegin));
+        s.end = static_cast<uint32_t>(m_passStamps.Size());
         const auto [lo, hi] = m_passStamps.Differing();
         moved = moved || s.begin != lastBegin || s.end != lastEnd;
         if (moved)
@@ -393,7 +405,6 @@ bool CCircuit::RecordPassParts()
             s.Changed(lo - s.begin, hi - s.begin);
     };
     for (CPassRecorder& r : m_passRecorders) {
-        const auto begin = static_cast<uint32_t>(m_passStamps.Size());
         CStampStep& s = m_stampSteps[r.step];
         if (r.step != lastStep) {
             close();
@@ -402,6 +413,8 @@ bool CCircuit::RecordPassParts()
             s.begin = static_cast<uint32_t>(m_passStamps.Size());
             lastStep = r.step;
         }
+        // Taken after the last run was closed (and filled up).
+        const auto begin = static_cast<uint32_t>(m_passStamps.Size());
         const bool stands = r.followsState && begin == r.begin && r.part->ModelStampsHold() &&
                             m_passStamps.KeepStanding(r.end - r.begin);
         if (!stands && !r.part->RecordPassStamps(m_passStamps)) return false;
@@ -418,6 +431,12 @@ void CCircuit::StampAll()
 {
     if (m_bStampPlanned) {
         if (!m_matrix.TakesStamps()) {
+            // While the plan stands, a plan whose links are all recorded
+            // declares the same links in every pass; the matrix keeps their
+            // merge under the plan's number.
+            if (m_matrix.GetPhase() == CMatrix::kCollectLinks && m_bLinksRecorded && m_bPlanValid &&
+                m_passFlowObjects.components.empty() && m_matrix.RepeatLinks(static_cast<uint64_t>(m_nPlanBuilds)))
+                return;
             for (const CLinkStep& s : m_linkSteps)
                 if (s.part)
                     s.part->Stamp(&m_matrix);

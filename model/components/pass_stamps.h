@@ -113,6 +113,16 @@ public:
         m_at += n;
         return true;
     }
+    // Null stamps (g and I0 0 from node 0 into node 0) up to `size`, each
+    // compared as written like any other.  A null stamp adds nothing: node
+    // 0 has no row or column in the solve, and its right-hand side and
+    // current sums, which start at +0 and never become -0, are left as
+    // they are by an addition of +-0.  A pass record that keeps its length
+    // so keeps every run after it where the matrix's tape has it (below).
+    void PadTo(size_t size)
+    {
+        while (m_at < size) Put({0.0, 0.0, 0, 0, 0, 0, nullptr, nullptr});
+    }
     // The stamps written so far (the end of the record being made).
     size_t Size() const { return m_at; }
     // The first and one past the last position written otherwise than it

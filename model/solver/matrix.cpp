@@ -30,6 +30,7 @@ void CMatrix::Release()
     m_Root = {};
     m_Rhs = {};
     m_Currents = {};
+    m_CurrentsClear = false;
     m_Solution = {};
     m_AdjStart = {};
     m_Adj = {};
@@ -85,14 +86,16 @@ void CMatrix::ResetPass()
     // summed it (the next round may keep its sums), and the values as the
     // last solve left them (the next writes out those that change; made
     // zero here and written out whole, they cost about 900 instructions a
-    // pass on the 200 catalogue parts).
-    std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
+    // pass on the 200 catalogue parts).  The node current sums are 0: the
+    // link read-back leaves them so.
     m_Merged = false;
     m_Links.clear();
     m_ReadHead = 0;
     m_ReadBackMismatches = 0;
     m_Fault = Fault::kNone;
     m_InputFault = false;
+    m_LinksToken = 0;
+    m_LinksRepeated = false;
     m_Phase = kCollectLinks;
 }
 
@@ -459,8 +462,14 @@ void CMatrix::BeginBranchReadBack()
 {
     // The read-back sums node currents apart; the coefficients and the
     // right-hand side stay as the last round stamped them until the next
-    // pass's first Clear.
-    std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
+    // pass's first Clear.  The sums are written only here, in the branch
+    // read-back, and the link read-back leaves them 0
+    // (FoldLinkCurrents), so they are cleared only when a read-back was
+    // left before its links: cleared in every pass besides, the node
+    // sums took two of the pass's four clears of a node-long array (70
+    // instructions each on the 200 catalogue parts, 268 on 1,000).
+    if (!m_CurrentsClear) std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
+    m_CurrentsClear = false;
     m_Phase = kBranchReadBack;
 }
 

@@ -88,6 +88,14 @@ public:
     // that changes a link: for checking MergeLinks, which must leave every
     // node, link and fault exactly as this does.
     void MergeLinksReference();
+    // Phase 0 of a caller that declares the same links, by the same calls
+    // with the same arguments in the same order, whenever it names the
+    // same token (not 0; a design's kept plan): true when the last merge
+    // was made of the links declared under this token.  The caller then
+    // declares nothing, and MergeLinks takes that merge again as it would
+    // on finding the same links declared.  False: the caller declares its
+    // links, and MergeLinks notes its merge under the token.
+    bool RepeatLinks(uint64_t token);
     void Clear();
     bool Solve();
     void BeginBranchReadBack();
@@ -471,6 +479,8 @@ private:
     // the read-back sums the node currents apart.
     std::vector<double> m_Rhs;
     std::vector<double> m_Currents;
+    // m_Currents holds nothing but zeros (BeginBranchReadBack).
+    bool m_CurrentsClear = false;
     std::vector<double> m_Solution;
     // Links touching each node, in list order (CSR form).
     std::vector<int> m_AdjStart;
@@ -486,9 +496,15 @@ private:
     struct KeptMerge {
         bool valid = false;
         bool diverged = false;
+        bool rejected = false;  // a declared link rejected (bad input)
+        uint64_t token = 0;     // RepeatLinks' token of the links, 0: none
         std::vector<CIdeal> declared, merged;
     };
     KeptMerge m_Kept;
+    // This pass's phase 0: the token its links were declared under, and
+    // whether they were left undeclared (RepeatLinks).
+    uint64_t m_LinksToken = 0;
+    bool m_LinksRepeated = false;
     // This pass's links are merged (the trees above are this pass's).
     bool m_Merged = false;
     bool SameLinksAsKept() const;

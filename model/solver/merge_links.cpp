@@ -212,18 +212,39 @@ bool CMatrix::SameLinksAsKept() const
 void CMatrix::MergeLinks()
 {
     if (m_Phase != kCollectLinks) return;
-    if (SameLinksAsKept()) {
+    const bool repeated = m_LinksRepeated;
+    m_LinksRepeated = false;
+    if (repeated || SameLinksAsKept()) {
         m_Links = m_Kept.merged;
         if (m_Kept.diverged) m_Fault = Fault::kMergeDiverged;
+        // What the declarations left out would have marked.
+        if (repeated && m_Kept.rejected) m_InputFault = true;
+        m_Kept.token = m_LinksToken;
         m_Merged = true;
         m_Phase = kStamp;
         return;
     }
     m_Kept.declared = m_Links;
+    // Only the link declarations mark bad input before the merge.
+    m_Kept.rejected = m_InputFault;
     MergeWith(&CMatrix::Walk);
     m_Kept.merged = m_Links;
     m_Kept.diverged = m_Fault == Fault::kMergeDiverged;
     m_Kept.valid = true;
+    m_Kept.token = m_LinksToken;
+}
+
+// The links a design's kept plan declares stand with the plan, so their
+// merge does too: left undeclared, the ten cells' and ten earths' links of
+// the 200 catalogue parts no longer take 2.2k instructions a pass (the
+// declarations and their compare with the kept merge's).
+bool CMatrix::RepeatLinks(uint64_t token)
+{
+    m_LinksToken = token;
+    if (token == 0 || m_Phase != kCollectLinks || !m_Links.empty() || !m_Kept.valid || m_Kept.token != token)
+        return false;
+    m_LinksRepeated = true;
+    return true;
 }
 
 void CMatrix::MergeLinksReference()
@@ -326,4 +347,5 @@ void CMatrix::FoldLinkCurrents()
             }
     }
     std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
+    m_CurrentsClear = true;
 }

@@ -79,6 +79,8 @@ struct BoardOptions {
     bool internalResistance = false;
     double ohms = 0.0;
     int from = 0, to = 0;
+    // Set instead of the lamp's resistor: the first cell's label, in volts.
+    double cellVolts = 0.0;
 };
 
 BoardRun RunBoards(double rate, bool passCaches, const BoardOptions& options = {})
@@ -102,10 +104,17 @@ BoardRun RunBoards(double rate, bool passCaches, const BoardOptions& options = {
     if (!lampResistor) return {};
     const double ohms = LabelValue(lampResistor);
     EXPECT_EQ(ohms, 470.0);
+    CComponent* cell = nullptr;
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p && !cell; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed("CBattery")) cell = static_cast<CComponent*>(p);
+    EXPECT_NE(cell, nullptr);
+    if (!cell) return {};
+    CComponent* const edited = options.cellVolts != 0.0 ? cell : lampResistor;
+    const double before = LabelValue(edited), during = options.cellVolts != 0.0 ? options.cellVolts : options.ohms;
     BoardRun run;
     for (int pass = 0; pass < kPasses; ++pass) {
-        if (options.to > options.from && pass == options.from) BoardBuilder::Label(lampResistor, options.ohms);
-        if (options.to > options.from && pass == options.to) BoardBuilder::Label(lampResistor, ohms);
+        if (options.to > options.from && pass == options.from) BoardBuilder::Label(edited, during);
+        if (options.to > options.from && pass == options.to) BoardBuilder::Label(edited, before);
         d->RunSolverPass();
         const double* v = d->GetMatrix().GetSolution();
         run.values.insert(run.values.end(), v, v + d->GetNodeCount());
@@ -180,6 +189,24 @@ TEST(CataloguePass, CellsWithInternalResistanceBitForBit)
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
     EXPECT_GT(fast.settled, 0);
     // The cells' 1 ohm moves the nodes from those of ideal cells.
+    EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
+}
+
+// The first cell's label set as a dialog sets it, with no reset of the run,
+// and put back: the design declares the same links with another emf, and
+// its kept plan, which declares them once and keeps their merge, makes them
+// anew.  The fast pass leaves the plain pass's values and states.
+TEST(CataloguePass, ACellsEmfSetBetweenPassesReachesTheLinks)
+{
+    BoardOptions cells;
+    cells.cellVolts = 6.0;
+    cells.from = 100;
+    cells.to = 300;
+    const BoardRun fast = RunBoards(44100.0, true, cells);
+    const BoardRun plain = RunBoards(44100.0, false, cells);
+    ASSERT_GT(fast.values.size(), 30u * kPasses);
+    EXPECT_TRUE(SameBits(fast.values, plain.values));
+    EXPECT_TRUE(SameBits(fast.parts, plain.parts));
     EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
 }
 
