@@ -289,6 +289,13 @@ void CCircuit::BroadcastToComponents(int code)
         if (auto* c = dynamic_cast<CComponent*>(p)) c->OnSimulationEvent(code);
 }
 
+void CCircuit::FlushComponentsOutput()
+{
+    if (!m_pComponents) return;
+    for (CPart* p = m_pComponents->GetFirstChild(); p; p = p->GetNextSibling())
+        if (auto* c = dynamic_cast<CComponent*>(p)) c->FlushOutput();
+}
+
 bool CCircuit::CanAddPart(int kind, bool extra, bool) const
 {
     if (m_bComponentDestroyed || IsLocked()) return false;

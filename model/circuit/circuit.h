@@ -149,6 +149,8 @@ public:
     void ResetRun(int markChanged);
     int OnDesignChanged();
     void BroadcastToComponents(int code);
+    // The sound parts end what they play unless it loops (CComponent::FlushOutput).
+    void FlushComponentsOutput();
     bool CanAddPart(int kind, bool extra, bool force) const;
     bool CanChangeSettings() const { return !IsLocked(); }
     int RepairOrDeleteBroken(CPart* part);
