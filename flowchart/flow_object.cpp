@@ -169,6 +169,14 @@ int CFlowObject::SetOrientation(int newCode, int oldCode, int flag, const CPoint
     return result;
 }
 
+CPoint CFlowObject::GetTurningPixel(int w, int h) const
+{
+    // The multiple of 8 nearest the middle pixel, (n - 1) / 2, the lower on
+    // a tie.
+    const auto pitch = [](int n) { return ((n - 1) / 2 + 3) / 8 * 8; };
+    return CPoint(pitch(w), pitch(h));
+}
+
 CFlowObject::LabelPlace CFlowObject::GetLabelPlace() const
 {
     // Across from the element's middle and down from its top: the caption

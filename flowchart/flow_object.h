@@ -73,6 +73,12 @@ public:
     // the caption out again, level (in the symbol, or beside its upper
     // right when it stands on end), and shows the idle look.
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
+    // The pins of an element stand on the 8 px pitch of the flow lines (the
+    // input's column, a side exit's row); it turns about the pixel of that
+    // pitch nearest its middle, so they stay on it at every turn.  Turned
+    // about its middle pixel, a decision 152 by 48 px had its pins 6 px off
+    // the grid after a half turn.
+    CPoint GetTurningPixel(int w, int h) const override;
 
     // ---- virtual operations of the element, in their order ----
     // What the element refers to, checked at activation; stores and returns

@@ -258,6 +258,10 @@ public:
     // picture), then the selection frame.
     virtual int DrawSecondPicture(DWORD flags);
     virtual void RotateTerminals(int orientation, CPoint centre);
+    // The pixel of the unturned part (from its top-left, in a part w by h)
+    // that every turn leaves where it is: the middle pixel, rounded towards
+    // the top-left.
+    virtual CPoint GetTurningPixel(int w, int h) const { return CPoint((w - 1) / 2, (h - 1) / 2); }
     virtual CPart* GetValueLabel();
     // The value label as a CValue, or null (GetValueLabel's part when it is
     // one).

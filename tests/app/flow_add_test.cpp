@@ -120,6 +120,49 @@ TEST_F(FlowAdd, ElementsUnderAWaitHaveTheirPinsInItsColumn)
     }
 }
 
+// A decision turns by quarter turns (an exit may leave on any side): in
+// every orientation each pin stands on the design grid along its edge, so
+// flow lines meet it straight; turned half round under a wait, its exit on
+// top stands in the wait's column.  Four quarter turns give back its place.
+TEST_F(FlowAdd, ATurnedDecisionKeepsItsPinsOnTheGrid)
+{
+    m_app->GetMainFrame()->show();
+    auto* wait = dynamic_cast<CComponent*>(AddFromToolbar(kFlowchartBar, kAddWait, QPoint(200, 100)));
+    ASSERT_NE(wait, nullptr);
+    const int column = wait->GetTerminal(1)->GetPinPoint().x;
+    auto* decision = dynamic_cast<CComponent*>(AddFromToolbar(467, kAddDecision, QPoint(184, 240)));
+    ASSERT_NE(decision, nullptr);
+    const int grid = Design()->GetGridStep();
+    const CRect upright = decision->GetRect();
+    for (int code : {1, 2, 3, 0}) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(decision->OnPropertyCommand(36043 + code, CString()), 8);
+        m_view->ReorientPart(decision);
+        ASSERT_EQ(decision->m_nOrientation, code);
+        for (int i = 0; i < decision->GetTerminalCount(); ++i) {
+            const CTerminal* t = decision->GetTerminal(i);
+            const CPoint pin = t->GetPinPoint();
+            // Top and bottom pins by their column, side pins by their row.
+            const int along = (t->GetSide() & 1) ? pin.y : pin.x;
+            EXPECT_EQ(along % grid, 0) << "terminal " << i << " at " << pin.x << "," << pin.y;
+        }
+        if (code == 2) {
+            const CTerminal* exit = decision->GetTerminal(1);
+            EXPECT_EQ(exit->GetSide() & 3, 0) << "the first exit on top";
+            EXPECT_EQ(exit->GetPinPoint().x, column);
+            EXPECT_EQ(decision->GetTerminal(0)->GetPinPoint().x, column);
+            const int wires = WireCount(Design());
+            Drag(End(wait, 1), End(decision, 1));
+            EXPECT_EQ(WireCount(Design()), wires + 1) << "the line from the wait runs straight";
+            if (const char* shots = std::getenv("WB_SHOTS_DIR")) {
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(Port()->grab().save(QString::fromLocal8Bit(shots) + "/decision_half_turn.png"));
+            }
+        }
+    }
+    EXPECT_EQ(decision->GetRect(), upright);
+}
+
 } // namespace
 
 #include "flowchart/flow_stop.h"
