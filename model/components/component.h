@@ -171,7 +171,8 @@ public:
     // (CPassStamps::PutValues, KeepStanding), the stamps' nodes and
     // terminals standing as the last RecordPassStamps wrote them (they
     // rest on nothing the plan does not).  The record must come out as
-    // RecordPassStamps would write it, to the bit.  False: not taken up
+    // RecordPassStamps would write it, to the bit, so a derived class that
+    // records other stamps overrides this too.  False: not taken up
     // (RecordPassStamps is asked).
     virtual bool RecordPassValues(CPassStamps& out) { return false; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
