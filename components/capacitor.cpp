@@ -117,6 +117,12 @@ bool CCapacitor::RecordPassStamps(CPassStamps& out)
     return true;
 }
 
+bool CCapacitor::RecordPassValues(CPassStamps& out)
+{
+    // The companion as StampInto writes it, then the leak as it stands.
+    return out.PutValues(m_dConductance, m_dSource) && out.KeepStanding(1);
+}
+
 int CCapacitor::AfterStep()
 {
     // The base's answer is IsBroken after its test: not asked twice.

@@ -28,6 +28,9 @@ public:
     // The companion (conductance and source) is fixed from PrepareStep to
     // AfterStep.
     bool RecordPassStamps(CPassStamps& out) override;
+    // Only the companion's conductance and source move from pass to pass
+    // (the leak stands): written over the last record.
+    bool RecordPassValues(CPassStamps& out) override;
     int AfterStep() override;
     void ResetSimulation() override;
     int GetKindCode() override { return 1; }

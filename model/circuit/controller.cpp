@@ -417,7 +417,14 @@ bool CCircuit::RecordPassParts()
         const auto begin = static_cast<uint32_t>(m_passStamps.Size());
         const bool stands = r.followsState && begin == r.begin && r.part->ModelStampsHold() &&
                             m_passStamps.KeepStanding(r.end - r.begin);
-        if (!stands && !r.part->RecordPassStamps(m_passStamps)) return false;
+        // A record in its last place whose values alone may have moved (a
+        // capacitor's companion) has them written over it; one that comes
+        // out of another length than before is made again whole.
+        if (!stands) {
+            const bool values = begin == r.begin && r.part->RecordPassValues(m_passStamps);
+            if (values && m_passStamps.Size() != r.end) return false;
+            if (!values && !r.part->RecordPassStamps(m_passStamps)) return false;
+        }
         r.begin = begin;
         r.end = static_cast<uint32_t>(m_passStamps.Size());
         s.end = r.end;

@@ -164,6 +164,17 @@ public:
     // design takes the last pass's record for this pass's and does not ask
     // RecordPassStamps; the number of stamps may follow the state.
     virtual bool PassStampsFollowState() { return false; }
+    // Asked of a part whose record is made in every pass (not kept), in
+    // place of RecordPassStamps, while the design's plan holds and the
+    // part's last record stands where this one goes: writes again over it
+    // only the numbers of its stamps that may have moved since
+    // (CPassStamps::PutValues, KeepStanding), the stamps' nodes and
+    // terminals standing as the last RecordPassStamps wrote them (they
+    // rest on nothing the plan does not).  The record must come out as
+    // RecordPassStamps would write it, to the bit, so a derived class that
+    // records other stamps overrides this too.  False: not taken up
+    // (RecordPassStamps is asked).
+    virtual bool RecordPassValues(CPassStamps& out) { return false; }
     virtual void LimitStep(CState** out, double* fraction, const double* nodeValues) {}
     // LimitStep, telling the design what it may skip: the nodes whose
     // values the test reads (at most kLimitNodes; the same ones while the

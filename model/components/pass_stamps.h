@@ -113,6 +113,28 @@ public:
         m_at += n;
         return true;
     }
+    // The stamp at the write position written again with g and I0, its
+    // nodes and terminals left as they stand (a record made again over
+    // itself by a part whose nodes cannot have moved): compared and noted
+    // as any stamp written is; false when the record holds none there.
+    // A capacitor's record written whole took 145 instructions a pass
+    // (four terminal look-ups and two stamps compared whole); its values
+    // alone take a tenth of that.
+    bool PutValues(double g, double i0)
+    {
+        if (m_at >= m_stamps.size()) return false;
+        CPassStamp& old = m_stamps[m_at];
+        if (std::bit_cast<uint64_t>(old.g) == std::bit_cast<uint64_t>(g) &&
+            std::bit_cast<uint64_t>(old.i0) == std::bit_cast<uint64_t>(i0)) {
+            ++m_at;
+            return true;
+        }
+        old.g = g;
+        old.i0 = i0;
+        m_differBegin = std::min(m_differBegin, m_at);
+        m_differEnd = ++m_at;
+        return true;
+    }
     // Null stamps (g and I0 0 from node 0 into node 0) up to `size`, each
     // compared as written like any other.  A null stamp adds nothing: node
     // 0 has no row or column in the solve, and its right-hand side and

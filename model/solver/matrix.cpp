@@ -38,6 +38,8 @@ void CMatrix::Release()
     m_DepthStart = {};
     m_ByDepth = {};
     m_Active = {};
+    m_FoldNodes = {};
+    m_FoldLinks = {};
     m_Kept = {};
     m_RowDirty = {};
     m_DirtyRows = {};
@@ -485,6 +487,7 @@ size_t CMatrix::GetMemoryBytes() const
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Links) + bytes(m_ParentLink) + bytes(m_Depth) + bytes(m_Offset) + bytes(m_Ratio) + bytes(m_Root) +
            bytes(m_Rhs) + bytes(m_Currents) + bytes(m_Solution) + bytes(m_AdjStart) + bytes(m_Adj) + bytes(m_Fill) + bytes(m_DepthStart) + bytes(m_ByDepth) + bytes(m_Active) +
+           bytes(m_FoldNodes) + bytes(m_FoldLinks) +
            bytes(m_Kept.declared) + bytes(m_Kept.merged) + bytes(m_RowDirty) + bytes(m_DirtyRows) + bytes(m_RowStart) +
            bytes(m_RowAdds) + m_Lu.MemoryBytes();
 }

@@ -461,6 +461,7 @@ private:
     void ResetTrees();
     void SortByDepth();
     void FoldLinkCurrents();
+    void BuildFoldOrder();
     bool FillMergedValues();
     bool Fail(Fault fault);
 
@@ -490,6 +491,19 @@ private:
     std::vector<int> m_DepthStart;
     std::vector<uint16_t> m_ByDepth;
     std::vector<uint16_t> m_Active;
+    // The fold of the link currents as the last merge orders it: each
+    // merged node with the number of its links towards the roots, and
+    // those links, node after node.
+    struct FoldNode {
+        uint16_t node;
+        uint32_t links;
+    };
+    struct FoldLink {
+        uint32_t link;
+        uint16_t other;
+    };
+    std::vector<FoldNode> m_FoldNodes;
+    std::vector<FoldLink> m_FoldLinks;
     // The last merge of MergeLinks: its links as declared and as merged.
     // The trees, the adjacency, the depth order and the set of unmerged
     // nodes stay as it made them (only a merge changes them).

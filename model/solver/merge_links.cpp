@@ -322,29 +322,47 @@ void CMatrix::FinishMerge()
     for (uint32_t i = 1; i < m_Size; ++i)
         if (m_Depth[i] == 0) m_Active.push_back(static_cast<uint16_t>(i));
     m_Lu.SetActive(m_Active, m_Size);
+    BuildFoldOrder();
+}
+
+// For every merged node, deepest first (in m_ByDepth's order within a
+// depth), the links that carry its current towards the roots: those whose
+// other end lies shallower, in adjacency order.  They follow from the merge
+// alone, so a merge taken again keeps them.
+void CMatrix::BuildFoldOrder()
+{
+    m_FoldNodes.clear();
+    m_FoldLinks.clear();
+    for (int d = static_cast<int>(m_DepthStart.size()) - 2; d >= 1; --d)
+        for (int j = m_DepthStart[static_cast<size_t>(d)]; j < m_DepthStart[static_cast<size_t>(d) + 1]; ++j) {
+            const uint16_t k = m_ByDepth[static_cast<size_t>(j)];
+            const size_t first = m_FoldLinks.size();
+            for (int i = m_AdjStart[k]; i < m_AdjStart[static_cast<size_t>(k) + 1]; ++i) {
+                const auto l = static_cast<uint32_t>(m_Adj[static_cast<size_t>(i)]);
+                const uint16_t other = OtherEnd(m_Links[l], k);
+                if (m_Depth[other] < d) m_FoldLinks.push_back({l, other});
+            }
+            if (m_FoldLinks.size() != first)
+                m_FoldNodes.push_back({k, static_cast<uint32_t>(m_FoldLinks.size() - first)});
+        }
 }
 
 // Turns the node current sums of the branch read-back into link currents,
 // from the deepest nodes towards the roots.
 void CMatrix::FoldLinkCurrents()
 {
-    // The depth order is the merge's own (FinishMerge); without a merge
-    // in this pass no node is merged.
+    // The order is the merge's own (BuildFoldOrder); without a merge in
+    // this pass no node is merged.  A merged node's current is shared
+    // evenly among its links towards the roots.  Found from the adjacency
+    // in every pass (each node's links walked twice) the fold took 6.5k
+    // instructions a pass on the 1,000 catalogue parts.
     if (m_Merged && m_Size > 0) {
-        for (int d = static_cast<int>(m_DepthStart.size()) - 2; d >= 1; --d)
-            for (int j = m_DepthStart[static_cast<size_t>(d)]; j < m_DepthStart[static_cast<size_t>(d) + 1]; ++j) {
-                const uint16_t k = m_ByDepth[static_cast<size_t>(j)];
-                int m = 0;
-                for (int i = m_AdjStart[k]; i < m_AdjStart[static_cast<size_t>(k) + 1]; ++i)
-                    if (m_Depth[OtherEnd(m_Links[static_cast<size_t>(m_Adj[static_cast<size_t>(i)])], k)] < d) ++m;
-                if (m == 0) continue;
-                const double share = m_Currents[k] / m;
-                for (int i = m_AdjStart[k]; i < m_AdjStart[static_cast<size_t>(k) + 1]; ++i) {
-                    CIdeal& link = m_Links[static_cast<size_t>(m_Adj[static_cast<size_t>(i)])];
-                    uint16_t other = OtherEnd(link, k);
-                    if (m_Depth[other] < d) m_Currents[other] += CarryCurrent(link, k, share);
-                }
-            }
+        const FoldLink* l = m_FoldLinks.data();
+        for (const FoldNode& f : m_FoldNodes) {
+            const double share = m_Currents[f.node] / static_cast<int>(f.links);
+            for (uint32_t i = 0; i < f.links; ++i, ++l)
+                m_Currents[l->other] += CarryCurrent(m_Links[l->link], f.node, share);
+        }
     }
     std::fill(m_Currents.begin(), m_Currents.end(), 0.0);
     m_CurrentsClear = true;

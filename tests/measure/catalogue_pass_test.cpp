@@ -81,6 +81,10 @@ struct BoardOptions {
     int from = 0, to = 0;
     // Set instead of the lamp's resistor: the first cell's label, in volts.
     double cellVolts = 0.0;
+    // Set instead: the first capacitor's label, in farads.
+    double capFarads = 0.0;
+    // Set instead: the update rate (steps a second), which no edit counts.
+    double rateDuring = 0.0;
 };
 
 BoardRun RunBoards(double rate, bool passCaches, const BoardOptions& options = {})
@@ -109,12 +113,28 @@ BoardRun RunBoards(double rate, bool passCaches, const BoardOptions& options = {
         if (p->GetRuntimeClass()->IsNamed("CBattery")) cell = static_cast<CComponent*>(p);
     EXPECT_NE(cell, nullptr);
     if (!cell) return {};
-    CComponent* const edited = options.cellVolts != 0.0 ? cell : lampResistor;
-    const double before = LabelValue(edited), during = options.cellVolts != 0.0 ? options.cellVolts : options.ohms;
+    CComponent* capacitor = nullptr;
+    for (CPart* p = d->m_pComponents->GetFirstChild(); p && !capacitor; p = p->GetNextSibling())
+        if (p->GetRuntimeClass()->IsNamed("CCapacitor")) capacitor = static_cast<CComponent*>(p);
+    EXPECT_NE(capacitor, nullptr);
+    if (!capacitor) return {};
+    CComponent* const edited = options.cellVolts != 0.0   ? cell
+                               : options.capFarads != 0.0 ? capacitor
+                                                          : lampResistor;
+    const double before = LabelValue(edited);
+    const double during = options.cellVolts != 0.0   ? options.cellVolts
+                          : options.capFarads != 0.0 ? options.capFarads
+                                                     : options.ohms;
+    auto edit = [&](bool on) {
+        if (options.rateDuring != 0.0)
+            d->SetUpdateRate(on ? options.rateDuring : rate);
+        else
+            BoardBuilder::Label(edited, on ? during : before);
+    };
     BoardRun run;
     for (int pass = 0; pass < kPasses; ++pass) {
-        if (options.to > options.from && pass == options.from) BoardBuilder::Label(edited, during);
-        if (options.to > options.from && pass == options.to) BoardBuilder::Label(edited, before);
+        if (options.to > options.from && pass == options.from) edit(true);
+        if (options.to > options.from && pass == options.to) edit(false);
         d->RunSolverPass();
         const double* v = d->GetMatrix().GetSolution();
         run.values.insert(run.values.end(), v, v + d->GetNodeCount());
@@ -208,6 +228,39 @@ TEST(CataloguePass, ACellsEmfSetBetweenPassesReachesTheLinks)
     EXPECT_TRUE(SameBits(fast.values, plain.values));
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
     EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
+}
+
+// What a capacitor stamps moves with its value and with the step: its value
+// set as a dialog sets it, with no reset of the run, and the update rate
+// doubled between passes, which no edit counts (the kept plan stands and
+// the capacitors' records take their new conductance pass by pass), each
+// put back after.  The fast pass leaves the plain pass's values and states.
+TEST(CataloguePass, ACapacitorsCompanionMovedBetweenPassesBitForBit)
+{
+    struct Case {
+        const char* name;
+        double capFarads;
+        double rateDuring;
+    };
+    const Case cases[] = {
+        {"capacitor's value", 22e-6, 0.0},
+        {"update rate", 0.0, 88200.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardOptions options;
+        options.capFarads = c.capFarads;
+        options.rateDuring = c.rateDuring;
+        options.from = 100;
+        options.to = 300;
+        const BoardRun fast = RunBoards(44100.0, true, options);
+        const BoardRun plain = RunBoards(44100.0, false, options);
+        ASSERT_GT(fast.values.size(), 30u * kPasses);
+        EXPECT_TRUE(SameBits(fast.values, plain.values));
+        EXPECT_TRUE(SameBits(fast.parts, plain.parts));
+        EXPECT_EQ(fast.resolves, plain.resolves);
+        EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
+    }
 }
 
 // A stamp that is not sound (a lamp's resistor labelled 1e-320 ohm, whose
