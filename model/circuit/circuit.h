@@ -451,8 +451,9 @@ private:
     // makes another number of stamps.
     bool RecordFollowerAgain(uint32_t follower);
     void StampAll();
-    // askAll: the first solve of a pass, when every part is asked.
-    CState* FindStepLimiter(bool askAll);
+    // After every solve: the model with the smallest fraction of the step
+    // that leaves its segment, or null.
+    CState* FindStepLimiter();
     void DropPendingTimer();
     void FinishStep();
     void SampleProbes();
@@ -526,6 +527,15 @@ private:
     std::vector<uint32_t> m_limitByNodeStart;
     std::vector<uint16_t> m_limitByNode;
     bool m_bLimitIndexed = false;
+    // What the answers above rest on besides the node values and the
+    // models: the solve the last search followed (the solver's count), the
+    // design's logic threshold then (bits) and the records made again
+    // before passes by then.  While these stand, the first solve of a pass
+    // asks only the parts a re-solve would (LimitAnswersStand).
+    uint64_t m_nLimitSolve = 0;
+    uint64_t m_nLimitThreshold = 0;
+    long m_nLimitRecordsBefore = 0;
+    bool LimitAnswersStand() const;
     // The parts whose kept record follows their models, each with its
     // range of m_keptStamps, and the one whose model the last limit search
     // chose (kNoFollower: none of them).

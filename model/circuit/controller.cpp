@@ -474,7 +474,24 @@ void CCircuit::StampAll()
     for (CComponent* c : m_passFlowObjects.components) c->Stamp(&m_matrix);
 }
 
-CState* CCircuit::FindStepLimiter(bool askAll)
+// The answers a search left stand for the next while nothing but a solve
+// moved what they read: the next solve is the one after the one they
+// followed (its marks then tell every node that moved since), and neither
+// the design's logic threshold (read by the gates' tests) nor a model set
+// again between passes (a record made again before a pass: the logic
+// family's dialog sets the gates' models anew, no edit counts it) moved.
+// The after-step's Commit takes a model's tried value as committed, which
+// the test of a model that stayed never reads; every other change of a
+// model or of the nodes a part reads (an edit, a reset of the run, a part
+// burnt out) makes a new plan, and the index goes with it.
+bool CCircuit::LimitAnswersStand() const
+{
+    return m_nLimitSolve + 1 == m_matrix.GetSolves() &&
+           m_nLimitThreshold == std::bit_cast<uint64_t>(GetLogicThreshold()) &&
+           m_nLimitRecordsBefore == m_nRecordsBeforePass;
+}
+
+CState* CCircuit::FindStepLimiter()
 {
     CState* limiter = nullptr;
     double fraction = 2.0;
@@ -483,21 +500,27 @@ CState* CCircuit::FindStepLimiter(bool askAll)
         // The part whose model becomes the limiter is the last one that
         // changed it.
         m_limiterFollower = kNoFollower;
-        // Within a pass a part's models change only by the Switch of one
-        // it offered (and a part that offered is asked again), so a part
-        // whose models all stayed at its last answer stays again while the
-        // values it read stand to the bit: a re-solve asks the parts that
-        // did not stay and those on a node the solve moved (it marks the
-        // values it changed), in the order of the list, and skips the
-        // rest.  The first solve of a pass asks every part: the after-step
-        // and the preparation between passes may move a model.  Asked
-        // anew after every re-solve, the limit search took 7.2k
-        // instructions a pass on the 200 catalogue parts.
+        // A part's models change only by the Switch of one it offered (and
+        // a part that offered is asked again), so a part whose models all
+        // stayed at its last answer stays again while the values it read
+        // stand to the bit: a search asks the parts that did not stay and
+        // those on a node the solve moved (it marks the values it changed),
+        // in the order of the list, and skips the rest.  So does the first
+        // solve of a pass, whose marks tell what moved since the last solve
+        // of the pass before, while the answers stand (LimitAnswersStand).
+        // Asked anew after every re-solve, the limit search took 7.2k
+        // instructions a pass on the 200 catalogue parts; with every part
+        // asked after the first solve of each pass, 18.5k on the 1,000
+        // (469 parts asked a pass, of which about 50 read a node that moved).
         static_assert(sizeof(CLimitNote::nodes) == CComponent::kLimitNodes * sizeof(uint16_t));
         const size_t count = m_limitParts.size();
         const uint16_t nodeCount = m_matrix.GetSize();
         const CLimitPart* parts = m_limitParts.data();
-        if (!m_bLimitIndexed || m_limitByNodeStart.size() != size_t{nodeCount} + 1u) askAll = true;
+        const bool askAll =
+            !m_bLimitIndexed || m_limitByNodeStart.size() != size_t{nodeCount} + 1u || !LimitAnswersStand();
+        m_nLimitSolve = m_matrix.GetSolves();
+        m_nLimitThreshold = std::bit_cast<uint64_t>(GetLogicThreshold());
+        m_nLimitRecordsBefore = m_nRecordsBeforePass;
         if (askAll) {
             m_limitNotes.resize(count);
             m_limitLoud.assign((count + 63) >> 6, 0);
@@ -678,7 +701,6 @@ void CCircuit::RunSolverPass()
         }
 
         int sinceCursor = 0;
-        bool askAll = true;
         for (;;) {
             m_matrix.Clear();
             if (sinceCursor >= 100) {
@@ -687,8 +709,7 @@ void CCircuit::RunSolverPass()
             }
             StampAll();
             m_matrix.Solve();
-            CState* limiter = FindStepLimiter(askAll);
-            askAll = false;
+            CState* limiter = FindStepLimiter();
             DropPendingTimer();
             if (!limiter) break;
             // The cap: a pass whose models keep handing the step back and

@@ -182,9 +182,11 @@ public:
     // and their count is returned when every model of the part stayed
     // inside its segment (offered nothing, drew nothing), -1 - count
     // otherwise.  Asked again with those values to the bit and its models
-    // as they were, such a part would stay again and do nothing else, so
-    // within a pass the design skips it until one of those nodes moves.  A
-    // part that does not tell returns -1 (no nodes) and is always asked.
+    // as they were (its after-step's Commit aside), such a part would stay
+    // again and do nothing else, so the design skips it until one of those
+    // nodes moves, from solve to solve and pass to pass.  The test reads
+    // nothing else of the design but its logic threshold.  A part that
+    // does not tell returns -1 (no nodes) and is always asked.
     static constexpr int kLimitNodes = 4;
     virtual int LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes)
     {

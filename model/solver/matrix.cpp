@@ -47,6 +47,7 @@ void CMatrix::Release()
     m_RowStart = {};
     m_RowAdds = {};
     m_RowsIndexed = false;
+    m_RhsFollowed = false;
     m_Lu.Reset();
     m_Phase = kCollectLinks;
 }
@@ -390,12 +391,21 @@ bool CMatrix::FillMergedValues()
 
 bool CMatrix::Solve()
 {
+    ++m_Solves;
     if (m_Phase != kStamp) return Fail(Fault::kWrongPhase);
     if (m_Fault == Fault::kMergeDiverged) return Fail(m_Fault);
     if (m_InputFault) return Fail(Fault::kBadInput);
     m_Fault = Fault::kNone;
     if (m_Size == 0) return true;
+    // A round that kept the last round's sums whole moved its right-hand
+    // side at the rows it marked alone, while no one but the solves read
+    // the sums since the last (GetRhs and the like sum the marked rows
+    // and drop their marks).  Compared at every node, the right-hand side
+    // took 3.2k instructions a solve on the 1,000 catalogue parts, where a
+    // solve finds some 50 of its 702 rows moved.
+    if (m_RhsFollowed && m_Lu.RoundKeptWhole()) m_Lu.NoteRhsRows(m_DirtyRows);
     FinishRhs(false);
+    m_RhsFollowed = true;
     if (!m_Lu.Solve(m_Rhs.data(), m_Solution.data()) || !FillMergedValues()) return Fail(Fault::kNotFinite);
     return true;
 }
@@ -405,6 +415,7 @@ bool CMatrix::Solve()
 // coefficient(k, j)).
 bool CMatrix::SolveReference()
 {
+    ++m_Solves;
     if (m_Phase != kStamp) return Fail(Fault::kWrongPhase);
     if (m_Fault == Fault::kMergeDiverged) return Fail(m_Fault);
     if (m_InputFault) return Fail(Fault::kBadInput);
@@ -412,6 +423,7 @@ bool CMatrix::SolveReference()
     const size_t n = m_Size;
     if (n == 0) return true;
     FinishRhs(true);
+    m_RhsFollowed = false;
     m_Lu.ForgetOutput(m_Size);
     std::vector<double> a;
     m_Lu.ExportDense(a, m_Size);
@@ -457,6 +469,7 @@ double CMatrix::GetCoefficient(uint16_t k, uint16_t j)
     // The coefficients' sums are made afresh when the round stopped short
     // of the last one; the right-hand side's first, while that shows.
     FinishRhs(false);
+    m_RhsFollowed = false;
     return m_Lu.Get(k, j);
 }
 

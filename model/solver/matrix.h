@@ -261,6 +261,10 @@ public:
     // node (64 a word; every node after a failure or a solve that wrote
     // every value).  Valid after a Solve of this size.
     const uint64_t* GetMovedNodes() const { return m_Lu.MovedNodes(); }
+    // Solves made (Solve and SolveReference, failed ones too): the marks
+    // above tell what moved since the solve before only when a caller saw
+    // that one too (its count one below).
+    uint64_t GetSolves() const { return m_Solves; }
     Fault GetFault() const { return m_Fault; }
     // Links that phase 3 could not match to the list (missing, out of order).
     int GetReadBackMismatches() const { return m_ReadBackMismatches; }
@@ -276,6 +280,7 @@ public:
     {
         if (m_Phase >= kBranchReadBack) return m_Currents[node];
         FinishRhs(node == 0);
+        m_RhsFollowed = false;
         return m_Rhs[node];
     }
     // Unmerged nodes 1..N-1 in the elimination, and stored coefficients.
@@ -529,6 +534,10 @@ private:
     // of a stamp on unmerged nodes).
     uint64_t m_MapGen = 1;
     Fault m_Fault = Fault::kNone;
+    uint64_t m_Solves = 0;
+    // The right-hand side's marked rows were summed only by solves since
+    // the last Solve (which told the elimination the rows it summed).
+    bool m_RhsFollowed = false;
     bool m_InputFault = false;
     bool m_RunsKept = true;
     // Rows of the right-hand side marked (m_RowDirty, listed in

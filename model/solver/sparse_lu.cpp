@@ -58,6 +58,7 @@ void CSparseLU::RestartTape(bool drop)
         ++m_Epoch;
         m_Moved.clear();
         m_SlotEntriesValid = false;
+        m_RoundKept = false;
     }
     m_Next = m_Tape.data();
 }
@@ -99,6 +100,7 @@ void CSparseLU::ResumMoved()
             sum += v[m_SlotEntries[static_cast<size_t>(k)] % 4];
         }
         m_Val[static_cast<size_t>(slot)] = sum;
+        if (!m_ValMovedAll) m_SlotsMoved.push_back(slot);
     }
 }
 
@@ -106,6 +108,8 @@ void CSparseLU::Materialize()
 {
     // Every entry's sums are made afresh, the moved ones' among them.
     m_Moved.clear();
+    m_ValMovedAll = true;
+    m_RoundKept = false;
     std::fill(m_Val.begin(), m_Val.end(), 0.0);
     double* val = m_Val.data();
     for (const TapeEntry* t = m_Tape.data(); t != m_Next; ++t) {
@@ -128,6 +132,7 @@ CSparseLU::TapeEntry& CSparseLU::Record(uint16_t c, uint16_t d, uint16_t a, uint
     // the moved ones' sums can be made now, before this entry's own.
     if (!m_Moved.empty()) ResumMoved();
     m_SlotEntriesValid = false;
+    m_ValMovedAll = true;
     TapeEntry t = kEndEntry;
     uint64_t mapped = Key(c, d, a, b);
     const uint16_t rows[4] = {c, d, c, d};
@@ -180,11 +185,14 @@ void CSparseLU::ClearValues()
     }
     RestartTape(false);
     ++m_Round;
+    m_RoundKept = keep;
+    m_LazyEndAt = end;
     if (keep) {
         m_Lazy = true;
         m_LazyEnd = m_Tape.data() + end;
     } else {
         std::fill(m_Val.begin(), m_Val.end(), 0.0);
+        m_ValMovedAll = true;
         m_Lazy = false;
         m_ValKnown = true;
     }
@@ -300,6 +308,7 @@ void CSparseLU::Rebuild()
     // Slots moved: the tape must learn them again, and the factors are
     // made anew.
     RestartTape(true);
+    m_ValMovedAll = true;
     m_FacValid = false;
     m_KeptValid = false;
 }
@@ -424,7 +433,18 @@ int CSparseLU::EliminateChain(int p, double* b)
 bool CSparseLU::Solve(const double* rhs, double* solution)
 {
     Finalize();
-    if (m_ChangesOnly) return SolveChanges(rhs, solution);
+    // Every path leaves the factors' coefficients (m_FacFrom) equal to
+    // the coefficients, or the factors dropped; and what the caller told
+    // of the right-hand side holds for this solve alone.
+    const bool ok = m_ChangesOnly ? SolveChanges(rhs, solution) : SolveAll(rhs, solution);
+    m_ValMovedAll = false;
+    m_SlotsMoved.clear();
+    m_RhsRowsKnown = false;
+    return ok;
+}
+
+bool CSparseLU::SolveAll(const double* rhs, double* solution)
+{
     // Every value is written out: every node counts as moved.
     m_MovedNodes.assign((m_Index.size() + 63) >> 6, ~uint64_t{0});
     const int m = Size();
@@ -707,7 +727,9 @@ bool CSparseLU::SolveChanges(const double* rhs, double* solution)
     }
     m_MovedNodes.assign((m_Index.size() + 63) >> 6, 0);
     const uint16_t* nodes = m_Nodes.data();
-    if (m_KeptValid)
+    if (m_KeptValid && m_RhsRowsKnown)
+        GatherRows(rhs);
+    else if (m_KeptValid)
         GatherMoved(rhs);
     else
         std::copy(rhs, rhs + m_In.size(), m_In.begin());
@@ -782,6 +804,20 @@ void CSparseLU::GatherMoved(const double* rhs)
     for (; j < n; ++j) take(j);
 }
 
+// The rows told moved (NoteRhsRows): each compared as GatherMoved compares
+// it.
+void CSparseLU::GatherRows(const double* rhs)
+{
+    double* in = m_In.data();
+    const int* index = m_Index.data();
+    uint64_t* due = m_Due.data();
+    for (uint16_t j : m_RhsRows) {
+        if (SameBits(rhs[j], in[j])) continue;
+        in[j] = rhs[j];
+        if (index[j] >= 0) SetBit(due, index[j]);
+    }
+}
+
 int CSparseLU::MarkDirtyRows()
 {
     const int m = Size();
@@ -795,18 +831,23 @@ int CSparseLU::MarkDirtyRows()
     // at a time to its first changed block.  (Every block compared alone
     // took 1.1k instructions a solve on the catalogue boards, by exclusive
     // or 1.3k.)
+    auto mark = [&](size_t j) {
+        const int row = static_cast<int>(std::upper_bound(m_RowStart.begin(), m_RowStart.end(), static_cast<int>(j)) -
+                                         m_RowStart.begin()) - 1;
+        SetBit(dirty, row);
+        first = std::min(first, row);
+    };
+    if (!m_ValMovedAll) {
+        for (int slot : m_SlotsMoved)
+            if (!SameBits(a[slot], kept[slot])) mark(static_cast<size_t>(slot));
+    }
     constexpr size_t kBlock = 8;
-    size_t i = 0;
+    size_t i = m_ValMovedAll ? 0 : n;
     while (i < n && std::memcmp(a + i, kept + i, (n - i) * sizeof(double)) != 0) {
         while (i + kBlock <= n && std::memcmp(a + i, kept + i, kBlock * sizeof(double)) == 0) i += kBlock;
         const size_t end = std::min(n, i + kBlock);
-        for (size_t j = i; j < end; ++j) {
-            if (SameBits(a[j], kept[j])) continue;
-            const int row = static_cast<int>(std::upper_bound(m_RowStart.begin(), m_RowStart.end(), static_cast<int>(j)) -
-                                             m_RowStart.begin()) - 1;
-            SetBit(dirty, row);
-            first = std::min(first, row);
-        }
+        for (size_t j = i; j < end; ++j)
+            if (!SameBits(a[j], kept[j])) mark(j);
         i = end;
     }
     if (first == m) return m;
@@ -977,5 +1018,5 @@ size_t CSparseLU::MemoryBytes() const
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Nodes) + bytes(m_Index) + bytes(m_RowStart) + bytes(m_Col) + bytes(m_Val) + bytes(m_Diag) +
            bytes(m_ElimStart) + bytes(m_Elim) + bytes(m_BackStart) + bytes(m_Back) + bytes(m_Chain) + bytes(m_Fac) + bytes(m_FacFrom) + bytes(m_Tape) + bytes(m_Side) + bytes(m_Pending) + bytes(m_Work) +
-           bytes(m_In) + bytes(m_Y) + bytes(m_W) + bytes(m_MovedNodes) + bytes(m_Due) + bytes(m_BackDue) + bytes(m_Dirty) + bytes(m_Pivots);
+           bytes(m_In) + bytes(m_Y) + bytes(m_W) + bytes(m_MovedNodes) + bytes(m_Due) + bytes(m_BackDue) + bytes(m_Dirty) + bytes(m_Pivots) + bytes(m_RhsRows) + bytes(m_SlotsMoved);
 }

@@ -103,6 +103,10 @@ public:
     // the same stamps would match each with the coefficients it added.
     bool RunAt(const TapeRun& r) const { return r.epoch == m_Epoch && r.round + 1 == m_Round && Position() == r.begin; }
     uint64_t Round() const { return m_Round; }
+    // Whether this round kept the last round's sums from its start to the
+    // last round's end and stopped there: its right-hand side then moved
+    // only where its stamps' additions moved (CMatrix marks those rows).
+    bool RoundKeptWhole() const { return m_RoundKept && Position() == m_LazyEndAt; }
     uint64_t Epoch() const { return m_Epoch; }
     // Whether the round so far keeps the last round's sums (below): every
     // stamp before Next() found its entry, and the entries from Next() on
@@ -139,6 +143,7 @@ public:
     {
         const TapeEntry& t = *m_Next++;
         double* val = m_Val.data();
+        m_ValMovedAll = true;
         // Most stamps have a leg on node 0; skipping its positions keeps
         // the stores independent.
         if (t.slot[0] >= 0) val[t.slot[0]] += vca;
@@ -218,6 +223,16 @@ public:
     // stay as stamped; when they equal those of the kept factors bit for
     // bit, only the substitution runs.
     bool Solve(const double* rhs, double* solution);
+    // Told before a Solve: the right-hand side differs from the one the
+    // last Solve read at these nodes alone (the caller knows it: a round
+    // that kept its sums whole, its moved rows marked).  The solve then
+    // compares those instead of every node; the next one compares every
+    // node again unless told.
+    void NoteRhsRows(const std::vector<uint16_t>& nodes)
+    {
+        m_RhsRows.assign(nodes.begin(), nodes.end());
+        m_RhsRowsKnown = true;
+    }
     // Eliminations made since the structure was last set (a round on kept
     // factors makes none).
     long Factorisations() const { return m_Factorisations; }
@@ -270,6 +285,8 @@ private:
     size_t FirstChange() const;
     void UpdateFrom(int row);
     bool Eliminate(double* b, int from);
+    // Every row substituted (SetChangesOnly(false)).
+    bool SolveAll(const double* rhs, double* solution);
     bool Substitute(double* b, int end) const;
     bool BackSubstitute(double* b, double* solution) const;
 
@@ -306,6 +323,18 @@ private:
     bool ForwardDue();
     bool BackDue(double* solution);
     void GatherMoved(const double* rhs);
+    void GatherRows(const double* rhs);
+    std::vector<uint16_t> m_RhsRows;
+    bool m_RhsRowsKnown = false;
+    // The coefficients written since the last solve, against which its
+    // factors' coefficients (m_FacFrom) stand equal: any slot
+    // (m_ValMovedAll: a round summed afresh, a stamp put on the tape
+    // anew, the structure rebuilt) or the slots listed, summed again
+    // alone (ResumMoved).  A solve then compares only those: the whole
+    // array compared took 1.9k instructions a solve on the 1,000
+    // catalogue parts, where most solves find no coefficient moved.
+    bool m_ValMovedAll = true;
+    std::vector<int> m_SlotsMoved;
     bool m_ChangesOnly = true;
     // The right-hand side the last solve read, by node; by active index y
     // and w of the last solve; valid while m_KeptValid.
@@ -405,6 +434,10 @@ private:
     // whose sums (of the entries before m_LazyEnd) m_Val still holds.
     bool m_Lazy = false;
     TapeEntry* m_LazyEnd = nullptr;
+    // The round began keeping the last round's sums (ClearValues) and has
+    // not made them afresh since; the last round's end.
+    bool m_RoundKept = false;
+    size_t m_LazyEndAt = 0;
     // The tape's drops and the rounds begun (ClearValues), for TakeRun.
     uint64_t m_Epoch = 1;
     uint64_t m_Round = 0;

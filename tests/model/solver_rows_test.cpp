@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -69,9 +70,11 @@ Net Ladder(uint16_t count)
 
 // What a round changes against the network as it stands: nothing, one
 // source, a coefficient in the first block, a middle one or the last one
-// (at the top, halfway or at the foot of the matrix), or a source so
-// large that a right-hand side overflows.
-enum Round { kAsIs, kSource, kTop, kMiddle, kFoot, kHuge };
+// (at the top, halfway or at the foot of the matrix), a source so large
+// that a right-hand side overflows, or a source moved whose right-hand
+// side is looked at before the solve (GetRhs sums the moved rows there,
+// not the solve).
+enum Round { kAsIs, kSource, kTop, kMiddle, kFoot, kHuge, kLooked };
 
 struct Stamped {
     bool solved;
@@ -96,6 +99,10 @@ public:
     {
         m_.Clear();
         Declare(r, false);
+        if (r == kLooked) {
+            const uint16_t node = net_.elements[net_.blockFirst[net_.blockFirst.size() / 2]].a;
+            EXPECT_TRUE(std::isfinite(m_.GetRhs(node)));
+        }
         Stamped s;
         s.solved = m_.Solve();
         s.fault = m_.GetFault();
@@ -122,7 +129,7 @@ private:
             }
             double g = e.g, i0 = e.i0;
             if ((r == kTop && i == 0) || (r == kMiddle && i == middle) || (r == kFoot && i == foot)) g = 2.0 * g + 0.25;
-            if (r == kSource && i == middle) i0 += 0.125;
+            if ((r == kSource || r == kLooked) && i == middle) i0 += 0.125;
             if (r == kHuge && i == middle) i0 = 1.5e308;
             m_.StampTransfer(g, i0, a, b, a, b);
         }
@@ -194,6 +201,7 @@ TEST(SolverRows, RoundsRemakingOnlyWhatChangedEqualTheReferenceBitForBit)
     };
     const Case cases[] = {
         {"sources", {kAsIs, kSource, kSource, kAsIs}},
+        {"looked", {kAsIs, kLooked, kAsIs, kLooked, kSource}},
         {"repeated", {kAsIs, kAsIs, kAsIs}},
         {"top", {kAsIs, kTop, kAsIs, kTop, kTop}},
         {"middle", {kMiddle, kAsIs, kSource, kMiddle}},
@@ -220,7 +228,7 @@ TEST(SolverRows, RoundsRemakingOnlyWhatChangedEqualTheReferenceBitForBit)
 // Plans drawn at random, on boards and ladders.
 TEST(SolverRows, RandomRoundsEqualTheReferenceBitForBit)
 {
-    const Round kinds[] = {kAsIs, kAsIs, kSource, kSource, kTop, kMiddle, kFoot, kHuge};
+    const Round kinds[] = {kAsIs, kAsIs, kSource, kSource, kTop, kMiddle, kFoot, kHuge, kLooked};
     std::mt19937 rng(31337);
     Reach reach;
     for (int k = 0; k < 120; ++k) {
@@ -228,7 +236,7 @@ TEST(SolverRows, RandomRoundsEqualTheReferenceBitForBit)
         const Net net = k % 10 == 9 ? Ladder(static_cast<uint16_t>(4 + rng() % 40)) : Boards(rng);
         std::vector<std::vector<Round>> passes(4);
         for (auto& plan : passes)
-            for (int i = 0, count = 1 + static_cast<int>(rng() % 6); i < count; ++i) plan.push_back(kinds[rng() % 8]);
+            for (int i = 0, count = 1 + static_cast<int>(rng() % 6); i < count; ++i) plan.push_back(kinds[rng() % 9]);
         ExpectAsReference(net, passes, reach, rng);
     }
     EXPECT_GT(reach.solved, reach.rounds * 3 / 4);
