@@ -20,7 +20,6 @@
 
 #include <QImage>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,7 +46,10 @@ void CheckTurns()
     for (int code = 0; code < 4; ++code) {
         GuiBench b;
         T* e = b.Add<T>(300, 300);
-        const CPoint middle = e->m_rect.CenterPoint();
+        // The element turns about the pixel of the flow lines' 8 px pitch
+        // nearest its middle, (72, 24) of the upright 152 by 48 picture:
+        // it stays where it is, so the pins stay on the pitch.
+        const CPoint pivot = e->m_rect.TopLeft() + CPoint(72, 24);
         e->ApplySettingsText(Orient(code), 1);
         ASSERT_EQ(e->GetOrientation(), code);
         CVisual* picture = e->m_pVisual;
@@ -55,9 +57,10 @@ void CheckTurns()
         EXPECT_EQ(e->m_rect.Width(), code % 2 ? 48 : 152);
         EXPECT_EQ(e->m_rect.Width(), size.cx);
         EXPECT_EQ(e->m_rect.Height(), size.cy);
-        // Turned about its middle pixel: the centre moves by at most one.
-        EXPECT_LE(std::abs(e->m_rect.CenterPoint().x - middle.x), 1) << code;
-        EXPECT_LE(std::abs(e->m_rect.CenterPoint().y - middle.y), 1) << code;
+        // A quarter turn clockwise carries the upright pixel (x, y) to
+        // (47 - y, x) of the turned picture.
+        const CPoint pivotIn[4] = {{72, 24}, {23, 72}, {79, 23}, {24, 79}};
+        EXPECT_EQ(e->m_rect.TopLeft() + pivotIn[code], pivot) << code;
         ASSERT_EQ(e->GetTerminalCount(), 3);
         EXPECT_EQ(picture->LayoutPins(code).size(), 3u);
         const std::vector<CPoint> pins = Pins(e);

@@ -212,43 +212,32 @@ TEST(CataloguePass, CellsWithInternalResistanceBitForBit)
     EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
 }
 
-// The first cell's label set as a dialog sets it, with no reset of the run,
-// and put back: the design declares the same links with another emf, and
-// its kept plan, which declares them once and keeps their merge, makes them
-// anew.  The fast pass leaves the plain pass's values and states.
-TEST(CataloguePass, ACellsEmfSetBetweenPassesReachesTheLinks)
-{
-    BoardOptions cells;
-    cells.cellVolts = 6.0;
-    cells.from = 100;
-    cells.to = 300;
-    const BoardRun fast = RunBoards(44100.0, true, cells);
-    const BoardRun plain = RunBoards(44100.0, false, cells);
-    ASSERT_GT(fast.values.size(), 30u * kPasses);
-    EXPECT_TRUE(SameBits(fast.values, plain.values));
-    EXPECT_TRUE(SameBits(fast.parts, plain.parts));
-    EXPECT_FALSE(SameBits(plain.values, RunBoards(44100.0, false).values));
-}
-
-// What a capacitor stamps moves with its value and with the step: its value
-// set as a dialog sets it, with no reset of the run, and the update rate
-// doubled between passes, which no edit counts (the kept plan stands and
-// the capacitors' records take their new conductance pass by pass), each
-// put back after.  The fast pass leaves the plain pass's values and states.
-TEST(CataloguePass, ACapacitorsCompanionMovedBetweenPassesBitForBit)
+// What the kept plan holds moves between passes with no edit that resets
+// the run, each put back after:
+// - the first cell's label set as a dialog sets it: the design declares
+//   the same links with another emf, and its kept plan, which declares them
+//   once and keeps their merge, makes them anew;
+// - a capacitor's value set as a dialog sets it, and the update rate
+//   doubled, which no edit counts (the kept plan stands and the capacitors'
+//   records take their new conductance pass by pass).
+// The fast pass leaves the plain pass's values and states.
+TEST(CataloguePass, ValuesMovedBetweenPassesReachTheSolverBitForBit)
 {
     struct Case {
         const char* name;
+        double cellVolts;
         double capFarads;
         double rateDuring;
     };
     const Case cases[] = {
-        {"capacitor's value", 22e-6, 0.0},
-        {"update rate", 0.0, 88200.0},
+        {"cell's emf", 6.0, 0.0, 0.0},
+        {"capacitor's value", 0.0, 22e-6, 0.0},
+        {"update rate", 0.0, 0.0, 88200.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BoardOptions options;
+        options.cellVolts = c.cellVolts;
         options.capFarads = c.capFarads;
         options.rateDuring = c.rateDuring;
         options.from = 100;
