@@ -6,7 +6,7 @@
 
 class CCircuit;
 
-// Gives one wire at every point where three or more ends meet its junction
-// dot; points that already carry a dot keep it, and a plain wire's dot
-// where fewer ends meet now is taken away.
+// Marks the junction dots from the drawing alone: every point where three
+// or more ends meet gets a dot carried by one plain wire ending there (each
+// wire carries at most one), and no wire keeps a dot anywhere else.
 void MarkJunctionDots(CCircuit& design);

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -58,27 +60,64 @@ void MarkJunctionDots(CCircuit& design)
 {
     std::vector<CWire*> all;
     design.CollectConnections(all);
-    std::vector<CPoint> dotted;
+    // The ends standing at each point: wire ends and terminals' outer ends.
+    std::map<std::pair<long, long>, int> endsAt;
+    auto key = [](CPoint p) { return std::make_pair(static_cast<long>(p.x), static_cast<long>(p.y)); };
+    for (CWire* w : all)
+        for (CPoint p : JoinPoints(w)) ++endsAt[key(p)];
+    // The points that take a dot (three or more ends), in the order the
+    // plain wires reach them in the tree, and the plain wires ending at each.
+    std::vector<CWire*> plain;
+    std::vector<CPoint> points;
+    std::vector<std::vector<int>> wiresAt;
+    std::map<std::pair<long, long>, int> pointIndex;
     for (CWire* w : all) {
-        if (!w->m_bJoin) continue;
-        const CPoint p = w->m_ptJoin + CPoint(3, 3);
-        // A dot where fewer ends meet now (a wire of the joint removed) goes:
-        // the design read from its file would not have it.
-        if (IsPlainWire(w) && MeetingAt(design, p).ends.size() < 3)
-            w->m_bJoin = 0;
-        else
-            dotted.push_back(p);
-    }
-    for (CWire* w : all) {
-        if (!IsPlainWire(w) || w->m_bJoin) continue;
+        // Only a plain wire carries a dot; the dots are worked out from the
+        // drawing alone, as a design read from its file works them out, so
+        // that no edit's history leaves one where a reload would not.
+        w->m_bJoin = 0;
+        if (!IsPlainWire(w)) continue;
+        const int wi = static_cast<int>(plain.size());
+        plain.push_back(w);
         for (CPoint p : JoinPoints(w)) {
-            if (std::find(dotted.begin(), dotted.end(), p) != dotted.end()) continue;
-            if (MeetingAt(design, p).ends.size() < 3) continue;
-            w->m_bJoin = 1;
-            w->m_ptJoin = p - CPoint(3, 3);
-            dotted.push_back(p);
-            break;
+            if (endsAt[key(p)] < 3) continue;
+            auto [at, added] = pointIndex.emplace(key(p), static_cast<int>(points.size()));
+            if (added) {
+                points.push_back(p);
+                wiresAt.emplace_back();
+            }
+            std::vector<int>& here = wiresAt[static_cast<size_t>(at->second)];
+            if (here.empty() || here.back() != wi) here.push_back(wi);
         }
+    }
+    // A wire draws one dot, so each point needs a wire of its own: a
+    // matching of points to the wires ending there.  Taking the first free
+    // wire in turn can leave a point with every wire taken by dots it could
+    // have given up (a wire between two junctions dotting the one that had
+    // another wire to spare); an augmenting path hands dots along until
+    // every point that can have a wire has one (Kuhn's algorithm, at most
+    // points x wire ends steps).
+    std::vector<int> dotOf(plain.size(), -1);
+    std::vector<char> tried(plain.size());
+    std::function<bool(int)> give = [&](int point) {
+        for (int wi : wiresAt[static_cast<size_t>(point)]) {
+            if (tried[static_cast<size_t>(wi)]) continue;
+            tried[static_cast<size_t>(wi)] = 1;
+            if (dotOf[static_cast<size_t>(wi)] < 0 || give(dotOf[static_cast<size_t>(wi)])) {
+                dotOf[static_cast<size_t>(wi)] = point;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int point = 0; point < static_cast<int>(points.size()); ++point) {
+        std::fill(tried.begin(), tried.end(), 0);
+        give(point);
+    }
+    for (size_t wi = 0; wi < plain.size(); ++wi) {
+        if (dotOf[wi] < 0) continue;
+        plain[wi]->m_bJoin = 1;
+        plain[wi]->m_ptJoin = points[static_cast<size_t>(dotOf[wi])] - CPoint(3, 3);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "model/circuit/design_document.h"
 #include "model/parts/part_records.h"
 #include "model/circuit/file_open_warnings.h"
+#include "model/components/junctions.h"
 #include "platform/messagebox.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +153,44 @@ TEST(CircuitLoad, JunctionDotsComeBackWhereThreeWireEndsMeet)
     // A second after-load adds no second dot.
     back->AfterLoad(back.get(), 0, kCurrentVersion);
     EXPECT_EQ(dots(*back).size(), 2u);
+}
+
+// A wire draws one dot.  Here the upright wire is the only wire at the foot
+// junction (its other two ends are the pins of two parts standing end to
+// end), while at the top junction two more wires end: the top's dot must go
+// to one of those, or the foot gets none.  Taking the first free wire in
+// tree order gave the upright the top's dot and left the foot bare; and
+// the live design, keeping the dots its edits had placed, could draw a set
+// its own file would not give back.
+TEST(CircuitLoad, EveryJunctionGetsADotThoughAWireCarriesOnlyOne)
+{
+    CLoadedCircuit d;
+    AddPart<CTestResistor>(d, 20, 48);   // B's outer end at (80, 48)
+    AddPart<CTestResistor>(d, 100, 48);  // A's outer end at (80, 48)
+    AddWire(d, {80, 0}, {80, 48});
+    AddWire(d, {0, 0}, {80, 0});
+    AddWire(d, {80, 0}, {160, 0});
+    auto dots = [](CCircuit& c) {
+        std::vector<CPoint> at;
+        for (CPart* p = c.m_pWires->GetFirstChild(); p; p = p->GetNextSibling())
+            if (auto* w = static_cast<CWire*>(p); w->m_bJoin) at.push_back(w->m_ptJoin + CPoint(3, 3));
+        std::sort(at.begin(), at.end(), [](CPoint a, CPoint b) { return a.y < b.y; });
+        return at;
+    };
+    const std::vector<CPoint> both{CPoint(80, 0), CPoint(80, 48)};
+    MarkJunctionDots(d);
+    EXPECT_EQ(dots(d), both);
+    auto back = RoundTrip(d);
+    ASSERT_TRUE(back);
+    back->AfterLoad(back.get(), 0, kCurrentVersion);
+    EXPECT_EQ(dots(*back), both);
+    // Dots left by an edit's history go: a dot on the upright's foot and one
+    // on the left wire's free end are marked again from the drawing.
+    for (CPart* p = d.m_pWires->GetFirstChild(); p; p = p->GetNextSibling()) {
+        auto* w = static_cast<CWire*>(p);
+        w->m_bJoin = 1;
+        w->m_ptJoin = (w->GetEndA() == CPoint(0, 0) ? w->GetEndA() : w->GetEndB()) - CPoint(3, 3);
+    }
+    MarkJunctionDots(d);
+    EXPECT_EQ(dots(d), both);
 }
