@@ -194,7 +194,8 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
     const double kc = wc * k, kd = wd * k;
     CSparseLU::TapeEntry* t = &m_Lu.NextEntry();
     bool keeps = m_Lu.KeepsSums();
-    if (m_Lu.SideOf(*t).mapped == mapped) {
+    const uint64_t was = m_Lu.SideOf(*t).mapped;
+    if (was == mapped) {
         m_Lu.ReplayMapped(v);
     } else {
         // The right-hand side of the entries before this one, as their
@@ -203,7 +204,21 @@ void CMatrix::StampMatrix(double g, double i0, uint16_t a, uint16_t b, uint16_t 
         keeps = false;
         m_Lu.EndKept();
         t = &m_Lu.Record(c, d, a, b, v[0], v[1], v[2], v[3]);
-        m_RowsIndexed = false;
+        // The rows' index stands while it lists every addition of the
+        // tape (an entry appended lengthens the tape, which the index
+        // tells).
+        const uint64_t now = m_Lu.SideOf(*t).mapped;
+        const auto at = static_cast<uint32_t>(m_Lu.Position() - 1);
+        if (now == CSparseLU::kNoKey) {
+            m_RowsIndexed = false;
+        } else if (m_RowsIndexed && at < m_RowsIndexedTo) {
+            for (uint32_t side = 0; side < 2; ++side) {
+                const auto row = static_cast<uint16_t>(now >> (16 * side));
+                if (row != 0 && (was == CSparseLU::kNoKey || static_cast<uint16_t>(was >> (16 * side)) != row) &&
+                    !RowIndexHolds(row, 2 * at + side))
+                    m_RowsIndexed = false;
+            }
+        }
     }
     CSparseLU::TapeSide& kept = m_Lu.SideOf(*t);
     if (keeps) {
@@ -242,26 +257,54 @@ void CMatrix::DropMarks()
     m_RowZeroStale = false;
 }
 
+// The row an addition (entry * 2 + side) goes to now; 0 for none.
+uint16_t CMatrix::RowOf(uint32_t add) const
+{
+    const uint64_t mapped = m_Lu.SideOf(m_Lu.EntryAt(add / 2)).mapped;
+    return mapped == CSparseLU::kNoKey ? uint16_t{0} : static_cast<uint16_t>(mapped >> (16 * (add % 2)));
+}
+
+bool CMatrix::RowIndexHolds(uint16_t row, uint32_t add) const
+{
+    return std::binary_search(m_RowAdds.begin() + m_RowStart[row], m_RowAdds.begin() + m_RowStart[row + 1u], add);
+}
+
+// The index covers the whole tape, and a row's sum stops at the entries
+// before Next() (ResumRows), so a round that ends short of the last one
+// keeps it.  Made again, it keeps besides the additions of its last
+// making whose entries add to other rows since (passed over in the sums):
+// a timer's latch moves its stamps between two sets of nodes at every
+// edge, and once both are indexed an edge finds its additions there.
 void CMatrix::IndexRows()
 {
-    const size_t end = m_Lu.Position();
-    m_RowStart.assign(static_cast<size_t>(m_Size) + 1, 0);
-    auto each = [&](auto take) {
-        for (size_t e = 0; e < end; ++e) {
-            const CSparseLU::TapeSide& k = m_Lu.SideOf(m_Lu.EntryAt(e));
-            if (k.mapped == CSparseLU::kNoKey) continue;
-            for (uint32_t side = 0; side < 2; ++side) {
-                const auto row = static_cast<uint16_t>(k.mapped >> (16 * side));
-                if (row != 0) take(row, static_cast<uint32_t>(2 * e + side));
-            }
+    const size_t end = m_Lu.Length();
+    std::vector<std::pair<uint16_t, uint32_t>> adds;  // (row, entry * 2 + side)
+    for (size_t e = 0; e < end; ++e) {
+        const CSparseLU::TapeSide& k = m_Lu.SideOf(m_Lu.EntryAt(e));
+        if (k.mapped == CSparseLU::kNoKey) continue;
+        for (uint32_t side = 0; side < 2; ++side) {
+            const auto row = static_cast<uint16_t>(k.mapped >> (16 * side));
+            if (row != 0) adds.emplace_back(row, static_cast<uint32_t>(2 * e + side));
         }
-    };
-    each([&](uint16_t row, uint32_t) { ++m_RowStart[row + 1u]; });
+    }
+    const size_t current = adds.size();
+    // The old additions are kept while they stay few beside the present
+    // ones, and only for the same tape.
+    if (m_RowsIndexedIn == m_Lu.Epoch() && m_RowStart.size() == static_cast<size_t>(m_Size) + 1 &&
+        m_RowAdds.size() <= current + current / 2)
+        for (uint32_t row = 1; row < m_Size; ++row)
+            for (uint32_t i = m_RowStart[row]; i < m_RowStart[row + 1]; ++i) {
+                const uint32_t add = m_RowAdds[i];
+                if (add / 2 < end && RowOf(add) != row) adds.emplace_back(static_cast<uint16_t>(row), add);
+            }
+    if (adds.size() != current) std::sort(adds.begin(), adds.end());
+    m_RowStart.assign(static_cast<size_t>(m_Size) + 1, 0);
+    for (const auto& [row, add] : adds) ++m_RowStart[row + 1u];
     for (size_t r = 0; r < m_Size; ++r) m_RowStart[r + 1] += m_RowStart[r];
-    m_RowAdds.resize(m_RowStart.back());
+    m_RowAdds.resize(adds.size());
     m_RowAdds.shrink_to_fit();
     std::vector<uint32_t> fill(m_RowStart.begin(), m_RowStart.end() - 1);
-    each([&](uint16_t row, uint32_t add) { m_RowAdds[fill[row]++] = add; });
+    for (const auto& [row, add] : adds) m_RowAdds[fill[row]++] = add;
     m_RowsIndexed = true;
     m_RowsIndexedTo = end;
     m_RowsIndexedIn = m_Lu.Epoch();
@@ -277,12 +320,17 @@ void CMatrix::ResumRows(bool withReference)
         AddRhsOf(0, m_Lu.Position());
         return;
     }
-    if (!m_RowsIndexed || m_RowsIndexedTo != m_Lu.Position() || m_RowsIndexedIn != m_Lu.Epoch()) IndexRows();
+    if (!m_RowsIndexed || m_RowsIndexedTo != m_Lu.Length() || m_RowsIndexedIn != m_Lu.Epoch()) IndexRows();
+    const size_t end = m_Lu.Position();
     auto sum = [&](uint16_t row) {
         double total = 0.0;
         for (uint32_t i = m_RowStart[row]; i < m_RowStart[row + 1u]; ++i) {
             const uint32_t add = m_RowAdds[i];
-            total += m_Lu.SideOf(m_Lu.EntryAt(add / 2)).rhs[add % 2];
+            if (add / 2 >= end) break;  // in tape order: the rest stand after Next()
+            const CSparseLU::TapeSide& k = m_Lu.SideOf(m_Lu.EntryAt(add / 2));
+            if (k.mapped == CSparseLU::kNoKey || static_cast<uint16_t>(k.mapped >> (16 * (add % 2))) != row)
+                continue;  // the entry adds to another row now
+            total += k.rhs[add % 2];
         }
         m_Rhs[row] = total;
     };

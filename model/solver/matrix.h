@@ -543,13 +543,20 @@ private:
     // Rows of the right-hand side marked (m_RowDirty, listed in
     // m_DirtyRows), row 0's mark, and for each row but 0 the additions to
     // it (entry * 2 + side), in tape order, over the first m_RowsIndexedTo
-    // entries of the tape m_RowsIndexedIn.  Additions of 0 are indexed too:
+    // entries of the tape m_RowsIndexedIn (the whole tape; with additions
+    // of an older making whose entries add to other rows now, passed
+    // over; made again when the tape grows, when an entry adds to a row
+    // that does not list it, or for a tape anew: made again for every
+    // length of round and at every timer's edge, it took 1.5k
+    // instructions a pass on the 1,000 catalogue parts).  Additions of 0 are indexed too:
     // a model's segment switched moves a diode's I0 from 0 and back, and
     // the index made again for it took 2.6k instructions a pass.
     std::vector<char> m_RowDirty;
     std::vector<uint16_t> m_DirtyRows;
     bool m_RowZeroStale = false;
     std::vector<uint32_t> m_RowStart, m_RowAdds;
+    uint16_t RowOf(uint32_t add) const;
+    bool RowIndexHolds(uint16_t row, uint32_t add) const;
     bool m_RowsIndexed = false;
     size_t m_RowsIndexedTo = 0;
     uint64_t m_RowsIndexedIn = 0;

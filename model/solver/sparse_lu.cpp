@@ -58,6 +58,7 @@ void CSparseLU::RestartTape(bool drop)
         ++m_Epoch;
         m_Moved.clear();
         m_SlotEntriesValid = false;
+        m_SlotStart.clear();  // no pairs of another tape kept
         m_RoundKept = false;
     }
     m_Next = m_Tape.data();
@@ -65,21 +66,40 @@ void CSparseLU::RestartTape(bool drop)
 
 void CSparseLU::ResumMoved()
 {
+    // The index covers the whole tape, and each slot's sum stops at the
+    // entries before Next(), so a round that ends short of the last one
+    // keeps it.  Made again, it keeps besides the pairs of its last making
+    // whose entries took other slots since (skipped in the sums below): a
+    // timer's latch moves its stamps between two sets of nodes at every
+    // edge, and once both sets are indexed an edge finds its pairs there
+    // (Record).  Made again at every edge, and for every length of round,
+    // it took 1.9k instructions a pass on the 1,000 catalogue parts.
     const size_t end = Position();
-    if (!m_SlotEntriesValid || m_SlotEntriesOf != end) {
+    const size_t length = m_Tape.size() - 1;
+    if (!m_SlotEntriesValid || m_SlotEntriesOf != length) {
+        std::vector<std::pair<int, int>> pairs;  // (slot, entry * 4 + leg)
+        for (size_t e = 0; e < length; ++e)
+            for (int i = 0; i < 4; ++i)
+                if (m_Tape[e].slot[i] >= 0) pairs.emplace_back(m_Tape[e].slot[i], static_cast<int>(4 * e) + i);
+        const size_t current = pairs.size();
+        // The old pairs are kept while they stay few beside the present
+        // ones (entries that wander over many nodes would grow them).
+        if (m_SlotStart.size() == m_Val.size() + 1 && m_SlotEntries.size() <= current + current / 2)
+            for (size_t slot = 0; slot < m_Val.size(); ++slot)
+                for (int k = m_SlotStart[slot]; k < m_SlotStart[slot + 1]; ++k) {
+                    const int pair = m_SlotEntries[static_cast<size_t>(k)];
+                    const auto e = static_cast<size_t>(pair / 4);
+                    if (e < length && m_Tape[e].slot[pair % 4] != static_cast<int>(slot))
+                        pairs.emplace_back(static_cast<int>(slot), pair);
+                }
+        if (pairs.size() != current) std::sort(pairs.begin(), pairs.end());
         m_SlotStart.assign(m_Val.size() + 1, 0);
-        for (size_t e = 0; e < end; ++e)
-            for (int i = 0; i < 4; ++i)
-                if (m_Tape[e].slot[i] >= 0) ++m_SlotStart[static_cast<size_t>(m_Tape[e].slot[i]) + 1];
+        for (const auto& [slot, pair] : pairs) ++m_SlotStart[static_cast<size_t>(slot) + 1];
         for (size_t k = 0; k < m_Val.size(); ++k) m_SlotStart[k + 1] += m_SlotStart[k];
-        m_SlotEntries.resize(static_cast<size_t>(m_SlotStart.back()));
+        m_SlotEntries.resize(pairs.size());
         std::vector<int> fill(m_SlotStart.begin(), m_SlotStart.end() - 1);
-        for (size_t e = 0; e < end; ++e)
-            for (int i = 0; i < 4; ++i)
-                if (m_Tape[e].slot[i] >= 0)
-                    m_SlotEntries[static_cast<size_t>(fill[static_cast<size_t>(m_Tape[e].slot[i])]++)] =
-                        static_cast<int>(4 * e) + i;
-        m_SlotEntriesOf = end;
+        for (const auto& [slot, pair] : pairs) m_SlotEntries[static_cast<size_t>(fill[static_cast<size_t>(slot)]++)] = pair;
+        m_SlotEntriesOf = length;
         m_SlotEntriesValid = true;
     }
     m_SlotDirty.resize(m_Val.size());
@@ -95,13 +115,24 @@ void CSparseLU::ResumMoved()
         m_SlotDirty[static_cast<size_t>(slot)] = 0;
         double sum = 0.0;
         for (int k = m_SlotStart[static_cast<size_t>(slot)]; k < m_SlotStart[static_cast<size_t>(slot) + 1]; ++k) {
+            const int pair = m_SlotEntries[static_cast<size_t>(k)];
+            const auto e = static_cast<size_t>(pair / 4);
+            if (e >= end) break;  // in tape order: the rest stand after Next()
+            if (m_Tape[e].slot[pair % 4] != slot) continue;  // the entry adds elsewhere now
             double v[4];
-            ContributionOf(m_Tape[static_cast<size_t>(m_SlotEntries[static_cast<size_t>(k)] / 4)], v);
-            sum += v[m_SlotEntries[static_cast<size_t>(k)] % 4];
+            ContributionOf(m_Tape[e], v);
+            sum += v[pair % 4];
         }
         m_Val[static_cast<size_t>(slot)] = sum;
         if (!m_ValMovedAll) m_SlotsMoved.push_back(slot);
     }
+}
+
+bool CSparseLU::SlotIndexHolds(int slot, int pair) const
+{
+    const auto first = m_SlotEntries.begin() + m_SlotStart[static_cast<size_t>(slot)];
+    const auto last = m_SlotEntries.begin() + m_SlotStart[static_cast<size_t>(slot) + 1];
+    return std::binary_search(first, last, pair);
 }
 
 void CSparseLU::Materialize()
@@ -131,7 +162,6 @@ CSparseLU::TapeEntry& CSparseLU::Record(uint16_t c, uint16_t d, uint16_t a, uint
     // on the tape anew stopped keeping the last round's sums first), so
     // the moved ones' sums can be made now, before this entry's own.
     if (!m_Moved.empty()) ResumMoved();
-    m_SlotEntriesValid = false;
     m_ValMovedAll = true;
     TapeEntry t = kEndEntry;
     uint64_t mapped = Key(c, d, a, b);
@@ -151,6 +181,12 @@ CSparseLU::TapeEntry& CSparseLU::Record(uint16_t c, uint16_t d, uint16_t a, uint
         }
     }
     size_t at = static_cast<size_t>(m_Next - m_Tape.data());
+    // The slots' index stands while it holds every (entry, leg) of the
+    // tape (an entry appended lengthens the tape, which the index tells).
+    if (m_SlotEntriesValid && at < m_SlotEntriesOf)
+        for (int i = 0; i < 4; ++i)
+            if (t.slot[i] >= 0 && t.slot[i] != m_Tape[at].slot[i] && !SlotIndexHolds(t.slot[i], static_cast<int>(4 * at) + i))
+                m_SlotEntriesValid = false;
     if (at + 1 == m_Tape.size()) {
         m_Tape.push_back(m_Tape.back());  // the end entry moves on
         m_Side.push_back(kEndSide);

@@ -89,6 +89,9 @@ public:
         uint64_t epoch = 0, round = 0;
     };
     size_t Position() const { return static_cast<size_t>(m_Next - m_Tape.data()); }
+    // The entries on the tape, its end entry left out: those of the
+    // longest round since the tape was last dropped.
+    size_t Length() const { return m_Tape.size() - 1; }
     const TapeEntry& EntryAt(size_t at) const { return m_Tape[at]; }
     const TapeSide& SideOf(const TapeEntry& t) const { return m_Side[static_cast<size_t>(&t - m_Tape.data())]; }
     // The entries [begin, end) that this round's stamps have just matched
@@ -407,8 +410,11 @@ private:
     void ResumMoved();
     std::vector<uint32_t> m_Moved;
     // For each slot, the (entry * 4 + leg) that add to it, in tape order,
-    // over the first m_SlotEntriesOf entries of the tape; rebuilt when the
-    // tape changes.
+    // over the first m_SlotEntriesOf entries of the tape (all but its end
+    // entry), with pairs of an older making whose entries add elsewhere
+    // now (passed over); made again when the tape grows or an entry takes
+    // a slot it does not list.
+    bool SlotIndexHolds(int slot, int pair) const;
     std::vector<int> m_SlotStart, m_SlotEntries;
     size_t m_SlotEntriesOf = 0;
     bool m_SlotEntriesValid = false;
