@@ -102,9 +102,9 @@ void CMatrix::ResetPass()
     m_Phase = kCollectLinks;
 }
 
-void CMatrix::AddIdealLink(double ratio, double offset, CSolverTerminal* first, CSolverTerminal* second)
+void CMatrix::AddIdealLinkAt(double ratio, double offset, uint16_t n1, uint16_t n2, CSolverTerminal* first,
+                             CSolverTerminal* second)
 {
-    uint16_t n1 = Node(first), n2 = Node(second);
     const bool badNode = n1 >= m_Size || n2 >= m_Size;
     if (m_Phase == kLinkReadBack && !badNode && n1 == n2 && offset != 0.0) {
         // A source shorted onto one node: the huge current burns it out.
@@ -147,6 +147,25 @@ void CMatrix::AddIdealLink(double ratio, double offset, CSolverTerminal* first, 
         if (first) first->AddCurrent(link.m_Current);
         if (second) second->AddCurrent(-(link.m_Current / link.m_Ratio));
     }
+}
+
+void CMatrix::ReadBackLinkAt(double ratio, double offset, uint16_t n1, uint16_t n2, CSolverTerminal* first,
+                             CSolverTerminal* second)
+{
+    if (n1 == n2 || n1 >= m_Size || n2 >= m_Size || m_Phase != kLinkReadBack || m_ReadHead >= m_Links.size())
+        [[unlikely]] {
+        AddIdealLinkAt(ratio, offset, n1, n2, first, second);
+        return;
+    }
+    const CIdeal& link = m_Links[m_ReadHead];
+    if (link.m_DeclaredA != n1 || link.m_DeclaredB != n2) [[unlikely]] {
+        ++m_ReadBackMismatches;
+        return;
+    }
+    ++m_ReadHead;
+    if (link.m_Rejected) return;
+    if (first) first->AddCurrent(link.m_Current);
+    if (second) second->AddCurrent(-(link.m_Current / link.m_Ratio));
 }
 
 bool CMatrix::EndLinkReadBack()

@@ -110,7 +110,20 @@ public:
 
     // Link declarations (every phase; the same calls in the same order in
     // phases 0 and 3).  A null terminal is node 0.
-    void AddIdealLink(double ratio, double offset, CSolverTerminal* first, CSolverTerminal* second);
+    void AddIdealLink(double ratio, double offset, CSolverTerminal* first, CSolverTerminal* second)
+    {
+        AddIdealLinkAt(ratio, offset, Node(first), Node(second), first, second);
+    }
+    // The same with the terminals' nodes given (a record's, looked up when
+    // it was written down).
+    void AddIdealLinkAt(double ratio, double offset, uint16_t n1, uint16_t n2, CSolverTerminal* first,
+                        CSolverTerminal* second);
+    // Phase 3 on a link with its nodes given: what AddIdealLinkAt does
+    // there, without its tests of a link on one node (which the long way
+    // takes) for a link between two nodes in range that matches the head of
+    // the list.
+    void ReadBackLinkAt(double ratio, double offset, uint16_t n1, uint16_t n2, CSolverTerminal* first,
+                        CSolverTerminal* second);
     void AddLink(CSolverTerminal* a, CSolverTerminal* b) { AddIdealLink(1.0, 0.0, a, b); }
     void AddVoltageSource(double emf, CSolverTerminal* a, CSolverTerminal* b) { AddIdealLink(1.0, emf, b, a); }
     void AddRatioLink(double ratio, CSolverTerminal* a, CSolverTerminal* b) { AddIdealLink(ratio, 0.0, a, b); }

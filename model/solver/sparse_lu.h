@@ -118,7 +118,11 @@ public:
     // The next `count` entries as the same stamps would make them: passed
     // over while the round keeps the last round's sums, their coefficients
     // added as they stand otherwise.
-    void PassOver(size_t count)
+    //
+    // The kept round's pass inline, the loop apart: taken out of line
+    // whole, its call took about 20 instructions a kept run and round (110
+    // runs a round on the 1,000 catalogue parts).
+    [[gnu::always_inline]] void PassOver(size_t count)
     {
         TapeEntry* end = m_Next + count;
         if (m_Lazy) {
@@ -126,6 +130,10 @@ public:
             if (m_Next == m_LazyEnd) m_Lazy = false;
             return;
         }
+        ReplayOver(end);
+    }
+    [[gnu::noinline]] void ReplayOver(const TapeEntry* end)
+    {
         while (m_Next != end) {
             const TapeEntry& t = *m_Next;
             if (t.gen == 0) {

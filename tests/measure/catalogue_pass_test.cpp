@@ -551,6 +551,16 @@ EditedRun RunEditedBoards(PassMode mode)
     d->OnSimulationStopped();
     d->ResetRun(1);
     passes(100);
+    // The second board's cell deleted: its source is one of the links the
+    // kept plan declares and reads back in the parts' place, with the nodes
+    // it was written down with.
+    CComponent* unpowered = nth("CBattery", 1);
+    EXPECT_NE(unpowered, nullptr);
+    if (!unpowered) return run;
+    d->DeletePart(unpowered);
+    d->OnSimulationStopped();
+    d->ResetRun(1);
+    passes(100);
     // A wire from the cell's positive pole to the load's far end: the load
     // now carries nothing whether the switch is open or closed.
     b.Wire(cell->GetTerminal(0), load->GetTerminal(1));
@@ -654,7 +664,7 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
     const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
     const EditedRun plain = RunEditedBoards(PassMode::kPlain);
-    ASSERT_EQ(fast.loadAmps.size(), 31u);
+    ASSERT_EQ(fast.loadAmps.size(), 32u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
