@@ -35,7 +35,7 @@ CBattery::CBattery()
     m_pVisual->SetOrientationMask(195);
     m_pVisual->SetOffsetRow(1);
     m_pVisual->GetAlternate()->SetOrientationMask(5);
-    DeclarePlainRatingTest(RUNTIME_CLASS(CBattery));
+    DeclarePlainRatingTest(RUNTIME_CLASS(CBattery), false, true);
     m_pVisual->GetAlternate()->SetOffsetRow(1);
     LoadRatings(39);
 }

@@ -18,5 +18,5 @@ CEarth::CEarth()
     SetOrientationMask(15);
     m_pVisual->SetOrientationMask(15);
     m_pVisual->SetOffsetRow(0);
-    DeclarePlainRatingTest(RUNTIME_CLASS(CEarth));
+    DeclarePlainRatingTest(RUNTIME_CLASS(CEarth), false, true);
 }

@@ -28,7 +28,7 @@ CResistor::CResistor()
     m_pVisual->SetOffsetRow(1);
     LoadRatings(37);
     m_bKeepsRatingTest = true;
-    DeclarePlainRatingTest(RUNTIME_CLASS(CResistor));
+    DeclarePlainRatingTest(RUNTIME_CLASS(CResistor), false, true);
 }
 
 void CResistor::CreateChildren()

@@ -936,6 +936,15 @@ void CCircuit::FinishStep()
     m_nLastQuiet = quietCount;
     // A part that burns out now stays in the read-back and leaves the next
     // pass (the broken marks are taken again at its start).
-    for (size_t i = 0; i < steps; ++i) stepping[i]->AfterStep();
+    // A part whose class keeps the base's after-step takes it here without
+    // the virtual call when the plain rating test holds (CComponent::
+    // PlainAfterStep); with the pass caches off, or the design
+    // indestructible, every part takes its AfterStep: the reference.
+    if (m_bPassCaches && !TestOptions(OPT_INDESTRUCTIBLE)) {
+        for (size_t i = 0; i < steps; ++i)
+            if (!stepping[i]->PlainAfterStep(this)) stepping[i]->AfterStep();
+    } else {
+        for (size_t i = 0; i < steps; ++i) stepping[i]->AfterStep();
+    }
     for (CComponent* c : m_passFlowObjects.components) c->AfterStep();
 }

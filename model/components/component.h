@@ -195,6 +195,19 @@ public:
     }
     // Commits, tests the ratings, sums the power; returns IsBroken.
     virtual int AfterStep();
+    // The after-step of a part whose class keeps the base's AfterStep and
+    // declared so (DeclarePlainRatingTest), asked by its design's walk in
+    // place of the virtual call while the pass caches are on and the design
+    // is not indestructible: true when the part was whole, not selected, in
+    // its usual look and of exactly the declared class, and the plain rating
+    // test held; the part is then left as AfterStep leaves it.  False
+    // otherwise, with nothing changed that AfterStep does not set first: the
+    // design then asks AfterStep.
+    bool PlainAfterStep(const CCircuit* design);
+    // Whether the part is of a class that declared it keeps the base's
+    // AfterStep (a derived class is not, unless it declares itself; a test
+    // holds every class that does to it).
+    bool DeclaresPlainAfterStep() const { return m_bPlainAfterStep && GetRuntimeClass() == m_pPlainRatingClass; }
     // Asked of a whole part after the solve, while the design's pass caches
     // are on, in place of ReadSolution and AfterStep: true when the two
     // would change nothing at all (the part then ends its pass as
@@ -371,7 +384,10 @@ protected:
     // runs a loop that only compares and sums; a derived class is tested in
     // full unless it declares itself too.  Any rating passed takes the full
     // test, which stays the reference (caches off).
-    void DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ownRails = false);
+    // A class that also keeps the base's AfterStep says so with
+    // baseAfterStep: its parts then step without the virtual call
+    // (PlainAfterStep).
+    void DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ownRails = false, bool baseAfterStep = false);
 
 private:
     // Returns whether the part is broken after the test (it runs on whole
@@ -379,10 +395,11 @@ private:
     bool RatingTest();
     // The plain test of a declared class: true when it passed and set what
     // the full test sets; false, having changed nothing, otherwise.
-    bool PlainRatingTestHolds(CCircuit* design);
+    inline bool PlainRatingTestHolds(CCircuit* design);
     bool FullRatingTest(CCircuit* design, bool indestructible);
     const CRuntimeClass* m_pPlainRatingClass = nullptr;
     bool m_bPlainRatingOwnRails = false;
+    bool m_bPlainAfterStep = false;
     // What the plain test asks of the part's class, asked at its first test
     // (PlainRatingChoices): whether the part is of exactly the declared
     // class, and from the kind code whether it sums its power (kind 0) or

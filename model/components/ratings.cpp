@@ -69,11 +69,30 @@ int CComponent::AfterStep()
     return broken ? 1 : 0;
 }
 
-void CComponent::DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ownRails)
+void CComponent::DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ownRails, bool baseAfterStep)
 {
     m_pPlainRatingClass = exactClass;
     m_bPlainRatingOwnRails = ownRails;
+    m_bPlainAfterStep = baseAfterStep;
     m_nPlainChoices = 0;
+}
+
+// AfterStep and RatingTest above for the case the plain test answers, with
+// what they ask of the design (its option, its pass caches) asked once a
+// pass by the design's walk, and no virtual call.  A part of a derived class
+// is not of the declared class and takes AfterStep, as does a broken,
+// selected or indestructible one.  On bench_parts' 1,000 catalogue parts
+// about 200 cells, earths and timing resistors step each pass this way.
+bool CComponent::PlainAfterStep(const CCircuit* design)
+{
+    if (!m_bPlainAfterStep || m_pCircuit != design || m_bAlternateLook || IsSelected() ||
+        !(PlainRatingChoices() & kPlainExact) || GetExplosion())
+        return false;
+    // What RatingTest clears before either test; AfterStep, asked when the
+    // plain test does not hold, clears them again.
+    m_ratingTest.valid = false;
+    m_ratingTest.settled = false;
+    return PlainRatingTestHolds(m_pCircuit->AsDesign());
 }
 
 uint8_t CComponent::AskPlainRatingChoices()
@@ -180,8 +199,10 @@ template <bool Keep, bool SumPower, Against A>
 // power above its rating, answers false having changed nothing, and the full
 // test takes it from the start.  On bench_parts' 200 catalogue parts the
 // full test took about 12k instructions a pass over the 61 parts that do
-// not sit out, about 150 of them a part before its terminals.
-bool CComponent::PlainRatingTestHolds(CCircuit* design)
+// not sit out, about 150 of them a part before its terminals.  Inline in
+// both its callers (RatingTest, PlainAfterStep): called, it cost the timers'
+// and capacitors' after-step 20 instructions more each.
+[[gnu::always_inline]] inline bool CComponent::PlainRatingTestHolds(CCircuit* design)
 {
     const uint8_t choices = m_nPlainChoices;
     const bool sumPower = (choices & kPlainSumsPower) != 0;

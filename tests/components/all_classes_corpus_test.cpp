@@ -77,3 +77,41 @@ TEST(AllClassesCorpus, EveryClassSavesTheSameBytesAfterALoad)
     // (or few) must not pass unnoticed.
     EXPECT_GE(built, 120) << "component classes built and saved";
 }
+
+namespace {
+// A component of no class but the base's: its AfterStep is CComponent's.
+class CBaseStepProbe final : public CComponent {};
+
+// The function a virtual call of AfterStep reaches on this part (GCC's bound
+// member function extension; clang has none, and skips the test below).
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+const void* AfterStepOf(CComponent* c) { return reinterpret_cast<const void*>(c->*(&CComponent::AfterStep)); }
+#pragma GCC diagnostic pop
+#endif
+} // namespace
+
+// A class that declares it keeps the base's after-step is stepped by its
+// design without the virtual call (CComponent::PlainAfterStep): were its
+// AfterStep its own, that would be left out.  Every class that declares it
+// must reach the base's.
+TEST(AllClassesCorpus, ClassesSteppedPlainKeepTheBaseAfterStep)
+{
+#if defined(__clang__)
+    GTEST_SKIP() << "needs GCC's bound member function extension";
+#else
+    CBaseStepProbe probe;
+    const void* base = AfterStepOf(&probe);
+    int declared = 0;
+    for (const std::string& name : ComponentClasses()) {
+        CCircuit design;
+        CComponent* c = AddPartByName(design, name.c_str(), 80, 80, false);
+        if (!c || !c->DeclaresPlainAfterStep()) continue;
+        ++declared;
+        EXPECT_EQ(AfterStepOf(c), base) << name << " declares the base's after-step and has its own";
+    }
+    // The cell, the earth and the resistor at least.
+    EXPECT_GE(declared, 3);
+#endif
+}
