@@ -456,6 +456,14 @@ private:
     CState* FindStepLimiter();
     void DropPendingTimer();
     void FinishStep();
+    // The node index of the parts whose read-back follows from their nodes
+    // (m_stillByNode), from the plan's records.
+    void IndexStillParts(const std::vector<std::pair<uint32_t, uint32_t>>& kept);
+    // Adds the last solve's moved nodes to the pass's (m_passMoved).
+    void NoteMovedNodes();
+    // Marks the parts on nodes moved since the last read-back
+    // (m_stillWatch); false when the index does not cover this pass.
+    bool WatchStillParts(size_t count);
     void SampleProbes();
     void UpdateBuzzer(int code);
 
@@ -603,8 +611,21 @@ private:
     // it sat out the last pass (kQuietSatOut).  Taken in a pass that asks
     // every part, under the plan, edit count, forgotten yeses, logic
     // supply and option below; used while they all stand.
-    enum : uint8_t { kQuietPlain = 1, kQuietResolved = 2, kQuietSatOut = 0x80 };
+    enum : uint8_t { kQuietPlain = 1, kQuietResolved = 2, kQuietIndexed = 0x20, kQuietSatOut = 0x80 };
     std::vector<uint8_t> m_quiet;
+    // The parts whose read-back follows from the nodes they stand on
+    // (kQuietIndexed): a kept record, no links.  Made with the plan: a bit
+    // a part in component order, and from each node the parts whose
+    // terminals stand on it or whose stamps read it (m_stillByNode, a part
+    // index each, from m_stillByNodeStart[node]).
+    std::vector<uint64_t> m_stillIndexed;
+    std::vector<uint32_t> m_stillByNodeStart;
+    std::vector<uint16_t> m_stillByNode;
+    // The nodes any solve moved since the last read-back (a bit a node,
+    // CMatrix::GetMovedNodes of each solve, an interrupted pass's among
+    // them), and the parts on them, a bit a part, for the read-back.
+    std::vector<uint64_t> m_passMoved;
+    std::vector<uint64_t> m_stillWatch;
     // The component index of each entry of m_followers, and the entries
     // recorded again (RecordFollowerAgain: a switch of one of its models,
     // or its models moved between passes) since the last read-back: the
