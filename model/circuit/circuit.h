@@ -354,6 +354,9 @@ public:
     // Of those, the parts passed over unasked (FinishStep): their kept yes
     // stood and their terminals held their values.
     int GetLastPassQuietParts() const { return m_nLastQuiet; }
+    // Of those, the parts not asked even their values: on no node that
+    // moved since the last read-back (FinishStep, IndexStillParts).
+    int GetLastPassUnmovedParts() const { return m_nLastUnmoved; }
     // A part's kept settled yes was forgotten by what the edit count
     // leaves out (CComponent::ForgetSettledPass): the next pass asks every
     // part again.
@@ -619,6 +622,7 @@ private:
     // terminals stand on it or whose stamps read it (m_stillByNode, a part
     // index each, from m_stillByNodeStart[node]).
     std::vector<uint64_t> m_stillIndexed;
+    long m_nStillPlan = 0;
     std::vector<uint32_t> m_stillByNodeStart;
     std::vector<uint16_t> m_stillByNode;
     // The nodes any solve moved since the last read-back (a bit a node,
@@ -643,6 +647,7 @@ private:
     bool m_bQuietIndestructible = false;
     uint32_t m_nSettledForgets = 0, m_nQuietForgets = 0;
     int m_nLastQuiet = 0;
+    int m_nLastUnmoved = 0;
     bool m_bLastCapped = false;
     bool m_bLastInterrupted = false;
     // Twice the re-solves the last interrupted pass had made: the redone

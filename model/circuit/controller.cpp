@@ -337,6 +337,7 @@ void CCircuit::IndexStillParts(const std::vector<std::pair<uint32_t, uint32_t>>&
 {
     const size_t count = kept.size();
     const size_t nodes = m_wNodeCount;
+    m_nStillPlan = m_nPlanBuilds;
     m_stillIndexed.assign((count + 63) >> 6, 0);
     m_stillByNodeStart.assign(nodes + 1, 0);
     m_stillByNode.clear();
@@ -389,7 +390,8 @@ void CCircuit::NoteMovedNodes()
 bool CCircuit::WatchStillParts(size_t count)
 {
     const size_t nodes = m_matrix.GetSize();
-    if (m_stillByNodeStart.size() != nodes + 1 || m_stillIndexed.size() != ((count + 63) >> 6) ||
+    if (m_nStillPlan != m_nPlanBuilds || m_stillByNodeStart.size() != nodes + 1 ||
+        m_stillIndexed.size() != ((count + 63) >> 6) ||
         m_passMoved.size() != ((nodes + 63) >> 6) || !m_passFlowObjects.components.empty())
         return false;
     m_stillWatch.assign(m_stillIndexed.size(), 0);
@@ -901,7 +903,7 @@ void CCircuit::FinishStep()
     const char* broken = l.broken.data();
     CComponent** stepping = l.stepping.data();
     size_t steps = 0;
-    int settledCount = 0, quietCount = 0;
+    int settledCount = 0, quietCount = 0, unmovedCount = 0;
     if (m_bPassCaches) {
         // A part's kept yes stands while the edit count stands and no
         // terminal of its told it otherwise; the thresholds, which set the
@@ -959,6 +961,7 @@ void CCircuit::FinishStep()
                         CTerminal* const* t = c->GetTerminals();
                         for (size_t k = 0, n = c->m_terminals.size(); k < n; ++k) t[k]->TakeUnchangedSolution();
                         ++quietCount;
+                        ++unmovedCount;
                         continue;
                     }
                     if (TakeHeldValues(c, values)) {
@@ -1037,6 +1040,7 @@ void CCircuit::FinishStep()
     }
     m_nLastSettled = settledCount;
     m_nLastQuiet = quietCount;
+    m_nLastUnmoved = unmovedCount;
     // The values read back are those the next pass's moves are told from.
     std::fill(m_passMoved.begin(), m_passMoved.end(), 0);
     // A part that burns out now stays in the read-back and leaves the next
