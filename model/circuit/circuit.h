@@ -354,6 +354,9 @@ public:
     // Of those, the parts passed over unasked (FinishStep): their kept yes
     // stood and their terminals held their values.
     int GetLastPassQuietParts() const { return m_nLastQuiet; }
+    // Of those, the parts not asked even their values: on no node that
+    // moved since the last read-back (FinishStep, IndexStillParts).
+    int GetLastPassUnmovedParts() const { return m_nLastUnmoved; }
     // A part's kept settled yes was forgotten by what the edit count
     // leaves out (CComponent::ForgetSettledPass): the next pass asks every
     // part again.
@@ -456,6 +459,14 @@ private:
     CState* FindStepLimiter();
     void DropPendingTimer();
     void FinishStep();
+    // The node index of the parts whose read-back follows from their nodes
+    // (m_stillByNode), from the plan's records.
+    void IndexStillParts(const std::vector<std::pair<uint32_t, uint32_t>>& kept);
+    // Adds the last solve's moved nodes to the pass's (m_passMoved).
+    void NoteMovedNodes();
+    // Marks the parts on nodes moved since the last read-back
+    // (m_stillWatch); false when the index does not cover this pass.
+    bool WatchStillParts(size_t count);
     void SampleProbes();
     void UpdateBuzzer(int code);
 
@@ -603,8 +614,22 @@ private:
     // it sat out the last pass (kQuietSatOut).  Taken in a pass that asks
     // every part, under the plan, edit count, forgotten yeses, logic
     // supply and option below; used while they all stand.
-    enum : uint8_t { kQuietPlain = 1, kQuietResolved = 2, kQuietSatOut = 0x80 };
+    enum : uint8_t { kQuietPlain = 1, kQuietResolved = 2, kQuietIndexed = 0x20, kQuietSatOut = 0x80 };
     std::vector<uint8_t> m_quiet;
+    // The parts whose read-back follows from the nodes they stand on
+    // (kQuietIndexed): a kept record, no links.  Made with the plan: a bit
+    // a part in component order, and from each node the parts whose
+    // terminals stand on it or whose stamps read it (m_stillByNode, a part
+    // index each, from m_stillByNodeStart[node]).
+    std::vector<uint64_t> m_stillIndexed;
+    long m_nStillPlan = 0;
+    std::vector<uint32_t> m_stillByNodeStart;
+    std::vector<uint16_t> m_stillByNode;
+    // The nodes any solve moved since the last read-back (a bit a node,
+    // CMatrix::GetMovedNodes of each solve, an interrupted pass's among
+    // them), and the parts on them, a bit a part, for the read-back.
+    std::vector<uint64_t> m_passMoved;
+    std::vector<uint64_t> m_stillWatch;
     // The component index of each entry of m_followers, and the entries
     // recorded again (RecordFollowerAgain: a switch of one of its models,
     // or its models moved between passes) since the last read-back: the
@@ -622,6 +647,7 @@ private:
     bool m_bQuietIndestructible = false;
     uint32_t m_nSettledForgets = 0, m_nQuietForgets = 0;
     int m_nLastQuiet = 0;
+    int m_nLastUnmoved = 0;
     bool m_bLastCapped = false;
     bool m_bLastInterrupted = false;
     // Twice the re-solves the last interrupted pass had made: the redone

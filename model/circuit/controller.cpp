@@ -259,6 +259,8 @@ void CCircuit::PlanStamps()
     if (!m_bStampPlanned) return;
     ++m_nPlanBuilds;
     const CPassList& l = m_passComponents;
+    // Each part's kept record, when it declares no links (UINT32_MAX: none).
+    std::vector<std::pair<uint32_t, uint32_t>> keptRanges(l.components.size(), {UINT32_MAX, 0});
     for (size_t i = 0; i < l.components.size(); ++i) {
         if (l.broken[i]) continue;
         CComponent* c = l.components[i];
@@ -286,6 +288,7 @@ void CCircuit::PlanStamps()
             // cell's source, an earth), else declared by the part.
             if (c->DeclaresLinks()) PlanLinks(c, kept && !follows);
             const auto end = static_cast<uint32_t>(into->Size());
+            if (kept && !c->DeclaresLinks()) keptRanges[i] = {static_cast<uint32_t>(begin), end};
             // Recorded parts in a row make one run; a part that records
             // nothing (it only declares links) adds no step.
             if (end != begin || into == &m_passStamps) {
@@ -311,6 +314,7 @@ void CCircuit::PlanStamps()
     // The kept record is only written over from here on: the room its
     // growth kept in reserve (4.4 kB on the 200 catalogue parts) goes.
     m_keptStamps.Fit();
+    IndexStillParts(keptRanges);
     m_bLinksRecorded = std::none_of(m_linkSteps.begin(), m_linkSteps.end(), [](const CLinkStep& s) { return s.part; });
     if (!m_bKeepPlan) return;
     m_bPlanValid = true;
@@ -319,6 +323,88 @@ void CCircuit::PlanStamps()
     m_wPlanNodes = m_wNodeCount;
     m_dwPlanOptions = GetOptions();
     m_planBroken = l.broken;
+}
+
+// A part whose record is kept and that declares no links reports to its
+// terminals only the currents of its recorded stamps, (x[a] - x[b]) * g +
+// I0 summed in record order, and reads back its terminals' nodes.  While
+// its record stands (the plan, and for a part that follows its models no
+// switch and no record written again) and none of those nodes moved, its
+// read-back gives, to the bit, what it gave in the last pass.  The index
+// from node to such parts lets the read-back find the few on nodes that
+// moved (FinishStep).
+void CCircuit::IndexStillParts(const std::vector<std::pair<uint32_t, uint32_t>>& kept)
+{
+    const size_t count = kept.size();
+    const size_t nodes = m_wNodeCount;
+    m_nStillPlan = m_nPlanBuilds;
+    m_stillIndexed.assign((count + 63) >> 6, 0);
+    m_stillByNodeStart.assign(nodes + 1, 0);
+    m_stillByNode.clear();
+    if (count > UINT16_MAX || nodes == 0) {
+        m_stillByNodeStart.clear();
+        return;
+    }
+    const CPassList& l = m_passComponents;
+    std::vector<uint16_t> read;
+    auto nodesOf = [&](size_t i) {
+        read.clear();
+        CTerminal* const* t = l.components[i]->GetTerminals();
+        for (size_t k = 0, n = l.components[i]->m_terminals.size(); k < n; ++k) read.push_back(t[k]->GetNodeNumber());
+        for (uint32_t s = kept[i].first; s < kept[i].second; ++s) {
+            const CPassStamp& p = m_keptStamps.At(s);
+            read.push_back(p.a);
+            read.push_back(p.b);
+        }
+        std::sort(read.begin(), read.end());
+        read.erase(std::unique(read.begin(), read.end()), read.end());
+        return std::all_of(read.begin(), read.end(), [&](uint16_t n) { return n < nodes; });
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (kept[i].first == UINT32_MAX || !nodesOf(i)) continue;
+        m_stillIndexed[i >> 6] |= uint64_t{1} << (i & 63);
+        for (uint16_t n : read) ++m_stillByNodeStart[n + 1u];
+    }
+    for (size_t n = 0; n < nodes; ++n) m_stillByNodeStart[n + 1] += m_stillByNodeStart[n];
+    m_stillByNode.resize(m_stillByNodeStart.back());
+    std::vector<uint32_t> fill(m_stillByNodeStart.begin(), m_stillByNodeStart.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+        if (!(m_stillIndexed[i >> 6] >> (i & 63) & 1)) continue;
+        nodesOf(i);
+        for (uint16_t n : read) m_stillByNode[fill[n]++] = static_cast<uint16_t>(i);
+    }
+}
+
+void CCircuit::NoteMovedNodes()
+{
+    const size_t words = (size_t{m_matrix.GetSize()} + 63) >> 6;
+    const uint64_t* moved = m_matrix.GetMovedNodes();
+    if (m_passMoved.size() != words) {
+        // Sized anew: everything counts as moved until the next read-back.
+        m_passMoved.assign(words, ~uint64_t{0});
+        return;
+    }
+    for (size_t w = 0; w < words; ++w) m_passMoved[w] |= moved[w];
+}
+
+bool CCircuit::WatchStillParts(size_t count)
+{
+    const size_t nodes = m_matrix.GetSize();
+    if (m_nStillPlan != m_nPlanBuilds || m_stillByNodeStart.size() != nodes + 1 ||
+        m_stillIndexed.size() != ((count + 63) >> 6) ||
+        m_passMoved.size() != ((nodes + 63) >> 6) || !m_passFlowObjects.components.empty())
+        return false;
+    m_stillWatch.assign(m_stillIndexed.size(), 0);
+    uint64_t* watch = m_stillWatch.data();
+    const uint32_t* start = m_stillByNodeStart.data();
+    const uint16_t* byNode = m_stillByNode.data();
+    for (size_t w = 0; w < m_passMoved.size(); ++w)
+        for (uint64_t bits = m_passMoved[w]; bits; bits &= bits - 1) {
+            const size_t node = (w << 6) + static_cast<size_t>(std::countr_zero(bits));
+            if (node >= nodes) break;
+            for (uint32_t j = start[node]; j < start[node + 1]; ++j) watch[byNode[j] >> 6] |= uint64_t{1} << (byNode[j] & 63);
+        }
+    return true;
 }
 
 void CCircuit::PlanLinks(CComponent* c, bool record)
@@ -709,6 +795,7 @@ void CCircuit::RunSolverPass()
             }
             StampAll();
             m_matrix.Solve();
+            NoteMovedNodes();
             CState* limiter = FindStepLimiter();
             DropPendingTimer();
             if (!limiter) break;
@@ -816,7 +903,7 @@ void CCircuit::FinishStep()
     const char* broken = l.broken.data();
     CComponent** stepping = l.stepping.data();
     size_t steps = 0;
-    int settledCount = 0, quietCount = 0;
+    int settledCount = 0, quietCount = 0, unmovedCount = 0;
     if (m_bPassCaches) {
         // A part's kept yes stands while the edit count stands and no
         // terminal of its told it otherwise; the thresholds, which set the
@@ -858,12 +945,29 @@ void CCircuit::FinishStep()
             // More of them than were kept: every part with models is asked.
             const uint8_t kind = m_nLastResolves ? kQuietResolved : kQuietPlain;
             const uint8_t asked = m_nRecordedAgain > kRecordedAgainKept ? kQuietModels : 0;
+            // Such a part that is indexed (IndexStillParts) and stands on no
+            // node that moved reads back what its terminals hold: its
+            // collected currents are only cleared.  Asked of its terminals'
+            // values, each of the 600 parts passed over a pass on the 1,000
+            // catalogue parts took about 60 instructions.
+            const bool indexed = WatchStillParts(count);
+            const uint64_t* watch = m_stillWatch.data();
+            const uint8_t still = indexed ? kQuietIndexed : 0;
             for (size_t i = 0; i < count; ++i) {
                 CComponent* c = parts[i];
                 const uint8_t q = quiet[i];
-                if ((q & kQuietSatOut) && (q & kind) && !(q & asked) && TakeHeldValues(c, values)) {
-                    ++quietCount;
-                    continue;
+                if ((q & kQuietSatOut) && (q & kind) && !(q & asked)) {
+                    if ((q & still) && !(watch[i >> 6] >> (i & 63) & 1)) {
+                        CTerminal* const* t = c->GetTerminals();
+                        for (size_t k = 0, n = c->m_terminals.size(); k < n; ++k) t[k]->TakeUnchangedSolution();
+                        ++quietCount;
+                        ++unmovedCount;
+                        continue;
+                    }
+                    if (TakeHeldValues(c, values)) {
+                        ++quietCount;
+                        continue;
+                    }
                 }
                 if (!broken[i] && c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
                     quiet[i] = static_cast<uint8_t>(q | kQuietSatOut);
@@ -894,15 +998,17 @@ void CCircuit::FinishStep()
                     continue;
                 }
                 if (planned) {
+                    const uint8_t indexed =
+                        i < (m_stillIndexed.size() << 6) && (m_stillIndexed[i >> 6] >> (i & 63) & 1) ? kQuietIndexed : 0;
                     switch (c->GetQuietKind()) {
                     case CComponent::kQuietOnValues:
-                        quiet[i] = kQuietPlain | kQuietResolved;
+                        quiet[i] = kQuietPlain | kQuietResolved | indexed;
                         break;
                     case CComponent::kQuietFollowing:
-                        quiet[i] = follows ? kQuietModels | kQuietPlain | kQuietResolved : 0;
+                        quiet[i] = follows ? kQuietModels | kQuietPlain | kQuietResolved | indexed : 0;
                         break;
                     case CComponent::kQuietUnresolved:
-                        quiet[i] = follows ? kQuietModels | kQuietPlain : 0;
+                        quiet[i] = follows ? kQuietModels | kQuietPlain | indexed : 0;
                         break;
                     default:
                         break;
@@ -934,6 +1040,9 @@ void CCircuit::FinishStep()
     }
     m_nLastSettled = settledCount;
     m_nLastQuiet = quietCount;
+    m_nLastUnmoved = unmovedCount;
+    // The values read back are those the next pass's moves are told from.
+    std::fill(m_passMoved.begin(), m_passMoved.end(), 0);
     // A part that burns out now stays in the read-back and leaves the next
     // pass (the broken marks are taken again at its start).
     // A part whose class keeps the base's after-step takes it here without

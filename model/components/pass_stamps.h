@@ -147,6 +147,8 @@ public:
     }
     // The stamps written so far (the end of the record being made).
     size_t Size() const { return m_at; }
+    // A stamp written (below Size).
+    const CPassStamp& At(size_t i) const { return m_stamps[i]; }
     // The first and one past the last position written otherwise than it
     // stood since Rewind or the last call (first == last when none was),
     // and the range is started again.

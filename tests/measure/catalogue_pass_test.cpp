@@ -723,15 +723,18 @@ TEST(CataloguePass, PartsAwayFromTheChargingCapacitorSitOut)
     d->ResetRun(0);
     d->SetUpdateRate(44100.0);
     for (int pass = 0; pass < 300; ++pass) d->RunSolverPass();
-    long quiet = 0;
+    long quiet = 0, unmoved = 0;
     for (int pass = 0; pass < 100; ++pass) {
         d->RunSolverPass();
         ASSERT_EQ(d->GetLastPassSettledParts(), 2 * 14) << pass;
         quiet += d->GetLastPassQuietParts();
+        unmoved += d->GetLastPassUnmovedParts();
     }
     // With no re-solve between the edges, every one of them is passed over
-    // unasked, its values standing.
+    // unasked, its values standing; none of them stands on a node the
+    // charging moves, so none is asked even its values.
     EXPECT_EQ(quiet, 100L * 2 * 14);
+    EXPECT_EQ(unmoved, quiet);
 }
 
 // The boards as the benchmark runs them (ten of them, 200 parts) work as a
