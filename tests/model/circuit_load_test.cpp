@@ -29,6 +29,15 @@ public:
     CString GetDesignPath() const override { return "C:\\lessons\\lamp.zrn"; }
 };
 
+// Where the design's wires draw their junction dots, in wire order.
+std::vector<CPoint> JunctionDotPoints(CCircuit& c)
+{
+    std::vector<CPoint> at;
+    for (CPart* p = c.m_pWires->GetFirstChild(); p; p = p->GetNextSibling())
+        if (auto* w = static_cast<CWire*>(p); w->m_bJoin) at.push_back(w->m_ptJoin + CPoint(3, 3));
+    return at;
+}
+
 std::unique_ptr<CLoadedCircuit> RoundTrip(CLoadedCircuit& d)
 {
     CArchive out;
@@ -137,12 +146,7 @@ TEST(CircuitLoad, JunctionDotsComeBackWhereThreeWireEndsMeet)
     AddWire(d, {280, 150}, {280, 200});
     AddWire(d, {230, 200}, {280, 200});
     AddWire(d, {360, 200}, {400, 200});
-    auto dots = [](CCircuit& c) {
-        std::vector<CPoint> at;
-        for (CPart* p = c.m_pWires->GetFirstChild(); p; p = p->GetNextSibling())
-            if (auto* w = static_cast<CWire*>(p); w->m_bJoin) at.push_back(w->m_ptJoin + CPoint(3, 3));
-        return at;
-    };
+    auto dots = [](CCircuit& c) { return JunctionDotPoints(c); };
     ASSERT_EQ(dots(d), (std::vector<CPoint>{CPoint(48, 48)}));
     auto back = RoundTrip(d);
     ASSERT_TRUE(back);
@@ -171,9 +175,7 @@ TEST(CircuitLoad, EveryJunctionGetsADotThoughAWireCarriesOnlyOne)
     AddWire(d, {0, 0}, {80, 0});
     AddWire(d, {80, 0}, {160, 0});
     auto dots = [](CCircuit& c) {
-        std::vector<CPoint> at;
-        for (CPart* p = c.m_pWires->GetFirstChild(); p; p = p->GetNextSibling())
-            if (auto* w = static_cast<CWire*>(p); w->m_bJoin) at.push_back(w->m_ptJoin + CPoint(3, 3));
+        std::vector<CPoint> at = JunctionDotPoints(c);
         std::sort(at.begin(), at.end(), [](CPoint a, CPoint b) { return a.y < b.y; });
         return at;
     };
