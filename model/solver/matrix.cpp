@@ -13,6 +13,25 @@ bool g_MemoryWarning = false;
 constexpr uint32_t kIdsNoMemory = 137;
 
 bool Finite(double x) { return std::isfinite(x); }
+
+// The link read-back takes the links in the order they were declared: the
+// head of the list answers a call naming its declared nodes, reporting its
+// current to the first terminal and, through its ratio, back from the
+// second; a call naming other nodes is counted and reports nothing.  The
+// caller has checked that the list holds a head.
+inline void ReadBackHeadLink(const std::vector<CIdeal>& links, size_t& head, int& mismatches, uint16_t n1,
+                             uint16_t n2, CSolverTerminal* first, CSolverTerminal* second)
+{
+    const CIdeal& link = links[head];
+    if (link.m_DeclaredA != n1 || link.m_DeclaredB != n2) [[unlikely]] {
+        ++mismatches;
+        return;
+    }
+    ++head;
+    if (link.m_Rejected) return;
+    if (first) first->AddCurrent(link.m_Current);
+    if (second) second->AddCurrent(-(link.m_Current / link.m_Ratio));
+}
 }
 
 bool CMatrix::IsMemoryWarningPending() { return g_MemoryWarning; }
@@ -137,15 +156,7 @@ void CMatrix::AddIdealLinkAt(double ratio, double offset, uint16_t n1, uint16_t 
             ++m_ReadBackMismatches;
             return;
         }
-        const CIdeal& link = m_Links[m_ReadHead];
-        if (link.m_DeclaredA != n1 || link.m_DeclaredB != n2) {
-            ++m_ReadBackMismatches;
-            return;
-        }
-        ++m_ReadHead;
-        if (link.m_Rejected) return;
-        if (first) first->AddCurrent(link.m_Current);
-        if (second) second->AddCurrent(-(link.m_Current / link.m_Ratio));
+        ReadBackHeadLink(m_Links, m_ReadHead, m_ReadBackMismatches, n1, n2, first, second);
     }
 }
 
@@ -157,15 +168,7 @@ void CMatrix::ReadBackLinkAt(double ratio, double offset, uint16_t n1, uint16_t 
         AddIdealLinkAt(ratio, offset, n1, n2, first, second);
         return;
     }
-    const CIdeal& link = m_Links[m_ReadHead];
-    if (link.m_DeclaredA != n1 || link.m_DeclaredB != n2) [[unlikely]] {
-        ++m_ReadBackMismatches;
-        return;
-    }
-    ++m_ReadHead;
-    if (link.m_Rejected) return;
-    if (first) first->AddCurrent(link.m_Current);
-    if (second) second->AddCurrent(-(link.m_Current / link.m_Ratio));
+    ReadBackHeadLink(m_Links, m_ReadHead, m_ReadBackMismatches, n1, n2, first, second);
 }
 
 bool CMatrix::EndLinkReadBack()
