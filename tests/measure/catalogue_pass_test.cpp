@@ -603,6 +603,17 @@ EditedRun RunEditedBoards(PassMode mode)
         }
     EXPECT_NE(feed, nullptr);
     if (!feed) return run;
+    // The design keeps as many parts and nodes as before while the parts
+    // after the lamp's place take other places in the pass: nothing the
+    // pass keeps by part or node number may be taken as standing because
+    // the counts do.
+    auto partCount = [&]() {
+        int n = 0;
+        for (CPart* p = d->m_pComponents->GetFirstChild(); p; p = p->GetNextSibling()) n += !!dynamic_cast<CComponent*>(p);
+        return n;
+    };
+    const int partsBefore = partCount();
+    const uint16_t nodesBefore = d->GetNodeCount();
     d->DeletePart(collectorLamp);
     d->OnSimulationStopped();
     CComponent* green = b.Add("CLED_G", 5000, 100);
@@ -612,8 +623,26 @@ EditedRun RunEditedBoards(PassMode mode)
     b.Wire(green->GetTerminal(1), q->GetTerminal(0));
     d->ResetRun(1);
     passes(100);
+    EXPECT_EQ(partCount(), partsBefore);
+    EXPECT_EQ(d->GetNodeCount(), nodesBefore);
     EXPECT_EQ(green->GetTerminal(0)->GetNode(), feed->GetTerminal(1)->GetNode());
     EXPECT_EQ(green->GetTerminal(1)->GetNode(), q->GetTerminal(0)->GetNode());
+    // The first board's earth put down again: every part of its timer's
+    // net, and all that follow, take the place in the pass of the one
+    // before it, the counts standing again.
+    CComponent* earth = nth("CEarth", 0);
+    EXPECT_NE(earth, nullptr);
+    if (!earth) return run;
+    d->DeletePart(earth);
+    d->OnSimulationStopped();
+    CComponent* earthAgain = b.Add("CEarth", 5200, 100);
+    EXPECT_NE(earthAgain, nullptr);
+    if (!earthAgain) return run;
+    b.Wire(cell->GetTerminal(1), earthAgain->GetTerminal(0));
+    d->ResetRun(1);
+    passes(100);
+    EXPECT_EQ(partCount(), partsBefore);
+    EXPECT_EQ(d->GetNodeCount(), nodesBefore);
     // The run reset with nothing edited, as a redraw of the design resets
     // it: every arrow and level display starts again from rest while the
     // values stand, so the parts that had settled must show them again.
@@ -664,7 +693,7 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
     const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
     const EditedRun plain = RunEditedBoards(PassMode::kPlain);
-    ASSERT_EQ(fast.loadAmps.size(), 32u);
+    ASSERT_EQ(fast.loadAmps.size(), 33u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
