@@ -59,6 +59,10 @@ void CMatrix::Release()
     m_Active = {};
     m_FoldNodes = {};
     m_FoldLinks = {};
+    m_MergedByRoot = {};
+    m_MergedRuns = {};
+    m_MergedRunsGen = 0;
+    m_MergedValuesGen = 0;
     m_Kept = {};
     m_RowDirty = {};
     m_DirtyRows = {};
@@ -400,7 +404,15 @@ void CMatrix::StampRunPart(const CPassStamp* s, size_t n, CStampRun& run, size_t
     bool keeps = m_Lu.KeepsSums();
     m_Lu.PassOver(lo);
     if (!keeps) AddRhsOf(begin, begin + lo);
-    for (size_t i = lo; i < hi; ++i) Stamp(s[i].g, s[i].i0, s[i].a, s[i].b, s[i].c, s[i].d, s[i].first, s[i].second);
+    // The changed stamps as Stamp makes them in phase 1 (StampRun takes
+    // runs in that phase alone), its test of the phase and its call left
+    // out: through the call, a capacitor's moved source took about 100
+    // instructions on the 1,000 catalogue parts, 100 of them a pass.
+    for (size_t i = lo; i < hi; ++i) {
+        const CPassStamp& t = s[i];
+        const uint64_t key = CSparseLU::Key(t.c, t.d, t.a, t.b);
+        if (!StampKnown(t.g, t.i0, key, t.c, t.d)) StampNew(t.g, t.i0, key);
+    }
     if (m_Lu.Position() != begin + hi) {
         // A changed stamp refused: the rest stands elsewhere on the tape.
         run.kept = false;
@@ -437,26 +449,59 @@ bool CMatrix::Fail(Fault fault)
 {
     m_Fault = fault;
     std::fill(m_Solution.begin(), m_Solution.end(), 0.0);
+    m_MergedValuesGen = 0;
     m_Lu.ForgetOutput(m_Size);
     return false;
 }
 
 // The merged nodes (depth 1 and more, after the roots in m_ByDepth) from
 // their roots; the eliminations have checked the roots' values already.
+// Under the mapping the values were last written with, only the nodes of
+// the roots this solve moved are worked out: on the 1,000 catalogue parts
+// every merged node stands on node 0 (the cells' rails and the earths),
+// and the walk over all 200 of them took 1.7k instructions a pass.  The
+// numbers are those of the walk over every node: a value is its root's
+// times its ratio plus its offset, and the root's value did not change.
 bool CMatrix::FillMergedValues()
 {
     m_Solution[0] = 0.0;
+    if (m_MergedValuesGen != m_MapGen) return FillEveryMergedValue();
+    const uint64_t* moved = m_Lu.MovedNodes();
     bool finite = true;
-    for (size_t j = static_cast<size_t>(m_DepthStart[1]); j < m_ByDepth.size(); ++j) {
-        const uint16_t i = m_ByDepth[j];
-        const double v = m_Solution[m_Root[i]] * m_Ratio[i] + m_Offset[i];
-        if (!SameBits(v, m_Solution[i])) {
-            m_Solution[i] = v;
-            m_Lu.MarkMoved(i);
-        }
-        finite &= Finite(v);
+    uint32_t j = 0;
+    for (const MergedRun& r : m_MergedRuns) {
+        if ((moved[r.root >> 6] >> (r.root & 63)) & 1)
+            for (; j < r.end; ++j) finite &= FillMergedValue(m_MergedByRoot[j]);
+        j = r.end;
     }
     return finite;
+}
+
+// The reference: every merged node in depth order.
+bool CMatrix::FillEveryMergedValue()
+{
+    bool finite = true;
+    for (size_t j = static_cast<size_t>(m_DepthStart[1]); j < m_ByDepth.size(); ++j)
+        finite &= FillMergedValue(m_ByDepth[j]);
+    if (!finite) return false;
+    if (m_MergedRunsGen != m_MapGen) GroupMergedByRoot();
+    m_MergedValuesGen = m_MapGen;
+    return true;
+}
+
+void CMatrix::GroupMergedByRoot()
+{
+    const auto first = m_ByDepth.begin() + m_DepthStart[1];
+    m_MergedByRoot.assign(first, m_ByDepth.end());
+    std::stable_sort(m_MergedByRoot.begin(), m_MergedByRoot.end(),
+                     [this](uint16_t x, uint16_t y) { return m_Root[x] < m_Root[y]; });
+    m_MergedRuns.clear();
+    for (uint32_t j = 0; j < m_MergedByRoot.size(); ++j) {
+        const uint16_t root = m_Root[m_MergedByRoot[j]];
+        if (m_MergedRuns.empty() || m_MergedRuns.back().root != root) m_MergedRuns.push_back({root, j});
+        m_MergedRuns.back().end = j + 1;
+    }
+    m_MergedRunsGen = m_MapGen;
 }
 
 bool CMatrix::Solve()
@@ -570,7 +615,7 @@ size_t CMatrix::GetMemoryBytes() const
     auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     return bytes(m_Links) + bytes(m_ParentLink) + bytes(m_Depth) + bytes(m_Offset) + bytes(m_Ratio) + bytes(m_Root) +
            bytes(m_Rhs) + bytes(m_Currents) + bytes(m_Solution) + bytes(m_AdjStart) + bytes(m_Adj) + bytes(m_Fill) + bytes(m_DepthStart) + bytes(m_ByDepth) + bytes(m_Active) +
-           bytes(m_FoldNodes) + bytes(m_FoldLinks) +
+           bytes(m_FoldNodes) + bytes(m_FoldLinks) + bytes(m_MergedByRoot) + bytes(m_MergedRuns) +
            bytes(m_Kept.declared) + bytes(m_Kept.merged) + bytes(m_RowDirty) + bytes(m_DirtyRows) + bytes(m_RowStart) +
            bytes(m_RowAdds) + m_Lu.MemoryBytes();
 }

@@ -522,6 +522,31 @@ private:
     };
     std::vector<FoldNode> m_FoldNodes;
     std::vector<FoldLink> m_FoldLinks;
+    // The merged nodes grouped by their roots (in depth order within a
+    // root), made for the mapping m_MergedRunsGen: m_MergedByRoot[end of
+    // the run before .. end) stand on `root`.  A merged node's value is
+    // root * ratio + offset alone, so while every merged value was written
+    // under the present mapping (m_MergedValuesGen), a solve that did not
+    // move a root leaves its nodes' values as they stand.
+    struct MergedRun {
+        uint16_t root;
+        uint32_t end;
+    };
+    std::vector<uint16_t> m_MergedByRoot;
+    std::vector<MergedRun> m_MergedRuns;
+    uint64_t m_MergedRunsGen = 0;
+    uint64_t m_MergedValuesGen = 0;
+    void GroupMergedByRoot();
+    bool FillEveryMergedValue();
+    bool FillMergedValue(uint16_t node)
+    {
+        const double v = m_Solution[m_Root[node]] * m_Ratio[node] + m_Offset[node];
+        if (!SameBits(v, m_Solution[node])) {
+            m_Solution[node] = v;
+            m_Lu.MarkMoved(node);
+        }
+        return std::isfinite(v);
+    }
     // The last merge of MergeLinks: its links as declared and as merged.
     // The trees, the adjacency, the depth order and the set of unmerged
     // nodes stay as it made them (only a merge changes them).

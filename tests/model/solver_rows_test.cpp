@@ -34,7 +34,9 @@ struct Net {
 
 const double kValues[] = {1e-3, 0.5, 2.0, 1.0 / 3.0, 10.0, 0.0};
 
-void AddBlock(std::mt19937& rng, Net& net, uint16_t size, bool withCell)
+// A block's cell holds its first node to node 0, or with `floating` to
+// its last node, whose value the solves move (the root of the held node).
+void AddBlock(std::mt19937& rng, Net& net, uint16_t size, bool withCell, bool floating = false)
 {
     const auto base = net.nodes;
     net.nodes = static_cast<uint16_t>(net.nodes + size);
@@ -47,7 +49,7 @@ void AddBlock(std::mt19937& rng, Net& net, uint16_t size, bool withCell)
         const uint16_t a = any();
         net.elements.push_back({a, rng() % 4 ? any() : uint16_t{0}, kValues[rng() % 6], 1e-3 * static_cast<int>(rng() % 21) - 1e-2});
     }
-    if (withCell) net.elements.push_back({base, 0, 0.0, 9.0, true});
+    if (withCell) net.elements.push_back({base, floating ? static_cast<uint16_t>(base + size - 1) : uint16_t{0}, 0.0, 9.0, true});
 }
 
 Net Boards(std::mt19937& rng)
@@ -55,6 +57,19 @@ Net Boards(std::mt19937& rng)
     Net net;
     const int blocks = 2 + static_cast<int>(rng() % 5);
     for (int i = 0; i < blocks; ++i) AddBlock(rng, net, static_cast<uint16_t>(2 + rng() % 10), rng() % 3 == 0);
+    return net;
+}
+
+// Boards whose cells float: the nodes they hold stand on nodes that the
+// solves move, some boards with two cells on one root.
+Net FloatingBoards(std::mt19937& rng)
+{
+    Net net;
+    const int blocks = 2 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < blocks; ++i) {
+        AddBlock(rng, net, static_cast<uint16_t>(3 + rng() % 8), true, rng() % 4 != 0);
+        if (rng() % 2) net.elements.push_back({static_cast<uint16_t>(net.nodes - 2), static_cast<uint16_t>(net.nodes - 1), 0.0, 1.5, true});
+    }
     return net;
 }
 
@@ -213,6 +228,8 @@ TEST(SolverRows, RoundsRemakingOnlyWhatChangedEqualTheReferenceBitForBit)
     std::vector<Net> nets;
     for (int i = 0; i < 50; ++i) nets.push_back(Boards(rng));
     for (const uint16_t count : {3, 12, 60}) nets.push_back(Ladder(count));
+    std::mt19937 floating(4242);
+    for (int i = 0; i < 20; ++i) nets.push_back(FloatingBoards(floating));
     Reach reach;
     for (const Case& c : cases)
         for (size_t k = 0; k < nets.size(); ++k) {
