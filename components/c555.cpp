@@ -18,6 +18,7 @@ C555::C555()
     LoadRatings(IDS_555_RATINGS);
     // Rated against its own rails (GetSupplyRails).
     DeclarePlainRatingTest(RUNTIME_CLASS(C555), true);
+    DeclareStepAfterRatings();
 }
 
 void C555::CreateChildren()
@@ -70,7 +71,13 @@ void C555::StampInto(Stamps& matrix)
 int C555::AfterStep()
 {
     const int broken = CComponent::AfterStep();
-    if (GetTerminalCount() < kPins) return broken;
+    C555::StepAfterRatings();
+    return broken;
+}
+
+void C555::StepAfterRatings()
+{
+    if (GetTerminalCount() < kPins) return;
     // The pins read straight from the array: its count is checked above.
     CTerminal* const* pins = GetTerminals();
     auto v = [pins](int pin) { return pins[pin]->GetVoltage(); };
@@ -83,7 +90,6 @@ int C555::AfterStep()
     else if (v(kThreshold) > v(kControl))
         m_bLatch = 0;
     if (CCircuit* design = GetDesign()) design->SetChanged();
-    return broken;
 }
 
 // Asked by the rating test of every after-step.  The two pins read straight

@@ -24,7 +24,10 @@ public:
     bool RecordPassStamps(CPassStamps& out) override;
     bool PassStampsFollowState() override { return true; }
     bool ModelStampsHold() override;
+    // The base's after-step, then the supply test and the latch (also on a
+    // part that broke).
     int AfterStep() override;
+    void StepAfterRatings() override;
     int GetSupplyRails(double* high, double* low) override;
 
     enum Pin { kSupply, kReset, kDischarge, kThreshold, kTrigger, kGround, kControl, kOutput, kPins };

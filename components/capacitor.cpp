@@ -4,6 +4,7 @@
 #include "model/circuit/circuit.h"
 #include "model/components/pass_stamps.h"
 #include "model/components/terminal.h"
+#include "model/parts/edit_generation.h"
 #include "model/display/visual.h"
 #include "platform/archive.h"
 
@@ -30,6 +31,7 @@ CCapacitor::CCapacitor()
     m_pVisual->SetOffsetRow(1);
     LoadRatings(31);
     DeclarePlainRatingTest(RUNTIME_CLASS(CCapacitor));
+    DeclareStepAfterRatings();
 }
 
 void CCapacitor::Serialize(CArchive& ar)
@@ -79,9 +81,24 @@ double CCapacitor::GetQuantity(int x, int y, int code)
     }
 }
 
+double CCapacitor::KeptCapacitance()
+{
+    const unsigned classes = CRuntimeClass::RegistryGeneration();
+    if (!m_bCapacitanceKept || m_nKeptCapacitanceEdits != CEditGeneration::count ||
+        m_nKeptCapacitanceClasses != classes) {
+        m_dKeptCapacitance = GetCapacitance();
+        m_nKeptCapacitanceEdits = CEditGeneration::count;
+        m_nKeptCapacitanceClasses = classes;
+        m_bCapacitanceKept = true;
+    }
+    return m_dKeptCapacitance;
+}
+
 void CCapacitor::PrepareStep()
 {
-    m_passCapacitance.Take(this, [this] { return GetCapacitance(); });
+    // With the caches off the label is read here and again in AfterStep:
+    // the reference.
+    m_passCapacitance.Take(this, [this] { return KeptCapacitance(); });
     const double c = m_passCapacitance.Get([this] { return GetCapacitance(); });
     CCircuit* design = GetDesign();
     const double r = design ? design->GetUpdateRate() : 5.0;
@@ -127,6 +144,12 @@ int CCapacitor::AfterStep()
 {
     // The base's answer is IsBroken after its test: not asked twice.
     if (CComponent::AfterStep()) return 1;
+    CCapacitor::StepAfterRatings();
+    return 0;
+}
+
+void CCapacitor::StepAfterRatings()
+{
     const double v = GetVoltage();
     m_dLastCurrent = v * m_dConductance + m_dSource;
     m_dCharge = v * m_passCapacitance.Get([this] { return GetCapacitance(); });
@@ -134,8 +157,7 @@ int CCapacitor::AfterStep()
     CCircuit* design = GetDesign();
     m_energy[design ? design->GetStepIndex() % 10 : 0] = 0.5 * v * m_dCharge;
     m_bTrapezoid = 0;
-    DrawChargeBars();
-    return 0;
+    if (!ChargeBarsStand()) DrawChargeBars();
 }
 
 void CCapacitor::ResetSimulation()

@@ -31,7 +31,10 @@ public:
     // Only the companion's conductance and source move from pass to pass
     // (the leak stands): written over the last record.
     bool RecordPassValues(CPassStamps& out) override;
+    // The base's after-step, then (when the part is whole) the charge, the
+    // energy and the charge bars.
     int AfterStep() override;
+    void StepAfterRatings() override;
     void ResetSimulation() override;
     int GetKindCode() override { return 1; }
     // The picture, then the charge bars grown from nothing.
@@ -42,6 +45,10 @@ public:
     // on the negative's.  Drawn only while the simulation is shown running
     // (draw flag 0x4) on a current DC (capacitor_draw.cpp).
     virtual void DrawChargeBars();
+    // Whether DrawChargeBars has anything to do: the same plate is positive
+    // as when the bars were last brought up, with nothing drawn on, leaves
+    // it nothing (asked inline after every step).
+    bool ChargeBarsStand() const;
     // Draws (sign 1 or 2) or erases (sign 0) the columns of one bar from
     // half-length `start` to `start + length` on both sides of the centre.
     virtual void DrawChargeStrip(int start, int length, int bar, int sign);
@@ -66,6 +73,16 @@ private:
     // The capacitance PrepareStep read, for AfterStep's charge in the same
     // pass (the label search and read cost 60 instructions a capacitor).
     CPassValue m_passCapacitance;
+    // The label's capacitance kept from pass to pass while the pass caches
+    // are on: it stands while the program's edit count (a label's number
+    // set, a child linked in or out: CEditGeneration) and the table of
+    // classes (what the label search takes for a value) stand.  The label
+    // search and read took about 45 instructions a capacitor and pass.
+    double m_dKeptCapacitance = 0.0;
+    uint64_t m_nKeptCapacitanceEdits = 0;
+    unsigned m_nKeptCapacitanceClasses = 0;
+    bool m_bCapacitanceKept = false;
+    double KeptCapacitance();
     // The stamps of Stamp and of RecordPassStamps, written once.
     template <class Stamps>
     void StampInto(Stamps& s);

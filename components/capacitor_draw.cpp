@@ -83,14 +83,23 @@ void CCapacitor::DrawChargeStrip(int start, int length, int bar, int sign)
     }
 }
 
+// With nothing drawn on the bars' lengths are neither drawn nor kept, only
+// the sign they were last drawn for: while the same plate is positive there
+// is nothing to do.  Asked after every step of every capacitor: working out
+// the bars first took 35 instructions, the virtual call to find nothing to
+// do 20.  The sign is kept pass by pass, not left to the drawing: the bars
+// of a plate that turned positive while nothing was drawn on grow from
+// nothing over what the screen still shows, as the plain run draws them.
+bool CCapacitor::ChargeBarsStand() const
+{
+    const WORD sign = m_dCharge > 0.0 ? 1 : 2;
+    return sign == m_wBarSign && !CDisplay::GetCurrentDC();
+}
+
 void CCapacitor::DrawChargeBars()
 {
     const WORD sign = m_dCharge > 0.0 ? 1 : 2;
-    // With nothing drawn on the bars' lengths are neither drawn nor kept,
-    // only the sign they were last drawn for: while the same plate is
-    // positive there is nothing to do.  Asked after every step of every
-    // capacitor; working out the bars first took 35 instructions.
-    if (sign == m_wBarSign && !CDisplay::GetCurrentDC()) return;
+    if (ChargeBarsStand()) return;
     const int level = ChargeLevel(m_dCharge);
     const int bar0 = level > 5 ? 24 : 4 * level;
     const int bar1 = level < 7 ? 0 : 4 * level - 24;

@@ -202,12 +202,23 @@ public:
     // its usual look and of exactly the declared class, and the plain rating
     // test held; the part is then left as AfterStep leaves it.  False
     // otherwise, with nothing changed that AfterStep does not set first: the
-    // design then asks AfterStep.
+    // design then asks AfterStep.  A part whose class declared
+    // DeclareStepAfterRatings then takes its StepAfterRatings, as its
+    // AfterStep would after the base's.
     bool PlainAfterStep(const CCircuit* design);
     // Whether the part is of a class that declared it keeps the base's
     // AfterStep (a derived class is not, unless it declares itself; a test
     // holds every class that does to it).
-    bool DeclaresPlainAfterStep() const { return m_bPlainAfterStep && GetRuntimeClass() == m_pPlainRatingClass; }
+    bool DeclaresPlainAfterStep() const
+    {
+        return m_bPlainAfterStep && !m_bStepAfterRatings && GetRuntimeClass() == m_pPlainRatingClass;
+    }
+    // Whether the part is of a class whose AfterStep is the base's and then,
+    // when that broke nothing, StepAfterRatings (DeclareStepAfterRatings).
+    bool DeclaresStepAfterRatings() const
+    {
+        return m_bStepAfterRatings && GetRuntimeClass() == m_pPlainRatingClass;
+    }
     // Asked of a whole part after the solve, while the design's pass caches
     // are on, in place of ReadSolution and AfterStep: true when the two
     // would change nothing at all (the part then ends its pass as
@@ -388,6 +399,19 @@ protected:
     // baseAfterStep: its parts then step without the virtual call
     // (PlainAfterStep).
     void DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ownRails = false, bool baseAfterStep = false);
+    // Declared after DeclarePlainRatingTest by a class whose AfterStep is
+    // CComponent::AfterStep followed, at least when that returns 0, by
+    // StepAfterRatings and nothing else: its parts then step through
+    // PlainAfterStep as well, which ends with that step (the capacitor's
+    // charge, the 555's latch), without the virtual AfterStep and the
+    // design's option and caches asked again (about 50 instructions a part).
+    void DeclareStepAfterRatings()
+    {
+        m_bPlainAfterStep = true;
+        m_bStepAfterRatings = true;
+    }
+    // The class's own step after a base after-step that broke nothing.
+    virtual void StepAfterRatings() {}
 
 private:
     // Returns whether the part is broken after the test (it runs on whole
@@ -400,6 +424,7 @@ private:
     const CRuntimeClass* m_pPlainRatingClass = nullptr;
     bool m_bPlainRatingOwnRails = false;
     bool m_bPlainAfterStep = false;
+    bool m_bStepAfterRatings = false;
     // What the plain test asks of the part's class, asked at its first test
     // (PlainRatingChoices): whether the part is of exactly the declared
     // class, and from the kind code whether it sums its power (kind 0) or
@@ -422,7 +447,7 @@ private:
     // the terminals still hold while no read-back has run since (the count
     // of read-backs says so).  Such a test, run again, changes nothing: it
     // compares the same numbers and sums the same power.
-    void KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined);
+    inline void KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined);
     static constexpr size_t kKeptTerminals = 4;
     struct CRatingTestInputs {
         bool valid = false;

@@ -74,6 +74,7 @@ void CComponent::DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ow
     m_pPlainRatingClass = exactClass;
     m_bPlainRatingOwnRails = ownRails;
     m_bPlainAfterStep = baseAfterStep;
+    m_bStepAfterRatings = false;
     m_nPlainChoices = 0;
 }
 
@@ -82,7 +83,8 @@ void CComponent::DeclarePlainRatingTest(const CRuntimeClass* exactClass, bool ow
 // pass by the design's walk, and no virtual call.  A part of a derived class
 // is not of the declared class and takes AfterStep, as does a broken,
 // selected or indestructible one.  On bench_parts' 1,000 catalogue parts
-// about 200 cells, earths and timing resistors step each pass this way.
+// about 300 cells, earths, timing resistors, capacitors and timers step
+// each pass this way.
 bool CComponent::PlainAfterStep(const CCircuit* design)
 {
     if (!m_bPlainAfterStep || m_pCircuit != design || m_bAlternateLook || IsSelected() ||
@@ -92,7 +94,9 @@ bool CComponent::PlainAfterStep(const CCircuit* design)
     // plain test does not hold, clears them again.
     m_ratingTest.valid = false;
     m_ratingTest.settled = false;
-    return PlainRatingTestHolds(m_pCircuit->AsDesign());
+    if (!PlainRatingTestHolds(m_pCircuit->AsDesign())) return false;
+    if (m_bStepAfterRatings) StepAfterRatings();
+    return true;
 }
 
 uint8_t CComponent::AskPlainRatingChoices()
@@ -358,26 +362,34 @@ bool CComponent::FullRatingTest(CCircuit* design, bool indestructible)
     return broken;
 }
 
-void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined)
+// Its writes are kept out of its callers (a lambda not inlined): inlined
+// into the design's after-step walk (through the plain test) they saved the
+// call, about 12 of their 43 instructions a resistor that moves, and cost
+// the walk more than that (2k instructions a pass more at 1,000 parts).
+inline void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined)
 {
-    CRatingTestInputs& k = m_ratingTest;
-    const size_t n = m_terminals.size();
-    if (m_bPowerAlarm || n > kKeptTerminals) return;
-    k.indestructible = indestructible;
-    k.alternate = m_bAlternateLook != 0;
-    k.rails = rails;
-    k.railHigh = high;
-    k.railLow = low;
-    k.readBacks = m_nReadBacks;
-    k.count = static_cast<uint8_t>(n);
-    k.joined = joined;
-    for (size_t i = 0; i < n; ++i) k.terminals[i] = m_terminals[i];
-    k.maxP = m_dMaxP;
-    k.maxI = m_dMaxI;
-    k.maxV = m_dMaxV;
-    k.maxRV = m_dMaxRV;
-    k.power = m_dPower;
-    k.valid = true;
+    const auto keep = [this](bool indestructible, bool rails, double high, double low,
+                             uint32_t joined) __attribute__((noinline)) {
+        CRatingTestInputs& k = m_ratingTest;
+        const size_t n = m_terminals.size();
+        if (m_bPowerAlarm || n > kKeptTerminals) return;
+        k.indestructible = indestructible;
+        k.alternate = m_bAlternateLook != 0;
+        k.rails = rails;
+        k.railHigh = high;
+        k.railLow = low;
+        k.readBacks = m_nReadBacks;
+        k.count = static_cast<uint8_t>(n);
+        k.joined = joined;
+        for (size_t i = 0; i < n; ++i) k.terminals[i] = m_terminals[i];
+        k.maxP = m_dMaxP;
+        k.maxI = m_dMaxI;
+        k.maxV = m_dMaxV;
+        k.maxRV = m_dMaxRV;
+        k.power = m_dPower;
+        k.valid = true;
+    };
+    keep(indestructible, rails, high, low, joined);
 }
 
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)

@@ -895,15 +895,20 @@ namespace {
 // and just over what the part carries now, and the resistor's power alarm
 // left on while the design is made indestructible or the resistor takes its
 // other look (the full test then leaves the alarm as it stands, where the
-// plain test would clear it).  Cells, earths and timing resistors move every
-// pass and step through the design's plain after-step.
+// plain test would clear it); the timer's current rating and the timing
+// capacitor's voltage ratings just under theirs.  Cells, earths, timing
+// resistors, capacitors and timers move every pass and step through the
+// design's plain after-step.
 struct EdgeRun {
     std::vector<double> values;
     std::vector<double> parts;
     int broken = 0;
 };
 
-enum class Edge { kPowerUnder, kPowerOver, kCellCurrentUnder, kVoltageUnder, kAlarmIndestructible, kAlarmAlternate };
+enum class Edge {
+    kPowerUnder, kPowerOver, kCellCurrentUnder, kVoltageUnder, kAlarmIndestructible, kAlarmAlternate,
+    kTimerCurrentUnder, kCapacitorVoltageUnder
+};
 
 EdgeRun RunAtTheEdge(bool passCaches, Edge edge)
 {
@@ -917,15 +922,14 @@ EdgeRun RunAtTheEdge(bool passCaches, Edge edge)
     d->SetPassCaches(passCaches);
     // The first board's 1 kOhm timing resistor and its cell, on the tone's
     // timer: their values move in every pass.
-    CComponent* r1 = nullptr;
-    CComponent* cell = nullptr;
-    for (CPart* p = d->m_pComponents->GetFirstChild(); p; p = p->GetNextSibling()) {
-        if (!r1 && p->GetRuntimeClass()->IsNamed("CResistor")) r1 = static_cast<CComponent*>(p);
-        if (!cell && p->GetRuntimeClass()->IsNamed("CBattery")) cell = static_cast<CComponent*>(p);
-    }
-    EXPECT_TRUE(r1 && cell);
+    CComponent* r1 = NextOfClass(*d, "CResistor", nullptr);
+    CComponent* cell = NextOfClass(*d, "CBattery", nullptr);
+    CComponent* timer = NextOfClass(*d, "C555", nullptr);
+    CComponent* cap = NextOfClass(*d, "CCapacitor", nullptr);
+    EXPECT_TRUE(r1 && cell && timer && cap);
     EdgeRun run;
-    if (!r1 || !cell) return run;
+    if (!r1 || !cell || !timer || !cap) return run;
+    const auto across = [](CComponent* c) { return std::fabs(c->GetTerminal(0)->GetVoltage() - c->GetTerminal(1)->GetVoltage()); };
     auto pass = [&]() {
         d->RunSolverPass();
         const double* v = d->GetMatrix().GetSolution();
@@ -946,8 +950,17 @@ EdgeRun RunAtTheEdge(bool passCaches, Edge edge)
         cell->m_dMaxI = std::nextafter(std::fabs(cell->GetTerminal(0)->GetCurrent()) - kRatingAmpMargin, 0.0);
         break;
     case Edge::kVoltageUnder:
-        r1->m_dMaxV = std::nextafter(
-            std::fabs(r1->GetTerminal(0)->GetVoltage() - r1->GetTerminal(1)->GetVoltage()) - kRatingVoltMargin, 0.0);
+        r1->m_dMaxV = std::nextafter(across(r1) - kRatingVoltMargin, 0.0);
+        break;
+    case Edge::kTimerCurrentUnder: {
+        double most = 0.0;
+        for (int i = 0; i < timer->GetTerminalCount(); ++i)
+            most = std::max(most, std::fabs(timer->GetTerminal(i)->GetCurrent()));
+        timer->m_dMaxI = std::nextafter(most - kRatingAmpMargin, 0.0);
+        break;
+    }
+    case Edge::kCapacitorVoltageUnder:
+        cap->m_dMaxV = cap->m_dMaxRV = std::nextafter(across(cap) - kRatingVoltMargin, 0.0);
         break;
     case Edge::kAlarmIndestructible:
     case Edge::kAlarmAlternate:
@@ -985,6 +998,8 @@ TEST(CataloguePass, RatingsAtTheEdgeOfAMovingPartsValuesAsInThePlainPass)
         {"voltage rating just under the voltage across", Edge::kVoltageUnder, true},
         {"power alarm left on, design indestructible", Edge::kAlarmIndestructible, false},
         {"power alarm left on, other look", Edge::kAlarmAlternate, false},
+        {"timer's current rating just under its largest pin current", Edge::kTimerCurrentUnder, true},
+        {"capacitor's voltage ratings just under the voltage across", Edge::kCapacitorVoltageUnder, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
