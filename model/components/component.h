@@ -447,7 +447,7 @@ private:
     // the terminals still hold while no read-back has run since (the count
     // of read-backs says so).  Such a test, run again, changes nothing: it
     // compares the same numbers and sums the same power.
-    inline void KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined);
+    [[gnu::noinline]] void KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined);
     static constexpr size_t kKeptTerminals = 4;
     struct CRatingTestInputs {
         bool valid = false;

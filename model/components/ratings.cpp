@@ -362,34 +362,30 @@ bool CComponent::FullRatingTest(CCircuit* design, bool indestructible)
     return broken;
 }
 
-// Its writes are kept out of its callers (a lambda not inlined): inlined
-// into the design's after-step walk (through the plain test) they saved the
-// call, about 12 of their 43 instructions a resistor that moves, and cost
-// the walk more than that (2k instructions a pass more at 1,000 parts).
-inline void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined)
+// Kept out of its callers: inlined into the design's after-step walk
+// (through the plain test) it saved the call, about 12 of its 43
+// instructions a resistor that moves, and cost the walk more than that (2k
+// instructions a pass more at 1,000 parts).
+void CComponent::KeepRatingTest(bool indestructible, bool rails, double high, double low, uint32_t joined)
 {
-    const auto keep = [this](bool indestructible, bool rails, double high, double low,
-                             uint32_t joined) __attribute__((noinline)) {
-        CRatingTestInputs& k = m_ratingTest;
-        const size_t n = m_terminals.size();
-        if (m_bPowerAlarm || n > kKeptTerminals) return;
-        k.indestructible = indestructible;
-        k.alternate = m_bAlternateLook != 0;
-        k.rails = rails;
-        k.railHigh = high;
-        k.railLow = low;
-        k.readBacks = m_nReadBacks;
-        k.count = static_cast<uint8_t>(n);
-        k.joined = joined;
-        for (size_t i = 0; i < n; ++i) k.terminals[i] = m_terminals[i];
-        k.maxP = m_dMaxP;
-        k.maxI = m_dMaxI;
-        k.maxV = m_dMaxV;
-        k.maxRV = m_dMaxRV;
-        k.power = m_dPower;
-        k.valid = true;
-    };
-    keep(indestructible, rails, high, low, joined);
+    CRatingTestInputs& k = m_ratingTest;
+    const size_t n = m_terminals.size();
+    if (m_bPowerAlarm || n > kKeptTerminals) return;
+    k.indestructible = indestructible;
+    k.alternate = m_bAlternateLook != 0;
+    k.rails = rails;
+    k.railHigh = high;
+    k.railLow = low;
+    k.readBacks = m_nReadBacks;
+    k.count = static_cast<uint8_t>(n);
+    k.joined = joined;
+    for (size_t i = 0; i < n; ++i) k.terminals[i] = m_terminals[i];
+    k.maxP = m_dMaxP;
+    k.maxI = m_dMaxI;
+    k.maxV = m_dMaxV;
+    k.maxRV = m_dMaxRV;
+    k.power = m_dPower;
+    k.valid = true;
 }
 
 bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
