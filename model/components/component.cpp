@@ -280,37 +280,68 @@ CExplode* CComponent::GetExplosion() const
 
 int CComponent::IsBroken() { return GetExplosion() ? 1 : 0; }
 
-void CComponent::ReadSolution(const double* nodeValues)
+namespace {
+
+// The read-back of a part's terminals from the first one that does not read
+// back plain (CTerminal::ReadBackPlain), in their order: inline where the
+// terminal's class keeps CTerminal's read-back and it is not marked broken,
+// through its virtual ReadSolution otherwise.  Apart from the plain loop,
+// whose registers it would take.
+[[gnu::noinline]] void ReadBackRest(CTerminal* const* from, CTerminal* const* end, const double* nodeValues, double low,
+                                    double high)
 {
-    ++m_nReadBacks;
-    ForgetSettledPass();
-    CCircuit* design = GetDesign();
-    double low = design ? design->GetInputLowThreshold() : 0.805;
-    double high = design ? design->GetInputHighThreshold() : 1.995;
-    CTerminal* const* terminals = m_terminals.data();
-    const size_t n = m_terminals.size();
-    // Redrawing is asked for only when something is drawn on.  With the
-    // pass caches off every terminal reads back through its own virtual
-    // ReadSolution: the reference for the loop below.
-    if (CDisplay::GetCurrentDC() || !nodeValues || !design || !design->UsesPassCaches()) {
-        const bool drawing = CDisplay::GetCurrentDC() != nullptr;
-        const DWORD flags = drawing ? GetDrawFlags() : 0;
-        for (size_t i = 0; i < n; ++i) {
-            CTerminal* t = terminals[i];
-            const int what = t->ReadSolution(nodeValues, 0, low, high);
-            if (what && drawing) t->Refresh(what, flags);
-        }
-        return;
-    }
-    // Nothing to redraw: each terminal's read-back without its flags, and
-    // without the virtual call where the terminal's class keeps CTerminal's.
-    for (size_t i = 0; i < n; ++i) {
-        CTerminal* t = terminals[i];
+    for (CTerminal* const* i = from; i != end; ++i) {
+        CTerminal* t = *i;
         if (t->ReadsBackConnected())
             t->ReadConnected(nodeValues[t->GetNodeNumber()], low, high);
         else
             t->ReadSolution(nodeValues, 0, low, high);
     }
+}
+
+// Every terminal through its virtual ReadSolution, redrawn where something
+// is drawn on: the reference for the loops of the pass.
+[[gnu::noinline]] void ReadBackEach(const CComponent* part, CTerminal* const* from, CTerminal* const* end,
+                                    const double* nodeValues, double low, double high)
+{
+    const bool drawing = CDisplay::GetCurrentDC() != nullptr;
+    const DWORD flags = drawing ? part->GetDrawFlags() : 0;
+    for (CTerminal* const* i = from; i != end; ++i) {
+        CTerminal* t = *i;
+        const int what = t->ReadSolution(nodeValues, 0, low, high);
+        if (what && drawing) t->Refresh(what, flags);
+    }
+}
+
+} // namespace
+
+void CComponent::ReadSolution(const double* nodeValues)
+{
+    // Asked first, the drawing layer's call leaves only the part and the
+    // values to keep across it (six registers saved and restored before).
+    const bool drawing = CDisplay::GetCurrentDC() != nullptr;
+    ++m_nReadBacks;
+    ForgetSettledPass();
+    const CCircuit* design = GetDesign();
+    CTerminal* const* const begin = m_terminals.data();
+    CTerminal* const* const end = begin + m_terminals.size();
+    // Redrawing is asked for only when something is drawn on.  With the
+    // pass caches off every terminal reads back through its own virtual
+    // ReadSolution: the reference for the loops below.
+    if (drawing || !design || !nodeValues || !design->UsesPassCaches()) {
+        const double low = design ? design->GetInputLowThreshold() : 0.805;
+        const double high = design ? design->GetInputHighThreshold() : 1.995;
+        ReadBackEach(this, begin, end, nodeValues, low, high);
+        return;
+    }
+    // Nothing to redraw: the terminals that show no level display and keep
+    // CTerminal's read-back read back inline, with no call; from the first
+    // that does not on, the rest in their order the long way.  One loop with
+    // both took 54 instructions a part around 39 a terminal, these 31 around
+    // 36.
+    CTerminal* const* t = begin;
+    while (t != end && (*t)->ReadBackPlain(nodeValues)) ++t;
+    if (t != end) ReadBackRest(t, end, nodeValues, design->GetInputLowThreshold(), design->GetInputHighThreshold());
 }
 
 void CComponent::Explode(double excess, double rating, WORD messageId, char unit)

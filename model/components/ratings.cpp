@@ -428,6 +428,11 @@ bool CComponent::ReadBackAndRatingSettled(const CSettledPass& pass)
     };
     const CRatingTestInputs& k = m_ratingTest;
     const size_t n = m_terminals.size();
+    // Both tests say no when the first terminal's values moved, which is
+    // how the parts that move every pass (a timing net's resistors) fail:
+    // asked here, before the full test's call, such a resistor's test took
+    // about 20 instructions where it took 48.
+    if (n != 0 && !m_terminals[0]->HoldsItsValues(pass.nodeValues)) return false;
     if (!k.settled || m_nSettledEdits != pass.edits || k.count != n) return full();
     // The full test said yes at this edit count, and since then the part has
     // not read back (ReadSolution forgets it), its rating test has not run

@@ -148,6 +148,28 @@ public:
     // node's value: the class keeps CTerminal's read-back and the terminal
     // is not marked broken.
     bool ReadsBackConnected() const { return m_bOwnReadBack && !m_bBroken; }
+    // ReadConnected on the node's value, its redraw flags left unasked, for
+    // a terminal that reads back connected and shows no level display (a
+    // fixed marker or none, so the level is only kept as it stands): true.
+    // False, with nothing changed, for any other terminal; its owner then
+    // reads it back the long way, in the same order.  The direction is
+    // written whether or not it changed, the level kept by a copy of two
+    // adjacent words: about 36 instructions a terminal in the owner's loop
+    // (9 of them the arrow's direction) where ReadConnected's loop took 39
+    // (1,070 terminals a pass on bench_parts' 1,000 catalogue parts).
+    bool ReadBackPlain(const double* nodeValues)
+    {
+        if (!m_bOwnReadBack || m_bBroken || (m_wLevelStyle != LEVEL_FIXED_MARKER && m_wLevelStyle != LEVEL_NONE))
+            return false;
+        const double current = m_dPendingCurrent;
+        m_dVoltage = nodeValues[m_wNode];
+        m_dCurrent = current;
+        m_dPendingCurrent = 0.0;
+        m_nDirection = DirectionOf(current);
+        m_wPrevLevelStyle = m_wLevelStyle;
+        m_wPrevLevelNumber = m_wLevelNumber;
+        return true;
+    }
     // The level display's code (4 low, 5 between, 6 high), style and number
     // for a voltage.
     static void LevelOf(double voltage, double low, double high, int* code, WORD* style, WORD* number);
@@ -180,23 +202,26 @@ public:
     // The current read back last; the one being collected in a pass is
     // CSolverTerminal::m_dPendingCurrent.
     double m_dCurrent = 0.0;
+    // The level display's style and number, then the two as the read-back
+    // found them, side by side and in the same order: the read-back keeps
+    // them in one load and one store.
     WORD m_wLevelStyle = LEVEL_NONE;
-    WORD m_wFlagsWord = 0;
+    WORD m_wLevelNumber = 0;
+    WORD m_wPrevLevelStyle = 0;
+    WORD m_wPrevLevelNumber = 0;
     int m_nDirection = 3;
     int m_nLevelCode = 4;
-    WORD m_wLevelNumber = 0;
-    WORD m_wPrevLevelNumber = 0;
-    WORD m_wPrevLevelStyle = 0;
     int m_bBroken = 0;
-    DWORD m_dwExtra = 0;
+    WORD m_wFlagsWord = 0;
     bool m_bHasPinMarker = false;
 
 protected:
     // False in a class that overrides ReadSolution (set by its constructors):
     // the owner's read-back then calls it.  Beside the flag above, in the
-    // room the pointer below left.
+    // room the word below leaves.
     bool m_bOwnReadBack = true;
 
 public:
+    DWORD m_dwExtra = 0;
     CPart* m_pOwner = nullptr; // the component (its parent), set by the owner
 };

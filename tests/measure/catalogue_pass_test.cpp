@@ -655,6 +655,11 @@ EditedRun RunEditedBoards(PassMode mode)
     d->OnSimulationStopped();
     EXPECT_EQ(CEditGeneration::count, editsBeforeReset);
     passes(50);
+    // A timer's threshold stub marked disconnected, as the read-back marks
+    // a stub cut off from its net: its next read-back joins it again (the
+    // timer reads back every pass), and the stubs after it read back too.
+    nth("C555", 0)->GetTerminal(C555::kThreshold)->m_bBroken = 1;
+    passes(50);
     // The stubs show their voltage levels from the reset on, as those of a
     // design read from a file that shows them do.
     for (CPart* p = d->m_pComponents->GetFirstChild(); p; p = p->GetNextSibling())
@@ -693,7 +698,7 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     const EditedRun fast = RunEditedBoards(PassMode::kPlanKept);
     const EditedRun planned = RunEditedBoards(PassMode::kPlanEveryPass);
     const EditedRun plain = RunEditedBoards(PassMode::kPlain);
-    ASSERT_EQ(fast.loadAmps.size(), 33u);
+    ASSERT_EQ(fast.loadAmps.size(), 34u);
     ASSERT_EQ(plain.values.size(), fast.values.size());
     EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)), 0);
     EXPECT_TRUE(SameBits(fast.parts, plain.parts));
