@@ -357,6 +357,9 @@ public:
     // Of those, the parts not asked even their values: on no node that
     // moved since the last read-back (FinishStep, IndexStillParts).
     int GetLastPassUnmovedParts() const { return m_nLastUnmoved; }
+    // Of those, the parts left out of the branch read-back and the walk
+    // (DecideStillParts).
+    int GetLastPassLeftOutParts() const { return m_nLastLeftOut; }
     // A part's kept settled yes was forgotten by what the edit count
     // leaves out (CComponent::ForgetSettledPass): the next pass asks every
     // part again.
@@ -467,6 +470,14 @@ private:
     // Marks the parts on nodes moved since the last read-back
     // (m_stillWatch); false when the index does not cover this pass.
     bool WatchStillParts(size_t count);
+    // Once a pass, before the branch read-back: whether the parts may be
+    // passed over on what they kept (m_bQuietPass), and which of them stand
+    // on no node that moved and are left out of the read-back and the walk
+    // (m_stillOut); FinishStep takes the same answer.
+    void DecideStillParts();
+    // The masks of m_quiet, a bit a part, made again after a pass that
+    // asks every part.
+    void MaskQuietParts();
     void SampleProbes();
     void UpdateBuzzer(int code);
 
@@ -614,8 +625,52 @@ private:
     // it sat out the last pass (kQuietSatOut).  Taken in a pass that asks
     // every part, under the plan, edit count, forgotten yeses, logic
     // supply and option below; used while they all stand.
-    enum : uint8_t { kQuietPlain = 1, kQuietResolved = 2, kQuietIndexed = 0x20, kQuietSatOut = 0x80 };
+    // (kQuietModels: its answer rests on its models.)
+    enum : uint8_t { kQuietPlain = 1, kQuietResolved = 2, kQuietIndexed = 0x20, kQuietModels = 0x40, kQuietSatOut = 0x80 };
     std::vector<uint8_t> m_quiet;
+    // The same as masks, a bit a part: sat out the last pass (kept as the
+    // walk writes m_quiet), and, of the indexed parts, those that may be
+    // passed over in a pass without re-solves, with them, and those whose
+    // answer rests on their models.
+    std::vector<uint64_t> m_quietSat, m_quietPlainMask, m_quietResolvedMask, m_quietModelsMask;
+    // This pass's answer (DecideStillParts): the parts may be passed over
+    // on what they kept; the still index covers the pass; and the parts
+    // left out of the read-back, a bit a part (m_stillOut, any when
+    // m_bStillLeftOut).  Each stands on no node that moved and neither reads
+    // back nor is walked: its terminals collect nothing, so there is
+    // nothing to clear.
+    bool m_bQuietPass = false;
+    bool m_bStillWatched = false;
+    bool m_bStillLeftOut = false;
+    std::vector<uint64_t> m_stillOut;
+    // The range of the kept record (m_keptStamps) of each indexed part with
+    // stamps, in record order: a left-out part's stamps add to the node sums
+    // only (CMatrix::ReadBackRunSums), and only when one of them stands on a
+    // node the merge of m_nStillSpansMerge ties to another (sums).
+    struct CStillSpan {
+        uint32_t begin;
+        uint32_t end;
+        uint32_t part : 31;
+        uint32_t sums : 1;
+    };
+    std::vector<CStillSpan> m_stillSpans;
+    uint64_t m_nStillSpansMerge = 0;
+    // What the branch read-back makes of the kept record's runs while
+    // parts are left out, in record order: a piece read back whole or,
+    // with sums, its node sums alone (a left-out part on a merged node);
+    // the left-out parts with no sum to make are in none.  Pieces never
+    // join across runs.  Made again when the left-out parts, the plan or
+    // the merge differ from those they were made for (m_readBackOut).
+    struct CReadBackPiece {
+        uint32_t begin;
+        uint32_t end;
+        bool sums;
+    };
+    std::vector<CReadBackPiece> m_readBackPieces;
+    std::vector<uint64_t> m_readBackOut;
+    long m_nReadBackPlan = 0;
+    uint64_t m_nReadBackMerge = 0;
+    void PieceReadBack();
     // The parts whose read-back follows from the nodes they stand on
     // (kQuietIndexed): a kept record, no links.  Made with the plan: a bit
     // a part in component order, and from each node the parts whose
@@ -648,6 +703,7 @@ private:
     uint32_t m_nSettledForgets = 0, m_nQuietForgets = 0;
     int m_nLastQuiet = 0;
     int m_nLastUnmoved = 0;
+    int m_nLastLeftOut = 0;
     bool m_bLastCapped = false;
     bool m_bLastInterrupted = false;
     // Twice the re-solves the last interrupted pass had made: the redone

@@ -252,11 +252,32 @@ void CCircuit::StampAll()
                 else
                     m_keptLinks.DeclareRange(m_matrix, s.begin, s.end);
         } else if (m_matrix.GetPhase() == CMatrix::kBranchReadBack) {
-            for (const CStampStep& s : m_stampSteps)
-                if (s.part)
+            // The parts left out this pass (DecideStillParts) add their
+            // stamps' currents to the node sums alone, in their places, and
+            // only when a stamp stands on a merged node: the link fold reads
+            // the sums of the merged nodes alone, which other parts add to
+            // as well, so each such sum is made of the same terms in the
+            // same order as in the plain pass.  Their terminals take nothing
+            // (each part's stamps report to its own terminals only,
+            // IndexStillParts), as the walk leaves them.  The runs of the
+            // pass record hold no such part; those of the kept record are
+            // read back in their pieces (PieceReadBack).
+            const CReadBackPiece* piece = m_readBackPieces.data();
+            const CReadBackPiece* const pieceEnd = piece + m_readBackPieces.size();
+            const bool leftOut = m_bStillLeftOut;
+            for (const CStampStep& s : m_stampSteps) {
+                if (s.part) {
                     s.part->Stamp(&m_matrix);
-                else
+                } else if (!leftOut || s.stamps != &m_keptStamps) {
                     s.stamps->ReadBackRun(m_matrix, s.begin, s.end, s.run);
+                } else {
+                    for (; piece != pieceEnd && piece->begin < s.end; ++piece)
+                        if (piece->sums)
+                            s.stamps->ReadBackSums(m_matrix, piece->begin, piece->end);
+                        else
+                            s.stamps->ReadBackRun(m_matrix, piece->begin, piece->end, s.run);
+                }
+            }
         } else {
             for (CStampStep& s : m_stampSteps)
                 if (s.part)
@@ -552,6 +573,7 @@ void CCircuit::RunSolverPass()
         m_nNoYieldBefore = 0;
         m_nLastResolves = resolves;
 
+        DecideStillParts();
         m_matrix.BeginBranchReadBack();
         StampAll();
         m_matrix.BeginLinkReadBack();
@@ -569,9 +591,6 @@ void CCircuit::RunSolverPass()
 }
 
 namespace {
-
-// Beside CCircuit's marks of m_quiet: the part's answer rests on its models.
-constexpr uint8_t kQuietModels = 0x40;
 
 // The terminals of a part that sat out the last pass hold, to the bit, the
 // node values and the currents this pass read back into them
@@ -619,81 +638,74 @@ void CCircuit::FinishStep()
     const char* broken = l.broken.data();
     CComponent** stepping = l.stepping.data();
     size_t steps = 0;
-    int settledCount = 0, quietCount = 0, unmovedCount = 0;
+    int settledCount = 0, quietCount = 0, unmovedCount = 0, leftOutCount = 0;
     if (m_bPassCaches) {
-        // A part's kept yes stands while the edit count stands and no
-        // terminal of its told it otherwise; the thresholds, which set the
-        // level displays, are the design's, and it tells its parts itself
-        // when they move (the logic dialog, a design's settings read).
-        const double low = GetInputLowThreshold(), high = GetInputHighThreshold();
-        if (m_nSettledLow != std::bit_cast<uint64_t>(low) || m_nSettledHigh != std::bit_cast<uint64_t>(high)) {
-            m_nSettledLow = std::bit_cast<uint64_t>(low);
-            m_nSettledHigh = std::bit_cast<uint64_t>(high);
-            for (size_t i = 0; i < count; ++i) parts[i]->ForgetSettledPass();
-        }
-        const CSettledPass pass{values, low, high, GetLogicSupplyVoltage(), TestOptions(OPT_INDESTRUCTIBLE) != 0,
-                                static_cast<uint32_t>(CEditGeneration::count)};
-        // A part that sat out the last pass, whose kept yes stands, would be
-        // asked only what may have moved since: its terminals' values, the
-        // joins and terminals (edits), its selection and ratings (they tell
-        // it), the design's option and logic supply (compared here), and its
-        // models (the limit search's, and the switches and records made
-        // again, noted by RecordFollowerAgain).  While none of these but
-        // the values moved, it is passed over on its values alone: the
-        // question of the kept test took 20k instructions a pass on the 200
-        // catalogue parts, 139 of which sit out.  A pass that keeps none of
-        // this asks every part and notes which may be passed over after.
-        // (The option is among the options the plan rests on, too.)
+        // The thresholds, the kept yeses and whether the parts may be passed
+        // over were taken before the branch read-back (DecideStillParts),
+        // which left the still parts out by the same answer.
+        const CSettledPass pass{values, GetInputLowThreshold(), GetInputHighThreshold(), GetLogicSupplyVoltage(),
+                                TestOptions(OPT_INDESTRUCTIBLE) != 0, static_cast<uint32_t>(CEditGeneration::count)};
         const uint64_t supply = std::bit_cast<uint64_t>(pass.logicSupply);
-        const bool quick = m_bQuietKnown && m_bStampPlanned && m_bPlanValid && m_nQuietPlan == m_nPlanBuilds &&
-                           m_nQuietEdits == CEditGeneration::count && m_nQuietForgets == m_nSettledForgets &&
-                           m_nQuietSupply == supply && m_bQuietIndestructible == pass.indestructible &&
-                           m_quiet.size() == count;
-        // Told from here on (a part's read-back sets a joined stub's level
-        // display), a yes is forgotten for the next pass.
-        m_nQuietForgets = m_nSettledForgets;
         uint8_t* quiet = nullptr;
-        if (quick) {
+        if (m_bQuietPass) {
             quiet = m_quiet.data();
-            for (uint32_t i = 0; i < m_nRecordedAgain && i < kRecordedAgainKept; ++i)
-                if (const uint32_t f = m_recordedAgain[i]; f < m_followerParts.size())
-                    quiet[m_followerParts[f]] &= static_cast<uint8_t>(~kQuietSatOut);
-            // More of them than were kept: every part with models is asked.
+            uint64_t* sat = m_quietSat.data();
             const uint8_t kind = m_nLastResolves ? kQuietResolved : kQuietPlain;
+            // More records written again than were kept: every part with
+            // models is asked.
             const uint8_t asked = m_nRecordedAgain > kRecordedAgainKept ? kQuietModels : 0;
-            // Such a part that is indexed (IndexStillParts) and stands on no
-            // node that moved reads back what its terminals hold: its
-            // collected currents are only cleared.  Asked of its terminals'
-            // values, each of the 600 parts passed over a pass on the 1,000
-            // catalogue parts took about 60 instructions.
-            const bool indexed = WatchStillParts(count);
+            // An indexed part on no node that moved, left in the read-back
+            // (a pass whose rounds met a faulty stamp), reads back what its
+            // terminals hold: its collected currents are only cleared.
             const uint64_t* watch = m_stillWatch.data();
-            const uint8_t still = indexed ? kQuietIndexed : 0;
-            for (size_t i = 0; i < count; ++i) {
+            const uint8_t still = m_bStillWatched ? kQuietIndexed : 0;
+            auto visit = [&](size_t i) {
                 CComponent* c = parts[i];
                 const uint8_t q = quiet[i];
+                const uint64_t bit = uint64_t{1} << (i & 63);
                 if ((q & kQuietSatOut) && (q & kind) && !(q & asked)) {
-                    if ((q & still) && !(watch[i >> 6] >> (i & 63) & 1)) {
+                    if ((q & still) && !(watch[i >> 6] & bit)) {
                         CTerminal* const* t = c->GetTerminals();
                         for (size_t k = 0, n = c->m_terminals.size(); k < n; ++k) t[k]->TakeUnchangedSolution();
                         ++quietCount;
                         ++unmovedCount;
-                        continue;
+                        return;
                     }
                     if (TakeHeldValues(c, values)) {
                         ++quietCount;
-                        continue;
+                        return;
                     }
                 }
                 if (!broken[i] && c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
                     quiet[i] = static_cast<uint8_t>(q | kQuietSatOut);
+                    sat[i >> 6] |= bit;
                     ++settledCount;
-                    continue;
+                    return;
                 }
                 quiet[i] = static_cast<uint8_t>(q & ~kQuietSatOut);
+                sat[i >> 6] &= ~bit;
                 c->DropSettledYes();
                 c->ReadSolution(values);
                 if (!broken[i]) stepping[steps++] = c;
+            };
+            if (m_bStillLeftOut) {
+                // The parts left out are only counted: the walk visits the
+                // others, in component order.  Walked with the rest, the
+                // 596 parts left out a pass on the 1,000 catalogue parts
+                // took about 26k instructions (their byte of marks, the
+                // watch and their terminals' clears).
+                const uint64_t* out = m_stillOut.data();
+                for (size_t w = 0, words = (count + 63) >> 6; w < words; ++w) {
+                    const int left = std::popcount(out[w]);
+                    quietCount += left;
+                    unmovedCount += left;
+                    leftOutCount += left;
+                    uint64_t rest = ~out[w];
+                    if (count - (w << 6) < 64) rest &= (uint64_t{1} << (count - (w << 6))) - 1;
+                    for (; rest; rest &= rest - 1) visit((w << 6) + static_cast<size_t>(std::countr_zero(rest)));
+                }
+            } else {
+                for (size_t i = 0; i < count; ++i) visit(i);
             }
             settledCount += quietCount;
         } else {
@@ -740,6 +752,7 @@ void CCircuit::FinishStep()
                 }
             }
             m_bQuietKnown = planned && follower == m_followers.size();
+            MaskQuietParts();
         }
         m_nRecordedAgain = 0;
         m_nQuietPlan = m_nPlanBuilds;
@@ -757,6 +770,7 @@ void CCircuit::FinishStep()
     m_nLastSettled = settledCount;
     m_nLastQuiet = quietCount;
     m_nLastUnmoved = unmovedCount;
+    m_nLastLeftOut = leftOutCount;
     // The values read back are those the next pass's moves are told from.
     std::fill(m_passMoved.begin(), m_passMoved.end(), 0);
     // A part that burns out now stays in the read-back and leaves the next

@@ -118,18 +118,30 @@ void CCircuit::IndexStillParts(const std::vector<std::pair<uint32_t, uint32_t>>&
     m_stillIndexed.assign((count + 63) >> 6, 0);
     m_stillByNodeStart.assign(nodes + 1, 0);
     m_stillByNode.clear();
+    m_stillSpans.clear();
+    m_stillSpans.shrink_to_fit();
     if (count > UINT16_MAX || nodes == 0) {
         m_stillByNodeStart.clear();
         return;
     }
     const CPassList& l = m_passComponents;
     std::vector<uint16_t> read;
+    // A part left out of the read-back leaves its terminals as they stand,
+    // so its stamps may report to its own terminals only.
+    auto ownTerminal = [&](size_t i, const CSolverTerminal* s) {
+        if (!s) return true;
+        CTerminal* const* t = l.components[i]->GetTerminals();
+        for (size_t k = 0, n = l.components[i]->m_terminals.size(); k < n; ++k)
+            if (static_cast<const CSolverTerminal*>(t[k]) == s) return true;
+        return false;
+    };
     auto nodesOf = [&](size_t i) {
         read.clear();
         CTerminal* const* t = l.components[i]->GetTerminals();
         for (size_t k = 0, n = l.components[i]->m_terminals.size(); k < n; ++k) read.push_back(t[k]->GetNodeNumber());
         for (uint32_t s = kept[i].first; s < kept[i].second; ++s) {
             const CPassStamp& p = m_keptStamps.At(s);
+            if (!ownTerminal(i, p.first) || !ownTerminal(i, p.second)) return false;
             read.push_back(p.a);
             read.push_back(p.b);
         }
@@ -145,11 +157,20 @@ void CCircuit::IndexStillParts(const std::vector<std::pair<uint32_t, uint32_t>>&
     for (size_t n = 0; n < nodes; ++n) m_stillByNodeStart[n + 1] += m_stillByNodeStart[n];
     m_stillByNode.resize(m_stillByNodeStart.back());
     std::vector<uint32_t> fill(m_stillByNodeStart.begin(), m_stillByNodeStart.end() - 1);
+    size_t spans = 0;
     for (size_t i = 0; i < count; ++i) {
         if (!(m_stillIndexed[i >> 6] >> (i & 63) & 1)) continue;
         nodesOf(i);
         for (uint16_t n : read) m_stillByNode[fill[n]++] = static_cast<uint16_t>(i);
+        spans += kept[i].first < kept[i].second;
     }
+    // The kept record holds the parts in component order, so their spans
+    // come in record order.
+    m_stillSpans.reserve(spans);
+    for (size_t i = 0; i < count; ++i)
+        if ((m_stillIndexed[i >> 6] >> (i & 63) & 1) && kept[i].first < kept[i].second)
+            m_stillSpans.push_back({kept[i].first, kept[i].second, static_cast<uint32_t>(i), 1});
+    m_nStillSpansMerge = 0;
 }
 
 void CCircuit::NoteMovedNodes()
@@ -182,6 +203,147 @@ bool CCircuit::WatchStillParts(size_t count)
             for (uint32_t j = start[node]; j < start[node + 1]; ++j) watch[byNode[j] >> 6] |= uint64_t{1} << (byNode[j] & 63);
         }
     return true;
+}
+
+// The quiet parts' question (FinishStep) asked once a pass, before the
+// branch read-back, so that the read-back can leave out the parts the walk
+// will pass over as still.  Each such part stands on no node any solve of
+// the pass moved, its record stands and it sat out the last pass: its
+// terminals would read back, to the bit, what they hold, and the walk
+// would only clear what they collected.  Left out, they collect nothing.
+// Its stamps still add to the node sums (StampAll).  A pass whose rounds
+// met a faulty stamp reads back with the checks and leaves nothing out.
+void CCircuit::DecideStillParts()
+{
+    m_bQuietPass = false;
+    m_bStillWatched = false;
+    m_bStillLeftOut = false;
+    if (!m_bPassCaches) return;
+    const CPassList& l = m_passComponents;
+    const size_t count = l.components.size();
+    // A part's kept yes stands while the edit count stands and no terminal
+    // of its told it otherwise; the thresholds, which set the level
+    // displays, are the design's, and it tells its parts itself when they
+    // move (the logic dialog, a design's settings read).
+    const double low = GetInputLowThreshold(), high = GetInputHighThreshold();
+    if (m_nSettledLow != std::bit_cast<uint64_t>(low) || m_nSettledHigh != std::bit_cast<uint64_t>(high)) {
+        m_nSettledLow = std::bit_cast<uint64_t>(low);
+        m_nSettledHigh = std::bit_cast<uint64_t>(high);
+        for (size_t i = 0; i < count; ++i) l.components[i]->ForgetSettledPass();
+    }
+    // A part that sat out the last pass, whose kept yes stands, would be
+    // asked only what may have moved since: its terminals' values, the
+    // joins and terminals (edits), its selection and ratings (they tell
+    // it), the design's option and logic supply (compared here), and its
+    // models (the limit search's, and the switches and records made again,
+    // noted by RecordFollowerAgain).  While none of these but the values
+    // moved, it is passed over on its values alone: the question of the
+    // kept test took 20k instructions a pass on the 200 catalogue parts,
+    // 139 of which sit out.  A pass that keeps none of this asks every part
+    // and notes which may be passed over after.  (The option is among the
+    // options the plan rests on, too.)
+    const uint64_t supply = std::bit_cast<uint64_t>(GetLogicSupplyVoltage());
+    const size_t words = (count + 63) >> 6;
+    m_bQuietPass = m_bQuietKnown && m_bStampPlanned && m_bPlanValid && m_nQuietPlan == m_nPlanBuilds &&
+                   m_nQuietEdits == CEditGeneration::count && m_nQuietForgets == m_nSettledForgets &&
+                   m_nQuietSupply == supply && m_bQuietIndestructible == (TestOptions(OPT_INDESTRUCTIBLE) != 0) &&
+                   m_quiet.size() == count && m_quietSat.size() == words;
+    // Told from here on (a part's read-back sets a joined stub's level
+    // display), a yes is forgotten for the next pass.
+    m_nQuietForgets = m_nSettledForgets;
+    if (!m_bQuietPass) return;
+    // A part whose record was written again is asked.
+    for (uint32_t i = 0; i < m_nRecordedAgain && i < kRecordedAgainKept; ++i)
+        if (const uint32_t f = m_recordedAgain[i]; f < m_followerParts.size()) {
+            const uint32_t p = m_followerParts[f];
+            m_quiet[p] &= static_cast<uint8_t>(~kQuietSatOut);
+            m_quietSat[p >> 6] &= ~(uint64_t{1} << (p & 63));
+        }
+    m_bStillWatched = WatchStillParts(count);
+    if (!m_bStillWatched || !m_matrix.RoundsWereSound()) return;
+    // Which parts' stamps add to a sum the link fold reads (a node merged
+    // into another's tree), taken again with each new merge.  A sum on a
+    // root or on a node no link touches is cleared unread; on the 1,000
+    // catalogue parts 238 of the 596 parts left out a pass add to none.
+    // (Before a merge in this pass no sum is read, and none is kept.)
+    if (m_nStillSpansMerge != m_matrix.GetMapGeneration() || !m_matrix.IsMerged()) {
+        m_nStillSpansMerge = m_matrix.IsMerged() ? m_matrix.GetMapGeneration() : 0;
+        for (CStillSpan& s : m_stillSpans) {
+            bool sums = false;
+            for (uint32_t k = s.begin; k < s.end; ++k) {
+                const CPassStamp& p = m_keptStamps.At(k);
+                sums = sums || m_matrix.GetDepth(p.c) != 0 || m_matrix.GetDepth(p.d) != 0;
+            }
+            s.sums = sums ? 1 : 0;
+        }
+    }
+    // The walk's question on the masks, a word of 64 parts at a time.
+    const uint64_t* kind = m_nLastResolves ? m_quietResolvedMask.data() : m_quietPlainMask.data();
+    const bool asked = m_nRecordedAgain > kRecordedAgainKept;
+    m_stillOut.resize(words);
+    uint64_t any = 0;
+    for (size_t w = 0; w < words; ++w) {
+        const uint64_t out = m_quietSat[w] & kind[w] & ~m_stillWatch[w] & (asked ? ~m_quietModelsMask[w] : ~uint64_t{0});
+        m_stillOut[w] = out;
+        any |= out;
+    }
+    m_bStillLeftOut = any != 0;
+    if (m_bStillLeftOut && (m_readBackOut != m_stillOut || m_nReadBackPlan != m_nPlanBuilds ||
+                            m_nReadBackMerge != m_nStillSpansMerge || m_nReadBackMerge == 0))
+        PieceReadBack();
+}
+
+// Asked span by span in every pass, the read-back's walk over the 810
+// indexed parts of the 1,000 catalogue parts took about 23 instructions a
+// part; the left-out parts change only at the timers' edges and when a
+// part starts or stops moving, and the pieces stand in between.
+void CCircuit::PieceReadBack()
+{
+    m_readBackOut = m_stillOut;
+    m_nReadBackPlan = m_nPlanBuilds;
+    m_nReadBackMerge = m_nStillSpansMerge;
+    m_readBackPieces.clear();
+    const uint64_t* out = m_stillOut.data();
+    const CStillSpan* span = m_stillSpans.data();
+    const CStillSpan* const spanEnd = span + m_stillSpans.size();
+    for (const CStampStep& s : m_stampSteps) {
+        if (s.part || s.stamps != &m_keptStamps) continue;
+        const size_t first = m_readBackPieces.size();
+        auto add = [&](uint32_t begin, uint32_t end, bool sums) {
+            if (begin >= end) return;
+            if (m_readBackPieces.size() > first && m_readBackPieces.back().end == begin &&
+                m_readBackPieces.back().sums == sums)
+                m_readBackPieces.back().end = end;
+            else
+                m_readBackPieces.push_back({begin, end, sums});
+        };
+        uint32_t at = s.begin;
+        for (; span != spanEnd && span->begin < s.end; ++span) {
+            if (!(out[span->part >> 6] >> (span->part & 63) & 1)) continue;
+            add(at, span->begin, false);
+            if (span->sums) add(span->begin, span->end, true);
+            at = span->end;
+        }
+        add(at, s.end, false);
+    }
+}
+
+void CCircuit::MaskQuietParts()
+{
+    const size_t words = (m_quiet.size() + 63) >> 6;
+    m_quietSat.assign(words, 0);
+    m_quietPlainMask.assign(words, 0);
+    m_quietResolvedMask.assign(words, 0);
+    m_quietModelsMask.assign(words, 0);
+    for (size_t i = 0; i < m_quiet.size(); ++i) {
+        const uint8_t q = m_quiet[i];
+        const uint64_t bit = uint64_t{1} << (i & 63);
+        if (q & kQuietSatOut) m_quietSat[i >> 6] |= bit;
+        if (q & kQuietModels) m_quietModelsMask[i >> 6] |= bit;
+        if (!(q & kQuietIndexed)) continue;
+        if (q & kQuietPlain) m_quietPlainMask[i >> 6] |= bit;
+        if (q & kQuietResolved) m_quietResolvedMask[i >> 6] |= bit;
+    }
 }
 
 void CCircuit::PlanLinks(CComponent* c, bool record)

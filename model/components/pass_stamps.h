@@ -167,6 +167,11 @@ public:
     {
         m.ReadBackRun(m_stamps.data() + begin, end - begin, run);
     }
+    // The node sums alone of [begin, end) (CMatrix::ReadBackRunSums).
+    void ReadBackSums(CMatrix& m, size_t begin, size_t end) const
+    {
+        m.ReadBackRunSums(m_stamps.data() + begin, end - begin);
+    }
     // Phase 1 on [begin, end), a run the matrix may keep (CMatrix::StampRun);
     // the stamps [begin + changedBegin, begin + changedEnd) may differ from
     // those of the last call with `run`.

@@ -227,6 +227,20 @@ public:
             ReadBackSound(x, r, t.g, t.i0, t.a, t.b, t.c, t.d, t.first, t.second);
         }
     }
+    // Phase 2 on a run of sound stamps whose terminals take nothing this
+    // pass (a caller that keeps its last read-back): the node sums of
+    // ReadBackSound alone, by the same operations in the same order.
+    void ReadBackRunSums(const CPassStamp* s, size_t n)
+    {
+        const double* x = m_Solution.data();
+        double* r = m_Currents.data();
+        for (size_t i = 0; i < n; ++i) {
+            const CPassStamp& t = s[i];
+            const double current = (x[t.a] - x[t.b]) * t.g + t.i0;
+            r[t.c] += current;
+            r[t.d] -= current;
+        }
+    }
     void StampConductance(double g, CSolverTerminal* a, CSolverTerminal* b)
     {
         if (!TakesStamps()) return;
@@ -285,6 +299,13 @@ public:
     // Tree of a node after MergeLinks: depth 0 for roots and unmerged nodes.
     uint16_t GetDepth(uint16_t node) const { return m_Merged ? m_Depth[node] : 0; }
     uint16_t GetRoot(uint16_t node) const { return m_Merged ? m_Root[node] : node; }
+    // A new number with every merge that may have changed the trees above
+    // (a merge taken again keeps it).  Only the sums of merged nodes (depth
+    // above 0) are read in the read-back (FoldLinkCurrents); the others
+    // are cleared unread.
+    uint64_t GetMapGeneration() const { return m_MapGen; }
+    // This pass's links are merged (the accessors above show its trees).
+    bool IsMerged() const { return m_Merged; }
     double GetNodeRatio(uint16_t node) const { return m_Merged ? m_Ratio[node] : 1.0; }
     double GetNodeOffset(uint16_t node) const { return m_Merged ? m_Offset[node] : 0.0; }
     const std::vector<CIdeal>& GetLinks() const { return m_Links; }

@@ -299,6 +299,8 @@ struct EditedRun {
     // unasked (CCircuit::GetLastPassQuietParts).
     std::vector<int> settledByPass;
     long quiet = 0;
+    // Of those, the parts left out of the branch read-back and the walk.
+    long leftOut = 0;
     long passes = 0;
     long plans = 0;
     long recordsAfterSwitch = 0;
@@ -392,6 +394,7 @@ EditedRun RunEditedBoards(PassMode mode)
         run.settled += d->GetLastPassSettledParts();
         run.settledByPass.push_back(d->GetLastPassSettledParts());
         run.quiet += d->GetLastPassQuietParts();
+        run.leftOut += d->GetLastPassLeftOutParts();
     };
     auto passes = [&](int n) {
         for (int i = 0; i < n; ++i) pass();
@@ -713,6 +716,8 @@ TEST(CataloguePass, EditsBetweenPassesReachTheSolverAsInThePlainPass)
     EXPECT_EQ(fast.settledByPass, planned.settledByPass);
     EXPECT_GT(fast.quiet, fast.settled / 2);
     EXPECT_EQ(planned.quiet, 0);
+    EXPECT_GT(fast.leftOut, fast.quiet / 2);
+    EXPECT_EQ(planned.leftOut, 0);
     // The kept plan is made again after the edits only; made in every pass
     // otherwise, and never without the pass caches.
     EXPECT_EQ(plain.plans, 0);
@@ -757,18 +762,21 @@ TEST(CataloguePass, PartsAwayFromTheChargingCapacitorSitOut)
     d->ResetRun(0);
     d->SetUpdateRate(44100.0);
     for (int pass = 0; pass < 300; ++pass) d->RunSolverPass();
-    long quiet = 0, unmoved = 0;
+    long quiet = 0, unmoved = 0, leftOut = 0;
     for (int pass = 0; pass < 100; ++pass) {
         d->RunSolverPass();
         ASSERT_EQ(d->GetLastPassSettledParts(), 2 * 14) << pass;
         quiet += d->GetLastPassQuietParts();
         unmoved += d->GetLastPassUnmovedParts();
+        leftOut += d->GetLastPassLeftOutParts();
     }
     // With no re-solve between the edges, every one of them is passed over
     // unasked, its values standing; none of them stands on a node the
-    // charging moves, so none is asked even its values.
+    // charging moves, so none is asked even its values, and each is left
+    // out of the branch read-back and the walk.
     EXPECT_EQ(quiet, 100L * 2 * 14);
     EXPECT_EQ(unmoved, quiet);
+    EXPECT_EQ(leftOut, unmoved);
 }
 
 // The boards as the benchmark runs them (ten of them, 200 parts) work as a
