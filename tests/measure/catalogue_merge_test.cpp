@@ -5,6 +5,7 @@
 #include "bench/catalogue_boards.h"
 #include "components/toggle.h"
 #include "platform/random15.h"
+#include "tests/measure/catalogue_pass_state.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using namespace catalogue_pass;
 
 // Every node value of every pass, every part's power, alarm and broken mark
 // and every terminal's read-back, and the current into the first resistor
@@ -23,30 +26,6 @@ struct SwitchedRun {
     std::vector<double> loadAmps;
     long leftOut = 0;
 };
-
-void AppendPartState(CCircuit& d, std::vector<double>& out)
-{
-    for (CPart* p = d.m_pComponents->GetFirstChild(); p; p = p->GetNextSibling()) {
-        auto* c = dynamic_cast<CComponent*>(p);
-        if (!c) continue;
-        out.insert(out.end(), {double(c->m_wStateWord), c->GetPower(), double(c->m_bPowerAlarm), double(c->IsBroken())});
-        for (int i = 0; i < c->GetTerminalCount(); ++i)
-            if (const CTerminal* t = c->GetTerminal(i))
-                out.insert(out.end(), {t->m_dVoltage, t->m_dCurrent, t->m_dPendingCurrent, double(t->m_nDirection)});
-    }
-}
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
-
-CComponent* FirstCell(CCircuit& d)
-{
-    for (CPart* p = d.m_pComponents->GetFirstChild(); p; p = p->GetNextSibling())
-        if (p->GetRuntimeClass()->IsNamed("CBattery")) return static_cast<CComponent*>(p);
-    return nullptr;
-}
 
 // A switch between the cell's pole and two resistors in series to its other
 // pole, closed and opened again with the plan kept.  Open, the resistors
@@ -64,7 +43,7 @@ TEST(CataloguePass, AMergeMovedUnderTheKeptPlanReachesTheLeftOutPartsSums)
         d->SetPageRect(0, 0, 8000, 6000);
         BoardBuilder b(*d);
         b.Board(1);
-        CComponent* cell = FirstCell(*d);
+        CComponent* cell = NextOfClass(*d, "CBattery", nullptr);
         EXPECT_NE(cell, nullptr);
         CComponent* sw = b.Add("CSPST", 4400, 100);
         CComponent* first = b.Add("CResistor", 4600, 100);
