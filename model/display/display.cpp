@@ -20,7 +20,6 @@ struct Parked {
 
 // The drawing layer's shared state: one per program, user-interface thread.
 struct Layer {
-    CDC* current = nullptr;
     CDC* text = nullptr;
     CView* view = nullptr;
     CDC* viewDC = nullptr;       // the DC taken from the view, to give back
@@ -54,6 +53,13 @@ struct Layer {
     // Fills the shared table on first use when start-up left it for later.
     void (*sharedFiller)() = nullptr;
 };
+
+// The DC drawn on now.  Apart from the layer, constant initialised: read
+// with no guard of the layer's first construction.  Every part that moves
+// asks for it in its read-back (about 400 parts a pass on bench_parts' 1,000
+// catalogue parts), and the guarded look-up took about 8 instructions a
+// part with its call.
+constinit CDC* currentDC = nullptr;
 
 Layer& L()
 {
@@ -134,12 +140,12 @@ void CDisplay::AttachDC(CDC* dc, CView* view, bool release)
     Layer& s = L();
     ++s.nesting;
     if (dc) dc->SetBkColor(kWhite);
-    if (s.current || s.parked.dc) {
+    if (currentDC || s.parked.dc) {
         if (s.view) {
             if (s.viewDC) s.view->ReleaseDC(s.viewDC);
             s.viewDC = nullptr;
             if (view) s.view = view;
-            s.current = dc;
+            currentDC = dc;
             if (release && view) s.viewDC = dc;
             MakeTextDC(dc);
         }
@@ -147,7 +153,7 @@ void CDisplay::AttachDC(CDC* dc, CView* view, bool release)
     }
     if (!s.view) {
         s.release = release;
-        s.current = dc;
+        currentDC = dc;
         if (s.nesting == 1 || view) s.view = view;
         if (release && view) s.viewDC = dc;
         bool ok = dc != nullptr;
@@ -183,7 +189,7 @@ void CDisplay::DetachDC(bool force)
                 DetachDC(true);
                 throw CResourceException();
             }
-            s.current = dc;
+            currentDC = dc;
             s.viewDC = dc;
             MakeTextDC(dc);
             return;
@@ -191,7 +197,7 @@ void CDisplay::DetachDC(bool force)
     }
     if (s.nesting <= 0 || force) {
         s.bitmapDC.reset();
-        s.current = nullptr;
+        currentDC = nullptr;
         s.text = nullptr;
         s.printing = false;
         s.bufferDC.reset();
@@ -208,8 +214,8 @@ int CDisplay::SuspendDrawing()
 {
     Layer& s = L();
     if (!s.parked.dc) {
-        s.parked = {s.current, s.view, s.release, s.viewDC};
-        s.current = nullptr;
+        s.parked = {currentDC, s.view, s.release, s.viewDC};
+        currentDC = nullptr;
         s.text = nullptr;
         s.view = nullptr;
         s.viewDC = nullptr;
@@ -222,24 +228,24 @@ CDC* CDisplay::ResumeDrawing()
     Layer& s = L();
     if (!s.parked.dc) return nullptr;
     if (s.viewDC && s.view) s.view->ReleaseDC(s.viewDC);
-    s.current = s.parked.dc;
+    currentDC = s.parked.dc;
     s.view = s.parked.view;
     s.release = s.parked.release;
     s.viewDC = s.parked.viewDC;
-    MakeTextDC(s.current);
+    MakeTextDC(currentDC);
     s.parked = Parked();
-    return s.current;
+    return currentDC;
 }
 
 bool CDisplay::IsIdle()
 {
     const Layer& s = L();
-    return !s.current && !s.parked.dc && !s.text;
+    return !currentDC && !s.parked.dc && !s.text;
 }
 
 bool CDisplay::IsPrinting() { return L().printing; }
-bool CDisplay::PtVisible(CPoint p) { return L().current && L().current->PtVisible(p); }
-CDC* CDisplay::GetCurrentDC() { return L().current; }
+bool CDisplay::PtVisible(CPoint p) { return currentDC && currentDC->PtVisible(p); }
+CDC* CDisplay::GetCurrentDC() { return currentDC; }
 CDC* CDisplay::GetTextDC() { return L().text; }
 CDC* CDisplay::GetBitmapDC() { return L().bitmapDC.get(); }
 CView* CDisplay::GetView() { return L().view; }
@@ -261,9 +267,8 @@ void CDisplay::SetPrintState(bool printing, bool colour)
 
 CDC* CDisplay::SetCurrentDC(CDC* dc, CDC* textDC)
 {
-    Layer& s = L();
-    CDC* old = s.current;
-    s.current = dc;
+    CDC* old = currentDC;
+    currentDC = dc;
     MakeTextDC(textDC);
     return old;
 }
@@ -271,7 +276,7 @@ CDC* CDisplay::SetCurrentDC(CDC* dc, CDC* textDC)
 void CDisplay::ResetForTest()
 {
     Layer& s = L();
-    while (s.nesting > 0 || s.current || s.parked.dc) {
+    while (s.nesting > 0 || currentDC || s.parked.dc) {
         s.parked = Parked();
         DetachDC(true);
         if (s.nesting <= 0) break;
@@ -361,17 +366,17 @@ int GetScreenColourBits() { return 32; }
 
 void CDisplay::EraseRect(const CRect& rect)
 {
-    if (CDC* dc = L().current) dc->FillRect(rect, &L().background);
+    if (CDC* dc = currentDC) dc->FillRect(rect, &L().background);
 }
 
 void EraseClipBox()
 {
-    if (CDC* dc = L().current) CDisplay::EraseRect(dc->GetClipBox());
+    if (CDC* dc = currentDC) CDisplay::EraseRect(dc->GetClipBox());
 }
 
 void CDisplay::FillRectColour(const CRect& rect, COLORREF colour)
 {
-    if (CDC* dc = L().current) {
+    if (CDC* dc = currentDC) {
         CBrush brush(colour);
         dc->FillRect(rect, &brush);
     }
@@ -379,13 +384,13 @@ void CDisplay::FillRectColour(const CRect& rect, COLORREF colour)
 
 void CDisplay::FillRectBrush(const CRect& rect, CBrush* brush)
 {
-    CDC* dc = L().current ? L().current : L().text;
+    CDC* dc = currentDC ? currentDC : L().text;
     if (dc) dc->FillRect(rect, brush ? brush : &L().background);
 }
 
 void CDisplay::FrameRectHatched(const CRect& rect, CBrush* brush, COLORREF colour)
 {
-    CDC* dc = L().current;
+    CDC* dc = currentDC;
     if (!dc) return;
     Layer& s = L();
     if (s.selection.IsNull()) s.selection.CreateHatchBrush(HS_FDIAGONAL, kWhite);
@@ -396,12 +401,12 @@ void CDisplay::FrameRectHatched(const CRect& rect, CBrush* brush, COLORREF colou
 
 void CDisplay::InvertRect(const CRect& rect)
 {
-    if (CDC* dc = L().current) dc->InvertRect(rect);
+    if (CDC* dc = currentDC) dc->InvertRect(rect);
 }
 
 void CDisplay::DrawLine(int x1, int y1, int x2, int y2, COLORREF colour, int penStyle, int width)
 {
-    CDC* dc = L().current;
+    CDC* dc = currentDC;
     if (!dc) return;
     const Layer& s = L();
     const bool compensate = s.zoomCompensation && s.zoomWord && !dc->IsPrinting();
@@ -439,7 +444,7 @@ void CDisplay::DrawThinLine(int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x
 
 void DrawDashedLine(int x1, int y1, int x2, int y2, int, int style)
 {
-    CDC* dc = L().current;
+    CDC* dc = currentDC;
     if (!dc) return;
     const int dx = x2 - x1, dy = y2 - y1;
     const int n = std::max(std::abs(dx), std::abs(dy));
@@ -459,7 +464,7 @@ void DrawDashedLine(int x1, int y1, int x2, int y2, int, int style)
 
 void DrawXorLine(int x1, int y1, int x2, int y2, int dashedStyle)
 {
-    CDC* dc = L().current;
+    CDC* dc = currentDC;
     if (!dc) return;
     Layer& s = L();
     if (!s.rubberBand.m_valid) s.rubberBand.CreatePen(PS_SOLID, 1, kBlack);
@@ -487,7 +492,7 @@ void CDisplay::DrawRect(CPoint a, CPoint b, COLORREF colour)
 
 void CDisplay::DrawFrame(CPoint a, CPoint b, COLORREF colour, int style, int width, COLORREF second)
 {
-    CDC* dc = L().current;
+    CDC* dc = currentDC;
     if (!dc) return;
     CRect r(a, b);
     r.NormalizeRect();
@@ -522,7 +527,7 @@ void CDisplay::DrawFrame(CPoint a, CPoint b, COLORREF colour, int style, int wid
 
 void CDisplay::DrawCircle(CPoint centre, int size, int, int penWidth, COLORREF colour)
 {
-    CDC* dc = L().current;
+    CDC* dc = currentDC;
     if (!dc) return;
     const int radius = size > 0 ? static_cast<int>(std::sqrt(2.0 * size)) : 0;
     CPen pen(PS_SOLID, penWidth, colour);
@@ -535,7 +540,7 @@ void CDisplay::DrawCircle(CPoint centre, int size, int, int penWidth, COLORREF c
 
 void FillPolygon(const CPoint* points, int count, CBrush* brush)
 {
-    CDC* dc = L().current;
+    CDC* dc = currentDC;
     if (!dc) return;
     CBrush* old = dc->SelectObject(brush);
     const int oldMode = dc->SetPolyFillMode(ALTERNATE);
@@ -618,9 +623,9 @@ CSize CDisplay::GetTextExtent(const CString& text)
 void CDisplay::BlitMemoryBitmap(CBitmap* bitmap, const CRect& rect, CPalette* palette)
 {
     Layer& s = L();
-    const bool screen = (s.text && !s.printing) || (s.current && !s.text);
+    const bool screen = (s.text && !s.printing) || (currentDC && !s.text);
     if (!screen || !bitmap) return;
-    CDC* target = s.text ? s.text : s.current;
+    CDC* target = s.text ? s.text : currentDC;
     CDC temp;
     CDC* mem = s.bitmapDC.get();
     if (!mem) {
@@ -653,7 +658,7 @@ COLORREF CDisplay::GetBitmapPixel(CBitmap* bitmap, int x, int y)
 int CDisplay::BeginBuffer(const CRect& rect)
 {
     Layer& s = L();
-    if (!s.current) return 0;
+    if (!currentDC) return 0;
     // A rectangle read from a damaged file may be inverted or vast: no
     // buffer then, and the part draws straight onto the canvas.
     if (rect.Width() < 0 || rect.Height() < 0 || rect.Width() > CBitmap::kMaxSide || rect.Height() > CBitmap::kMaxSide)
@@ -664,21 +669,21 @@ int CDisplay::BeginBuffer(const CRect& rect)
     // of the design target's time, mostly page faults).  Outside the clip
     // box nothing reaches the canvas, so the pixels shown are the same.
     CRect shown;
-    if (!shown.IntersectRect(rect, s.current->GetClipBox())) return 0;
-    s.bufferSaved = s.current;
+    if (!shown.IntersectRect(rect, currentDC->GetClipBox())) return 0;
+    s.bufferSaved = currentDC;
     s.bufferRect = shown;
     if (!s.bufferDC) {
         s.bufferDC = std::make_unique<CDC>();
-        s.bufferDC->CreateCompatibleDC(s.current);
+        s.bufferDC->CreateCompatibleDC(currentDC);
     }
-    if (!s.bufferBitmap.CreateCompatibleBitmap(s.current, shown.Width(), shown.Height())) {
+    if (!s.bufferBitmap.CreateCompatibleBitmap(currentDC, shown.Width(), shown.Height())) {
         s.bufferBitmap.DeleteObject();
         DetachDC(true);
         throw CResourceException();
     }
     s.bufferDC->SelectObject(&s.bufferBitmap);
-    s.current = s.bufferDC.get();
-    s.current->FillRect(CRect(0, 0, shown.Width(), shown.Height()), &s.background);
+    currentDC = s.bufferDC.get();
+    currentDC->FillRect(CRect(0, 0, shown.Width(), shown.Height()), &s.background);
     return 1;
 }
 
@@ -688,13 +693,13 @@ void CDisplay::EndBuffer(const CRect& rect, bool noInset)
 {
     Layer& s = L();
     if (!s.bufferSaved || !s.bufferDC) return;
-    s.current = s.bufferSaved;
+    currentDC = s.bufferSaved;
     s.bufferSaved = nullptr;
     // The inset keeps the part's own one-pixel edge, not the clip's.
     CRect dest = s.bufferRect;
     if (!noInset) dest.IntersectRect(dest, CRect(rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1));
     if (!dest.IsRectEmpty())
-        s.current->BitBlt(dest.left, dest.top, dest.Width(), dest.Height(), s.bufferDC.get(),
+        currentDC->BitBlt(dest.left, dest.top, dest.Width(), dest.Height(), s.bufferDC.get(),
                           dest.left - s.bufferRect.left, dest.top - s.bufferRect.top, SRCCOPY);
     s.bufferDC->SelectObject(static_cast<CBitmap*>(nullptr));
     s.bufferBitmap.DeleteObject();
