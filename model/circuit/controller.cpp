@@ -676,7 +676,7 @@ void CCircuit::FinishStep()
                         return;
                     }
                 }
-                if (!broken[i] && c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
+                if (!broken[i] && c->MaySitOutSettledStep() && c->m_pCircuit == this && c->SitsOutSettledStep(pass)) {
                     quiet[i] = static_cast<uint8_t>(q | kQuietSatOut);
                     sat[i >> 6] |= bit;
                     ++settledCount;

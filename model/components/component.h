@@ -230,6 +230,13 @@ public:
     // (resistors, LEDs off the timing net) read back the same values pass
     // after pass; their read-back and after-step were 30% of the pass.
     virtual bool SitsOutSettledStep(const CSettledPass& pass) { return false; }
+    // False for a part whose SitsOutSettledStep always says no: every class
+    // that declares it answers through ReadBackAndRatingSettled, which says
+    // yes only on a kept rating test, and only a class that set
+    // m_bKeepsRatingTest in its constructor keeps one.  The design's walk
+    // asks this before the virtual call: on the 1,000 catalogue parts about
+    // 300 cells, earths, capacitors and timers a pass were asked for a no.
+    bool MaySitOutSettledStep() const { return m_bKeepsRatingTest; }
     // How a part that sat out may be passed over unasked in the passes after
     // (CCircuit::FinishStep), while its terminals read back, to the bit,
     // the node values and currents they hold and nothing told it otherwise:
