@@ -367,6 +367,18 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
     if (part) {
         const bool wasSelected = part->IsSelected();
         const int down = part->OnMouseDown(m_design, p.x, p.y, flags);
+        // A control is selected with the part it belongs to (a knob, a
+        // lever).  Pressed then, it is worked where it stands, as a drag
+        // handle is: the floating design keeps the selection it holds, so
+        // the moves go to the control and not to the selection, and the
+        // part's body still carries the selection afterwards.
+        if (wasSelected && part->IsControl()) {
+            if (down & 1) ShowPartProperties(part);
+            m_handle = part;
+            m_host.SetCapture(true);
+            m_host.Invalidate();
+            return;
+        }
         if (wasSelected) {
             m_pressedSelected = 0;
         } else {
@@ -412,6 +424,8 @@ void CCanvasController::OnMove(CPoint client, unsigned)
     const CPoint p = ToLogical(client);
     if (m_handle) {
         m_handle->OnDrag(m_design, p);
+        // A slider's value shows on the property toolbar while it moves.
+        if (m_handle->IsControl()) m_host.RefreshPartProperties();
         m_host.Invalidate();
         return;
     }
@@ -468,6 +482,7 @@ void CCanvasController::OnRelease(CPoint client, unsigned flags)
         CPart* handle = m_handle;
         m_handle = nullptr;
         handle->OnRelease(m_design, p.x, p.y);
+        if (handle->IsControl()) m_host.RefreshPartProperties();
         m_host.SetCapture(false);
         if (m_resizing) {
             // The resize is an edit: the drag operation ends, and the
