@@ -349,6 +349,13 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
     } else if (part) {
         part->OnChildPressed(0, nullptr);
     }
+    // A control is selected with the part it belongs to (a knob, a lever,
+    // a length grip), yet a press on it works the control, not the
+    // selection: the selection is given up first, with or without Shift,
+    // and the control is pressed, dragged and released as that of a part
+    // that is not selected.  Held as it is, the control's moves would carry
+    // the selection out of the design.
+    if (part && part->IsControl() && part->IsSelected()) DeselectAll(true, false);
     if ((!part || !part->IsSelected()) && m_floating && !shift) DeselectAll(true, part == nullptr);
     if (part && part->IsWire()) {
         if (shift) return;
@@ -367,18 +374,6 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
     if (part) {
         const bool wasSelected = part->IsSelected();
         const int down = part->OnMouseDown(m_design, p.x, p.y, flags);
-        // A control is selected with the part it belongs to (a knob, a
-        // lever).  Pressed then, it is worked where it stands, as a drag
-        // handle is: the floating design keeps the selection it holds, so
-        // the moves go to the control and not to the selection, and the
-        // part's body still carries the selection afterwards.
-        if (wasSelected && part->IsControl()) {
-            if (down & 1) ShowPartProperties(part);
-            m_handle = part;
-            m_host.SetCapture(true);
-            m_host.Invalidate();
-            return;
-        }
         if (wasSelected) {
             m_pressedSelected = 0;
         } else {
@@ -424,8 +419,6 @@ void CCanvasController::OnMove(CPoint client, unsigned)
     const CPoint p = ToLogical(client);
     if (m_handle) {
         m_handle->OnDrag(m_design, p);
-        // A slider's value shows on the property toolbar while it moves.
-        if (m_handle->IsControl()) m_host.RefreshPartProperties();
         m_host.Invalidate();
         return;
     }
@@ -482,7 +475,6 @@ void CCanvasController::OnRelease(CPoint client, unsigned flags)
         CPart* handle = m_handle;
         m_handle = nullptr;
         handle->OnRelease(m_design, p.x, p.y);
-        if (handle->IsControl()) m_host.RefreshPartProperties();
         m_host.SetCapture(false);
         if (m_resizing) {
             // The resize is an edit: the drag operation ends, and the
