@@ -207,6 +207,7 @@ TEST_P(SelectedControl, WorksAsForAnUnselectedPartAndLeavesThePartOnScreen)
         Connect(resistor, 1, part, 0, 1);
         Connect(part, 1, battery, 1, 2);
     }
+    if (selected && c.command == 32897) SaveForShots("pot_loop.zrn");
     ASSERT_TRUE(Design()->GetOptions() & 0x4) << "controls answer a running design";
     CPart* control = ControlOf(part);
     ASSERT_NE(control, nullptr);
