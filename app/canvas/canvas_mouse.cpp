@@ -349,6 +349,13 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
     } else if (part) {
         part->OnChildPressed(0, nullptr);
     }
+    // A control is selected with the part it belongs to (a knob, a lever,
+    // a length grip), yet a press on it works the control, not the
+    // selection: the selection is given up first, with or without Shift,
+    // and the control is pressed, dragged and released as that of a part
+    // that is not selected.  Held as it is, the control's moves would carry
+    // the selection out of the design.
+    if (part && part->IsControl() && part->IsSelected()) DeselectAll(true, false);
     if ((!part || !part->IsSelected()) && m_floating && !shift) DeselectAll(true, part == nullptr);
     if (part && part->IsWire()) {
         if (shift) return;

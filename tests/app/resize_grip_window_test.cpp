@@ -205,4 +205,35 @@ TEST_F(ResizeGripWindow, RefusedLengtheningGoesOnUntilThePartFits)
     EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
 }
 
+// The grips are selected with their part: a grip of a selected mass still
+// lengthens it (the drag does not carry the selection away), as one Undo
+// step.
+TEST_F(ResizeGripWindow, AGripOfASelectedPartLengthensIt)
+{
+    CPart* mass = AddFromToolbar(kLinearBar, kMass, QPoint(300, 200));
+    ASSERT_NE(mass, nullptr);
+    Design()->SetOptionBits(0x80, true);
+    const CRect before = mass->m_rect;
+    // Selected with a band drawn round it from the empty page.
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(CPoint(before.right + 100, before.bottom + 100)));
+    Drag(CPoint(before.left - 16, before.top - 16), CPoint(before.right + 16, before.bottom + 16));
+    ASSERT_TRUE(mass->IsSelected());
+    CResize* grip = nullptr;
+    for (CResize* g : GripsOf(mass))
+        if (g->m_anchor.x > mass->m_rect.Width() / 2) grip = g;
+    ASSERT_NE(grip, nullptr);
+    const CPoint at = grip->m_rect.CenterPoint();
+    QTest::mousePress(Port(), Qt::LeftButton, {}, Client(at));
+    for (int x = 8; x <= 24; x += 8) QTest::mouseMove(Port(), Client(at + CPoint(x, 0)));
+    QTest::mouseRelease(Port(), Qt::LeftButton, {}, Client(at + CPoint(24, 0)));
+    ASSERT_TRUE(Holds(mass)) << "the drag carried the selected part away";
+    EXPECT_EQ(mass->m_rect.left, before.left);
+    EXPECT_EQ(mass->m_rect.Width(), before.Width() + 24);
+    ASSERT_TRUE(m_app->RouteCommand(kUndo));
+    CPart* undone = OnlyPartOfClass(m_view->GetDesign(), "CMassComp");
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(undone->m_rect, before);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
 } // namespace
