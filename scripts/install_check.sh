@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs a built tree into a staging prefix and starts the installed
 # program offscreen on an example activity from its installed Books
-# folder; fails unless everything is where it belongs and the design
-# window paints.  Usage: scripts/install_check.sh BUILD_DIR
+# folder, the staged share folder standing for the system's data folder;
+# fails unless everything is where it belongs, the design window paints
+# and the program left no file associations of its own in the user's data
+# folder (the installed ones serve).  Usage: scripts/install_check.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: scripts/install_check.sh BUILD_DIR}
 stage=$(mktemp -d)
@@ -21,10 +23,13 @@ mkdir -p -m 700 "$stage/home/runtime"
 # not open) would wait for ever instead, so the limit ends it with a failure.
 out=$(env -u WB_INSTANCE_NAME QT_QPA_PLATFORM=offscreen WB_EXIT_AFTER_FIRST_PAINT=1 \
       HOME="$stage/home" XDG_RUNTIME_DIR="$stage/home/runtime" \
-      XDG_CONFIG_HOME="$stage/home/config" XDG_DATA_HOME="$stage/home/data" \
+      XDG_CONFIG_HOME="$stage/home/config" XDG_DATA_HOME="$stage/home/data" XDG_DATA_DIRS="$stage/usr/share" \
       WB_SETTINGS_FILE="$stage/home/settings.ini" ASAN_OPTIONS=detect_leaks=0 \
       timeout 300 "$stage/usr/bin/marrowgate" "$activity")
 case "$out" in
   *first-paint*) echo "install_check: the installed program opened $(basename "$activity")" ;;
   *) echo "install_check: the installed program did not show $activity" >&2; exit 1 ;;
 esac
+for f in applications/marrowgate.desktop mime/packages/marrowgate.xml; do
+  [ ! -e "$stage/home/data/$f" ] || { echo "install_check: the installed program wrote $f for the user" >&2; exit 1; }
+done

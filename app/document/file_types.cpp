@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <set>
 
 #include <cstring>
 
@@ -151,20 +154,48 @@ QString UserDataFolder()
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
-CAssociationFiles BuildAssociationFiles(int mask, const QString& dataFolder, const QString& program)
+namespace {
+
+// What the package installs into the system's data folder: the desktop
+// entry and the MIME type of the program's own designs.
+constexpr const char* kSystemDesktopEntry = "applications/marrowgate-workbench.desktop";
+constexpr const char* kSystemMimePackage = "mime/packages/marrowgate-workbench.xml";
+// The per-user files carry these lines, by which the program knows them
+// for its own when it takes them away again.
+constexpr const char* kDesktopMarker = "X-Marrowgate-Association=per-user";
+constexpr const char* kMimeMarker =
+    "<!-- Marrowgate's association for this user: removed by the program when the system carries its types. -->";
+
+// The file types' ids in the order first met.
+QStringList TypeIds(const std::vector<CFileTypeEntry>& types)
 {
-    CAssociationFiles files;
-    files.mimePackagePath = dataFolder + QStringLiteral("/mime/packages/marrowgate.xml");
-    files.desktopEntryPath = dataFolder + QStringLiteral("/applications/marrowgate.desktop");
-    const std::vector<CFileTypeEntry> types = ChosenFileTypes(mask);
-    if (types.empty()) return files;
-    // One MIME type per file-type id, with the globs of its extensions.
     QStringList ids;
     for (const CFileTypeEntry& t : types)
         if (!ids.contains(t.typeId)) ids << t.typeId;
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
-    for (const QString& id : ids) {
+    return ids;
+}
+
+// A desktop entry's string value: a backslash and the line breaks escaped.
+QString DesktopString(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\')) out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\n')) out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r')) out += QLatin1String("\\r");
+        else out += c;
+    }
+    return out;
+}
+
+// The MIME package of the types: one MIME type per file-type id, with the
+// globs of its extensions.  marked: with the program's marker.
+QString MimePackageText(const std::vector<CFileTypeEntry>& types, bool marked)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (marked) xml += QLatin1String(kMimeMarker) + QLatin1Char('\n');
+    xml += QStringLiteral("<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
+    for (const QString& id : TypeIds(types)) {
         xml += QStringLiteral("  <mime-type type=\"%1\">\n").arg(Escape(MimeTypeOf(id)));
         for (const CFileTypeEntry& t : types)
             if (t.typeId == id) {
@@ -176,25 +207,158 @@ CAssociationFiles BuildAssociationFiles(int mask, const QString& dataFolder, con
         xml += QStringLiteral("  </mime-type>\n");
     }
     xml += QStringLiteral("</mime-info>\n");
-    files.mimePackage = xml;
+    return xml;
+}
 
+// The desktop entry that opens and prints the types with the program
+// (exec: its Exec text).  With a program path, the entry also names it as
+// TryExec, so that a desktop hides the entry once the program is gone, and
+// carries the marker.
+QString DesktopEntryText(const std::vector<CFileTypeEntry>& types, const QString& exec, const QString& program)
+{
     QStringList mimes;
-    for (const QString& id : ids) mimes << MimeTypeOf(id);
-    const QString exe = ExecArgument(program);
+    for (const QString& id : TypeIds(types)) mimes << MimeTypeOf(id);
     const QString name = FromWindows1252(LoadResString(1));
-    files.desktopEntry = QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Name=%1\n"
-                                        "Exec=%2 %f\n"
-                                        "MimeType=%3;\n"
-                                        "Terminal=false\n"
-                                        "NoDisplay=true\n"
-                                        "Actions=Print;\n"
-                                        "\n"
-                                        "[Desktop Action Print]\n"
-                                        "Name=Print\n"
-                                        "Exec=%2 /p %f\n")
-                             .arg(name, exe, mimes.join(QLatin1Char(';')));
+    QString entry = QStringLiteral("[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Name=%1\n")
+                        .arg(name);
+    if (!program.isEmpty()) entry += QStringLiteral("TryExec=%1\n").arg(DesktopString(program));
+    entry += QStringLiteral("Exec=%1 %f\n"
+                            "MimeType=%2;\n"
+                            "Terminal=false\n"
+                            "NoDisplay=true\n")
+                 .arg(exec, mimes.join(QLatin1Char(';')));
+    if (!program.isEmpty()) entry += QLatin1String(kDesktopMarker) + QLatin1Char('\n');
+    entry += QStringLiteral("Actions=Print;\n"
+                            "\n"
+                            "[Desktop Action Print]\n"
+                            "Name=Print\n"
+                            "Exec=%1 /p %f\n")
+                 .arg(exec);
+    return entry;
+}
+
+// Every set of types a mask can choose.
+std::vector<std::vector<CFileTypeEntry>> AllTypeChoices()
+{
+    std::vector<std::vector<CFileTypeEntry>> choices;
+    std::set<QString> seen;
+    for (int mask = 1; mask <= 0x3F; ++mask) {
+        std::vector<CFileTypeEntry> types = ChosenFileTypes(mask);
+        QString key;
+        for (const CFileTypeEntry& t : types) key += t.extension;
+        if (!types.empty() && seen.insert(key).second) choices.push_back(std::move(types));
+    }
+    return choices;
+}
+
+QString ReadText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// Whether the file at the program's per-user path is one the program
+// wrote: it carries the marker, or it is word for word what the program
+// wrote before it marked its files (for some choice of types and some
+// program path).  Anything else there is the user's and stays.
+bool IsOwnMimePackage(const QString& path)
+{
+    const QString text = ReadText(path);
+    if (text.isEmpty()) return false;
+    if (text.contains(QLatin1String(kMimeMarker))) return true;
+    for (const auto& types : AllTypeChoices())
+        if (text == MimePackageText(types, false)) return true;
+    return false;
+}
+
+bool IsOwnDesktopEntry(const QString& path)
+{
+    const QString text = ReadText(path);
+    if (text.isEmpty()) return false;
+    if (text.split(QLatin1Char('\n')).contains(QLatin1String(kDesktopMarker))) return true;
+    // The Exec text of the first Exec line, before its " %f".
+    const int at = text.indexOf(QLatin1String("\nExec="));
+    const int end = at < 0 ? -1 : text.indexOf(QLatin1String(" %f\n"), at);
+    if (end < 0) return false;
+    const QString exec = text.mid(at + 6, end - at - 6);
+    for (const auto& types : AllTypeChoices())
+        if (text == DesktopEntryText(types, exec, QString())) return true;
+    return false;
+}
+
+// The system's data folders ($XDG_DATA_DIRS, else /usr/local/share and
+// /usr/share).
+QStringList SystemDataFolders()
+{
+    QString dirs = QString::fromLocal8Bit(qgetenv("XDG_DATA_DIRS"));
+    if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share/:/usr/share/");
+    QStringList out;
+    for (const QString& d : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) out << QDir::cleanPath(d);
+    return out;
+}
+
+// The MIME types a desktop entry opens.
+QStringList DesktopMimeTypes(const QString& path)
+{
+    for (const QString& line : ReadText(path).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("MimeType=")))
+            return line.mid(9).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return {};
+}
+
+// The globs of each MIME type a MIME package defines.
+std::vector<std::pair<QString, QStringList>> MimeGlobs(const QString& path)
+{
+    std::vector<std::pair<QString, QStringList>> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("mime-type"))
+            out.emplace_back(xml.attributes().value(QLatin1String("type")).toString(), QStringList());
+        else if (xml.name() == QLatin1String("glob") && !out.empty())
+            out.back().second << xml.attributes().value(QLatin1String("pattern")).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+bool SystemCarriesFileTypes(const std::vector<CFileTypeEntry>& types)
+{
+    if (types.empty()) return false;
+    bool opens = false, known = false;
+    for (const QString& folder : SystemDataFolders()) {
+        const QStringList mimes = DesktopMimeTypes(folder + QLatin1Char('/') + QLatin1String(kSystemDesktopEntry));
+        const auto globs = MimeGlobs(folder + QLatin1Char('/') + QLatin1String(kSystemMimePackage));
+        bool entryHas = !mimes.isEmpty(), packageHas = !globs.empty();
+        for (const CFileTypeEntry& t : types) {
+            const QString mime = MimeTypeOf(t.typeId);
+            entryHas = entryHas && mimes.contains(mime);
+            bool globbed = false;
+            for (const auto& [type, patterns] : globs)
+                if (type == mime && patterns.contains(QLatin1Char('*') + t.extension)) globbed = true;
+            packageHas = packageHas && globbed;
+        }
+        opens = opens || entryHas;
+        known = known || packageHas;
+    }
+    return opens && known;
+}
+
+CAssociationFiles BuildAssociationFiles(int mask, const QString& dataFolder, const QString& program)
+{
+    CAssociationFiles files;
+    files.mimePackagePath = dataFolder + QStringLiteral("/mime/packages/marrowgate.xml");
+    files.desktopEntryPath = dataFolder + QStringLiteral("/applications/marrowgate.desktop");
+    const std::vector<CFileTypeEntry> types = ChosenFileTypes(mask);
+    if (types.empty()) return files;
+    files.mimePackage = MimePackageText(types, true);
+    files.desktopEntry = DesktopEntryText(types, ExecArgument(program), program);
     return files;
 }
 
@@ -204,9 +368,14 @@ bool RegisterChosenFileTypes(int mask, const QString& dataFolder, const QString&
     const QString exe = program.isEmpty() ? QCoreApplication::applicationFilePath() : program;
     const CAssociationFiles files = BuildAssociationFiles(mask, data, exe);
     bool mimeChanged = false, desktopChanged = false, ok = true;
-    if (files.mimePackage.isEmpty()) {
-        ok = RemoveIfPresent(files.mimePackagePath, &mimeChanged) && ok;
-        ok = RemoveIfPresent(files.desktopEntryPath, &desktopChanged) && ok;
+    // The system's copies, from the installed package, outlive no program:
+    // with them the user gets none of their own, and the program takes
+    // back those it wrote before (they would name a program the package's
+    // removal takes away).
+    if (files.mimePackage.isEmpty() || SystemCarriesFileTypes(ChosenFileTypes(mask))) {
+        if (IsOwnMimePackage(files.mimePackagePath)) ok = RemoveIfPresent(files.mimePackagePath, &mimeChanged) && ok;
+        if (IsOwnDesktopEntry(files.desktopEntryPath))
+            ok = RemoveIfPresent(files.desktopEntryPath, &desktopChanged) && ok;
     } else {
         ok = WriteIfChanged(files.mimePackagePath, files.mimePackage, &mimeChanged);
         if (ok) ok = WriteIfChanged(files.desktopEntryPath, files.desktopEntry, &desktopChanged);

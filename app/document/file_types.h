@@ -4,9 +4,15 @@
 // file types to associate (default 0x32): bit 0x01 ".zrm", else bit 0x02
 // ".zrn"; any of 0x02, 0x10, 0x20 ".ckt".  On a freedesktop system an
 // association is a shared-mime-info package (the MIME types and their
-// globs) and a desktop entry that opens and prints those types, both in the
-// user's data folder; the desktop's database updaters run afterwards when
-// they are installed (argument lists, never a shell).  The server
+// globs) and a desktop entry that opens and prints those types.  The
+// installed package puts both in the system's data folder; when the system
+// carries every chosen type that way the program writes no copies of its
+// own, and takes away those it wrote before (they would outlive the
+// package, naming a program that is gone).  Otherwise (a build run from
+// its folder, an unpacked copy, a type the package does not carry) it
+// writes them in the user's data folder, marked as its own and naming the
+// program as TryExec.  The desktop's database updaters run after a change
+// when they are installed (argument lists, never a shell).  The server
 // registration and class ids of the other platform have no counterpart.
 //
 // The section "Paths" holds the Books and Blocks folders.
@@ -43,9 +49,14 @@ struct CAssociationFiles {
     QString desktopEntry;
 };
 CAssociationFiles BuildAssociationFiles(int mask, const QString& dataFolder, const QString& program);
+// True when a system data folder ($XDG_DATA_DIRS) holds the package's
+// desktop entry opening every one of the types and its MIME package
+// giving each its extension.
+bool SystemCarriesFileTypes(const std::vector<CFileTypeEntry>& types);
 // Writes the files of the mask into the data folder (default: the user's)
-// and runs the updaters when something changed.  Mask 0 removes ours.
-// True when every file was written.
+// and runs the updaters when something changed.  Mask 0, or a mask whose
+// types the system carries, removes ours (a file there that the program did
+// not write stays).  True when every file was written or removed.
 bool RegisterChosenFileTypes(int mask, const QString& dataFolder = QString(), const QString& program = QString());
 // The user's data folder ($XDG_DATA_HOME, else ~/.local/share).
 QString UserDataFolder();

@@ -75,6 +75,25 @@ QRect InkBounds(CCircuit* design, const QRect& area)
     return QRect(area.left() + left, area.top() + top, right - left + 1, bottom - top + 1);
 }
 
+// The part of the drawing in source as the device shows it on target
+// (twips) at dpi dots per inch.  The drawing is made at twice screen size,
+// so a design pixel covers 2 x 2 of its pixels and a wire is one of them
+// wide.  On paper at a printer's resolution each of its pixels covers
+// several dots; a screen shows it at about half size, where a device that
+// shrinks a picture takes one of its pixels (or blends two) for each dot
+// and drops a line that falls between: a preview at the page's real size
+// lost every other wire, whole stretches of a circuit and an edge of an
+// answer box.  Shrunk here, each dot is the mean of the pixels it covers,
+// so a one-pixel line stays as a grey one, as a PDF viewer shows it.
+QImage ShownImage(const QImage& drawing, const QRect& source, QSizeF target, double dpi)
+{
+    const QSize dots(std::max(1, int(std::lround(target.width() * dpi / kTwipsPerInch))),
+                     std::max(1, int(std::lround(target.height() * dpi / kTwipsPerInch))));
+    const QImage slice = drawing.copy(source);
+    if (dots.width() >= source.width() && dots.height() >= source.height()) return slice;
+    return slice.scaled(dots, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 QRect PrintArea(CCircuit* design)
@@ -152,6 +171,7 @@ bool PrintDesign(CCircuit* design, QPrinter& printer, const CPrintExtras& extras
         design->DrawTree(design->GetRedrawFlags());
     }
     const double dpi = printer.resolution();
+    const double shown = extras.shownDpi > 0 ? std::min(extras.shownDpi, dpi) : dpi;
     const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSize paper(int(paint.width() * kTwipsPerInch / dpi), int(paint.height() * kTwipsPerInch / dpi));
     const CPrintPlan plan = PlanPrint(area.size(), HasPageSize(design), paper);
@@ -176,8 +196,8 @@ bool PrintDesign(CCircuit* design, QPrinter& printer, const CPrintExtras& extras
         const int height = std::min(plan.sliceHeight, area.height() - top);
         const QRectF target((paper.width() - area.width() * plan.scale) / 2, kPictureTop, area.width() * plan.scale,
                             height * plan.scale);
-        painter.drawImage(target, image.Image(),
-                          QRectF(0, top * kRenderZoom, area.width() * kRenderZoom, height * kRenderZoom));
+        const QRect source(0, top * kRenderZoom, area.width() * kRenderZoom, height * kRenderZoom);
+        painter.drawImage(target, ShownImage(image.Image(), source, target.size(), shown));
         const double left = std::min(target.left(), kAcrossMargin / 2.0);
         QRectF caption(left, target.bottom() + kCaptionGap, paper.width() - 2 * left, kCaptionHeight);
         const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;

@@ -47,11 +47,14 @@ CPrintPlan PlanPrint(QSize area, bool paged, QSize paperTwips);
 QString PrintCaption(const QString& title, const QString& path, bool paged, int page);
 
 // What a print needs besides the design: its title and path for the
-// caption, and the graph pane's printing (given a painter and the room
-// left on the page in screen pixels; false when it does not fit).
+// caption, the graph pane's printing (given a painter and the room left on
+// the page in screen pixels; false when it does not fit), and the dots per
+// inch at which the page will be looked at when that is coarser than the
+// printer's own (a preview on the screen; 0: the printer's resolution).
 struct CPrintExtras {
     QString path;
     std::function<bool(QPainter&, const QRect&)> printGraph;
+    double shownDpi = 0;
 };
 
 // Prints the design; false (after nothing was printed) when the printer

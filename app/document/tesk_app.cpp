@@ -14,6 +14,7 @@
 #include "app/frame/main_frame.h"
 #include "app/graph/graph_pane.h"
 #include "app/document/print.h"
+#include "app/document/print_preview.h"
 #include "app/sound/qt_sound_device.h"
 #include "app/document/sim_host.h"
 #include "app/document/tesk_doc.h"
@@ -39,8 +40,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <algorithm>
@@ -129,19 +128,8 @@ CTeskApp::CTeskApp()
         if (!doc) return;
         // Nothing selected is printed.
         if (CTeskView* view = GetActiveView()) view->Controller().DeselectAll(true, false);
-        QPrintPreviewDialog dialog(m_printer.get(), m_frame.get());
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                [this, doc](QPrinter* printer) { PrintDocument(doc, *printer); });
-        // The page at its real size, as large as the main window allows:
-        // the design is a picture of the screen's drawing, and shrunk to a
-        // third its one-pixel wires and the letters of its labels would be
-        // lost between the preview's pixels.
-        dialog.resize(m_frame->size() * 9 / 10);
-        if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
-            preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            preview->setZoomFactor(1.0);
-        }
-        dialog.exec();
+        RunPrintPreview(m_printer.get(), m_frame.get(),
+                        [this, doc](QPrinter* printer, double shownDpi) { PrintDocument(doc, *printer, shownDpi); });
     });
     m_handlers.Add(57606, [this] {
         QPageSetupDialog dialog(m_printer.get(), m_frame.get());
@@ -446,13 +434,14 @@ void CTeskApp::OnFrameCloseRequested(CTeskFrame* frame)
     CloseDocument(doc);
 }
 
-bool CTeskApp::PrintDocument(CTeskDoc* document, QPrinter& printer)
+bool CTeskApp::PrintDocument(CTeskDoc* document, QPrinter& printer, double shownDpi)
 {
     CCircuit* design = document ? document->GetDesign() : nullptr;
     if (!design) return false;
     design->ControlSimulation(SIM_DEACTIVATE);
     CPrintExtras extras;
     extras.path = QDir::toNativeSeparators(document->GetPathName());
+    extras.shownDpi = shownDpi;
     // The graph pane of the design's window, when it shows one.
     for (CTeskFrame* frame : FramesOf(document))
         if (frame->IsGraphShown()) {

@@ -83,8 +83,10 @@ public:
     // in ".pdf" is a PDF file).  -1 when the arguments are no print switch,
     // else the exit code.
     static int PrintFromCommandLine(const QStringList& arguments);
-    // Prints a document through the printer (the print dialog's choice).
-    bool PrintDocument(CTeskDoc* document, QPrinter& printer);
+    // Prints a document through the printer (the print dialog's choice);
+    // shownDpi: the dots per inch of a preview that shows the pages (0:
+    // paper).
+    bool PrintDocument(CTeskDoc* document, QPrinter& printer, double shownDpi = 0);
 
     // Runs a command along the route; true when someone handled it.  An
     // exception that escapes the handler is reported (ReportException) and

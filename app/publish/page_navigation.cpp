@@ -37,9 +37,11 @@ bool ChangePage(CTeskView* view, CCircuit* design)
         view->viewport()->update();
         return false;
     }
-    // Either value set is a position to scroll to (only (0, 0) keeps the
-    // page's own place).
-    if (page.scrollX != 0 || page.scrollY != 0)
+    // The page scrolls only when both values are set: a zero in either
+    // keeps the page's own place (where it scrolls by itself on opening,
+    // to its parts).  Activities were made and checked that way; an author
+    // who wants the left or top edge gives 1.
+    if (page.scrollX != 0 && page.scrollY != 0)
         for (CTeskFrame* f : app->FramesOf(opened)) {
             f->GetView()->horizontalScrollBar()->setValue(page.scrollX);
             f->GetView()->verticalScrollBar()->setValue(page.scrollY);

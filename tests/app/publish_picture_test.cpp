@@ -14,6 +14,7 @@
 #include "app/frame/tesk_frame.h"
 #include "model/circuit/circuit.h"
 #include "model/designfile/question_range.h"
+#include "model/parts/parttree.h"
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 
@@ -435,10 +436,9 @@ TEST(PublishPicture, APageChangeOpensTheOtherPageScrolledAndClosesThisOne)
     CTeskView* view = app->GetActiveView();
     ASSERT_NE(view, nullptr);
     CCircuit* design = view->GetDesign();
-    // Only Y is set: the page still scrolls (either value counts).
     design->m_pageChange.target = ".\\two.zrn";
     design->m_pageChange.closeThisFile = 1;
-    design->m_pageChange.scrollX = 0;
+    design->m_pageChange.scrollX = 10;
     design->m_pageChange.scrollY = 150;
     CarryOutPageAction(view, PICTURE_PAGE_CHANGE);
     EXPECT_TRUE(design->m_pageChange.opened);
@@ -460,4 +460,103 @@ TEST(PublishPicture, APageChangeOpensTheOtherPageScrolledAndClosesThisOne)
     for (auto& d : app->Documents()) d->SetModifiedFlag(false);
     app->CloseAllDocuments();
     app->ExitInstance();
+}
+
+namespace {
+
+// The client point of a logical point of a view.
+QPoint ClientOf(CTeskView* view, CPoint logical)
+{
+    const CPoint c = view->Controller().ToClient(logical);
+    return QPoint(c.x, c.y);
+}
+
+} // namespace
+
+TEST(PublishPicture, APageLinkScrollsTheOpenedPageOnlyWhenBothValuesAreSet)
+{
+    EnsureShellApp();
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    QTemporaryDir dir;
+    const QString one = dir.filePath("one.zrn"), two = dir.filePath("two.zrn");
+    {
+        // The next page reaches far right and down: it scrolls both ways.
+        CTeskDoc doc;
+        doc.OnNewDocument();
+        CCircuit* d = doc.GetDesign();
+        for (CPoint at : {CPoint(100, 100), CPoint(2400, 1800)}) {
+            auto* p = new CPicture;
+            p->m_rect = CRect(at, at);
+            d->AddChild(p);
+            p->AttachToCircuit(d);
+            p->document.OpenByName("<LOCAL>=ICONS\\BUTTON:LEFT", CString());
+            p->FitToPicture();
+        }
+        ASSERT_TRUE(doc.OnSaveDocument(two));
+    }
+    {
+        // A locked activity page whose hand button opens the next page.
+        CTeskDoc doc;
+        doc.OnNewDocument();
+        CCircuit* d = doc.GetDesign();
+        auto* hand = new CPicture;
+        hand->m_rect = CRect(200, 150, 200, 150);
+        d->AddChild(hand);
+        hand->AttachToCircuit(d);
+        hand->document.OpenByName("<LOCAL>=ICONS\\BUTTON:HAND", CString());
+        hand->FitToPicture();
+        hand->options.openFile = 1;
+        hand->options.linkFile = ".\\two.zrn";
+        d->m_dwPermissions &= ~CCircuit::kPermitEdit;
+        d->SetOptionBits(0x4000, true);
+        ASSERT_TRUE(doc.OnSaveDocument(one));
+    }
+    auto app = std::make_unique<CTeskApp>();
+    ASSERT_TRUE(app->InitInstance({one}));
+    app->GetMainFrame()->resize(1280, 900);
+    QCoreApplication::processEvents();
+    CTeskView* view = app->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GetDesign()->IsLocked());
+    CPicture* hand = nullptr;
+    for (CPartIterator it(view->GetDesign(), 0); it.GetCurrent(); it.Next())
+        if (auto* picture = dynamic_cast<CPicture*>(it.GetCurrent())) hand = picture;
+    ASSERT_NE(hand, nullptr);
+
+    // The scroll values the author gave the link; a zero in either keeps
+    // the opened page's own place (the first row: where it opens by
+    // itself), both set scroll it there.
+    const struct {
+        WORD x, y;
+        bool scrolled;
+    } rows[] = {{0, 0, false}, {0, 150, false}, {200, 0, false}, {200, 150, true}};
+    QPoint own(-1, -1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.x << ", " << row.y);
+        hand->options.scrollX = row.x;
+        hand->options.scrollY = row.y;
+        const QPoint at = ClientOf(view, hand->GetRect().CenterPoint());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(app->Documents().size(), 2u) << "the link opened the next page";
+        CTeskView* next = app->GetActiveView();
+        ASSERT_NE(next, view);
+        ASSERT_EQ(next->GetDocument()->GetPathName(), QFileInfo(two).absoluteFilePath());
+        const QPoint scroll(next->horizontalScrollBar()->value(), next->verticalScrollBar()->value());
+        if (own == QPoint(-1, -1)) own = scroll;
+        ASSERT_GT(next->horizontalScrollBar()->maximum(), 200);
+        ASSERT_GT(next->verticalScrollBar()->maximum(), 150);
+        EXPECT_EQ(scroll, row.scrolled ? QPoint(row.x, row.y) : own);
+        ASSERT_TRUE(app->CloseDocument(next->GetDocument()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(app->GetActiveView(), view);
+    }
+    EXPECT_NE(own, QPoint(0, 150)) << "the page's own place tells the rows apart";
+    EXPECT_NE(own, QPoint(200, 0));
+    for (auto& d : app->Documents()) d->SetModifiedFlag(false);
+    app->CloseAllDocuments();
+    app->ExitInstance();
+    EXPECT_TRUE(messages.shown.empty());
 }

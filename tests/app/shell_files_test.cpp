@@ -64,7 +64,14 @@ TEST(ShellFileTypes, ChoiceIsKeptInTheSettingsFile)
 TEST(ShellFileTypes, AssociationsGiveTheMimeTypeOfADesign)
 {
     EnsureShellApp();
-    QTemporaryDir data;
+    QTemporaryDir data, noSystem;
+    // The system carries no package of the program (else nothing is written).
+    struct CRestoreDirs {
+        bool had = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+        QByteArray old = qgetenv("XDG_DATA_DIRS");
+        ~CRestoreDirs() { had ? qputenv("XDG_DATA_DIRS", old) : qunsetenv("XDG_DATA_DIRS"); }
+    } restore;
+    qputenv("XDG_DATA_DIRS", noSystem.path().toLocal8Bit());
     ASSERT_TRUE(RegisterChosenFileTypes(0x32, data.path(), QStringLiteral("/opt/Marrow gate/workbench")));
     QFile package(data.filePath(QStringLiteral("mime/packages/marrowgate.xml")));
     ASSERT_TRUE(package.open(QIODevice::ReadOnly));
@@ -303,7 +310,11 @@ TEST(ShellFileTypes, TheInstalledMimeTypeIsTheOneTheProgramRegisters)
     QFile installed(QStringLiteral(WB_SOURCE_DIR "/app/desktop/marrowgate-workbench.xml"));
     ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
     const CAssociationFiles files = BuildAssociationFiles(0x32, QStringLiteral("/data"), QStringLiteral("marrowgate"));
-    EXPECT_EQ(QString::fromUtf8(installed.readAll()), files.mimePackage);
+    // The same MIME package, less the line that marks the user's copy as
+    // the program's own.
+    QStringList lines = files.mimePackage.split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("<!--")); });
+    EXPECT_EQ(QString::fromUtf8(installed.readAll()), lines.join(QLatin1Char('\n')));
     // The desktop entry opens the same types with the installed program.
     QFile entry(QStringLiteral(WB_SOURCE_DIR "/app/desktop/marrowgate-workbench.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
