@@ -154,7 +154,9 @@ TEST_F(GraphSound, SelectingRecordedSoundPutsPlaySoundOnScreen)
     ASSERT_NE(play, nullptr);
     ASSERT_EQ(frame->MainToolBar()->widgetForAction(play), nullptr);
 
-    // A drag across the recorded sound, as a hand makes it.
+    // A drag across the recorded sound, as a hand makes it.  The design
+    // above stays where it stands on the screen.
+    const QPoint speakerAt = Port()->mapToGlobal(Client(m_speaker->GetRect().CenterPoint()));
     const CRect g = pane->Scope().GetGraphRect(0);
     QTest::mousePress(pane, Qt::LeftButton, {}, QPoint(g.left + 40, g.top + 10));
     QTest::mouseMove(pane, QPoint(g.left + 120, g.top + 10));
@@ -165,6 +167,7 @@ TEST_F(GraphSound, SelectingRecordedSoundPutsPlaySoundOnScreen)
     ASSERT_TRUE(pane->Scope().GetSoundSelection(&first, &last));
     EXPECT_LT(first, last);
     frame->grab().save(QStringLiteral(WB_BUILD_DIR "/graph_sound_selected_window.png"));
+    EXPECT_EQ(Port()->mapToGlobal(Client(m_speaker->GetRect().CenterPoint())), speakerAt);
 
     // Play Sound is a button the pupil sees: shown, inside the window, and
     // the widget under its middle is the button itself (no bar over it).
