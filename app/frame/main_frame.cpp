@@ -325,7 +325,9 @@ void CMainFrame::UpdateCommands()
 void CMainFrame::KeepMainToolBarFor(const CPart* part)
 {
     m_mainKeptFor = part;
-    PlaceToolBars();
+    // Ending the stay leaves the bars to the next update pass (a graph pane
+    // ends it as it closes, with its window going).
+    if (part) PlaceToolBars();
 }
 
 // The property toolbar shows while it holds a part: in the main toolbar's

@@ -85,8 +85,9 @@ public:
     CControlToolBar* ControlBar() const { return m_controlBar; }
     CViewCommands& ViewCommands() const { return *m_viewCommands; }
     // The main toolbar stays shown while the property toolbar shows this
-    // part (which then stands in a row below it); null ends that, and so
-    // does another part on the property toolbar.  A selection in the
+    // part (which then stands in a row below it); null ends that (the bars
+    // move at the next update pass), and so does another part on the
+    // property toolbar.  A selection in the
     // graph's recorded sound keeps the sound buttons beside the graph's
     // settings so.
     void KeepMainToolBarFor(const CPart* part);

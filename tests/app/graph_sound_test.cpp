@@ -149,6 +149,7 @@ TEST_F(GraphSound, SelectingRecordedSoundPutsPlaySoundOnScreen)
     Design()->ResetRun(0);
     Design()->SetUpdateRate(Design()->RequestedUpdateRate());
     Run(200);
+    SaveForShots("graph_sound.zrn");
     frame->SwitchToolBar(479, 0, true);
     QAction* play = frame->Action(kPlaySound);
     ASSERT_NE(play, nullptr);

@@ -111,6 +111,7 @@ TEST_F(PropertyToolBarPlace, TheDesignKeepsItsPlaceOnScreen)
     ASSERT_TRUE(chosen && other);
     other->Offset(0, 160);
     m_view->UpdateView();
+    SaveForShots("two_resistors.zrn");
     const struct {
         bool belowMain;
         QSize window;
