@@ -201,6 +201,8 @@ bool CScope::EditAdvanced(CScopeToolbar& settings)
     return true;
 }
 
+CUnitChoices CScope::Units() const { return UnitsOf(m_pDesign); }
+
 void CScope::ResetTraceRange(bool invalidate)
 {
     m_bRescale = true;

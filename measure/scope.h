@@ -123,6 +123,7 @@ public:
     void Relayout() override;
     // The graph part's advanced options, with the design's probes.
     bool EditAdvanced(CScopeToolbar& settings) override;
+    CUnitChoices Units() const override;
     void RedrawAll();
     // Scale again, forget the reading, the sound selection and the played
     // range; repaint when asked.

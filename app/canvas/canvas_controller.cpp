@@ -204,7 +204,7 @@ void CCanvasController::RecalcScrollSizes(bool scroll)
     const int z = GetZoom();
     RecalcPageRect();
     CRect parts = m_design ? DesignExtent(*m_design) : CRect();
-    m_scrollRange = CSize(z * std::max(m_page.right, parts.right), z * std::max(m_page.bottom, parts.bottom));
+    m_scrollRange = CSize(z * std::max(m_page.right, parts.right), z * std::max(m_page.bottom, parts.bottom) + m_scrollReserve);
     m_host.SetScrollRange(m_scrollRange);
     if (!scroll || !m_design) return;
     // An empty design shows its page from the top-left corner (where parts
@@ -225,6 +225,24 @@ void CCanvasController::RecalcScrollSizes(bool scroll)
 }
 
 void CCanvasController::OnSize() { RecalcScrollSizes(false); }
+
+void CCanvasController::KeepPlaceOnScreen(int dy)
+{
+    // A page lower than the client area stands centred in it (whatever the
+    // bars did, it is shown whole, half the change higher or lower): no
+    // scrolling would bring it back, only a scroll bar that is not needed.
+    if (dy == 0 || m_page.Height() * GetZoom() < m_host.GetClientSize().cy) return;
+    const int want = std::max(0, m_host.GetScrollPos().y + dy);
+    // The reserve is what this position needs beyond the design's own
+    // extent: none once the position is back within it.
+    const int limit = m_scrollRange.cy - m_scrollReserve - m_host.GetClientSize().cy;
+    const int reserve = std::max(0, want - limit);
+    if (reserve != m_scrollReserve) {
+        m_scrollReserve = reserve;
+        RecalcScrollSizes(false);
+    }
+    m_host.ScrollTo(CPoint(m_host.GetScrollPos().x, want));
+}
 
 void CCanvasController::OnKey(CanvasKey key)
 {

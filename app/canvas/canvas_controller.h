@@ -85,6 +85,12 @@ public:
     CPoint ToLogical(CPoint client) const;
     CPoint ToClient(CPoint logical) const;
     void RecalcScrollSizes(bool scroll);
+    // The client area moved down on the screen by dy pixels (up for a
+    // negative dy) as bars above it came or went: the scroll position moves
+    // as far, so the design stays where it was on the screen.  Where that
+    // passes the end of the scroll range the range grows to allow it.  A
+    // page lower than the client area stays centred in it instead.
+    void KeepPlaceOnScreen(int dy);
     // Paints the update rectangle (client pixels) onto the draw view.
     void Paint(const CRect& update);
     void OnSize();
@@ -323,6 +329,9 @@ private:
 
     CRect m_page{0, 0, 1200, 800};
     CSize m_scrollRange;
+    // Room below the design that KeepPlaceOnScreen added to the scroll
+    // range (client pixels).
+    int m_scrollReserve = 0;
     int m_cursor = 0;
     CPoint m_toolbarDropPoint{8, 8};
     CPoint m_lastHover{-1000, -1000};

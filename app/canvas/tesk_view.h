@@ -70,6 +70,9 @@ public:
     // The main frame shows the sound toolbar (recorded sound was selected
     // in the graph).
     void ShowGraphToolBar();
+    // The canvas moved down on the screen by dy pixels (bars above it came
+    // or went): the design keeps its place on the screen.
+    void KeepPlaceOnScreen(int dy) { m_controller->KeepPlaceOnScreen(dy); }
 
     // CCommandTarget
     bool OnCommand(int id) override;

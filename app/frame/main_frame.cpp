@@ -23,11 +23,14 @@
 #include "platform/text1252.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -43,30 +46,6 @@ constexpr int kToolBarShown = 59392;
 constexpr int kControlToolBarBelow = 34182;
 constexpr int kFirstRecentFile = 57616;
 constexpr int kRecentFileCount = 4;
-
-// The property toolbar shows while it holds a part: in the main toolbar's
-// place (which hides), or, with Options/Control Toolbar Below Main Toolbar,
-// in a row of its own below it.  The options are read from the commands'
-// checks, which the update pass has just set.
-void PlaceToolBars(CMainFrame& frame)
-{
-    CControlToolBar* bar = frame.ControlBar();
-    if (!bar) return;
-    auto checked = [&frame](int id) {
-        QAction* a = frame.Action(id);
-        return a && a->isChecked();
-    };
-    const bool part = bar->Part() != nullptr;
-    const bool below = checked(kControlToolBarBelow);
-    QAction* toolbar = frame.Action(kToolBarShown);
-    const bool shown = !toolbar || !toolbar->isCheckable() || toolbar->isChecked();
-    if (frame.toolBarBreak(bar) != below) {
-        if (below) frame.insertToolBarBreak(bar);
-        else frame.removeToolBarBreak(bar);
-    }
-    frame.MainToolBar()->setVisible(shown && (!part || below));
-    bar->setVisible(part);
-}
 
 } // namespace
 
@@ -340,7 +319,58 @@ void CMainFrame::UpdateCommands()
         }
     }
     UpdateRatePane();
-    PlaceToolBars(*this);
+    PlaceToolBars();
+}
+
+void CMainFrame::KeepMainToolBarFor(const CPart* part)
+{
+    m_mainKeptFor = part;
+    // Ending the stay leaves the bars to the next update pass (a graph pane
+    // ends it as it closes, with its window going).
+    if (part) PlaceToolBars();
+}
+
+// The property toolbar shows while it holds a part: in the main toolbar's
+// place (which hides), or in a row of its own below it, with Options/Control
+// Toolbar Below Main Toolbar or while the part is one the main toolbar stays
+// for.  The options are read from the commands' checks, which the update
+// pass has just set.
+void CMainFrame::PlaceToolBars()
+{
+    CControlToolBar* bar = m_controlBar;
+    if (!bar) return;
+    auto checked = [this](int id) {
+        QAction* a = Action(id);
+        return a && a->isChecked();
+    };
+    const CPart* part = bar->Part();
+    // Another part (or none) on the property toolbar ends the stay.
+    if (part != m_mainKeptFor) m_mainKeptFor = nullptr;
+    const bool below = checked(kControlToolBarBelow) || (part && part == m_mainKeptFor);
+    QAction* toolbar = Action(kToolBarShown);
+    const bool shown = !toolbar || !toolbar->isCheckable() || toolbar->isChecked();
+    const bool mainShown = shown && (!part || below);
+    if (toolBarBreak(bar) == below && m_toolbar->isHidden() != mainShown && bar->isHidden() != bool(part)) return;
+    // The canvases of the design windows move when bars come or go above
+    // them: where each stood on the screen, to keep its design there.
+    std::vector<std::pair<QPointer<CTeskView>, int>> canvases;
+    if (isVisible())
+        for (QMdiSubWindow* w : m_mdi->subWindowList())
+            if (auto* window = qobject_cast<CTeskFrame*>(w); window && window->GetView())
+                canvases.emplace_back(window->GetView(), window->GetView()->viewport()->mapToGlobal(QPoint(0, 0)).y());
+    if (toolBarBreak(bar) != below) {
+        if (below) insertToolBarBreak(bar);
+        else removeToolBarBreak(bar);
+    }
+    m_toolbar->setVisible(mainShown);
+    bar->setVisible(part != nullptr);
+    if (canvases.empty()) return;
+    // The window is laid out at once (not at the next event loop pass), so
+    // that the canvases have their new places and sizes before they are
+    // drawn there.
+    layout()->activate();
+    for (const auto& [view, before] : canvases)
+        if (view) view->KeepPlaceOnScreen(view->viewport()->mapToGlobal(QPoint(0, 0)).y() - before);
 }
 
 bool CMainFrame::SwitchToolBar(int layout, unsigned flags, bool force)

@@ -18,6 +18,7 @@
 
 class CCircuit;
 class CControlToolBar;
+class CPart;
 class CFrameViewCommandHost;
 class CPropertyCommands;
 class CTeskApp;
@@ -83,6 +84,13 @@ public:
     // The property toolbar and the design commands (main_frame_view.cpp).
     CControlToolBar* ControlBar() const { return m_controlBar; }
     CViewCommands& ViewCommands() const { return *m_viewCommands; }
+    // The main toolbar stays shown while the property toolbar shows this
+    // part (which then stands in a row below it); null ends that (the bars
+    // move at the next update pass), and so does another part on the
+    // property toolbar.  A selection in the
+    // graph's recorded sound keeps the sound buttons beside the graph's
+    // settings so.
+    void KeepMainToolBarFor(const CPart* part);
 
     // CCommandTarget
     bool OnCommand(int id) override;
@@ -107,6 +115,7 @@ private:
     void InstallViewCommands();
     bool RouteViewCommand(int id);
     bool RouteViewUpdate(CCmdUI& ui);
+    void PlaceToolBars();
 
     CTeskApp* m_app;
     QMdiArea* m_mdi;
@@ -127,6 +136,7 @@ private:
     QPoint m_partPress;
     CHandlerMap m_handlers;
     CControlToolBar* m_controlBar = nullptr;
+    const CPart* m_mainKeptFor = nullptr;
     std::unique_ptr<CFrameViewCommandHost> m_viewHost;
     std::unique_ptr<CViewCommands> m_viewCommands;
     std::unique_ptr<CPropertyCommands> m_propertyCommands;

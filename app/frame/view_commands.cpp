@@ -471,6 +471,12 @@ bool CViewCommands::RunOther(int id, CCircuit* design)
             ApplyMeasurementUnits(data, units);
             design->m_wAngleUnit = static_cast<WORD>(units.angleUnit);
             design->m_wSpeedUnit = static_cast<WORD>(units.speedUnit);
+            // The shown values and units follow at once: the property
+            // toolbar's (a graph's Max and Min, a motor's speed) and the
+            // graph's traces and caption.
+            m_host.RefreshPropertyValues();
+            CSimulationHost* simulation = design->GetHost();
+            if (CSimulationGraph* graph = simulation ? simulation->GetGraph() : nullptr) graph->Invalidate();
         }
         m_host.Repaint();
         break;

@@ -83,8 +83,10 @@ CScopeWidget::~CScopeWidget()
     // The property toolbar must not keep the graph part of a closed pane.
     CTeskApp* app = CTeskApp::Get();
     CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
-    if (CControlToolBar* bar = frame ? frame->ControlBar() : nullptr; bar && bar->Part() == &m_scope.Settings())
+    if (CControlToolBar* bar = frame ? frame->ControlBar() : nullptr; bar && bar->Part() == &m_scope.Settings()) {
         bar->ShowPart(nullptr, nullptr);
+        frame->KeepMainToolBarFor(nullptr);
+    }
 }
 
 void CScopeWidget::ShowGraphPart()
@@ -105,8 +107,15 @@ void CScopeWidget::ShowGraphToolBar()
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* window = qobject_cast<CTeskFrame*>(w)) {
             if (CTeskView* view = window->GetView()) view->ShowGraphToolBar();
-            return;
+            break;
         }
+    // The press put the graph's settings on the property toolbar, in the
+    // main toolbar's place: the sound buttons that act on the selection
+    // show above them instead of hidden behind them.
+    CTeskApp* app = CTeskApp::Get();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    CControlToolBar* bar = frame ? frame->ControlBar() : nullptr;
+    if (bar && bar->Part() == &m_scope.Settings()) frame->KeepMainToolBarFor(&m_scope.Settings());
 }
 
 bool CScopeWidget::EditAdvanced(CAdvancedScopeForm& form)

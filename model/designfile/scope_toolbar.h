@@ -5,6 +5,7 @@
 // the graphs choose from lives here too.
 #pragma once
 
+#include "model/designfile/units.h"
 #include "model/parts/part.h"
 #include "model/text/number.h"
 
@@ -23,6 +24,10 @@ public:
         (void)settings;
         return false;
     }
+    // The units the design shows its values in (angles in degrees or
+    // radians, angular velocity in rpm or rad/s): the graph draws in them,
+    // and the unit beside Max and Min names them.
+    virtual CUnitChoices Units() const { return {}; }
 
 protected:
     ~CScopeView() = default;

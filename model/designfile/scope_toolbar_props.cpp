@@ -121,7 +121,8 @@ int CScopeToolbar::GetPropertyTexts(CControlItemList& items)
     shownMin.SetValue(g.minimum.value / PrefixFactor(code), code);
     items.SetItemText(IDC_GRAPH_MIN, shownMin.Format(), -1);
     items.SetItemText(IDC_GRAPH_PREFIX, PrefixText(g.maximum), -1);
-    const CString unit = GetQuantityUnitText(GetQuantityBit(static_cast<int>(editedGraph & 1)), nullptr);
+    const CUnitChoices units = owner ? owner->Units() : CUnitChoices();
+    const CString unit = GetQuantityUnitText(GetQuantityBit(static_cast<int>(editedGraph & 1)), &units);
     items.SetItemText(IDC_GRAPH_UNIT, unit.empty() ? CString(" ") : unit, -1);
     items.SetItemText(IDC_GRAPH_TIME, timePerDivision.Format(), -1);
     items.SetItemText(IDC_GRAPH_TIME_PREFIX, PrefixText(timePerDivision), -1);
