@@ -211,12 +211,14 @@ std::string MoviePlayerEngine::ResolveLink(const std::string& url) const
 void MoviePlayerEngine::GetURL(const std::string& url, const std::string& target, std::unique_ptr<StreamOwner> owner)
 {
     // A request for a window (no level or sprite owns it) is a link for the
-    // desktop, except a movie file for the window the movie plays in
-    // ("_self"; no target comes here as "_self"): the movie moves on to it,
-    // and it replaces the movie in level 0.
+    // desktop, except a movie file: the movie moves on to it, and it
+    // replaces the movie in level 0.  The player has one window, so the
+    // window named ("_self", "_blank", "_top", "_parent" or a name of the
+    // movie's own) does not matter: a lesson made of movies that open each
+    // other in a new window or the top frame goes on where it plays.
     if (!owner) {
         const std::string resolved = ResolveLink(url);
-        if (EqualNoCase(target, std::string("_self")) && IsLocalMovieFile(resolved)) {
+        if (IsLocalMovieFile(resolved)) {
             ServeLocalFile(*this, resolved, nullptr);
             return;
         }

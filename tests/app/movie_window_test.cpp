@@ -1,7 +1,8 @@
 // The movie part's player window in the real main window: a still movie
 // costs no timer and no paints, an animating one is painted once per
 // changed frame and only where it changed; links with a window target go
-// to the desktop (or are refused); the cursor is an I-beam over a field;
+// to the desktop (or are refused), but a movie file for any window plays
+// in the part; the cursor is an I-beam over a field;
 // "fullscreen" fills the design view.
 #include "app/canvas/tesk_view.h"
 #include "app/dialogs/hyperlink.h"
@@ -254,19 +255,26 @@ TEST_F(MovieWindow, ALinkWithAWindowTargetGoesToTheDesktopAndTheMovieStays)
     EXPECT_TRUE(PumpUntil([&] { return (m_window->grab().toImage().pixel(50, 50) & 0xFFFFFF) == 0x0000FFu; }, 10000));
 }
 
-// A movie that moves on to the next movie file in its own window plays it
-// in its part, in place of itself; nothing goes to the desktop.
+// A movie that moves on to the next movie file plays it in its part, in
+// place of itself, whatever window it names (its own, a new one, the top
+// or parent frame, one by name); nothing goes to the desktop.
 TEST_F(MovieWindow, AMovieThatMovesOnToTheNextFilePlaysItInItsPart)
 {
     Write("next.swf", StillMovie());
-    ActionWriter a;
-    a.GetURL("next.swf", "_self");
-    OpenWithMovie(ButtonAndFieldMovie(a));
-    Click(QPoint(50, 50));
-    EXPECT_TRUE(m_opened.empty());
-    EXPECT_EQ(QString::fromLocal8Bit(m_player->Root()->url.c_str()), Temp("next.swf"));
-    // The next movie's red square where the button was.
-    ASSERT_TRUE(PumpUntil([this] { return (m_window->grab().toImage().pixel(25, 25) & 0xFFFFFF) == 0xFF0000u; }, 5000));
+    for (const char* target : {"_self", "_blank", "_top", "_parent", "lesson"}) {
+        SCOPED_TRACE(target);
+        ActionWriter a;
+        a.GetURL("next.swf", target);
+        OpenWithMovie(ButtonAndFieldMovie(a));
+        // The pointer comes onto the button from outside it, as a hand does.
+        QTest::mouseMove(m_window, QPoint(150, 50));
+        Click(QPoint(50, 50));
+        EXPECT_TRUE(m_opened.empty());
+        EXPECT_EQ(m_player->Root()->url, Temp("next.swf").toLocal8Bit().toStdString());
+        // The next movie's red square where the button was.
+        EXPECT_TRUE(
+            PumpUntil([this] { return (m_window->grab().toImage().pixel(25, 25) & 0xFFFFFF) == 0xFF0000u; }, 5000));
+    }
 }
 
 // While another window has the user (a dialog over the program), the

@@ -12,6 +12,7 @@
 #include "app/document/tesk_doc.h"
 #include "app/frame/toolbar_layouts.h"
 #include "app/frame/view_commands.h"
+#include "flowchart/chip.h"
 #include "model/circuit/circuit.h"
 #include "model/display/display.h"
 #include "model/parts/catalogue.h"
@@ -510,6 +511,90 @@ TEST_F(ShellMenus, ClosingAMaximisedDesignKeepsTheNextMaximised)
             EXPECT_TRUE(w->isMaximized());
         }
     }
+}
+
+namespace {
+
+// Every command of a menu as the guide names it: "Publish/Locked
+// Constraints" for "&Publish/Locked &Constraints...".
+void MenuPaths(QMenu* menu, const QString& path, QStringList& out)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        QString text = a->text().remove(QLatin1Char('&'));
+        if (text.endsWith(QLatin1String("..."))) text.chop(3);
+        const QString name = path.isEmpty() ? text : path + QLatin1Char('/') + text;
+        if (a->menu()) MenuPaths(a->menu(), name, out);
+        else out << name;
+    }
+}
+
+} // namespace
+
+// The guide, opened from the Help menu, tells a teacher what a lesson
+// needs in the program's own words: how a flowchart is started (its start's
+// run button; the chip's caption only names it), how an answer box takes a
+// pupil's typing after Lock File, where a plain LDR takes its light from and
+// that the LDR with Lamp has a slider, and which way a drawn wire leaves a
+// lead.  Every menu command it names in bold is one of the menus'.
+TEST_F(ShellMenus, TheGuideTellsATeacherWhatALessonNeeds)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    frame->show();
+    frame->UpdateCommands();
+    QMenu* helpMenu = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == QLatin1String("&Help")) helpMenu = a->menu();
+    ASSERT_NE(helpMenu, nullptr);
+    QAction* contents = nullptr;
+    for (QAction* a : helpMenu->actions())
+        if (a->text() == QLatin1String("&Contents")) contents = a;
+    ASSERT_NE(contents, nullptr);
+    contents->trigger();
+    QCoreApplication::processEvents();
+    CHelpWindow* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<CHelpWindow*>(w); h && h->isVisible()) help = h;
+    ASSERT_NE(help, nullptr);
+    const QString text = help->Browser()->toPlainText();
+    auto program = [](unsigned id) { return FromWindows1252(LoadResString(id)); };
+    // The add command's text after its line break is the part's name.
+    auto partName = [&](unsigned id) { return program(id).section(QLatin1Char('\n'), 1); };
+    const QString explanations[] = {
+        // A flowchart waits for its run button, which the chip's caption
+        // does not press.
+        QStringLiteral("A flowchart does not start by itself"),
+        QStringLiteral("press the one with the green triangle (\"%1\") to run it").arg(program(24532)),
+        QStringLiteral("such as \"Running Flowchart 1\", only names the flowchart it runs"),
+        // An answer box a pupil can type in after Lock File.
+        QStringLiteral("choose Publish/Locked Constraints and tick \"%1\" before you lock the file").arg(program(38144)),
+        // The light of the LDRs.
+        QStringLiteral("A plain %1 takes its light from a lamp placed against its left side").arg(partName(32803)),
+        QStringLiteral("(a %1 or a %2,").arg(partName(32773), partName(33800)),
+        QStringLiteral("The %1 brings its own lamp, with a slider that sets how bright it is").arg(partName(32947)),
+        // A drawn wire's first leg.
+        QStringLiteral("A wire leaves a lead the way the lead points"),
+        QStringLiteral("a wire to a point behind the part, which would run back through the part, is drawn in two "
+                       "strokes"),
+    };
+    for (const QString& e : explanations) EXPECT_TRUE(text.contains(e)) << e.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("The flowchart runs with the design")));
+    // The caption the chip really shows.
+    EXPECT_EQ(std::string(CChip().m_strCaption.c_str()), "Running Flowchart 1");
+    // Every bold menu command of the guide is on the menus.
+    QStringList paths;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->menu()) MenuPaths(a->menu(), a->text().remove(QLatin1Char('&')), paths);
+    int named = 0;
+    for (QTextBlock b = help->Browser()->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().fontWeight() < QFont::Bold || !f.text().contains(QLatin1Char('/'))) continue;
+            ++named;
+            EXPECT_TRUE(paths.contains(f.text())) << f.text().toStdString();
+        }
+    EXPECT_GE(named, 20);
+    help->close();
 }
 
 TEST_F(ShellMenus, F1OpensTheGuideInAHelpWindowOfTheProgram)

@@ -217,10 +217,11 @@ TEST(MovieHost, ARequestForAWindowIsALinkAndNeverLoadsIntoALevel)
     EXPECT_EQ(e.links[2], f.Path("page.html"));
 }
 
-// A movie that moves on to the next movie file for its own window (by
-// name with "_self", or with no target) loads it into level 0 in place of
-// itself; a file that is no movie, or none at all, is still a link.
-TEST(MovieHost, AMovieFileForItsOwnWindowReplacesTheMovieInLevel0)
+// A movie that moves on to the next movie file loads it into level 0 in
+// place of itself, whatever window it names: its own ("_self", or no
+// target), a new one, the top or parent frame, or a window by name.  A
+// file that is no movie, or none at all, is still a link.
+TEST(MovieHost, AMovieFileForAnyWindowReplacesTheMovieInLevel0)
 {
     const struct {
         const char* name;
@@ -230,8 +231,12 @@ TEST(MovieHost, AMovieFileForItsOwnWindowReplacesTheMovieInLevel0)
         {"named _self", [](ActionWriter& a) { a.GetURL("next.swf", "_self"); }, true},
         {"no target", [](ActionWriter& a) { a.Push("next.swf").Push("").GetURL2(0); }, true},
         {"_SELF", [](ActionWriter& a) { a.GetURL("next.swf", "_SELF"); }, true},
-        {"another window", [](ActionWriter& a) { a.GetURL("next.swf", "_blank"); }, false},
+        {"_blank", [](ActionWriter& a) { a.GetURL("next.swf", "_blank"); }, true},
+        {"_top", [](ActionWriter& a) { a.GetURL("next.swf", "_top"); }, true},
+        {"_parent", [](ActionWriter& a) { a.GetURL("next.swf", "_parent"); }, true},
+        {"a named window", [](ActionWriter& a) { a.Push("next.swf").Push("lesson").GetURL2(0); }, true},
         {"a page", [](ActionWriter& a) { a.GetURL("page.swf", "_self"); }, false},
+        {"a page for a new window", [](ActionWriter& a) { a.GetURL("page.swf", "_blank"); }, false},
         {"missing", [](ActionWriter& a) { a.GetURL("gone.swf", "_self"); }, false},
     };
     for (const auto& r : rows) {
