@@ -17,6 +17,12 @@ void CClock::CreateChildren()
     if (m_terminals.empty()) CreateTerminals(0);
 }
 
+void CClock::OnSimulationReset()
+{
+    CComponent::OnSimulationReset();
+    m_wCounter = 0;
+}
+
 void CClock::Stamp(CMatrix* matrix)
 {
     CCircuit* design = GetDesign();

@@ -125,6 +125,14 @@ void CForce::ResetSimulation()
     m_limit.SetKnee(kLimitKnee);
 }
 
+void CForce::ResetState()
+{
+    m_limit = CDiodeModel();
+    m_limit.SetKnee(kLimitKnee);
+    for (CTerminal* t : m_terminals)
+        if (auto* m = dynamic_cast<CMechTerm*>(t)) m->Rebase();
+}
+
 int CForce::Draw(DWORD flags)
 {
     if (!CDisplay::GetCurrentDC()) return 0;

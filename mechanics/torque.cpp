@@ -109,6 +109,14 @@ void CTorque::ResetSimulation()
     m_limit.SetKnee(kLimitKnee);
 }
 
+void CTorque::ResetState()
+{
+    m_limit = CDiodeModel();
+    m_limit.SetKnee(kLimitKnee);
+    for (CTerminal* t : m_terminals)
+        if (auto* m = dynamic_cast<CMechTerm*>(t)) m->Rebase();
+}
+
 int CTorque::Draw(DWORD flags)
 {
     if (!CDisplay::GetCurrentDC()) return 0;

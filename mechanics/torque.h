@@ -29,6 +29,14 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
     void ResetSimulation() override;
+    // A reset of the run (a stop for an edit) starts the travel limit again,
+    // free at node value 0, as a part read from its file starts it, and
+    // re-bases the terminal's position with the other parts' models.  A
+    // free end that rested against the limit 1e12 rad out kept it engaged
+    // through the reset: joined to an inertia at rest, the end read the
+    // 1e12 rad as one step, and the live design's next pass took other
+    // re-solves than its reload's.
+    void ResetState() override;
     int GetKindCode() override { return 5; }
 
     int GetDirection() const { return m_wDirection; }

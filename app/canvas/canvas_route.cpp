@@ -129,8 +129,17 @@ void CCanvasController::FinishRoute()
     if (route->Finish() > 0) {
         // New flowchart wires change what its elements lead to: the design
         // is stopped for the edit with the wiring flag up, and the reset
-        // checks the flowcharts again.
-        if (route->GetKind() == WIRE_SHORT_STUB) StopForFlowWiring();
+        // checks the flowcharts again.  Any other wire stops it for the
+        // edit as a move or an add does, and the stop re-bases every
+        // mechanism's motion: the shafts and sliders the wire joins count
+        // their travel from one place again.  Left counting from the last
+        // reset, a motor's shaft that had turned 1,500 rad joined a rack's
+        // that had not, and the next pass read the difference as one step:
+        // 30,000 rad/s, 50 A, burnt out.
+        if (route->GetKind() == WIRE_SHORT_STUB)
+            StopForFlowWiring();
+        else
+            m_design->OnSimulationStopped();
         m_design->ResetRun(1);
     } else if (clicked) {
         // A click on a wire selects it (Delete then deletes it).

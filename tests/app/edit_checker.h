@@ -15,7 +15,9 @@
 //     after the compared passes, and the reload saved, each reopened and
 //     saved again, give the same bytes.
 // Each move and turn is also checked against what the pupil meant
-// (CIntentCheck): it keeps the nets, but where a pin is dropped.  Whatever a
+// (CIntentCheck): it keeps the nets, but where a pin is dropped.  After
+// every operation the ends of each mechanical joint stand at one place
+// (CEditDriver::JointFault), so that no join gives a mechanism a jump.  Whatever a
 // reload says, a pause never shortens the recording
 // (CEditDriver::RecordingFault).
 // The operations come from bytes (a seeded generator in the test suite, the
@@ -35,6 +37,7 @@
 #include "model/parts/catalogue.h"
 #include "model/parts/parttree.h"
 #include "model/text/value.h"
+#include "mechanics/mech_term.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -387,6 +390,35 @@ inline std::string CompareNodes(CCircuit* live, CCircuit* copy)
             return "terminal " + std::to_string(i) + " of " + Where(a[i]) + " is on node " + std::to_string(na) +
                    " live and " + std::to_string(nb) + " reloaded, which do not pair";
     }
+    return "";
+}
+
+// A joint of shafts or of sliders is one shaft or one slider: its ends
+// stand at one angle or one place.  Every mechanism counts its travel from
+// the last reset of the run, in its models (inertia, friction, stops,
+// springs) and in its terminals' positions alike, and the next pass takes
+// each end's step from there: velocity = (node value - position) x rate,
+// the models' momentum and braking from their own displacement.  Ends of
+// one net that count from different places are read as a jump of the whole
+// difference in one step, kinetic energy that no force gave it (a motor
+// whose shaft had turned 1,500 rad, joined to a rack at 0, read 30,000
+// rad/s at 20 passes a second, drew 50 A and burnt out).  The first two
+// mechanical pins of one net that stand apart, or "".
+inline std::string MechanicalJointApart(CCircuit* d)
+{
+    const CNets nets = NetsOf(d);
+    std::map<int, std::pair<CComponent*, const CMechTerm*>> first;
+    for (CComponent* c : Components(d))
+        for (int i = 0; i < c->GetTerminalCount(); ++i) {
+            const auto* t = dynamic_cast<const CMechTerm*>(c->GetTerminal(i));
+            if (!t) continue;
+            const auto [at, added] = first.emplace(nets.NetOf(t), std::make_pair(c, t));
+            if (added) continue;
+            const double a = at->second.second->GetPosition(), b = t->GetPosition();
+            if (!(std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)})))
+                return "joined mechanical ends stand apart: " + Where(at->second.first) + " at " + Num(a) + ", " +
+                       Where(c) + " at " + Num(b);
+        }
     return "";
 }
 
@@ -778,6 +810,16 @@ private:
             m_check.reset();
             if (!why.empty() && m_intent.empty()) m_intent = "intent: " + why + ", at: " + m_last;
         }
+        NoteJointApart();
+    }
+
+    // The first operation after which a mechanical joint's ends stood apart
+    // (MechanicalJointApart).
+    void NoteJointApart()
+    {
+        if (!m_jointFault.empty() || !Design()) return;
+        const std::string why = MechanicalJointApart(Design());
+        if (!why.empty()) m_jointFault = why + ", after: " + m_last;
     }
 
     // A pause (Measure/Pause, twice) and the pause a dialog holds while it
@@ -806,6 +848,9 @@ public:
     // The first pause that lost recorded samples, with the operations that
     // led to it; empty when none did.
     const std::string& RecordingFault() const { return m_recordingFault; }
+    // The first mechanical joint whose ends stood apart, with the operation
+    // after which they did; empty when none did.
+    const std::string& JointFault() const { return m_jointFault; }
 
 private:
     CTeskApp& m_app;
@@ -816,13 +861,16 @@ private:
     std::string m_intent;
     std::string m_last;
     std::string m_recordingFault;
+    std::string m_jointFault;
 };
 
 // What a sequence left: the first move or turn against the pupil's intent,
-// else the comparison of the design with its reload ("" when all holds).
+// then the first mechanical joint whose ends stood apart, else the
+// comparison of the design with its reload ("" when all holds).
 inline std::string CheckSequence(const CEditDriver& driver)
 {
     if (!driver.Intent().empty()) return driver.Intent();
+    if (!driver.JointFault().empty()) return driver.JointFault();
     const std::string why = driver.Design() ? CheckDesign(driver.Design()) : std::string("no design");
     return why.empty() ? driver.RecordingFault() : why;
 }
