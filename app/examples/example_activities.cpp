@@ -66,6 +66,9 @@ public:
     CTextLabel* Text(int x, int y, const char* text, int width = 360)
     {
         auto* label = new CTextLabel(m_design.get(), CPoint(x, y), nullptr);
+        // Its resize frame, as a label added from the toolbar has: a
+        // teacher who unlocks the page sizes the label by its handles.
+        label->CreateChildren();
         label->SetRect(CRect(x, y, x + width, y + 22));
         label->rtf.SetText(text);
         label->SetText(label->rtf.text.c_str());

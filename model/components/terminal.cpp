@@ -246,7 +246,7 @@ int CTerminal::SetOrientation(int newCode, int oldCode, int flag, const CPoint* 
 
 void CTerminal::TraceConnectedValues(double* value, double* current, CWire* from, CWire* before, int depth)
 {
-    double i = (m_nOrientation == 2 || m_nOrientation == 1) ? -m_dCurrent : m_dCurrent;
+    const double i = CurrentTowardsB();
     if (!from) {
         *value = m_dVoltage;
         *current = i;

@@ -40,6 +40,14 @@ public:
     void Drop(CPartTree* design) override;
     int SetOrientation(int newCode, int oldCode, int flag, const CPoint* anchor) override;
     void TraceConnectedValues(double* value, double* current, CWire* from, CWire* before, int depth = 0) override;
+    // The current through the stub is the current the owner takes in at
+    // this pin, read back after the pass, counted from end A to end B: a
+    // pin on the owner's right or bottom side has its outer end at B, so
+    // what flows into the owner flows from B to A there.
+    double CurrentTowardsB() const override
+    {
+        return (m_nOrientation == 1 || m_nOrientation == 2) ? -m_dCurrent : m_dCurrent;
+    }
 
     // CSolverTerminal.
     uint16_t GetNode() const override { return m_wNode; }

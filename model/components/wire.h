@@ -81,7 +81,8 @@ public:
     virtual void TraceConnectedValues(double* value, double* current, CWire* from, CWire* before, int depth = 0);
     // The current along this wire from end A to end B (electric kinds): the
     // sum of the currents into the components whose pins lie on its B side.
-    double CurrentTowardsB() const;
+    // The hover bubble and a probe on the wire show it.
+    virtual double CurrentTowardsB() const;
     // The design that holds this wire's net, found through a pin it reaches
     // (none for a net without pins).
     CCircuit* FindDesign() const;

@@ -332,6 +332,9 @@ int CPartResize::Draw(DWORD)
     if (!m_framed || !m_framed->IsSelected() || SharedPressState().dragImage) return 0;
     CResizeHost& host = CResizeHost::Current();
     if (!host.CanSelect(Design(), m_framed)) return 0;
+    // A text label draws no frame in a locked design: a pupil who clicks
+    // the answer box to type would take the handles for something to work.
+    if (m_framed->HasText() && Design() && Design()->IsLocked()) return 0;
     m_lastRect = m_rect;
     CDisplay::DrawFrame(m_rect.TopLeft(), m_rect.BottomRight(), kBlack, m_framed->IsWindowShown() ? 3 : 2,
                         m_handleSize);

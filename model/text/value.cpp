@@ -169,10 +169,12 @@ void CValue::PlaceLabel(int sideAsked, CPart* part, const CPoint* offset)
 void CValue::SetText(const char* text)
 {
     CTextEditState& ed = SharedTextEditor();
-    // The box being typed into shows the number held; typed text that
-    // already reads as it ("4." on the way to "4.7") stays as typed, or no
-    // decimal point could be typed.
-    if (ed.part == this && ed.doc && !number.ReadsAs(ToWindows1252(ed.doc->toPlainText()).c_str()))
+    // The box being typed into shows the number held when something else
+    // changed it (a step on the property toolbar); typed text that already
+    // reads as it ("4." on the way to "4.7") stays as typed, or no decimal
+    // point could be typed.  What the box itself was just given stays too.
+    if (ed.part == this && ed.doc && !m_takingTypedText &&
+        !number.ReadsAs(ToWindows1252(ed.doc->toPlainText()).c_str()))
         ed.doc->setPlainText(FromWindows1252(GetNumberText()));
     rtf.SetText(text ? text : "");
 }
@@ -199,5 +201,13 @@ int CValue::ApplyEditedText()
     CTextEditState& ed = SharedTextEditor();
     if (ed.part != this || !ed.doc) return 0;
     rtf.text = ToWindows1252(ed.doc->toPlainText());
-    return number.SetFromText(rtf.text, this);
+    // Each key is taken at once, and a number on its way may lie below the
+    // least value ("0" of "0.47" in k is clamped to 0.05k for the moment).
+    // The box keeps the text as typed: written back as the clamped number
+    // ("0.05"), the next key would go on from that, and "0.47" would end
+    // as "0.05.47", read as 0.05.
+    m_takingTypedText = true;
+    const int result = number.SetFromText(rtf.text, this);
+    m_takingTypedText = false;
+    return result;
 }

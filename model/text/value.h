@@ -68,6 +68,8 @@ public:
 
 private:
     bool m_editingNumber = false;
+    // Set while the editor's own text is being taken (ApplyEditedText).
+    bool m_takingTypedText = false;
 };
 
 // The block that holds the number alone while a value is edited.

@@ -515,6 +515,60 @@ inline std::vector<std::pair<int, int>> DotPoints(CCircuit* d)
     return dots;
 }
 
+// The current a pin shows (its bubble, a probe on it) is the current its part
+// takes in there.  The pin shows the current along its stub, positive to the
+// right or down on the screen; the stub runs from its outer end to the pin
+// point on the part, so where that way is left or up the current into the
+// part is the shown one negated.  A part of two electric pins shows its own
+// current (its bubble, a probe on the part) as the current into its first
+// pin, so there the two agree; and as the part keeps its charge, what goes
+// in at one pin comes out at the other:
+//     into pin 0 = I,   into pin 1 = -I.
+// A cell, a capacitor and a generator hold their second pin to earth
+// through 5e-10 S (so that a node they float still has a voltage): a path
+// to earth of up to 1 nS at the larger pin voltage is allowed for.  Asked
+// after the compared passes, of a design with an earth (a floating
+// network's currents are whatever its elimination makes of them).
+inline std::string CheckPinCurrents(CCircuit* d)
+{
+    if (!d->GetReferencePart()) return "";
+    auto electric = [](CTerminal* t) {
+        return t && (t->GetProbeQuantities(t->GetOuterEnd().x, t->GetOuterEnd().y) & 2);
+    };
+    auto into = [](CTerminal* t) {
+        const CPoint in = t->GetPinPoint() - t->GetOuterEnd();
+        const double shown = t->GetQuantity(t->GetOuterEnd().x, t->GetOuterEnd().y, 2);
+        return in.x > 0 || in.y > 0 ? shown : -shown;
+    };
+    auto near = [](double a, double b, double allowed) {
+        return std::fabs(a - b) <= allowed || (std::isnan(a) && std::isnan(b));
+    };
+    auto relative = [](double a, double b) { return 1e-12 + 1e-9 * std::max(std::fabs(a), std::fabs(b)); };
+    for (CComponent* c : Components(d)) {
+        if (c->IsBroken()) continue;
+        for (int k = 0; k < c->GetTerminalCount(); ++k) {
+            CTerminal* t = c->GetTerminal(k);
+            if (electric(t) && !near(into(t), t->GetCurrent(), relative(into(t), t->GetCurrent())))
+                return "pin " + std::to_string(k) + " of " + Where(c) + " shows " + Num(into(t)) +
+                       " A into its part, which takes in " + Num(t->GetCurrent()) + " A there";
+        }
+        if (c->GetTerminalCount() != 2 || !electric(c->GetTerminal(0)) || !electric(c->GetTerminal(1))) continue;
+        const CPoint at = c->GetRect().CenterPoint();
+        if (!(c->GetProbeQuantities(at.x, at.y) & 2)) continue;
+        const double own = c->GetQuantity(at.x, at.y, 2);
+        const double in0 = into(c->GetTerminal(0)), in1 = into(c->GetTerminal(1));
+        if (!near(in0, own, relative(in0, own)))
+            return "pin 0 of " + Where(c) + " shows " + Num(in0) + " A into its part, whose own current is " +
+                   Num(own) + " A";
+        const double earth = 1e-9 * std::max(std::fabs(c->GetTerminal(0)->GetVoltage()),
+                                              std::fabs(c->GetTerminal(1)->GetVoltage()));
+        if (!near(in1, -own, 1e-9 + 1e-6 * std::fabs(own) + earth))
+            return "pin 1 of " + Where(c) + " shows " + Num(in1) + " A into its part, whose own current is " +
+                   Num(own) + " A into pin 0";
+    }
+    return "";
+}
+
 // The whole comparison of a live design with its reload.
 inline std::string CheckDesign(CCircuit* live)
 {
@@ -545,6 +599,8 @@ inline std::string CheckDesign(CCircuit* live)
     if (!nodes.empty()) return nodes;
     const std::string runs = CompareRuns(live, copy.get(), kComparePasses);
     if (!runs.empty()) return runs;
+    const std::string pins = CheckPinCurrents(live);
+    if (!pins.empty()) return "live: " + pins;
     // Saved live in the middle of a run (meters ranged, lamps lit), then
     // reopened and saved: the same bytes.
     bytes = CheckSavedBytes(live);
