@@ -21,6 +21,7 @@
 
 #include <QClipboard>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include <cmath>
 #include <cstdlib>
@@ -121,6 +122,13 @@ protected:
         m_amps = m_volts / (ValueOf(m_r1) + ValueOf(m_r2));
         m_middle = m_volts * ValueOf(m_r2) / (ValueOf(m_r1) + ValueOf(m_r2));
         ASSERT_GT(m_amps, 0.0);
+        // With WB_SHOTS_DIR set, the circuit is saved, running, to drop a
+        // probe on in the program itself.
+        if (std::getenv("WB_SHOTS_DIR")) {
+            Design()->SetOptionBits(OPT_SIMULATE, true);
+            SaveForShots("probe_circuit.zrn");
+            Design()->SetOptionBits(OPT_SIMULATE, false);
+        }
     }
     // The logical point of a spot: the middle of the wire between the
     // resistors; the first resistor's upper pin (its outer end, where the
@@ -264,6 +272,16 @@ TEST_F(ProbeDrop, DroppedOnNothingItSaysSo)
     // The status bar says so at once, and still after the pointer has
     // rested and the bubble has come up.
     EXPECT_EQ(ToWindows1252(Status()), status);
+    // The pointer passes over the part toolbar's probe button, whose tip
+    // the status bar shows, and comes back: the message returns.
+    QWidget* button = PartButton(kProbeLayout, kAddProbe);
+    ASSERT_NE(button, nullptr);
+    QStatusTipEvent tip(button->statusTip());
+    QCoreApplication::sendEvent(button, &tip);
+    ASSERT_NE(ToWindows1252(Status()), status);
+    QStatusTipEvent gone{QString()};
+    QCoreApplication::sendEvent(button, &gone);
+    EXPECT_EQ(ToWindows1252(Status()), status) << "after a button's tip";
     QLabel* bubble = HoverAt(probe->GetRect().CenterPoint());
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(ToWindows1252(bubble->text()), shortForm);
