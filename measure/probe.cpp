@@ -15,7 +15,7 @@ WB_IMPLEMENT_SERIAL(CProbe, "CPart", 2)
 
 namespace {
 
-// "This probe is not on a wire, a pin or a part ...\nOn nothing: ..."
+// "This probe is not on a wire, a pin or a part, ...\nOn no wire or part: ..."
 constexpr int kStrOnNothing = 62261;
 
 // A reference read back from the archive, or null when it names another kind.

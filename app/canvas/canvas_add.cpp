@@ -77,8 +77,9 @@ bool CCanvasController::AddPart(CPart* part, int propertyCommand, bool alternate
         // The new part starts with its top-left corner at the start point,
         // under the pointer that carries it.  A probe starts with its tip
         // there (the middle of its picture, which touches what it probes),
-        // on the grid point the drag carries the parts by: the tip then
-        // stands on the grid point nearest the pointer, where wires run.
+        // on the grid point the drag carries the parts by: carried, the tip
+        // stands on the grid point nearest the pointer, and dropped, on the
+        // pointer itself (CProbe::OnRelease).
         const CRect r = part->GetRect();
         CPoint carried = r.TopLeft();
         if (auto* probe = dynamic_cast<CProbe*>(part)) {

@@ -100,9 +100,6 @@ void CCanvasController::BeginRoute(CPoint p, CWire* from)
 
 void CCanvasController::MoveRoute(CPoint p)
 {
-    // A route that would run along another wire or through a pin it cannot
-    // join makes nothing on release: the pointer and the status bar say so
-    // while it is dragged (the pointer back on its start is no refusal).
     // A route pressed on a wire leaves it in line with the end it is drawn
     // to, as a route drawn the other way meets the wire.
     CPoint end = RoutePoint(p);
@@ -112,6 +109,9 @@ void CCanvasController::MoveRoute(CPoint p)
     }
     const CPoint start = m_route->GetStart();
     end = RoutePoint(p, &start);
+    // A route that would run along another wire or through a pin it cannot
+    // join makes nothing on release: the pointer and the status bar say so
+    // while it is dragged (the pointer back on its start is no refusal).
     const bool refused = !m_route->MoveTo(end) && m_route->GetEnd() != m_route->GetStart();
     if (refused != m_routeRefused) {
         m_routeRefused = refused;

@@ -103,9 +103,11 @@ struct DropCase {
 class ProbeDrop : public CanvasWindowTest {
 protected:
     // The pupil's circuit, from the part toolbar and wired by dragging: a
-    // supply rail, two resistors in series and an earth.  The resistors'
-    // pins stand off the grid (4 pixels either side of their middle), and
-    // so do the wires drawn to them.
+    // supply rail, two resistors in series and an earth (as built, 9 V and
+    // two 10 kOhm: the rail's node at 9 V, 4.5 V between the resistors,
+    // 0.45 mA round the loop, by V R2 / (R1 + R2) and V / (R1 + R2)).  The
+    // resistors' pins stand off the grid (4 pixels either side of their
+    // middle), and so do the wires drawn to them.
     void BuildCircuit()
     {
         // The design stands still until the test runs its passes itself.
@@ -132,8 +134,8 @@ protected:
     }
     // The logical point of a spot: the middle of the wire between the
     // resistors; the first resistor's upper pin (its outer end, where the
-    // rail's wire joins it); a junction made by drawing a branch to the
-    // right from the rail's wire.
+    // rail's wire joins it); a junction made by drawing a branch up from
+    // the middle of the rail's wire.
     CPoint PointOf(Spot spot)
     {
         const CPoint between1 = End(m_r1, 1), between2 = End(m_r2, 0);
