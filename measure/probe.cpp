@@ -5,13 +5,18 @@
 #include "model/designfile/units.h"
 #include "model/parts/part_records.h"
 #include "model/text/number.h"
+#include "platform/strings.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 WB_IMPLEMENT_SERIAL(CProbe, "CPart", 2)
 
 namespace {
+
+// "This probe is not on a wire, a pin or a part, ...\nOn no wire or part: ..."
+constexpr int kStrOnNothing = 62261;
 
 // A reference read back from the archive, or null when it names another kind.
 template <class T>
@@ -210,7 +215,7 @@ void CProbe::DropDeadLinks(const std::unordered_set<const CObject*>& gone)
 CPart* CProbe::FindProbedPart(bool place)
 {
     if (!m_pDesign) return nullptr;
-    CPart* hit = m_pDesign->FindPartAt(m_rect.CenterPoint(), 1, 1, 2);
+    CPart* hit = m_pDesign->FindPartAt(GetTip(), 1, 1, 2);
     if (hit && hit->DefersToParent()) {
         for (CPart* g = m_pDesign->GetFirstChild(); g; g = g->GetNextSibling())
             if (CPart* parent = CPart::FindParentOf(g->GetFirstChild(), hit)) {
@@ -229,6 +234,10 @@ CPart* CProbe::FindProbedPart(bool place)
         return true;
     };
     if (standRound(hit)) return hit;
+    // On a wire or a pin its tip stays where it touches: pins need not lie
+    // on the grid, nor do the wires drawn to them, and a snap to the grid
+    // would take it off them.
+    if (hit && hit->IsWire()) return hit;
     if (IsDragIdle()) {
         // A free probe stands one pixel below and right of a grid point.
         // One that already does stays: snapping its corner itself would
@@ -255,6 +264,37 @@ CPart* CProbe::FindProbedPart(bool place)
     return hit;
 }
 
+bool CProbe::ComeOntoNearbyWire()
+{
+    const int reach = m_pDesign->GetGridStep() / 2;
+    if (reach <= 0) return false;
+    const CPoint tip = GetTip();
+    std::vector<CWire*> all;
+    m_pDesign->CollectConnections(all);
+    // The nearest point (in the larger of the two distances) of a straight
+    // wire or pin stub, whose rectangle runs one past its far end.
+    int nearest = reach + 1;
+    CPoint onto = tip;
+    for (CWire* w : all) {
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        if (a.x != b.x && a.y != b.y) continue;
+        const CRect r = w->GetRect();
+        if (r.IsRectEmpty()) continue;
+        const CPoint p(std::clamp(tip.x, r.left, r.right - 1), std::clamp(tip.y, r.top, r.bottom - 1));
+        const int d = std::max(std::abs(p.x - tip.x), std::abs(p.y - tip.y));
+        if (d < nearest && w->CanProbeAt(p.x, p.y)) {
+            nearest = d;
+            onto = p;
+        }
+    }
+    if (nearest > reach) return false;
+    const CRect moved(m_rect.left + onto.x - tip.x, m_rect.top + onto.y - tip.y, m_rect.right + onto.x - tip.x,
+                      m_rect.bottom + onto.y - tip.y);
+    if (!RectFitsInWords(moved)) return false;
+    m_rect = moved;
+    return true;
+}
+
 void CProbe::ConnectToPart()
 {
     CPart* part = FindProbedPart(true);
@@ -265,8 +305,8 @@ void CProbe::ConnectToPart()
         return;
     }
     m_pPart = part;
-    const CPoint tip = GetTip();
-    const DWORD mask = part->GetProbeQuantities(tip.x, tip.y);
+    const CPoint at = GetQuantityPoint();
+    const DWORD mask = part->GetProbeQuantities(at.x, at.y);
     if (mask != m_dwMask) {
         const int count = TraceCountOf(mask);
         if (count != m_wTraceCount) AllocateTraces(count);
@@ -321,13 +361,13 @@ void CProbe::RecordSample(int position)
         m_samples[static_cast<size_t>(slot)] = 0.0;
         return;
     }
-    const CPoint tip = GetTip();
+    const CPoint at = GetQuantityPoint();
     CPart* part = LiveProbedPart();
     int k = 0;
     for (int b = 0; b < 32 && k < m_wTraceCount; ++b) {
         const DWORD bit = DWORD(1) << b;
         if (!(m_dwMask & bit)) continue;
-        const double v = part ? part->GetQuantity(tip.x, tip.y, static_cast<int>(bit)) : 0.0;
+        const double v = part ? part->GetQuantity(at.x, at.y, static_cast<int>(bit)) : 0.0;
         m_samples[static_cast<size_t>(k) * kRingSize + static_cast<size_t>(slot)] = v;
         ++k;
     }
@@ -417,6 +457,13 @@ int CProbe::OnRelease(CPartTree* design, int x, int y)
         m_bDetached = 0;
     }
     m_rcLifted.SetRectEmpty();
+    // Carried as its plain picture, it lands with its tip where the pointer
+    // let it go, not on the grid step the drag carried it by: a wire or pin
+    // off the grid is met where it lies.  (A probe standing round a part is
+    // carried with that part and keeps its place round it.)
+    const CPressState& s = SharedPressState();
+    if (s.pressed && s.dragImage && m_rect.Width() == kPictureSize && m_rect.Height() == kPictureSize)
+        m_rect.OffsetRect(x - s.dragPoint.x, y - s.dragPoint.y);
     if (IsDragIdle() && m_pDesign) {
         CPart* part = m_pDesign->FindPartAt(m_rect.CenterPoint(), 1, 1, 2);
         if (part && part != this && !part->IsWire()) {
@@ -431,6 +478,10 @@ int CProbe::OnRelease(CPartTree* design, int x, int y)
 void CProbe::Drop(CPartTree* design)
 {
     CPart::Drop(design);
+    // A hand lets go a pixel or two beside the wire or pin it means: the tip
+    // comes onto it (a free probe would be snapped to the grid instead, off
+    // a wire that runs off the grid).
+    if (m_pDesign && !FindProbedPart(false)) ComeOntoNearbyWire();
     ConnectToPart();
     if (design) DrawTree(design->GetRedrawFlags());
 }
@@ -451,15 +502,24 @@ void CProbe::FollowSelection(CPartTree* design)
 int CProbe::BuildInfo(CString& text, UINT messageId, CPoint point)
 {
     text.clear();
+    CPart* part = LiveProbedPart();
+    if (!part && !m_pSound && m_pDesign) {
+        // On nothing it measures nothing, and says so rather than showing
+        // readings of 0 like a probe on a dead wire: the string's short
+        // form, after its status bar form.
+        text = LoadResString(kStrOnNothing);
+        const auto nl = text.find('\n');
+        if (nl != CString::npos) text.erase(0, nl + 1);
+        return 1;
+    }
     CUnitChoices units;
     if (m_pDesign) units = CUnitChoices{m_pDesign->m_wAngleUnit, m_pDesign->m_wSpeedUnit, false};
-    const CPoint tip = GetTip();
-    CPart* part = LiveProbedPart();
+    const CPoint at = GetQuantityPoint();
     if (m_dwMask != kUnconnected) {
         for (int b = 0; b < 32; ++b) {
             const DWORD bit = DWORD(1) << b;
             if (!(m_dwMask & bit)) continue;
-            const double raw = part ? part->GetQuantity(tip.x, tip.y, static_cast<int>(bit)) : 0.0;
+            const double raw = part ? part->GetQuantity(at.x, at.y, static_cast<int>(bit)) : 0.0;
             const double shown = ConvertQuantity(raw, bit, units);
             const int code = EngineeringPrefix(shown);
             CNumber n;

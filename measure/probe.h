@@ -62,8 +62,11 @@ public:
     void Serialize(CArchive& ar) override;
     void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
     int OnPress(CPartTree* design, int x, int y) override;
+    // Carried as its plain picture, it lands with its tip at the release
+    // point itself (the drag moves it by grid steps).
     int OnRelease(CPartTree* design, int x, int y) override;
-    // Filed in the design, the probe connects to the part under its tip.
+    // Filed in the design, the probe connects to the part under its tip,
+    // coming first onto a wire or pin that its tip just misses.
     void Drop(CPartTree* design) override;
     // Its tip on the design's page.
     int CanDrop(CPartTree* design) override;
@@ -137,8 +140,13 @@ public:
     {
         if (graph >= 0 && graph < 4) m_clip[graph] = code;
     }
-    // The point the probe measures at: its rectangle's top-left.
-    CPoint GetTip() const { return m_rect.TopLeft(); }
+    // The probe's tip: the middle of its picture, which touches the wire or
+    // pin it probes (the middle of the part it stands round).
+    CPoint GetTip() const { return m_rect.CenterPoint(); }
+    // Where the probed part is asked its quantities: the rectangle's
+    // top-left (a part with several places to measure tells them apart by
+    // it).
+    CPoint GetQuantityPoint() const { return m_rect.TopLeft(); }
     // Gives the probe's knob or hand control of a mechanism part the
     // channel's mark (flag 0) or takes it away (flag 1).
     void LinkMechanismControls(CPart* part, int flag);
@@ -151,10 +159,14 @@ private:
     // The traces a mask needs: its set bits, at least one.
     static int TraceCountOf(DWORD mask);
     void AllocateTraces(int count);
-    // The part under the probe that may be probed (its parent when it
+    // The part under the probe's tip that may be probed (its parent when it
     // defers to one), or null; with place, the probe takes the part's
-    // placement rectangle or snaps to the grid.
+    // placement rectangle, stays on a wire or pin, or (on nothing) snaps to
+    // the grid.
     CPart* FindProbedPart(bool place);
+    // Puts the tip on the nearest point of a straight wire or pin that can
+    // be probed within half a grid step of it; false when none lies there.
+    bool ComeOntoNearbyWire();
     void ReleaseChannel();
     // The probed part while it still stands in the design, else null.
     CPart* LiveProbedPart() const;

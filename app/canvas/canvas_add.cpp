@@ -4,6 +4,7 @@
 // plain click on a part-toolbar button drops its part at once.
 #include "app/canvas/canvas_controller.h"
 
+#include "measure/probe.h"
 #include "model/circuit/circuit.h"
 #include "model/parts/parttree.h"
 #include "platform/strings.h"
@@ -74,9 +75,18 @@ bool CCanvasController::AddPart(CPart* part, int propertyCommand, bool alternate
             }
         }
         // The new part starts with its top-left corner at the start point,
-        // under the pointer that carries it.
+        // under the pointer that carries it.  A probe starts with its tip
+        // there (the middle of its picture, which touches what it probes),
+        // on the grid point the drag carries the parts by: carried, the tip
+        // stands on the grid point nearest the pointer, and dropped, on the
+        // pointer itself (CProbe::OnRelease).
         const CRect r = part->GetRect();
-        part->Offset(start.x - r.left, start.y - r.top);
+        CPoint carried = r.TopLeft();
+        if (auto* probe = dynamic_cast<CProbe*>(part)) {
+            carried = probe->GetTip();
+            start = m_design->SnapToGrid(start);
+        }
+        part->Offset(start.x - carried.x, start.y - carried.y);
         part->MarkChanged();
         m_addPending = true;
         m_pressedSelected = (!m_selectWhenAdding && !asTemplate) ? 2 : 0;

@@ -180,6 +180,13 @@ public:
     int CheckHover(CPoint client);
     const CBubble& GetBubble() const { return m_bubble; }
     void TickBubbleHelp();
+    // The bubble's status prompt, passed on to the status bar; the idle
+    // prompt leaves a kept message standing.
+    void OnBubblePrompt(int id);
+    // The message kept on the status bar (a refused wire's reason, a probe
+    // dropped on nothing) until the next press or until the pointer comes to
+    // rest on another part than the one it stood on; 0 when none is kept.
+    int GetKeptPrompt() const { return m_keptPrompt; }
 
     // ---- state, for the widget and tests ----
     int GetEditMode() const { return m_editMode; }
@@ -214,8 +221,10 @@ private:
     // The part stands in the design (at the top of its group).
     bool HoldsPart(CPart* part) const;
     // Where a route meets what lies under a logical point: a terminal's
-    // outer end, the grid point along a wire, else the point itself.
-    CPoint RoutePoint(CPoint logical) const;
+    // outer end, the grid point along a wire (or the point in line with the
+    // route's other end, when given, where that stands off the grid), else
+    // the point itself.
+    CPoint RoutePoint(CPoint logical, const CPoint* other = nullptr) const;
     void BeginRoute(CPoint logical, CWire* from);
     void MoveRoute(CPoint logical);
     void FinishRoute();
@@ -290,6 +299,13 @@ private:
     // The probe whose own hit area (its picture, or the band round the part
     // it measures) holds a logical point, else null.
     CPart* FindProbeAt(CPoint logical) const;
+    // Puts a message on the status bar and keeps it there (GetKeptPrompt)
+    // while the pointer rests on nothing or on the part it is over now.
+    void KeepStatusPrompt(int id);
+    // The probes the floating design carries, and after a drop the message
+    // for those that landed on nothing.
+    void CollectCarriedProbes(std::vector<CPart*>& probes) const;
+    void TellOfProbesOnNothing(const std::vector<CPart*>& probes);
 
     CCanvasHost& m_host;
     CBubble& m_bubble;
@@ -368,6 +384,12 @@ private:
     // The wire a route started from (null: a terminal or a free point); a
     // click on it that draws nothing selects it.
     CWire* m_routePressedWire = nullptr;
+    // Where the press that began the route was (logical).
+    CPoint m_routePress;
+    // The kept status bar message and the part the pointer stood on then
+    // (compared only, never followed: it may be gone).
+    int m_keptPrompt = 0;
+    const CPart* m_keptOver = nullptr;
     // Where the terminals of the parts being moved were joined (index into
     // m_jointParts, terminal index, outer end), and the plain wires of the
     // pin's net as they stood before anything was cut: a wire the pin is

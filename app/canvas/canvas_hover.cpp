@@ -86,7 +86,9 @@ void CCanvasController::RefreshHover()
 
 int CCanvasController::CheckHover(CPoint client)
 {
-    if (!m_design || m_editMode || m_host.HasCapture() || m_design->HasBlownPart() || client.x < 0 || client.y < 0)
+    // A pointer off the canvas (gone to the status bar below it) is over
+    // nothing the canvas shows.
+    if (!m_design || m_editMode || m_host.HasCapture() || m_design->HasBlownPart() || !IsVisible(client))
         return 0;
     if (client == m_lastHover) return m_bubble.IsShown() ? 2 : 0;
     m_lastHover = client;
@@ -97,6 +99,9 @@ int CCanvasController::CheckHover(CPoint client)
         m_bubble.HideAndReset();
         return 0;
     }
+    // The pointer come to rest on another part than the one a message was
+    // kept over: that part's bubble has the pupil's attention now.
+    if (m_keptPrompt && part != m_keptOver) m_keptPrompt = 0;
     CPart::HoveredPart() = part;
     CString text;
     int code;
@@ -127,6 +132,20 @@ void CCanvasController::TickBubbleHelp()
     m_bubble.TickCountdown();
     if (m_design && (m_design->GetOptions() & kOptBubbles) && (m_design->GetOptions() & kOptAnimation))
         m_hoverCheckPending = true;
+}
+
+void CCanvasController::OnBubblePrompt(int id)
+{
+    if (m_keptPrompt && (id == 0 || id == CBubble::kIdlePrompt)) return;
+    m_host.SetStatusPrompt(id);
+}
+
+void CCanvasController::KeepStatusPrompt(int id)
+{
+    m_keptPrompt = id;
+    const CPoint client = m_host.GetCursorPos();
+    m_keptOver = m_design && IsVisible(client) ? Ops().FindInfoPart(*m_design, ToLogical(client)) : nullptr;
+    m_host.SetStatusPrompt(id);
 }
 
 void CCanvasController::EndHover()

@@ -3,6 +3,7 @@
 // mode and the view's reaction to each drop result.
 #include "app/canvas/canvas_controller.h"
 
+#include "measure/probe.h"
 #include "model/circuit/circuit.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
@@ -20,6 +21,8 @@ constexpr DWORD kQuiet = 0x80000;
 constexpr DWORD kOptStoppedForEdit = 0x200;
 // "Delete: move onto a part and click to delete it ..."
 constexpr int kStrDeleteMode = 62251;
+// "This probe is not on a wire, a pin or a part, so it measures nothing ..."
+constexpr int kStrProbeOnNothing = 62261;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -307,6 +310,8 @@ CPart* CCanvasController::FindProbeAt(CPoint p) const
 
 void CCanvasController::OnPress(CPoint client, unsigned flags)
 {
+    // A press ends a kept message: the bubble's hide shows the idle prompt.
+    m_keptPrompt = 0;
     EndHover();
     if (!m_design) return;
     m_design->SetPaused(0);
@@ -546,6 +551,8 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     m_pressed = false;
     if (!m_floating || !m_design) return;
     int result;
+    // The probes this release drops.
+    std::vector<CPart*> dropped;
     if (m_editMode == 2) {
         m_editMode = 0;
         DeleteHeldSelection();
@@ -553,6 +560,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         m_host.SetStatusPrompt(0);
         result = 5;
     } else {
+        if (!click) CollectCarriedProbes(dropped);
         result = click ? Ops().ClickFloating(*m_floating, *m_design, p) : Ops().ReleaseFloating(*m_floating, *m_design, p);
         RefreshControlledProperties();
         m_dragging = result == 3 || result == 4;
@@ -596,8 +604,28 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         }
     }
     if (result != 3) m_pressedSelected = 0;
+    TellOfProbesOnNothing(dropped);
     m_host.Invalidate();
     if (result >= 12 && result <= 14) m_host.RunPageAction(result);
+}
+
+void CCanvasController::CollectCarriedProbes(std::vector<CPart*>& probes) const
+{
+    probes.clear();
+    for (CPartIterator it(m_floating.get(), 0); it.GetCurrent(); it.Next())
+        if (dynamic_cast<CProbe*>(it.GetCurrent())) probes.push_back(it.GetCurrent());
+}
+
+void CCanvasController::TellOfProbesOnNothing(const std::vector<CPart*>& probes)
+{
+    // A probe that landed in the design touching no wire, pin or part
+    // measures nothing; the pupil is told so on the status bar, and its
+    // bubble says it too.  Those still carried, or gone, are not looked at.
+    for (CPart* part : probes)
+        if (HoldsPart(part) && !static_cast<CProbe*>(part)->GetProbedPart()) {
+            KeepStatusPrompt(kStrProbeOnNothing);
+            return;
+        }
 }
 
 bool CCanvasController::ApplyDropResult(int result)
@@ -689,6 +717,7 @@ void CCanvasController::DeleteHeldSelection()
 void CCanvasController::OnDelete()
 {
     if (!m_design || m_design->HasBlownPart() || m_host.HasCapture()) return;
+    m_keptPrompt = 0;
     EndHover();
     if (!m_floating) {
         m_editMode = 1;

@@ -58,17 +58,29 @@ CWire* CCanvasController::FindWireStart(CPoint p) const
     return stub ? stub : wire;
 }
 
-CPoint CCanvasController::RoutePoint(CPoint p) const
+CPoint CCanvasController::RoutePoint(CPoint p, const CPoint* other) const
 {
     CWire* w = FindWireStart(p);
     if (!w) return p;
     // A terminal is met at its outer end, where wires join.
     if (auto* t = dynamic_cast<CTerminal*>(w)) return t->GetOuterEnd();
-    // A wire at the grid point nearest along it (its ends at the most).
+    // A wire at the grid point nearest along it (its ends at the most), or
+    // in line with the route's other end when that lies off the grid (a
+    // pin's end) and the pointer's grid point is its nearest: a straight
+    // wire to a pin that stands off the grid would otherwise need a jog
+    // along the wire, which is refused, or a jog at the pin.
     const CPoint a = w->GetEndA(), b = w->GetEndB();
     const CPoint g = m_design->SnapToGrid(p);
-    if (a.y == b.y) return CPoint(std::clamp(g.x, std::min(a.x, b.x), std::max(a.x, b.x)), a.y);
-    if (a.x == b.x) return CPoint(a.x, std::clamp(g.y, std::min(a.y, b.y), std::max(a.y, b.y)));
+    const auto along = [this, other](int grid, int lo, int hi, bool across) {
+        const int at = std::clamp(grid, lo, hi);
+        if (!other) return at;
+        const int line = across ? other->x : other->y;
+        const CPoint snapped = m_design->SnapToGrid(*other);
+        const bool nearest = (across ? snapped.x : snapped.y) == grid;
+        return nearest && line >= lo && line <= hi ? line : at;
+    };
+    if (a.y == b.y) return CPoint(along(g.x, std::min(a.x, b.x), std::max(a.x, b.x), true), a.y);
+    if (a.x == b.x) return CPoint(a.x, along(g.y, std::min(a.y, b.y), std::max(a.y, b.y), false));
     return p;
 }
 
@@ -81,16 +93,26 @@ void CCanvasController::BeginRoute(CPoint p, CWire* from)
     m_route->Begin(RoutePoint(p), from);
     m_routeRefused = false;
     m_routePressedWire = dynamic_cast<CTerminal*>(from) ? nullptr : from;
+    m_routePress = p;
     m_host.SetCapture(true);
     m_host.Invalidate();
 }
 
 void CCanvasController::MoveRoute(CPoint p)
 {
+    // A route pressed on a wire leaves it in line with the end it is drawn
+    // to, as a route drawn the other way meets the wire.
+    CPoint end = RoutePoint(p);
+    if (m_routePressedWire) {
+        const CPoint start = RoutePoint(m_routePress, &end);
+        if (start != m_route->GetStart()) m_route->Begin(start, m_routePressedWire);
+    }
+    const CPoint start = m_route->GetStart();
+    end = RoutePoint(p, &start);
     // A route that would run along another wire or through a pin it cannot
     // join makes nothing on release: the pointer and the status bar say so
     // while it is dragged (the pointer back on its start is no refusal).
-    const bool refused = !m_route->MoveTo(RoutePoint(p)) && m_route->GetEnd() != m_route->GetStart();
+    const bool refused = !m_route->MoveTo(end) && m_route->GetEnd() != m_route->GetStart();
     if (refused != m_routeRefused) {
         m_routeRefused = refused;
         if (refused) {
@@ -115,7 +137,7 @@ void CCanvasController::FinishRoute()
     const bool refused = m_routeRefused;
     if (refused) {
         SetCursorCode(CURSOR_ARROW);
-        m_host.SetStatusPrompt(kStrRouteRefused);
+        KeepStatusPrompt(kStrRouteRefused);
     }
     m_routeRefused = false;
     CWire* clicked = route->GetEnd() == route->GetStart() ? m_routePressedWire : nullptr;

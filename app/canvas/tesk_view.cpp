@@ -244,7 +244,7 @@ void CTeskView::Activate(bool on)
         InstallTextEditor();
         ActivateMovieSite(this);
         if (CBubbleWidget* w = CBubbleWidget::SharedWidget())
-            w->SetPromptSink([this](int id) { SetStatusPrompt(id); });
+            w->SetPromptSink([this](int id) { m_controller->OnBubblePrompt(id); });
     }
     m_controller->OnActivate(on);
     AfterEvent();

@@ -76,8 +76,15 @@ CMainFrame::CMainFrame(CTeskApp* app)
     m_ratePane->setObjectName(QStringLiteral("RatePane"));
     m_ratePane->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Sample rate  100.0kHz")));
     statusBar()->addPermanentWidget(m_ratePane);
+    // A message cleared (a menu's or a button's tip taken away, the
+    // canvas's idle prompt) gives way to the idle prompt, or to the message
+    // the canvas keeps (a refused wire's reason, a probe dropped on
+    // nothing) until the pupil presses again.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
-        if (text.isEmpty()) statusBar()->showMessage(CommandPrompt(57345));
+        if (!text.isEmpty()) return;
+        CTeskView* view = m_app->GetActiveView();
+        const int kept = view ? view->Controller().GetKeptPrompt() : 0;
+        statusBar()->showMessage(CommandPrompt(kept ? kept : 57345));
     });
     statusBar()->showMessage(CommandPrompt(57345));
 

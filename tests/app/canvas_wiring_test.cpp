@@ -2,6 +2,7 @@
 // synthetic mouse events only: a supply rail, two resistors, an ammeter and
 // an earth from the part toolbar, wired by dragging from terminal to
 // terminal; the design runs and the ammeter reads V / (R1 + R2).
+#include "app/canvas/bubble_widget.h"
 #include "app/canvas/tesk_view.h"
 #include "app/frame/main_frame.h"
 #include "app/document/tesk_app.h"
@@ -15,12 +16,16 @@
 #include "model/text/meter.h"
 #include "model/text/value.h"
 #include "platform/messagebox.h"
+#include "platform/strings.h"
+#include "platform/text1252.h"
 
 #include "canvas_window_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QFile>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -174,3 +179,118 @@ TEST_F(CanvasWiring, APupilBuildsWiresRunsMovesTurnsDeletesUndoesAndSaves)
     EXPECT_EQ(bytes, ReadAll(second));
     EXPECT_TRUE(m_messages.shown.empty());
 }
+
+namespace {
+
+// "No wire can be drawn here: ..."
+constexpr int kStrRouteRefused = 62252;
+
+class RouteRefused : public CanvasWindowTest {
+protected:
+    QString Status() const { return m_app->GetMainFrame()->statusBar()->currentMessage(); }
+    // The reason for a refused wire, as the status bar gives it.
+    static QString Reason() { return FromWindows1252(LoadResString(kStrRouteRefused)); }
+    // A drag that draws along the wire from the rail: refused, nothing made.
+    void DrawAlongTheWire(CPart* resistor)
+    {
+        const CPoint pin = End(resistor, 0);
+        const int wires = WireCount(Design());
+        Drag(CPoint(pin.x - 80, pin.y), CPoint(pin.x - 40, pin.y));
+        ASSERT_EQ(WireCount(Design()), wires);
+        ASSERT_EQ(Status(), Reason());
+    }
+    // The canvas's idle step looks under the resting pointer and the
+    // bubble's timers run out (the delay, then the settling).
+    void Rest()
+    {
+        for (long count = 0; count < 8; ++count) m_view->IdleStep(count);
+        CBubbleWidget::Shared().OnTimer(CBubble::kDelayTimer);
+        CBubbleWidget::Shared().OnTimer(CBubble::kSettleTimer);
+        for (long count = 0; count < 8; ++count) m_view->IdleStep(count);
+    }
+};
+
+} // namespace
+
+// The reason a wire is refused stays on the status bar after the release,
+// while the pointer rests there (its bubble's timers run out) and when it
+// leaves the canvas for the status bar, until the pointer comes to rest on a
+// part or the next press.
+TEST_F(RouteRefused, TheReasonStaysUntilTheNextPressOrAHoverOverAPart)
+{
+    CPart* rail = AddFromToolbar(145, 33531, QPoint(120, 120));
+    CPart* resistor = AddFromToolbar(221, 32769, QPoint(240, 200));
+    ASSERT_TRUE(rail && resistor);
+    Drag(End(rail, 0), End(resistor, 0));
+    Design()->SetOptionBits(0x10000, true);
+
+    DrawAlongTheWire(resistor);
+    Rest();
+    EXPECT_EQ(Status(), Reason()) << "after the bubble's timers";
+    // The pointer goes down to the status bar to read it.
+    QStatusBar* bar = m_app->GetMainFrame()->statusBar();
+    QCursor::setPos(bar->mapToGlobal(bar->rect().center()));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Port(), &leave);
+    Rest();
+    EXPECT_EQ(Status(), Reason()) << "with the pointer off the canvas";
+    // Rested on the resistor, its bubble takes over.
+    QTest::mouseMove(Port(), Client(resistor->GetRect().CenterPoint()));
+    Rest();
+    EXPECT_TRUE(CBubbleWidget::SharedWidget()->isVisible());
+    EXPECT_NE(Status(), Reason()) << "over a part";
+
+    DrawAlongTheWire(resistor);
+    Rest();
+    ASSERT_EQ(Status(), Reason());
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(700, 600));
+    EXPECT_NE(Status(), Reason()) << "after the next press";
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+namespace {
+
+// A straight wire between a pin whose end lies off the grid and the wire
+// below it, drawn from either end.
+class OffGridPinToWire : public RouteRefused, public testing::WithParamInterface<bool> {};
+
+} // namespace
+
+TEST_P(OffGridPinToWire, IsDrawnStraightEitherWay)
+{
+    const bool fromPin = GetParam();
+    CPart* rail = AddFromToolbar(145, 33531, QPoint(120, 120));
+    auto* resistor = dynamic_cast<CComponent*>(AddFromToolbar(221, 32769, QPoint(240, 200)));
+    ASSERT_TRUE(rail && resistor);
+    CTerminal* pin = resistor->GetTerminal(1);
+    const CPoint end = pin->GetOuterEnd();
+    const int grid = Design()->GetGridStep();
+    ASSERT_NE(end.x % grid, 0) << "the pin's end stands off the grid";
+    // A wire from the rail down and along under the pin, ending free on a
+    // grid point a few steps below it and to its right.
+    const int below = (end.y / grid + 3) * grid;
+    Drag(End(rail, 0), CPoint((end.x / grid + 5) * grid, below));
+    ASSERT_EQ(WireCount(Design()), 2);
+
+    const CPoint onWire(end.x, below);
+    if (fromPin)
+        Drag(end, onWire);
+    else
+        Drag(onWire, end);
+    EXPECT_TRUE(pin->IsJoined());
+    // The new wire runs straight down from the pin's end to the wire, which
+    // it splits there.
+    bool straight = false;
+    for (CPart* p = Design()->GetGroup(GROUP_WIRES)->GetFirstChild(); p; p = p->GetNextSibling())
+        if (auto* w = dynamic_cast<CWire*>(p)) {
+            const CPoint a = w->GetEndA(), b = w->GetEndB();
+            straight = straight || (a == end && b == onWire) || (a == onWire && b == end);
+        }
+    EXPECT_TRUE(straight);
+    EXPECT_EQ(WireCount(Design()), 4) << "the new wire and the two halves of the one it meets";
+    EXPECT_NE(Status(), FromWindows1252(LoadResString(kStrRouteRefused)));
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, OffGridPinToWire, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "FromThePin" : "FromTheWire"; });

@@ -25,7 +25,7 @@ TEST_F(ProbeAdd, ProbeDroppedOnAResistorMeasuresIt)
     ASSERT_NE(resistor, nullptr);
     ASSERT_TRUE(m_view->Controller().AddPartAtOnce(resistor, extra));
     const CPoint centre = resistor->GetRect().CenterPoint();
-    const QPoint at = Client(CPoint(centre.x - 7, centre.y - 7));
+    const QPoint at = Client(centre);
     auto* probe = dynamic_cast<CProbe*>(AddFromToolbar(kProbeLayout, kAddProbe, at));
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(Design()->FindProbe(0), probe);

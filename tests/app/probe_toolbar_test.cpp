@@ -89,7 +89,7 @@ TEST_F(ProbeToolbar, EraseDataButtonErasesTheRecording)
 {
     CResistor* resistor = BatteryAcrossResistor();
     const CPoint centre = resistor->GetRect().CenterPoint();
-    auto* probe = dynamic_cast<CProbe*>(AddFromToolbar(kProbeLayout, kAddProbe, Client(CPoint(centre.x - 7, centre.y - 7))));
+    auto* probe = dynamic_cast<CProbe*>(AddFromToolbar(kProbeLayout, kAddProbe, Client(centre)));
     ASSERT_NE(probe, nullptr);
     ASSERT_EQ(probe->GetProbedPart(), resistor);
     CMainFrame* frame = m_app->GetMainFrame();
@@ -134,7 +134,7 @@ TEST_F(ProbeToolbar, ButtonsFollowTheMenusEnabledState)
 {
     CResistor* resistor = BatteryAcrossResistor();
     const CPoint centre = resistor->GetRect().CenterPoint();
-    auto* probe = dynamic_cast<CProbe*>(AddFromToolbar(kProbeLayout, kAddProbe, Client(CPoint(centre.x - 7, centre.y - 7))));
+    auto* probe = dynamic_cast<CProbe*>(AddFromToolbar(kProbeLayout, kAddProbe, Client(centre)));
     ASSERT_NE(probe, nullptr);
     CMainFrame* frame = m_app->GetMainFrame();
     static_cast<CCanvasHost*>(m_view)->ShowPartProperties(probe);
@@ -167,7 +167,7 @@ TEST_F(ProbeToolbar, GraphButtonOpensTheGraphPane)
 {
     CResistor* resistor = BatteryAcrossResistor();
     const CPoint centre = resistor->GetRect().CenterPoint();
-    auto* probe = dynamic_cast<CProbe*>(AddFromToolbar(kProbeLayout, kAddProbe, Client(CPoint(centre.x - 7, centre.y - 7))));
+    auto* probe = dynamic_cast<CProbe*>(AddFromToolbar(kProbeLayout, kAddProbe, Client(centre)));
     ASSERT_NE(probe, nullptr);
     CMainFrame* frame = m_app->GetMainFrame();
     static_cast<CCanvasHost*>(m_view)->ShowPartProperties(probe);

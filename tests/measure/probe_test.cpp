@@ -4,6 +4,7 @@
 #include "probe_bench.h"
 
 #include "model/parts/part_records.h"
+#include "platform/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -264,9 +265,13 @@ TEST(Probe, DeletedPartIsNoLongerRead)
     b.d.DeletePart(b.c);
     b.Run(1);
     EXPECT_EQ(probe->GetSample(probe->GetFirstSampleNumber() + 3, kVoltage), 0.0);
+    // It measures nothing now, and its bubble says so (the short form of
+    // the message, after its status bar form).
     CString info;
     probe->BuildInfo(info, 36002, CPoint());
-    EXPECT_EQ(info.rfind("0", 0), 0u) << info;
+    const CString said = LoadResString(62261);
+    ASSERT_NE(said.find('\n'), CString::npos);
+    EXPECT_EQ(info, said.substr(said.find('\n') + 1));
 }
 
 TEST(Probe, DamagedRecordSizesItsRingsByTheMask)
