@@ -216,7 +216,9 @@ TEST_F(PinCurrent, TheCapacitorsPinCarriesTheChargingCurrent)
     const double v = probe->GetSample(kSteps - 1, 1);
     const double i = (kEmf - v) / kOhms;
     const std::vector<Reading> onPin = Readings(BubbleAt(OnPin(pin)));
-    const std::vector<Reading> onProbe = Readings(BubbleAt(probe->GetRect().CenterPoint()));
+    // The probe's tip stands on the junction of the pin's two wires, whose
+    // bubble that point gives; the probe's own is on its picture off the tip.
+    const std::vector<Reading> onProbe = Readings(BubbleAt(probe->GetRect().TopLeft() + CPoint(3, 3)));
     const std::vector<Reading> onCap = Readings(BubbleAt(cap->GetRect().CenterPoint()));
     for (const auto& [what, r] : {std::pair{"pin", onPin}, std::pair{"probe", onProbe}}) {
         SCOPED_TRACE(what);
