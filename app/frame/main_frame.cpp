@@ -82,7 +82,11 @@ CMainFrame::CMainFrame(CTeskApp* app)
     // nothing) until the pupil presses again.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (!text.isEmpty()) return;
-        CTeskView* view = m_app->GetActiveView();
+        // The current design window, also while the main window is not the
+        // active one (a tip shown over another window, a test's offscreen
+        // window): QMdiArea reports no active sub-window then.
+        auto* current = qobject_cast<CTeskFrame*>(m_mdi->currentSubWindow());
+        CTeskView* view = current ? current->GetView() : nullptr;
         const int kept = view ? view->Controller().GetKeptPrompt() : 0;
         statusBar()->showMessage(CommandPrompt(kept ? kept : 57345));
     });
