@@ -24,6 +24,7 @@
 #include "platform/messagebox.h"
 #include "platform/strings.h"
 
+#include "print_support.h"
 #include "shell_support.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include <QTemporaryDir>
 
 using namespace shelltest;
+using namespace printtest;
 
 namespace {
 
@@ -112,26 +114,6 @@ QImage ScreenRender(CCircuit* design, const QRect& area)
         design->DrawTree(design->GetRedrawFlags());
     }
     return image.Image().copy();
-}
-
-template <class T>
-T* Place(CCircuit* d, int x, int y)
-{
-    auto* p = new T;
-    p->m_rect = CRect(x, y, x, y);
-    p->m_pCircuit = d;
-    p->Initialise();
-    d->AddChild(p);
-    p->Drop(d);
-    return p;
-}
-
-void Wire(CCircuit* d, CPoint a, CPoint b)
-{
-    auto* w = new CWire(a, b);
-    d->AddChild(w);
-    d->JoinAt(w, 0);
-    d->JoinAt(w, 1);
 }
 
 // A one-line text label 280 x 22 pixels at (20, top).

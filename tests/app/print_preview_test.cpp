@@ -13,6 +13,7 @@
 #include "model/text/textlabel.h"
 #include "platform/messagebox.h"
 
+#include "print_support.h"
 #include "shell_support.h"
 
 #include <gtest/gtest.h>
@@ -35,28 +36,9 @@
 #include <vector>
 
 using namespace shelltest;
+using namespace printtest;
 
 namespace {
-
-template <class T>
-T* Place(CCircuit* d, int x, int y)
-{
-    auto* p = new T;
-    p->m_rect = CRect(x, y, x, y);
-    p->m_pCircuit = d;
-    p->Initialise();
-    d->AddChild(p);
-    p->Drop(d);
-    return p;
-}
-
-void Wire(CCircuit* d, CPoint a, CPoint b)
-{
-    auto* w = new CWire(a, b);
-    d->AddChild(w);
-    d->JoinAt(w, 0);
-    d->JoinAt(w, 1);
-}
 
 // A locked activity on a page 800 pixels wide: a cell and a resistor whose
 // loop runs out to the page's right edge, and an answer box below.
