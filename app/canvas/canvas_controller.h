@@ -284,6 +284,8 @@ private:
     // The probe whose own hit area (its picture, or the band round the part
     // it measures) holds a logical point, else null.
     CPart* FindProbeAt(CPoint logical) const;
+    // The part of the design whose body holds a logical point, else null.
+    CPart* FindBodyAt(CPoint logical) const;
 
     CCanvasHost& m_host;
     CBubble& m_bubble;
@@ -370,9 +372,10 @@ private:
         std::vector<CWirePiece> net;
     };
     // Whether a pin of the part (m_jointParts[index], just dropped) stands
-    // on the old joint of another of its pins or was joined by the drop to
-    // the wiring standing at such a joint (pin >= 0: that pin only, and
-    // only the joining counts).
+    // on the old joint of another of its pins or on a wire of that pin's
+    // net as it stood before the move (not its own net), or was joined by
+    // the drop to the wiring standing at such a joint (pin >= 0: that pin
+    // only, and only the joining counts).
     bool LandsOnOwnWiring(CComponent& part, size_t index, const std::vector<CJoint>& joints,
                           const std::function<CWire*(CPoint)>& standingAt, int pin = -1) const;
     std::vector<CJoint> m_joints;

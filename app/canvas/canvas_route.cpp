@@ -213,6 +213,12 @@ bool PieceHolds(CPoint a, CPoint b, CPoint p)
     return p == a || p == b;
 }
 
+// Whether p lies on one of the pieces (ends included).
+bool OnPieces(const std::vector<CWirePiece>& pieces, CPoint p)
+{
+    return std::any_of(pieces.begin(), pieces.end(), [p](const CWirePiece& s) { return PieceHolds(s.a, s.b, p); });
+}
+
 // Whether the straight piece a-b runs through the open inside of r.
 bool PieceCrosses(CPoint a, CPoint b, CRect r)
 {
@@ -539,9 +545,20 @@ bool CCanvasController::LandsOnOwnWiring(CComponent& part, size_t index, const s
         const CPoint end = t->GetOuterEnd();
         // The net the drop joined the pin to, if any.
         const std::vector<CWire*> net = t->IsJoined() ? CollectNet(t) : std::vector<CWire*>();
+        // The pin's own joint, if it had one: a net it shares with another
+        // pin (a part the pupil wired across itself) is its own.
+        const CJoint* own = nullptr;
+        for (const CJoint& j : joints)
+            if (j.part == index && j.terminal == i) own = &j;
         for (const CJoint& j : joints) {
-            if (j.part != index || j.terminal == i) continue;
+            if (j.part != index || j.terminal == i || (own && OnPieces(j.net, own->at))) continue;
             if (pin < 0 && end == j.at) return true;
+            // Standing on the middle of a wire of another pin's net, which
+            // the drop does not join (a resistor dragged up its own supply
+            // wire past the wire's bend, its lower lead on that wire): a
+            // run led to the pin would tee onto that wire and join the two
+            // nets, so the runs are cut back round the part instead.
+            if (pin < 0 && OnPieces(j.net, end)) return true;
             CWire* there = standingAt(j.at);
             if (there && std::find(net.begin(), net.end(), there) != net.end()) return true;
         }
