@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -28,11 +29,12 @@ constexpr int kSupplyBar = 145, kPassiveBar = 221, kLightBar = 141, kSemiconduct
 constexpr int kRail = 33531, kEarth = 32921, kResistor = 32769, kLed = 32779, kNpn = 32906, kLdr = 32803,
               kThyristor = 32930;
 
-// "(x0,y0)-(x1,y1)" of the first plain wire that runs through the open
-// inside of r ("" when none does).
+// "(x0,y0)-(x1,y1)" of the first plain wire that runs through r or along
+// its edges, where it is drawn on the part ("" when none does).
 std::string WireThrough(CCircuit* design, CRect r)
 {
     r.NormalizeRect();
+    r.InflateRect(1, 1);
     std::vector<CWire*> all;
     design->CollectConnections(all);
     for (CWire* w : all) {
@@ -270,5 +272,61 @@ TEST_F(CanvasOwnWiring, APressOnABodyOverAWireDragsThePart)
     EXPECT_GE(WireCount(Design()), wires);
     EXPECT_EQ(editcheck::CheckJoints(Design()), "");
 }
+
+// A turn of the transistor with the property toolbar's button and a drag
+// by its body that puts it beyond a part its base wire must pass.
+struct TurnAndDrag {
+    const char* name;
+    int code;
+    QPoint by;
+};
+
+const TurnAndDrag kTurnsAndDrags[] = {
+    // Turned a quarter and dragged to the right of the LED, the base on a
+    // level with the LED's body.
+    {"beyond the LED", 1, QPoint(200, -80)},
+    // Turned a quarter the other way round, its picture mirrored, and
+    // dragged as far.
+    {"mirrored, beyond the LED", 7, QPoint(200, -80)},
+};
+
+class CanvasTurnedTransistor : public CanvasOwnWiring, public ::testing::WithParamInterface<TurnAndDrag> {};
+
+TEST_P(CanvasTurnedTransistor, ItsBaseWireGoesRoundThePartsBodies)
+{
+    const TurnAndDrag& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(BuildNightLight());
+    ASSERT_TRUE(npn->IsOrientationAllowed(c.code));
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(npn->GetRect().CenterPoint()));
+    ASSERT_EQ(Bar()->Part(), npn);
+    QAction* button = Bar()->findChild<QAction*>("prop" + QString::number(editcheck::kFirstTurn + c.code));
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(npn->m_nOrientation, c.code);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(1000, 760));
+    const auto before = Together(editcheck::NetsOf(Design()));
+    const CRect was = npn->GetRect();
+
+    DragBody(npn, c.by);
+    Shot((std::string("turned_transistor_") + c.name + ".png").c_str());
+    ASSERT_EQ(npn->GetRect().TopLeft(), was.TopLeft() + CPoint(c.by.x(), c.by.y())) << "the transistor moved";
+    for (CComponent* part : {rail, top, ldr, earth, rail2, limit, led, npn})
+        EXPECT_EQ(WireThrough(Design(), part->GetRect()), "") << "a wire through " << editcheck::Where(part);
+    EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    const double lit = LedCurrent();
+    EXPECT_GT(lit, kLitLow);
+    EXPECT_LT(lit, kLitHigh);
+}
+
+INSTANTIATE_TEST_SUITE_P(NightLight, CanvasTurnedTransistor, ::testing::ValuesIn(kTurnsAndDrags),
+                         [](const ::testing::TestParamInfo<TurnAndDrag>& info) {
+                             std::string n;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
+                             return n;
+                         });
 
 } // namespace
