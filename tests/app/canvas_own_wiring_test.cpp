@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -210,9 +211,13 @@ TEST_F(CanvasOwnWiring, AResistorDraggedUpItsOwnWireKeepsBothPinsOnTheirNets)
     ASSERT_NO_FATAL_FAILURE(BuildNightLight());
     const auto before = Together(editcheck::NetsOf(Design()));
     const CRect was = top->GetRect();
+    // The edit checker's view of the drag.
+    auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), top);
 
     DragBody(top, QPoint(0, -80));
     Shot("own_wiring_dragged_up.png");
+    EXPECT_EQ(intent->Check(Design()), "");
+    intent.reset();
     ASSERT_EQ(top->GetRect(), CRect(was.left, was.top - 80, was.right, was.bottom - 80)) << "the resistor moved up";
     EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text.c_str());
     EXPECT_TRUE(top->GetTerminal(0)->IsJoined());
@@ -227,8 +232,11 @@ TEST_F(CanvasOwnWiring, AResistorDraggedUpItsOwnWireKeepsBothPinsOnTheirNets)
 
     // A press on its body drags it again (back down): no wire is drawn.
     const int wires = WireCount(Design());
+    intent = std::make_unique<editcheck::CIntentCheck>(Design(), top);
     DragBody(top, QPoint(0, 80));
     Shot("own_wiring_dragged_back.png");
+    EXPECT_EQ(intent->Check(Design()), "");
+    intent.reset();
     EXPECT_EQ(top->GetRect(), was) << "the resistor dragged back";
     EXPECT_EQ(Together(editcheck::NetsOf(Design())), before);
     EXPECT_EQ(WireThrough(Design(), top->GetRect()), "");
