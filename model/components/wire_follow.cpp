@@ -55,7 +55,8 @@ struct CSegment {
 class CFollowRouter {
 public:
     // The run ends on the net of `target` or, with `goal`, on that point.
-    // With `bodies` the run also keeps out of the other parts' bodies.
+    // With `bodies` the run also keeps out of the other parts' bodies and
+    // from beside another net's wires a pixel or two off.
     CFollowRouter(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid, const CPoint* goal,
                   bool outwards, const std::vector<CRect>* bodies = nullptr)
         : m_from(from), m_avoid(avoid), m_hasGoal(goal != nullptr), m_goal(goal ? *goal : CPoint()),
@@ -102,6 +103,7 @@ public:
         const int margin = 4 * m_grid;
         window.InflateRect(margin, margin);
         m_window = window;
+        m_tidy = bodies != nullptr;
         if (bodies)
             for (const CRect& r : *bodies)
                 if (r.right > window.left && r.left < window.right && r.bottom > window.top && r.top < window.bottom)
@@ -341,6 +343,17 @@ private:
         CWire piece(s.a, s.b, WIRE_ELECTRIC);
         for (CWire* w : m_near) {
             const CPoint a = w->GetEndA(), b = w->GetEndB();
+            // Beside another net's wire a pixel or two off (a pin off the
+            // grid by the pixel a quarter turn moves it): drawn as one
+            // thick wire, the two read as joined.  Kept off where it can
+            // be.  (Beside its own net's wire is the short jog to a pin a
+            // pixel or two off its joint.)
+            if (m_tidy && !IsTarget(w) && (a.y == b.y) == s.Horizontal() && (a.x == b.x) != s.Horizontal()) {
+                const int off = s.Horizontal() ? std::abs(a.y - s.a.y) : std::abs(a.x - s.a.x);
+                const int wlo = s.Horizontal() ? std::min(a.x, b.x) : std::min(a.y, b.y);
+                const int whi = s.Horizontal() ? std::max(a.x, b.x) : std::max(a.y, b.y);
+                if (off > 0 && off <= 2 && std::min(hi, whi) > std::max(lo, wlo)) return false;
+            }
             // Lying along it for any length: a doubled wire.  (Meeting
             // end to end is a question of the nodes.)
             if (WiresInLine(w, &piece)) {
@@ -379,6 +392,7 @@ private:
     std::unordered_set<CWire*> m_target;
     std::vector<CWire*> m_near;
     std::vector<CRect> m_bodies;
+    bool m_tidy = false;
     std::vector<int> m_xs, m_ys;
 };
 

@@ -192,7 +192,10 @@ protected:
         m_view->UpdateView();
         QCoreApplication::processEvents();
         EXPECT_TRUE(Port()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(name)));
+        // Saved to run in the workbench as a pupil opens it.
+        Design()->SetOptionBits(OPT_SIMULATE, true);
         SaveForShots((std::string(name) + ".zrn").c_str());
+        Design()->SetOptionBits(OPT_SIMULATE, false);
     }
 
     CComponent *rail = nullptr, *top = nullptr, *npn = nullptr, *ldr = nullptr, *earth = nullptr, *rail2 = nullptr,
@@ -211,6 +214,7 @@ TEST_F(CanvasOwnWiring, AResistorDraggedUpItsOwnWireKeepsBothPinsOnTheirNets)
     ASSERT_NO_FATAL_FAILURE(BuildNightLight());
     const auto before = Together(editcheck::NetsOf(Design()));
     const CRect was = top->GetRect();
+    Shot("own_wiring_before.png");
     // The edit checker's view of the drag.
     auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), top);
 
@@ -315,6 +319,7 @@ TEST_P(CanvasTurnedTransistor, ItsBaseWireGoesRoundThePartsBodies)
     QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(1000, 760));
     const auto before = Together(editcheck::NetsOf(Design()));
     const CRect was = npn->GetRect();
+    Shot((std::string("turned_transistor_before_") + c.name + ".png").c_str());
 
     DragBody(npn, c.by);
     Shot((std::string("turned_transistor_") + c.name + ".png").c_str());
