@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QTest>
 
 #include <algorithm>
@@ -175,6 +176,26 @@ protected:
         for (int i = 0; i < 20; ++i) editcheck::RunPass(Design());
         return led->GetTerminal(0)->GetCurrent();
     }
+    // The pixels painted red on the canvas within a part's rect, as a
+    // running design shows it: a lit LED's picture is filled red, an unlit
+    // one is drawn in outline.
+    int RedPixels(CPart* part)
+    {
+        Design()->SetOptionBits(OPT_SIMULATE, true);
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        const QImage shown = Port()->grab().toImage();
+        Design()->SetOptionBits(OPT_SIMULATE, false);
+        const CRect r = part->GetRect();
+        const QPoint a = Client(r.TopLeft()), b = Client(r.BottomRight());
+        int red = 0;
+        for (int y = a.y(); y < b.y(); ++y)
+            for (int x = a.x(); x < b.x(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 160 && c.green() < 120 && c.blue() < 120;
+            }
+        return red;
+    }
     // Presses the part's body, drags it by `by` client pixels by way of
     // the middle and lets go.
     void DragBody(CComponent* part, QPoint by)
@@ -232,7 +253,7 @@ TEST_F(CanvasOwnWiring, AResistorDraggedUpItsOwnWireKeepsBothPinsOnTheirNets)
     const double lit = LedCurrent();
     EXPECT_GT(lit, kLitLow);
     EXPECT_LT(lit, kLitHigh);
-    EXPECT_GT(led->m_wStateWord, 0) << "drawn lit";
+    EXPECT_GT(RedPixels(led), 20) << "the LED is shown lit";
 
     // A press on its body drags it again (back down): no wire is drawn.
     const int wires = WireCount(Design());
@@ -248,6 +269,7 @@ TEST_F(CanvasOwnWiring, AResistorDraggedUpItsOwnWireKeepsBothPinsOnTheirNets)
     EXPECT_TRUE(m_messages.shown.empty());
     EXPECT_EQ(editcheck::CheckJoints(Design()), "");
     EXPECT_NEAR(LedCurrent(), lit, 1e-6);
+    EXPECT_GT(RedPixels(led), 20) << "the LED is shown lit";
 }
 
 // A thyristor whose cathode a pupil wired straight up through its body to
@@ -332,6 +354,7 @@ TEST_P(CanvasTurnedTransistor, ItsBaseWireGoesRoundThePartsBodies)
     const double lit = LedCurrent();
     EXPECT_GT(lit, kLitLow);
     EXPECT_LT(lit, kLitHigh);
+    EXPECT_GT(RedPixels(led), 20) << "the LED is shown lit";
 }
 
 INSTANTIATE_TEST_SUITE_P(NightLight, CanvasTurnedTransistor, ::testing::ValuesIn(kTurnsAndDrags),
