@@ -306,6 +306,8 @@ private:
     // for those that landed on nothing.
     void CollectCarriedProbes(std::vector<CPart*>& probes) const;
     void TellOfProbesOnNothing(const std::vector<CPart*>& probes);
+    // The part of the design whose body holds a logical point, else null.
+    CPart* FindBodyAt(CPoint logical) const;
 
     CCanvasHost& m_host;
     CBubble& m_bubble;
@@ -401,11 +403,14 @@ private:
         std::vector<CWirePiece> net;
     };
     // Whether a pin of the part (m_jointParts[index], just dropped) stands
-    // on the old joint of another of its pins or was joined by the drop to
-    // the wiring standing at such a joint (pin >= 0: that pin only, and
-    // only the joining counts).
+    // on the old joint of another of its pins or on a wire of that pin's
+    // net as it stood before the move (not its own net, and one whose
+    // wiring leaves `zone`, the box the move swept), or was joined by the
+    // drop to the wiring standing at such a joint (pin >= 0: that pin
+    // only, and only the joining counts).
     bool LandsOnOwnWiring(CComponent& part, size_t index, const std::vector<CJoint>& joints,
-                          const std::function<CWire*(CPoint)>& standingAt, int pin = -1) const;
+                          const std::function<CWire*(CPoint)>& standingAt, const CRect& zone,
+                          int pin = -1) const;
     std::vector<CJoint> m_joints;
     std::vector<CPart*> m_jointParts;
     // The box each of m_jointParts covered (ComponentBox) before it moved.

@@ -5,6 +5,7 @@
 
 #include "measure/probe.h"
 #include "model/circuit/circuit.h"
+#include "model/components/component.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/components/wire_route.h"
@@ -308,6 +309,17 @@ CPart* CCanvasController::FindProbeAt(CPoint p) const
     return nullptr;
 }
 
+CPart* CCanvasController::FindBodyAt(CPoint p) const
+{
+    for (CPart* part : TopLevelParts(m_design)) {
+        if (!dynamic_cast<CComponent*>(part)) continue;
+        CRect body = part->GetRect();
+        body.NormalizeRect();
+        if (body.PtInRect(p)) return part;
+    }
+    return nullptr;
+}
+
 void CCanvasController::OnPress(CPoint client, unsigned flags)
 {
     // A press ends a kept message: the bubble's hide shows the idle prompt.
@@ -331,13 +343,16 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
     // A probe lies over the wire or the part it measures and takes a press
     // on itself first, so that its toolbar (Graph, Erase Data) is reached.
     CPart* part = FindProbeAt(p);
-    // A press on a terminal or a wire draws a wire from it.
+    // A press on a terminal or a wire draws a wire from it; on a part's
+    // body it presses the part, whatever wire runs under it.
+    CPart* body = part ? nullptr : FindBodyAt(p);
     if (!part && !shift && !m_design->IsLocked())
-        if (CWire* from = FindWireStart(p)) {
+        if (CWire* from = FindWireStart(p); from && (dynamic_cast<CTerminal*>(from) || !body)) {
             BeginRoute(p, from);
             return;
         }
     if (!part) part = Ops().FindPressedPart(*m_design, p);
+    if (body && (!part || part->IsWire())) part = body;
     // A pressed child that passed the press up to its parent (a value
     // label to its component) is told afterwards; a value opens for typing.
     CPart* child = nullptr;

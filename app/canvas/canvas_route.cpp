@@ -244,6 +244,12 @@ bool PieceHolds(CPoint a, CPoint b, CPoint p)
     return p == a || p == b;
 }
 
+// Whether p lies on one of the pieces (ends included).
+bool OnPieces(const std::vector<CWirePiece>& pieces, CPoint p)
+{
+    return std::any_of(pieces.begin(), pieces.end(), [p](const CWirePiece& s) { return PieceHolds(s.a, s.b, p); });
+}
+
 // Whether the straight piece a-b runs through the open inside of r.
 bool PieceCrosses(CPoint a, CPoint b, CRect r)
 {
@@ -286,9 +292,9 @@ bool LeavesOutwards(const CTerminal* pin, CPoint end, CPoint next)
 // Draws one route from a to b (leaving from `from` the way it runs, or by
 // the larger move when null); true when wires were made.  With an owner,
 // a route for its pin `pin` that would run through the owner's body or its
-// stubs, meet the pin other than outwards, or pass over the end of another
-// of its pins (which the new wire would join to the pin's own net) is not
-// made.
+// stubs, meet the pin other than outwards, pass over the end of another
+// of its pins (which the new wire would join to the pin's own net) or run
+// through or along another part's body is not made.
 bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b, CComponent* owner = nullptr,
               const CTerminal* pin = nullptr)
 {
@@ -329,10 +335,12 @@ bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b, CComponent* own
             }
         }
         const CRect box = ComponentBox(owner);
+        const std::vector<CRect> bodies = PartBodies(design, owner);
         for (int leg = 0; leg < 2; ++leg) {
             const CPoint p = corners[leg], q = corners[leg + 1];
             if (p == q) continue;
             bool blocked = pin ? PieceTouches(p, q, box, pin->GetOuterEnd()) : PieceCrosses(p, q, box);
+            for (size_t r = 0; r < bodies.size() && !blocked; ++r) blocked = PieceMeetsBody(p, q, bodies[r]);
             for (int i = 0; i < owner->GetTerminalCount() && !blocked; ++i) {
                 const CTerminal* t = owner->GetTerminal(i);
                 if (t && t != pin && PieceHolds(p, q, t->GetOuterEnd())) blocked = true;
@@ -420,13 +428,16 @@ void CCanvasController::LayFollowingRuns()
     // A pin the drop joined to the wiring of another of its pins leaves it;
     // one dropped onto another net keeps it, as in any move.
     if (!turned && parts.size() == 1 && boxes.size() == 1)
-        if (auto* c = dynamic_cast<CComponent*>(parts[0]); c && LandsOnOwnWiring(*c, 0, joints, standingAt)) {
+        if (auto* c = dynamic_cast<CComponent*>(parts[0])) {
             CRect swept = ComponentBox(c);
             swept.UnionRect(swept, boxes[0]);
-            zone = GridZone(swept);
-            for (int i = 0; i < c->GetTerminalCount(); ++i)
-                if (CTerminal* t = c->GetTerminal(i); t && LandsOnOwnWiring(*c, 0, joints, standingAt, i))
-                    t->JoinConnections(m_design);
+            const CRect sweptZone = GridZone(swept);
+            if (LandsOnOwnWiring(*c, 0, joints, standingAt, sweptZone)) {
+                zone = sweptZone;
+                for (int i = 0; i < c->GetTerminalCount(); ++i)
+                    if (CTerminal* t = c->GetTerminal(i); t && LandsOnOwnWiring(*c, 0, joints, standingAt, zone, i))
+                        t->JoinConnections(m_design);
+            }
         }
     // A turn that leaves a pin at (or a pixel or two beside) every old joint
     // keeps the wiring where it is: a half-turned LED or meter is turned
@@ -562,17 +573,39 @@ CRect CCanvasController::GridZone(const CRect& box) const
 }
 
 bool CCanvasController::LandsOnOwnWiring(CComponent& part, size_t index, const std::vector<CJoint>& joints,
-                                         const std::function<CWire*(CPoint)>& standingAt, int pin) const
+                                         const std::function<CWire*(CPoint)>& standingAt, const CRect& zone,
+                                         int pin) const
 {
+    // Whether a net's wiring leaves the zone, where its runs are cut back
+    // to and laid again from.
+    auto leaves = [&zone](const std::vector<CWirePiece>& net) {
+        const auto outside = [&zone](CPoint p) {
+            return p.x < zone.left || p.x > zone.right || p.y < zone.top || p.y > zone.bottom;
+        };
+        return std::any_of(net.begin(), net.end(), [&](const CWirePiece& s) { return outside(s.a) || outside(s.b); });
+    };
     for (int i = 0; i < part.GetTerminalCount(); ++i) {
         CTerminal* t = part.GetTerminal(i);
         if (!t || (pin >= 0 && i != pin)) continue;
         const CPoint end = t->GetOuterEnd();
         // The net the drop joined the pin to, if any.
         const std::vector<CWire*> net = t->IsJoined() ? CollectNet(t) : std::vector<CWire*>();
+        // The pin's own joint, if it had one: a net it shares with another
+        // pin (a part the pupil wired across itself) is its own.
+        const CJoint* own = nullptr;
+        for (const CJoint& j : joints)
+            if (j.part == index && j.terminal == i) own = &j;
         for (const CJoint& j : joints) {
-            if (j.part != index || j.terminal == i) continue;
+            if (j.part != index || j.terminal == i || (own && OnPieces(j.net, own->at))) continue;
             if (pin < 0 && end == j.at) return true;
+            // Standing on the middle of a wire of another pin's net, which
+            // the drop does not join (a resistor dragged up its own supply
+            // wire past the wire's bend, its lower lead on that wire): a
+            // run led to the pin would tee onto that wire and join the two
+            // nets, so the runs are cut back round the part instead, as
+            // long as that net goes on beyond the part (a net wired only
+            // between its own pins would be cut away whole).
+            if (pin < 0 && OnPieces(j.net, end) && leaves(j.net)) return true;
             CWire* there = standingAt(j.at);
             if (there && std::find(net.begin(), net.end(), there) != net.end()) return true;
         }

@@ -55,8 +55,10 @@ struct CSegment {
 class CFollowRouter {
 public:
     // The run ends on the net of `target` or, with `goal`, on that point.
+    // With `bodies` the run also keeps out of the other parts' bodies and
+    // from beside another net's wires a pixel or two off.
     CFollowRouter(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid, const CPoint* goal,
-                  bool outwards)
+                  bool outwards, const std::vector<CRect>* bodies = nullptr)
         : m_from(from), m_avoid(avoid), m_hasGoal(goal != nullptr), m_goal(goal ? *goal : CPoint()),
           m_outwards(outwards)
     {
@@ -101,6 +103,11 @@ public:
         const int margin = 4 * m_grid;
         window.InflateRect(margin, margin);
         m_window = window;
+        m_tidy = bodies != nullptr;
+        if (bodies)
+            for (const CRect& r : *bodies)
+                if (r.right > window.left && r.left < window.right && r.bottom > window.top && r.top < window.bottom)
+                    m_bodies.push_back(r);
         std::vector<CWire*> all;
         design.CollectConnections(all);
         for (CWire* w : all) {
@@ -303,7 +310,10 @@ private:
 
     bool InOpen(CPoint p) const
     {
-        return p.x > m_avoid.left && p.x < m_avoid.right && p.y > m_avoid.top && p.y < m_avoid.bottom;
+        if (p.x > m_avoid.left && p.x < m_avoid.right && p.y > m_avoid.top && p.y < m_avoid.bottom) return true;
+        for (const CRect& r : m_bodies)
+            if (InClosed(r, p)) return true;
+        return false;
     }
 
     // Nothing between the two nodes but straight crossings.
@@ -328,9 +338,22 @@ private:
             const CPoint only = s.Horizontal() ? CPoint(from, across) : CPoint(across, from);
             if (from < to || only != m_start) return false;
         }
+        for (const CRect& r : m_bodies)
+            if (PieceMeetsBody(s.a, s.b, r)) return false;
         CWire piece(s.a, s.b, WIRE_ELECTRIC);
         for (CWire* w : m_near) {
             const CPoint a = w->GetEndA(), b = w->GetEndB();
+            // Beside another net's wire a pixel or two off (a pin off the
+            // grid by the pixel a quarter turn moves it): drawn as one
+            // thick wire, the two read as joined.  Kept off where it can
+            // be.  (Beside its own net's wire is the short jog to a pin a
+            // pixel or two off its joint.)
+            if (m_tidy && !IsTarget(w) && (a.y == b.y) == s.Horizontal() && (a.x == b.x) != s.Horizontal()) {
+                const int off = s.Horizontal() ? std::abs(a.y - s.a.y) : std::abs(a.x - s.a.x);
+                const int wlo = s.Horizontal() ? std::min(a.x, b.x) : std::min(a.y, b.y);
+                const int whi = s.Horizontal() ? std::max(a.x, b.x) : std::max(a.y, b.y);
+                if (off > 0 && off <= 2 && std::min(hi, whi) > std::max(lo, wlo)) return false;
+            }
             // Lying along it for any length: a doubled wire.  (Meeting
             // end to end is a question of the nodes.)
             if (WiresInLine(w, &piece)) {
@@ -368,6 +391,8 @@ private:
     int m_grid = 8;
     std::unordered_set<CWire*> m_target;
     std::vector<CWire*> m_near;
+    std::vector<CRect> m_bodies;
+    bool m_tidy = false;
     std::vector<int> m_xs, m_ys;
 };
 
@@ -469,6 +494,30 @@ std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoin
         takers.push_back(best);
     }
     return takers;
+}
+
+std::vector<CRect> PartBodies(CCircuit& design, const CPart* except)
+{
+    std::vector<CRect> bodies;
+    CPart* group = design.GetGroup(GROUP_COMPONENTS);
+    for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
+        if (p == except || !dynamic_cast<CComponent*>(p)) continue;
+        CRect r = p->GetRect();
+        r.NormalizeRect();
+        if (!r.IsRectEmpty()) bodies.push_back(r);
+    }
+    return bodies;
+}
+
+bool PieceMeetsBody(CPoint a, CPoint b, const CRect& body)
+{
+    if (a.y == b.y)
+        return a.y >= body.top && a.y <= body.bottom && std::max(a.x, b.x) >= body.left &&
+               std::min(a.x, b.x) <= body.right;
+    if (a.x == b.x)
+        return a.x >= body.left && a.x <= body.right && std::max(a.y, b.y) >= body.top &&
+               std::min(a.y, b.y) <= body.bottom;
+    return false;
 }
 
 CRect ComponentBox(CPart* part)
@@ -600,7 +649,12 @@ int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect&
         if (from->IsJoined()) return 1;
         return 0;
     }
-    const std::vector<CPoint> corners = router.Find();
+    // Round the other parts' bodies too where such a run exists (a wire
+    // drawn through a part's symbol reads as joined to it); else the run
+    // that only keeps clear of the moved part and the other nets.
+    const std::vector<CRect> bodies = PartBodies(design, CPart::FindParentOf(design.GetFirstChild(), from));
+    std::vector<CPoint> corners = CFollowRouter(design, from, target, avoid, goal, outwards, &bodies).Find();
+    if (corners.size() < 2) corners = router.Find();
     if (corners.size() < 2) return 0;
     return LayLegs(design, from, corners);
 }

@@ -41,6 +41,15 @@ bool StandsOnOtherWire(CCircuit& design, const CTerminal* pin, const std::vector
 // The box a component covers: its rect and every terminal's stub.
 CRect ComponentBox(CPart* component);
 
+// The bodies (normalised rects) of the design's components but `except`:
+// a run of wire laid for a moved part keeps out of them where it can.
+std::vector<CRect> PartBodies(CCircuit& design, const CPart* except);
+
+// Whether the straight piece a-b touches `body` (a normalised rect, its
+// edges included): a wire drawn along a part's outline reads as joined to
+// it as much as one drawn through it.
+bool PieceMeetsBody(CPoint a, CPoint b, const CRect& body);
+
 // Cuts back the run of plain wire that ends alone at `at` (terminals that
 // are joined to nothing do not count) to where it leaves the closed box
 // `zone`: the wires wholly inside are removed and the one that leaves is
@@ -74,7 +83,8 @@ std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoin
 // cheaper; `target` may then be null), on the lattice of the design's grid (and the
 // terminal's and the net's own coordinates), with as few bends as it can:
 // no leg enters the open inside of `avoid`, runs along another wire, or
-// touches another net other than by crossing a wire straight (a crossover).
+// touches another net other than by crossing a wire straight (a crossover),
+// and where such a run exists none passes through another part's body.
 // Of runs of about the same length the one with fewer bends wins; a leg over
 // one of the part's labels costs as much as a bend.
 // With `outwards` (a run carried by a move) the run leaves the pin the way

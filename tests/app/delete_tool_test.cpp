@@ -115,7 +115,9 @@ TEST_F(DeleteTool, AClickedWireIsFramedAndDeleted)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     Drag(End(a, 1), End(b, 0));
-    CWire* w = WireAt(End(a, 1));
+    // The leg that ends on the second resistor (the first leg runs up
+    // through the first resistor's body, where a press is the part's).
+    CWire* w = WireAt(End(b, 0));
     ASSERT_NE(w, nullptr);
     const CPoint p = w->GetEndA(), q = w->GetEndB();
     ASSERT_GE(std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)), 16) << "room to click beside its ends";
@@ -155,7 +157,9 @@ TEST_F(DeleteTool, ARefusedRouteShowsTheForbiddenCursorAndSaysWhy)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     Drag(End(a, 1), End(b, 0));
-    CWire* w = WireAt(End(a, 1));
+    // The leg that ends on the second resistor (the first leg runs up
+    // through the first resistor's body, where a press is the part's).
+    CWire* w = WireAt(End(b, 0));
     ASSERT_NE(w, nullptr);
     const CPoint pin = End(a, 1);
     const CPoint far = w->GetEndA() == pin ? w->GetEndB() : w->GetEndA();

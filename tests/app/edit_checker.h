@@ -38,6 +38,7 @@
 #include "model/parts/parttree.h"
 #include "model/text/value.h"
 #include "mechanics/mech_term.h"
+#include "platform/messagebox.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -261,6 +262,201 @@ inline CNets NetsOf(CCircuit* d)
     return out;
 }
 
+// A drag of a part along its own wiring: straight across or straight up or
+// down, a pin coming to stand on a wire of one of the part's nets (a net
+// that reaches another part) that runs the way the part moved, and no pin
+// on anything else.  The pupil slid the part along its wire, so every pin
+// keeps its net, terminal for terminal: none is left unjoined, no message
+// is shown, and no wire of the part's nets runs through or along its body
+// (unless one did before the drag).  Nor along or through another part's
+// body, when none of them did before: the wiring slid along its own lines
+// would not, and a run laid round the part keeps out of the bodies where
+// it can (only a wire that meets a body at one of the moved pins' ends,
+// where any wire to that pin meets it, is let pass).  A turn, a diagonal
+// drag, or a pin dropped onto another net is not such a drag.
+class COwnWiringCheck {
+public:
+    COwnWiringCheck(CCircuit* d, CComponent* moved)
+        : m_part(moved), m_rect(moved->GetRect()), m_orientation(moved->m_nOrientation)
+    {
+        m_box.prev = SetMessageBoxService(&m_box);
+        const CNets nets = NetsOf(d);
+        for (int i = 0; i < moved->GetTerminalCount(); ++i)
+            if (CTerminal* t = moved->GetTerminal(i)) {
+                m_pins.push_back(t);
+                m_joined.push_back(t->IsJoined());
+                m_mates.push_back(Mates(nets, t));
+            }
+        // Which nets are the part's and reach another part.
+        std::vector<int> own;
+        for (size_t i = 0; i < nets.pins.size(); ++i) {
+            if (IsPin(nets.pins[i])) continue;
+            for (CTerminal* t : m_pins)
+                if (nets.NetOf(t) == nets.net[i]) own.push_back(nets.net[i]);
+        }
+        std::vector<CWire*> all;
+        d->CollectConnections(all);
+        for (CWire* w : all) {
+            auto* t = dynamic_cast<CTerminal*>(w);
+            if (t && IsPin(t)) continue;
+            const int net = nets.ofWire.at(w);
+            const bool ours = net >= 0 && std::find(own.begin(), own.end(), net) != own.end();
+            if (t)
+                m_others.push_back({t->GetOuterEnd(), t->GetOuterEnd()});
+            else
+                (ours ? m_own : m_others).push_back({w->GetEndA(), w->GetEndB()});
+        }
+        m_throughBefore = !WireOfPinsThrough(d, nets, m_rect).empty();
+        m_othersBefore = !WireOfPinsOnOthers(d, nets).empty();
+    }
+    ~COwnWiringCheck() { SetMessageBoxService(m_box.prev); }
+    COwnWiringCheck(const COwnWiringCheck&) = delete;
+    COwnWiringCheck& operator=(const COwnWiringCheck&) = delete;
+
+    // "" or how the drag went against the pupil's intent.
+    std::string Check(CCircuit* d) const
+    {
+        const CNets after = NetsOf(d);
+        for (CTerminal* t : m_pins)
+            if (after.NetOf(t) < 0) return "";
+        const CRect now = m_part->GetRect();
+        const int dx = now.left - m_rect.left, dy = now.top - m_rect.top;
+        if (m_part->m_nOrientation != m_orientation || now.Width() != m_rect.Width() ||
+            now.Height() != m_rect.Height() || (dx != 0) == (dy != 0))
+            return "";
+        bool along = false;
+        for (CTerminal* t : m_pins) {
+            const CPoint p = t->GetOuterEnd();
+            for (const Piece& s : m_others)
+                if (OnPiece(s, p)) return "";
+            for (const Piece& s : m_own)
+                if (OnPiece(s, p) && (dx != 0 ? s.a.y == s.b.y : s.a.x == s.b.x)) along = true;
+        }
+        if (!along) return "";
+        const std::string name = Where(m_part);
+        if (m_box.count) return "a message shown after " + name + " was dragged along its own wiring";
+        for (size_t i = 0; i < m_pins.size(); ++i) {
+            if (m_joined[i] && !m_pins[i]->IsJoined())
+                return "a pin of " + name + " left unjoined after a drag along its own wiring";
+            if (Mates(after, m_pins[i]) != m_mates[i])
+                return "a pin of " + name + " changed nets in a drag along its own wiring";
+        }
+        if (!m_throughBefore) {
+            const std::string through = WireOfPinsThrough(d, after, now);
+            if (!through.empty()) return "a wire " + through + " through " + name + " after a drag along its own wiring";
+        }
+        if (!m_othersBefore) {
+            const std::string on = WireOfPinsOnOthers(d, after);
+            if (!on.empty()) return "a wire " + on + " after a drag of " + name + " along its own wiring";
+        }
+        return "";
+    }
+
+private:
+    struct Piece {
+        CPoint a, b;
+    };
+    // Counts the messages shown while it is installed and passes each on
+    // to the service it replaced (the silent default answers OK).
+    struct CCountingBox : IMessageBox {
+        int Show(const CString& text, unsigned type) override
+        {
+            ++count;
+            return prev ? prev->Show(text, type) : IDOK;
+        }
+        IMessageBox* prev = nullptr;
+        int count = 0;
+    };
+    bool IsPin(const CTerminal* t) const { return std::find(m_pins.begin(), m_pins.end(), t) != m_pins.end(); }
+    // The other terminals on a terminal's net.
+    static std::vector<const CTerminal*> Mates(const CNets& nets, const CTerminal* t)
+    {
+        std::vector<const CTerminal*> out;
+        const int net = nets.NetOf(t);
+        for (size_t i = 0; i < nets.pins.size(); ++i)
+            if (nets.pins[i] != t && nets.net[i] == net) out.push_back(nets.pins[i]);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static bool OnPiece(const Piece& s, CPoint p)
+    {
+        if (p == s.a || p == s.b) return true;
+        if (s.a.y == s.b.y && p.y == s.a.y) return p.x >= std::min(s.a.x, s.b.x) && p.x <= std::max(s.a.x, s.b.x);
+        if (s.a.x == s.b.x && p.x == s.a.x) return p.y >= std::min(s.a.y, s.b.y) && p.y <= std::max(s.a.y, s.b.y);
+        return false;
+    }
+    // A plain wire of a net of the part's pins that runs through its body
+    // or along the body's edges ("" when none does).
+    std::string WireOfPinsThrough(CCircuit* d, const CNets& nets, CRect body) const
+    {
+        body.NormalizeRect();
+        body.InflateRect(1, 1);
+        std::vector<int> ours;
+        for (CTerminal* t : m_pins) ours.push_back(nets.NetOf(t));
+        std::vector<CWire*> all;
+        d->CollectConnections(all);
+        for (CWire* w : all) {
+            if (dynamic_cast<CTerminal*>(w) || std::find(ours.begin(), ours.end(), nets.ofWire.at(w)) == ours.end())
+                continue;
+            const CPoint a = w->GetEndA(), b = w->GetEndB();
+            const bool across = a.y == b.y && a.y > body.top && a.y < body.bottom && std::max(a.x, b.x) > body.left &&
+                                std::min(a.x, b.x) < body.right;
+            const bool down = a.x == b.x && a.x > body.left && a.x < body.right && std::max(a.y, b.y) > body.top &&
+                              std::min(a.y, b.y) < body.bottom;
+            if (across || down) return Where(w);
+        }
+        return "";
+    }
+
+    // A plain wire of a net of the part's pins that meets the body (edges
+    // included) of another component, other than only at one of the
+    // part's pins' ends ("" when none does).
+    std::string WireOfPinsOnOthers(CCircuit* d, const CNets& nets) const
+    {
+        std::vector<int> ours;
+        for (CTerminal* t : m_pins) ours.push_back(nets.NetOf(t));
+        std::vector<CWire*> all;
+        d->CollectConnections(all);
+        for (CComponent* c : Components(d)) {
+            if (c == m_part) continue;
+            CRect body = c->GetRect();
+            body.NormalizeRect();
+            if (body.IsRectEmpty()) continue;
+            for (CWire* w : all) {
+                if (dynamic_cast<CTerminal*>(w) || std::find(ours.begin(), ours.end(), nets.ofWire.at(w)) == ours.end())
+                    continue;
+                const CPoint a = w->GetEndA(), b = w->GetEndB();
+                const bool horizontal = a.y == b.y;
+                if (!horizontal && a.x != b.x) continue;
+                const int across = horizontal ? a.y : a.x;
+                if (horizontal ? across < body.top || across > body.bottom : across < body.left || across > body.right)
+                    continue;
+                const int from = std::max(horizontal ? std::min(a.x, b.x) : std::min(a.y, b.y),
+                                          horizontal ? int(body.left) : int(body.top));
+                const int to = std::min(horizontal ? std::max(a.x, b.x) : std::max(a.y, b.y),
+                                        horizontal ? int(body.right) : int(body.bottom));
+                if (from > to) continue;
+                const CPoint only = horizontal ? CPoint(from, across) : CPoint(across, from);
+                bool atPin = false;
+                for (CTerminal* t : m_pins) atPin = atPin || t->GetOuterEnd() == only;
+                if (from < to || !atPin) return Where(w) + " on " + Where(c);
+            }
+        }
+        return "";
+    }
+
+    CComponent* m_part;
+    CRect m_rect;
+    int m_orientation;
+    CCountingBox m_box;
+    std::vector<CTerminal*> m_pins;
+    std::vector<bool> m_joined;
+    std::vector<std::vector<const CTerminal*>> m_mates;
+    std::vector<Piece> m_own, m_others;
+    bool m_throughBefore = false;
+    bool m_othersBefore = false;
+};
+
 // What a move or a turn of one component may do to the nets.  Before it,
 // the nets of the terminals are taken, and for every point where a wire
 // ends, a wire runs straight through or another part's pin ends, the nets
@@ -272,7 +468,7 @@ inline CNets NetsOf(CCircuit* d)
 //     pin dropped onto a pin or a wire), the pin's own net with it.
 class CIntentCheck {
 public:
-    CIntentCheck(CCircuit* d, CComponent* moved) : m_name(Where(moved)), m_before(NetsOf(d))
+    CIntentCheck(CCircuit* d, CComponent* moved) : m_name(Where(moved)), m_before(NetsOf(d)), m_ownWiring(d, moved)
     {
         for (int i = 0; i < moved->GetTerminalCount(); ++i)
             if (CTerminal* t = moved->GetTerminal(i)) m_movedPins.push_back(t);
@@ -294,6 +490,7 @@ public:
     // "" or what went against the pupil's intent.
     std::string Check(CCircuit* d) const
     {
+        if (std::string why = m_ownWiring.Check(d); !why.empty()) return why;
         const CNets after = NetsOf(d);
         // A part moved with others is copied into the design: its pins are
         // new, and what went where is not this check's to say.
@@ -355,6 +552,7 @@ private:
     std::vector<CTerminal*> m_movedPins;
     CNets m_before;
     std::vector<Standing> m_standing;
+    COwnWiringCheck m_ownWiring;
 };
 
 // The design read back from its own saved bytes, after-load fix-ups done.

@@ -1,0 +1,368 @@
+// Dragging a wired part along its own wiring in the real main window
+// (offscreen): a night light's switching stage, wired by dragging, its
+// 10 k resistor standing upright under the +9 V wire that runs straight on
+// above it.  Dragged up that wire by its body, the resistor keeps both pins
+// on their nets, no wire runs through its body, nothing is reported, and
+// the LED stays lit; a press on its body afterwards drags it again.  The
+// transistor of the same circuit, turned and dragged, has its base wire
+// laid round the LED's body, not through it.
+#include "canvas_window_fixture.h"
+#include "edit_checker.h"
+
+#include "model/text/value.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSupplyBar = 145, kPassiveBar = 221, kLightBar = 141, kSemiconductorBar = 146, kSensorBar = 220;
+constexpr int kRail = 33531, kEarth = 32921, kResistor = 32769, kLed = 32779, kNpn = 32906, kLdr = 32803,
+              kThyristor = 32930;
+
+// "(x0,y0)-(x1,y1)" of the first plain wire that runs through r or along
+// its edges, where it is drawn on the part ("" when none does).
+std::string WireThrough(CCircuit* design, CRect r)
+{
+    r.NormalizeRect();
+    r.InflateRect(1, 1);
+    std::vector<CWire*> all;
+    design->CollectConnections(all);
+    for (CWire* w : all) {
+        if (dynamic_cast<CTerminal*>(w)) continue;
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        const bool across = a.y == b.y && a.y > r.top && a.y < r.bottom && std::max(a.x, b.x) > r.left &&
+                            std::min(a.x, b.x) < r.right;
+        const bool down = a.x == b.x && a.x > r.left && a.x < r.right && std::max(a.y, b.y) > r.top &&
+                          std::min(a.y, b.y) < r.bottom;
+        if (across || down)
+            return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
+                   std::to_string(b.y) + ")";
+    }
+    return "";
+}
+
+// Which terminals share a net with which, as sorted pairs (the terminals'
+// order in the design changes as a part is taken out and dropped again).
+std::vector<std::pair<const CTerminal*, const CTerminal*>> Together(const editcheck::CNets& nets)
+{
+    std::vector<std::pair<const CTerminal*, const CTerminal*>> out;
+    for (size_t i = 0; i < nets.pins.size(); ++i)
+        for (size_t j = i + 1; j < nets.pins.size(); ++j)
+            if (nets.net[i] == nets.net[j]) out.emplace_back(std::minmax<const CTerminal*>(nets.pins[i], nets.pins[j]));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class CanvasOwnWiring : public CanvasWindowTest {
+protected:
+    // The night light's switching stage: a +9 V rail, the 10 k upright and
+    // its top pin wired straight up and across to the rail, its bottom pin
+    // to the transistor's base, the LDR (dark) from the base to the earth;
+    // a second rail, 1 k and the LED into the collector, the emitter to
+    // the earth.
+    void BuildNightLight()
+    {
+        // The test runs the passes itself.
+        Design()->SetOptionBits(OPT_SIMULATE, false);
+        rail = Place(kSupplyBar, kRail, QPoint(120, 80));
+        top = Place(kPassiveBar, kResistor, QPoint(240, 320));
+        npn = Place(kSemiconductorBar, kNpn, QPoint(440, 420));
+        ldr = Place(kSensorBar, kLdr, QPoint(240, 520));
+        earth = Place(kSupplyBar, kEarth, QPoint(440, 620));
+        rail2 = Place(kSupplyBar, kRail, QPoint(520, 80));
+        limit = Place(kPassiveBar, kResistor, QPoint(600, 180));
+        led = Place(kLightBar, kLed, QPoint(600, 300));
+        ASSERT_TRUE(rail && top && npn && ldr && earth && rail2 && limit && led);
+        ASSERT_NO_FATAL_FAILURE(TurnUpright(top));
+        ASSERT_NO_FATAL_FAILURE(TurnUpright(limit));
+        ASSERT_NO_FATAL_FAILURE(TurnUpright(led));
+        auto* value = dynamic_cast<CValue*>(limit->GetValueLabel());
+        ASSERT_NE(value, nullptr);
+        value->SetValueFromText("1k");
+        ASSERT_DOUBLE_EQ(value->GetValue(), 1000.0);
+        // Collector, base and emitter, as the part stands unturned.
+        collector = npn->GetTerminal(0);
+        base = npn->GetTerminal(1);
+        emitter = npn->GetTerminal(2);
+        // The 10 k's +9 V wire: straight up from its top pin to the grid line
+        // 60 pixels above it (less than the drag, more than the resistor's
+        // length), then across to the rail.
+        CTerminal* up = Upper(top);
+        const CPoint bend(up->GetOuterEnd().x, Design()->SnapToGrid(up->GetOuterEnd() - CPoint(0, 60)).y);
+        // (No drag starts where the last one ended: a second press there
+        // would be a double click.)
+        const CPoint railEnd = rail->GetTerminal(0)->GetOuterEnd();
+        const CPoint corner(railEnd.x, bend.y);
+        Drag(railEnd, corner);
+        Drag(up->GetOuterEnd(), corner);
+        ASSERT_TRUE(up->IsJoined());
+        ASSERT_TRUE(rail->GetTerminal(0)->IsJoined());
+        ASSERT_NO_FATAL_FAILURE(Join(Lower(top), base));
+        ASSERT_NO_FATAL_FAILURE(Join(ldr->GetTerminal(0), base));
+        ASSERT_NO_FATAL_FAILURE(Join(ldr->GetTerminal(1), earth->GetTerminal(0)));
+        ASSERT_NO_FATAL_FAILURE(Join(emitter, earth->GetTerminal(0)));
+        ASSERT_NO_FATAL_FAILURE(Join(rail2->GetTerminal(0), Upper(limit)));
+        ASSERT_NO_FATAL_FAILURE(Join(Lower(limit), Upper(led)));
+        ASSERT_NO_FATAL_FAILURE(Join(Lower(led), collector));
+        ASSERT_EQ(editcheck::CheckJoints(Design()), "");
+        ASSERT_TRUE(m_messages.shown.empty());
+    }
+    CComponent* Place(int bar, int command, QPoint at)
+    {
+        return dynamic_cast<CComponent*>(AddFromToolbar(bar, command, at));
+    }
+    // Selected with a click and turned with the property toolbar's buttons
+    // until it stands upright, its first pin (a resistor's first lead, an
+    // LED's anode) at the top or, with `firstBelow`, at the bottom.
+    void TurnUpright(CComponent* part, bool firstBelow = false)
+    {
+        auto upright = [part, firstBelow] {
+            const CPoint a = part->GetTerminal(0)->GetOuterEnd(), b = part->GetTerminal(1)->GetOuterEnd();
+            return std::abs(a.x - b.x) <= 2 && (a.y < b.y) != firstBelow;
+        };
+        for (int code = 0; code < 8 && !upright(); ++code) {
+            if (code == part->m_nOrientation || !part->IsOrientationAllowed(code)) continue;
+            QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(part->GetRect().CenterPoint()));
+            ASSERT_EQ(Bar()->Part(), part);
+            QAction* button = Bar()->findChild<QAction*>("prop" + QString::number(editcheck::kFirstTurn + code));
+            ASSERT_NE(button, nullptr);
+            button->trigger();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(part->m_nOrientation, code);
+            // Clicked away, so that the next press starts afresh.
+            QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(1000, 760));
+        }
+        ASSERT_TRUE(upright());
+    }
+    static CTerminal* Upper(CComponent* c)
+    {
+        CTerminal* a = c->GetTerminal(0);
+        CTerminal* b = c->GetTerminal(1);
+        return a->GetOuterEnd().y <= b->GetOuterEnd().y ? a : b;
+    }
+    static CTerminal* Lower(CComponent* c) { return Upper(c) == c->GetTerminal(0) ? c->GetTerminal(1) : c->GetTerminal(0); }
+    // A wire dragged from one pin to the other, the other way when the
+    // route is refused, else by way of a free point beside the first.
+    void Join(CTerminal* a, CTerminal* b)
+    {
+        Drag(a->GetOuterEnd(), b->GetOuterEnd());
+        if (!a->IsJoined() || !b->IsJoined()) Drag(b->GetOuterEnd(), a->GetOuterEnd());
+        if (!a->IsJoined() || !b->IsJoined()) {
+            const CPoint bend(b->GetOuterEnd().x, a->GetOuterEnd().y);
+            Drag(a->GetOuterEnd(), bend);
+            Drag(bend, b->GetOuterEnd());
+        }
+        ASSERT_TRUE(a->IsJoined() && b->IsJoined());
+        Design()->ResetRun(0);
+        ASSERT_EQ(a->GetNode(), b->GetNode());
+    }
+    // The LED's current after a reset and a settled run (amps).
+    double LedCurrent()
+    {
+        Design()->OnSimulationStopped();
+        Design()->ResetRun(0);
+        for (int i = 0; i < 20; ++i) editcheck::RunPass(Design());
+        return led->GetTerminal(0)->GetCurrent();
+    }
+    // The pixels painted red on the canvas within a part's rect, as a
+    // running design shows it: a lit LED's picture is filled red, an unlit
+    // one is drawn in outline.
+    int RedPixels(CPart* part)
+    {
+        Design()->SetOptionBits(OPT_SIMULATE, true);
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        const QImage shown = Port()->grab().toImage();
+        Design()->SetOptionBits(OPT_SIMULATE, false);
+        const CRect r = part->GetRect();
+        const QPoint a = Client(r.TopLeft()), b = Client(r.BottomRight());
+        int red = 0;
+        for (int y = a.y(); y < b.y(); ++y)
+            for (int x = a.x(); x < b.x(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 160 && c.green() < 120 && c.blue() < 120;
+            }
+        return red;
+    }
+    // Presses the part's body, drags it by `by` client pixels by way of
+    // the middle and lets go.
+    void DragBody(CComponent* part, QPoint by)
+    {
+        const QPoint from = Client(part->GetRect().CenterPoint());
+        QTest::mousePress(Port(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(Port(), from + by / 2);
+        QTest::mouseMove(Port(), from + by);
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, from + by);
+    }
+    void Shot(const char* name)
+    {
+        const char* shots = std::getenv("WB_SHOTS_DIR");
+        if (!shots) return;
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Port()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(name)));
+        // Saved to run in the workbench as a pupil opens it.
+        Design()->SetOptionBits(OPT_SIMULATE, true);
+        SaveForShots((std::string(name) + ".zrn").c_str());
+        Design()->SetOptionBits(OPT_SIMULATE, false);
+    }
+
+    CComponent *rail = nullptr, *top = nullptr, *npn = nullptr, *ldr = nullptr, *earth = nullptr, *rail2 = nullptr,
+               *limit = nullptr, *led = nullptr;
+    CTerminal *base = nullptr, *collector = nullptr, *emitter = nullptr;
+};
+
+// The LED's current with the transistor saturated: 9 V less the LED's
+// knee (about 1.9 V) and the saturated collector (about 0.1 V), over 1 k:
+// about 7 mA.  The base takes (9 - 0.7) V / 10 k = 0.83 mA, far more than
+// 7 mA over any gain the part has.
+constexpr double kLitLow = 6e-3, kLitHigh = 7.6e-3;
+
+TEST_F(CanvasOwnWiring, AResistorDraggedUpItsOwnWireKeepsBothPinsOnTheirNets)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildNightLight());
+    const auto before = Together(editcheck::NetsOf(Design()));
+    const CRect was = top->GetRect();
+    Shot("own_wiring_before.png");
+    // The edit checker's view of the drag.
+    auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), top);
+
+    DragBody(top, QPoint(0, -80));
+    Shot("own_wiring_dragged_up.png");
+    EXPECT_EQ(intent->Check(Design()), "");
+    intent.reset();
+    ASSERT_EQ(top->GetRect(), CRect(was.left, was.top - 80, was.right, was.bottom - 80)) << "the resistor moved up";
+    EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text.c_str());
+    EXPECT_TRUE(top->GetTerminal(0)->IsJoined());
+    EXPECT_TRUE(top->GetTerminal(1)->IsJoined());
+    EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
+    EXPECT_EQ(WireThrough(Design(), top->GetRect()), "") << "a wire through the resistor's body";
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    const double lit = LedCurrent();
+    EXPECT_GT(lit, kLitLow);
+    EXPECT_LT(lit, kLitHigh);
+    EXPECT_GT(RedPixels(led), 20) << "the LED is shown lit";
+
+    // A press on its body drags it again (back down): no wire is drawn.
+    const int wires = WireCount(Design());
+    intent = std::make_unique<editcheck::CIntentCheck>(Design(), top);
+    DragBody(top, QPoint(0, 80));
+    Shot("own_wiring_dragged_back.png");
+    EXPECT_EQ(intent->Check(Design()), "");
+    intent.reset();
+    EXPECT_EQ(top->GetRect(), was) << "the resistor dragged back";
+    EXPECT_EQ(Together(editcheck::NetsOf(Design())), before);
+    EXPECT_EQ(WireThrough(Design(), top->GetRect()), "");
+    EXPECT_LE(WireCount(Design()), wires + 1);
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(editcheck::CheckJoints(Design()), "");
+    EXPECT_NEAR(LedCurrent(), lit, 1e-6);
+    EXPECT_GT(RedPixels(led), 20) << "the LED is shown lit";
+}
+
+// A thyristor whose cathode a pupil wired straight up through its body to
+// its anode: a press on its body takes the part, not the wire under it, and
+// the drag moves it with both pins still on their one net and the gate on
+// none.
+TEST_F(CanvasOwnWiring, APressOnABodyOverAWireDragsThePart)
+{
+    CComponent* scr = Place(kSemiconductorBar, kThyristor, QPoint(300, 300));
+    ASSERT_NE(scr, nullptr);
+    CTerminal *anode = nullptr, *cathode = nullptr, *gate = nullptr;
+    for (int i = 0; i < scr->GetTerminalCount(); ++i) {
+        CTerminal* t = scr->GetTerminal(i);
+        if (t->GetOuterEnd().y < scr->GetRect().top) anode = t;
+        else if (t->GetOuterEnd().y > scr->GetRect().bottom) cathode = t;
+        else gate = t;
+    }
+    ASSERT_TRUE(anode && cathode && gate);
+    ASSERT_EQ(anode->GetOuterEnd().x, cathode->GetOuterEnd().x);
+    Drag(cathode->GetOuterEnd(), anode->GetOuterEnd());
+    ASSERT_TRUE(anode->IsJoined() && cathode->IsJoined());
+    const CPoint centre = scr->GetRect().CenterPoint();
+    ASSERT_EQ(centre.x, anode->GetOuterEnd().x) << "the wire runs under the middle of the body";
+    const CRect was = scr->GetRect();
+    const int wires = WireCount(Design());
+
+    DragBody(scr, QPoint(-24, 8));
+    EXPECT_EQ(scr->GetRect(), CRect(was.left - 24, was.top + 8, was.right - 24, was.bottom + 8)) << "the part moved";
+    EXPECT_FALSE(m_view->Controller().IsRouting());
+    EXPECT_FALSE(gate->IsJoined()) << "no wire drawn to the gate";
+    Design()->ResetRun(0);
+    EXPECT_EQ(anode->GetNode(), cathode->GetNode());
+    EXPECT_NE(gate->GetNode(), anode->GetNode());
+    EXPECT_GE(WireCount(Design()), wires);
+    EXPECT_EQ(editcheck::CheckJoints(Design()), "");
+}
+
+// A turn of the transistor with the property toolbar's button and a drag
+// by its body that puts it beyond a part its base wire must pass.
+struct TurnAndDrag {
+    const char* name;
+    int code;
+    QPoint by;
+};
+
+const TurnAndDrag kTurnsAndDrags[] = {
+    // Turned a quarter and dragged to the right of the LED, the base on a
+    // level with the LED's body.
+    {"beyond the LED", 1, QPoint(200, -80)},
+    // Turned a quarter the other way round, its picture mirrored, and
+    // dragged as far.
+    {"mirrored, beyond the LED", 7, QPoint(200, -80)},
+};
+
+class CanvasTurnedTransistor : public CanvasOwnWiring, public ::testing::WithParamInterface<TurnAndDrag> {};
+
+TEST_P(CanvasTurnedTransistor, ItsBaseWireGoesRoundThePartsBodies)
+{
+    const TurnAndDrag& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(BuildNightLight());
+    ASSERT_TRUE(npn->IsOrientationAllowed(c.code));
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(npn->GetRect().CenterPoint()));
+    ASSERT_EQ(Bar()->Part(), npn);
+    QAction* button = Bar()->findChild<QAction*>("prop" + QString::number(editcheck::kFirstTurn + c.code));
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(npn->m_nOrientation, c.code);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(1000, 760));
+    const auto before = Together(editcheck::NetsOf(Design()));
+    const CRect was = npn->GetRect();
+    Shot((std::string("turned_transistor_before_") + c.name + ".png").c_str());
+
+    DragBody(npn, c.by);
+    Shot((std::string("turned_transistor_") + c.name + ".png").c_str());
+    ASSERT_EQ(npn->GetRect().TopLeft(), was.TopLeft() + CPoint(c.by.x(), c.by.y())) << "the transistor moved";
+    for (CComponent* part : {rail, top, ldr, earth, rail2, limit, led, npn})
+        EXPECT_EQ(WireThrough(Design(), part->GetRect()), "") << "a wire through " << editcheck::Where(part);
+    EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
+    EXPECT_TRUE(m_messages.shown.empty());
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    const double lit = LedCurrent();
+    EXPECT_GT(lit, kLitLow);
+    EXPECT_LT(lit, kLitHigh);
+    EXPECT_GT(RedPixels(led), 20) << "the LED is shown lit";
+}
+
+INSTANTIATE_TEST_SUITE_P(NightLight, CanvasTurnedTransistor, ::testing::ValuesIn(kTurnsAndDrags),
+                         [](const ::testing::TestParamInfo<TurnAndDrag>& info) {
+                             std::string n;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
+                             return n;
+                         });
+
+} // namespace
