@@ -110,28 +110,6 @@ const MoveCase kMoves[] = {
      false},
 };
 
-// A plain wire of the design that runs through r or along its edges, where
-// it is drawn on the part's body (the pins' stubs are terminals, not plain
-// wires).
-std::string WireThrough(CCircuit* design, CRect r)
-{
-    r.NormalizeRect();
-    r.InflateRect(1, 1);
-    std::vector<CWire*> all;
-    design->CollectConnections(all);
-    for (CWire* w : all) {
-        if (dynamic_cast<CTerminal*>(w)) continue;
-        const CPoint a = w->GetEndA(), b = w->GetEndB();
-        const bool across = a.y == b.y && a.y > r.top && a.y < r.bottom && std::max(a.x, b.x) > r.left &&
-                            std::min(a.x, b.x) < r.right;
-        const bool down = a.x == b.x && a.x > r.left && a.x < r.right && std::max(a.y, b.y) > r.top &&
-                          std::min(a.y, b.y) < r.bottom;
-        if (across || down)
-            return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
-                   std::to_string(b.y) + ")";
-    }
-    return "";
-}
 
 class CanvasMove : public CanvasWindowTest, public ::testing::WithParamInterface<MoveCase> {
 protected:
@@ -208,7 +186,7 @@ TEST_P(CanvasMove, AWiredPartTurnedAndDraggedKeepsItsCircuit)
         std::string pins;
         for (int i = 0; i < moved->GetTerminalCount(); ++i)
             pins += " (" + std::to_string(End(moved, i).x) + "," + std::to_string(End(moved, i).y) + ")";
-        EXPECT_EQ(WireThrough(Design(), r), "") << "a wire through the moved part's body " << r.left << "," << r.top
+        EXPECT_EQ(editcheck::WireThrough(Design(), r), "") << "a wire through the moved part's body " << r.left << "," << r.top
                                                 << "-" << r.right << "," << r.bottom << ", pins at" << pins;
     }
 

@@ -31,27 +31,6 @@ constexpr int kSupplyBar = 145, kPassiveBar = 221, kLightBar = 141, kSemiconduct
 constexpr int kRail = 33531, kEarth = 32921, kResistor = 32769, kLed = 32779, kNpn = 32906, kLdr = 32803,
               kThyristor = 32930;
 
-// "(x0,y0)-(x1,y1)" of the first plain wire that runs through r or along
-// its edges, where it is drawn on the part ("" when none does).
-std::string WireThrough(CCircuit* design, CRect r)
-{
-    r.NormalizeRect();
-    r.InflateRect(1, 1);
-    std::vector<CWire*> all;
-    design->CollectConnections(all);
-    for (CWire* w : all) {
-        if (dynamic_cast<CTerminal*>(w)) continue;
-        const CPoint a = w->GetEndA(), b = w->GetEndB();
-        const bool across = a.y == b.y && a.y > r.top && a.y < r.bottom && std::max(a.x, b.x) > r.left &&
-                            std::min(a.x, b.x) < r.right;
-        const bool down = a.x == b.x && a.x > r.left && a.x < r.right && std::max(a.y, b.y) > r.top &&
-                          std::min(a.y, b.y) < r.bottom;
-        if (across || down)
-            return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
-                   std::to_string(b.y) + ")";
-    }
-    return "";
-}
 
 // Which terminals share a net with which, as sorted pairs (the terminals'
 // order in the design changes as a part is taken out and dropped again).
@@ -248,7 +227,7 @@ TEST_F(CanvasOwnWiring, AResistorDraggedUpItsOwnWireKeepsBothPinsOnTheirNets)
     EXPECT_TRUE(top->GetTerminal(0)->IsJoined());
     EXPECT_TRUE(top->GetTerminal(1)->IsJoined());
     EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
-    EXPECT_EQ(WireThrough(Design(), top->GetRect()), "") << "a wire through the resistor's body";
+    EXPECT_EQ(editcheck::WireThrough(Design(), top->GetRect()), "") << "a wire through the resistor's body";
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
     const double lit = LedCurrent();
     EXPECT_GT(lit, kLitLow);
@@ -264,7 +243,7 @@ TEST_F(CanvasOwnWiring, AResistorDraggedUpItsOwnWireKeepsBothPinsOnTheirNets)
     intent.reset();
     EXPECT_EQ(top->GetRect(), was) << "the resistor dragged back";
     EXPECT_EQ(Together(editcheck::NetsOf(Design())), before);
-    EXPECT_EQ(WireThrough(Design(), top->GetRect()), "");
+    EXPECT_EQ(editcheck::WireThrough(Design(), top->GetRect()), "");
     EXPECT_LE(WireCount(Design()), wires + 1);
     EXPECT_TRUE(m_messages.shown.empty());
     EXPECT_EQ(editcheck::CheckJoints(Design()), "");
@@ -347,7 +326,7 @@ TEST_P(CanvasTurnedTransistor, ItsBaseWireGoesRoundThePartsBodies)
     Shot((std::string("turned_transistor_") + c.name + ".png").c_str());
     ASSERT_EQ(npn->GetRect().TopLeft(), was.TopLeft() + CPoint(c.by.x(), c.by.y())) << "the transistor moved";
     for (CComponent* part : {rail, top, ldr, earth, rail2, limit, led, npn})
-        EXPECT_EQ(WireThrough(Design(), part->GetRect()), "") << "a wire through " << editcheck::Where(part);
+        EXPECT_EQ(editcheck::WireThrough(Design(), part->GetRect()), "") << "a wire through " << editcheck::Where(part);
     EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
     EXPECT_TRUE(m_messages.shown.empty());
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");

@@ -195,4 +195,34 @@ inline std::string CheckJoints(CCircuit* d)
     return "";
 }
 
+// Whether a straight wire runs through a body (a rectangle already grown by
+// a pixel each way) or along its edges.
+inline bool RunsThrough(const CWire* w, const CRect& body)
+{
+    const CPoint a = w->GetEndA(), b = w->GetEndB();
+    const bool across = a.y == b.y && a.y > body.top && a.y < body.bottom && std::max(a.x, b.x) > body.left &&
+                        std::min(a.x, b.x) < body.right;
+    const bool down = a.x == b.x && a.x > body.left && a.x < body.right && std::max(a.y, b.y) > body.top &&
+                      std::min(a.y, b.y) < body.bottom;
+    return across || down;
+}
+
+// "(x0,y0)-(x1,y1)" of the first plain wire of the design (the pins' stubs
+// are terminals, not plain wires) that runs through r or along its edges,
+// where it is drawn on the part; "" when none does.
+inline std::string WireThrough(CCircuit* design, CRect r)
+{
+    r.NormalizeRect();
+    r.InflateRect(1, 1);
+    std::vector<CWire*> all;
+    design->CollectConnections(all);
+    for (CWire* w : all) {
+        if (dynamic_cast<CTerminal*>(w) || !RunsThrough(w, r)) continue;
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
+               std::to_string(b.y) + ")";
+    }
+    return "";
+}
+
 } // namespace editcheck

@@ -189,12 +189,7 @@ private:
         for (CWire* w : all) {
             if (dynamic_cast<CTerminal*>(w) || std::find(ours.begin(), ours.end(), nets.ofWire.at(w)) == ours.end())
                 continue;
-            const CPoint a = w->GetEndA(), b = w->GetEndB();
-            const bool across = a.y == b.y && a.y > body.top && a.y < body.bottom && std::max(a.x, b.x) > body.left &&
-                                std::min(a.x, b.x) < body.right;
-            const bool down = a.x == b.x && a.x > body.left && a.x < body.right && std::max(a.y, b.y) > body.top &&
-                              std::min(a.y, b.y) < body.bottom;
-            if (across || down) return Where(w);
+            if (RunsThrough(w, body)) return Where(w);
         }
         return "";
     }
