@@ -32,6 +32,7 @@
 #include "model/components/component.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
+#include "model/components/wire_follow.h"
 #include "model/parts/catalogue.h"
 #include "model/parts/parttree.h"
 #include "model/text/value.h"
@@ -303,7 +304,7 @@ public:
             else
                 (ours ? m_own : m_others).push_back({w->GetEndA(), w->GetEndB()});
         }
-        m_throughBefore = !WireOfPinsThrough(d, nets, m_rect).empty();
+        m_throughBefore = !WireOfPinsThrough(d, nets, PartBody(moved)).empty();
         m_othersBefore = !WireOfPinsOnOthers(d, nets).empty();
     }
     ~COwnWiringCheck() { SetMessageBoxService(m_box.prev); }
@@ -339,7 +340,7 @@ public:
                 return "a pin of " + name + " changed nets in a drag along its own wiring";
         }
         if (!m_throughBefore) {
-            const std::string through = WireOfPinsThrough(d, after, now);
+            const std::string through = WireOfPinsThrough(d, after, PartBody(m_part));
             if (!through.empty()) return "a wire " + through + " through " + name + " after a drag along its own wiring";
         }
         if (!m_othersBefore) {
@@ -383,7 +384,8 @@ private:
         return false;
     }
     // A plain wire of a net of the part's pins that runs through its body
-    // or along the body's edges ("" when none does).
+    // (PartBody: its pins' stubs left out) or along the body's edges (""
+    // when none does).
     std::string WireOfPinsThrough(CCircuit* d, const CNets& nets, CRect body) const
     {
         body.NormalizeRect();
@@ -405,9 +407,9 @@ private:
         return "";
     }
 
-    // A plain wire of a net of the part's pins that meets the body (edges
-    // included) of another component, other than only at one of the
-    // part's pins' ends ("" when none does).
+    // A plain wire of a net of the part's pins that meets the body
+    // (PartBody, edges included) of another component, other than only at
+    // one of the part's pins' ends ("" when none does).
     std::string WireOfPinsOnOthers(CCircuit* d, const CNets& nets) const
     {
         std::vector<int> ours;
@@ -416,8 +418,7 @@ private:
         d->CollectConnections(all);
         for (CComponent* c : Components(d)) {
             if (c == m_part) continue;
-            CRect body = c->GetRect();
-            body.NormalizeRect();
+            const CRect body = PartBody(c);
             if (body.IsRectEmpty()) continue;
             for (CWire* w : all) {
                 if (dynamic_cast<CTerminal*>(w) || std::find(ours.begin(), ours.end(), nets.ofWire.at(w)) == ours.end())
