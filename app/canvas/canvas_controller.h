@@ -306,7 +306,8 @@ private:
     // for those that landed on nothing.
     void CollectCarriedProbes(std::vector<CPart*>& probes) const;
     void TellOfProbesOnNothing(const std::vector<CPart*>& probes);
-    // The part of the design whose body holds a logical point, else null.
+    // The part of the design whose body (PartBody, its pins' stubs left
+    // out) holds a logical point, else null.
     CPart* FindBodyAt(CPoint logical) const;
 
     CCanvasHost& m_host;
@@ -411,6 +412,12 @@ private:
     bool LandsOnOwnWiring(CComponent& part, size_t index, const std::vector<CJoint>& joints,
                           const std::function<CWire*(CPoint)>& standingAt, const CRect& zone,
                           int pin = -1) const;
+    // Whether the one part being carried would leave a pin standing, unjoined,
+    // where wires of another of its pins' nets end (a corner or a junction
+    // of its own wiring, or an old joint where more than one wire ended):
+    // the cuts of a move clear only a lone wire at an old joint, and a pin
+    // there would be drawn joined to a net it is not on.
+    bool DropWouldStrandPin() const;
     std::vector<CJoint> m_joints;
     std::vector<CPart*> m_jointParts;
     // The box each of m_jointParts covered (ComponentBox) before it moved.

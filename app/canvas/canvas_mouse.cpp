@@ -311,12 +311,8 @@ CPart* CCanvasController::FindProbeAt(CPoint p) const
 
 CPart* CCanvasController::FindBodyAt(CPoint p) const
 {
-    for (CPart* part : TopLevelParts(m_design)) {
-        if (!dynamic_cast<CComponent*>(part)) continue;
-        CRect body = part->GetRect();
-        body.NormalizeRect();
-        if (body.PtInRect(p)) return part;
-    }
+    for (CPart* part : TopLevelParts(m_design))
+        if (dynamic_cast<CComponent*>(part) && PartBody(part).PtInRect(p)) return part;
     return nullptr;
 }
 
@@ -574,6 +570,11 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         UpdateCursor();
         m_host.SetStatusPrompt(0);
         result = 5;
+    } else if (!click && m_movedOut && TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin()) {
+        // A pin would come to stand on a joint of the part's own other
+        // wiring that no cut can clear: the part goes back where it was.
+        DeselectAll(true, true);
+        result = 7;
     } else {
         if (!click) CollectCarriedProbes(dropped);
         result = click ? Ops().ClickFloating(*m_floating, *m_design, p) : Ops().ReleaseFloating(*m_floating, *m_design, p);

@@ -244,6 +244,18 @@ bool PieceHolds(CPoint a, CPoint b, CPoint p)
     return p == a || p == b;
 }
 
+// Whether the straight wire w, which passes p, lies along one of the pieces
+// through p (a wire of the net the pieces were taken from: wires of two nets
+// never run along each other).
+bool AlongPieces(const std::vector<CWirePiece>& pieces, const CWire* w, CPoint p)
+{
+    const CPoint a = w->GetEndA(), b = w->GetEndB();
+    return std::any_of(pieces.begin(), pieces.end(), [&](const CWirePiece& s) {
+        if (!PieceHolds(s.a, s.b, p)) return false;
+        return (s.a.y == s.b.y && a.y == b.y && a.y == s.a.y) || (s.a.x == s.b.x && a.x == b.x && a.x == s.a.x);
+    });
+}
+
 // Whether p lies on one of the pieces (ends included).
 bool OnPieces(const std::vector<CWirePiece>& pieces, CPoint p)
 {
@@ -503,6 +515,38 @@ void CCanvasController::LayFollowingRuns()
             takenBack[k] = from[k] != cut;
         }
     }
+    // The old joints whose runs may lead nowhere once every pin is joined:
+    // pruned at the end, so that no prune takes away a wire that a pin
+    // still to be joined needs (two pins of one net).
+    std::vector<CPoint> prune;
+    // A pin dropped onto a wire of its own net (a part slid along its own
+    // wire) is joined where it stands, before any run is laid: a run from
+    // the old joint would bend round to the pin along the part instead.
+    for (size_t k = 0; k < joints.size() && zone.IsRectEmpty(); ++k) {
+        CTerminal* t = terminals[k];
+        const CPoint to = t ? t->GetOuterEnd() : CPoint();
+        if (!t || t->IsJoined() || !OnPieces(joints[k].net, to)) continue;
+        // Only the pin's own wiring may stand there: a wire of it runs
+        // through the pin's end or ends there, and nothing else does.
+        m_design->CollectConnections(all);
+        CWire* through = nullptr;
+        bool own = true;
+        for (CWire* w : all) {
+            if (moved.count(w)) continue;
+            if (auto* other = dynamic_cast<CTerminal*>(w)) {
+                own = own && other->GetOuterEnd() != to;
+                continue;
+            }
+            const bool inside = WireContains(w, to, true);
+            if (!inside && w->EndAt(to) < 0) continue;
+            own = own && AlongPieces(joints[k].net, w, to);
+            if (inside) through = w;
+        }
+        if (!own) continue;
+        if (through) m_design->SplitWire(through, to);
+        m_design->JoinAt(t, t->GetOuterEndIndex());
+        if (t->IsJoined()) prune.push_back(joints[k].at);
+    }
     int lost = 0;
     for (size_t k = 0; k < joints.size(); ++k) {
         CTerminal* t = terminals[k];
@@ -539,7 +583,7 @@ void CCanvasController::LayFollowingRuns()
             if (!dynamic_cast<CTerminal*>(there) && TryRoute(*m_design, to, t, NearestOn(there, to), owner, t)) {
                 // The new wire joined the old one part way along it: the
                 // piece from that junction to the old joint leads nowhere now.
-                PruneDanglingAt(j.at);
+                prune.push_back(j.at);
                 continue;
             }
             if (TryRoute(*m_design, to, nullptr, j.at, owner, t) && t->IsJoined()) continue;
@@ -557,11 +601,21 @@ void CCanvasController::LayFollowingRuns()
             // piece from there to the old joint leads nowhere now.  (A run
             // laid from a taken-back wire's far end leaves the pupil's
             // wiring beyond it as it was.)
-            if (!takenBack[k]) PruneDanglingAt(from[k]);
+            if (!takenBack[k]) prune.push_back(from[k]);
             continue;
         }
         ++lost;
     }
+    for (CPoint at : prune) PruneDanglingAt(at);
+    // A part moved onto a wire of its own nets: a piece left running
+    // through its body that the nets do not need goes.
+    if (!turned && parts.size() == 1 && boxes.size() == 1)
+        if (auto* c = dynamic_cast<CComponent*>(parts[0])) {
+            const CRect now = ComponentBox(c);
+            CRect before = PartBody(c);
+            before.OffsetRect(boxes[0].left - now.left, boxes[0].top - now.top);
+            RemoveWiresOverBody(*m_design, *c, before);
+        }
     if (lost) m_host.ShowMessage(LoadResString(kStrPinLeftUnjoined));
 }
 
@@ -608,6 +662,38 @@ bool CCanvasController::LandsOnOwnWiring(CComponent& part, size_t index, const s
             if (pin < 0 && OnPieces(j.net, end) && leaves(j.net)) return true;
             CWire* there = standingAt(j.at);
             if (there && std::find(net.begin(), net.end(), there) != net.end()) return true;
+        }
+    }
+    return false;
+}
+
+bool CCanvasController::DropWouldStrandPin() const
+{
+    if (m_jointParts.size() != 1 || !m_turnZone.IsRectEmpty()) return false;
+    auto* c = dynamic_cast<CComponent*>(m_jointParts[0]);
+    for (int i = 0; c && i < c->GetTerminalCount(); ++i) {
+        const CTerminal* t = c->GetTerminal(i);
+        if (!t) continue;
+        const CPoint end = t->GetOuterEnd();
+        const CJoint* own = nullptr;
+        for (const CJoint& j : m_joints)
+            if (j.terminal == i) own = &j;
+        for (const CJoint& j : m_joints) {
+            if (j.terminal == i || (own && OnPieces(j.net, own->at))) continue;
+            // The wires of another pin's net that end at the pin's new end,
+            // and those that run on through it.
+            int ending = 0, passing = 0;
+            for (const CWirePiece& s : j.net) {
+                if (s.a == end || s.b == end)
+                    ++ending;
+                else if (PieceHolds(s.a, s.b, end))
+                    ++passing;
+            }
+            // Nothing ends there (a wire's middle is left to the runs), or
+            // the other pin's old joint with its one wire, which the cut
+            // back round the part takes away.
+            if (ending == 0 || (end == j.at && ending == 1 && passing == 0)) continue;
+            return true;
         }
     }
     return false;

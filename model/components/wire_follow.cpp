@@ -496,14 +496,35 @@ std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoin
     return takers;
 }
 
+CRect PartBody(CPart* part)
+{
+    CRect body = part->GetRect();
+    body.NormalizeRect();
+    if (auto* c = dynamic_cast<CComponent*>(part))
+        for (int i = 0; i < c->GetTerminalCount(); ++i) {
+            const CTerminal* t = c->GetTerminal(i);
+            if (!t) continue;
+            const CPoint a = t->GetEndA(), b = t->GetEndB();
+            // The stub runs outwards from its inner end: the body stops there.
+            switch (t->GetSide() & 3) {
+            case 0: body.top = std::max<int>(body.top, std::max(a.y, b.y)); break;
+            case 1: body.right = std::min<int>(body.right, std::min(a.x, b.x)); break;
+            case 2: body.bottom = std::min<int>(body.bottom, std::min(a.y, b.y)); break;
+            default: body.left = std::max<int>(body.left, std::max(a.x, b.x)); break;
+            }
+        }
+    if (body.right < body.left) body.right = body.left;
+    if (body.bottom < body.top) body.bottom = body.top;
+    return body;
+}
+
 std::vector<CRect> PartBodies(CCircuit& design, const CPart* except)
 {
     std::vector<CRect> bodies;
     CPart* group = design.GetGroup(GROUP_COMPONENTS);
     for (CPart* p = group ? group->GetFirstChild() : nullptr; p; p = p->GetNextSibling()) {
         if (p == except || !dynamic_cast<CComponent*>(p)) continue;
-        CRect r = p->GetRect();
-        r.NormalizeRect();
+        const CRect r = PartBody(p);
         if (!r.IsRectEmpty()) bodies.push_back(r);
     }
     return bodies;
@@ -518,6 +539,77 @@ bool PieceMeetsBody(CPoint a, CPoint b, const CRect& body)
         return a.x >= body.left && a.x <= body.right && std::max(a.y, b.y) >= body.top &&
                std::min(a.y, b.y) <= body.bottom;
     return false;
+}
+
+int RemoveWiresOverBody(CCircuit& design, CComponent& part, const CRect& before)
+{
+    const CRect body = PartBody(&part);
+    int removed = 0;
+    for (int guard = 0; guard < 64; ++guard) {
+        std::vector<CWire*> all;
+        design.CollectConnections(all);
+        // The links both ways (a tee's end names the wire it stands on), and
+        // ends that stand on one point, which the move joins at its end.
+        std::unordered_map<CWire*, std::vector<CWire*>> linked;
+        for (CWire* w : all)
+            for (int end = 0; end < 2; ++end)
+                if (CWire* o = w->GetLink(end)) {
+                    linked[w].push_back(o);
+                    linked[o].push_back(w);
+                }
+        std::unordered_map<long long, std::vector<CWire*>> endsAt;
+        auto key = [](CPoint p) { return (static_cast<long long>(p.x) << 32) ^ static_cast<unsigned int>(p.y); };
+        for (CWire* w : all) {
+            if (auto* t = dynamic_cast<CTerminal*>(w)) {
+                endsAt[key(t->GetOuterEnd())].push_back(w);
+            } else {
+                endsAt[key(w->GetEndA())].push_back(w);
+                if (w->GetEndB() != w->GetEndA()) endsAt[key(w->GetEndB())].push_back(w);
+            }
+        }
+        for (const auto& [at, there] : endsAt)
+            for (size_t i = 0; i < there.size(); ++i)
+                for (size_t j = i + 1; j < there.size(); ++j) {
+                    linked[there[i]].push_back(there[j]);
+                    linked[there[j]].push_back(there[i]);
+                }
+        // The wires and terminals reached from `from` without passing `skip`.
+        auto reach = [&](CWire* from, const CWire* skip) {
+            std::unordered_set<CWire*> seen{from};
+            std::vector<CWire*> open{from};
+            while (!open.empty()) {
+                CWire* w = open.back();
+                open.pop_back();
+                for (CWire* o : linked[w])
+                    if (o != skip && seen.insert(o).second) open.push_back(o);
+            }
+            return seen;
+        };
+        std::unordered_set<CWire*> ours;
+        for (int i = 0; i < part.GetTerminalCount(); ++i)
+            if (CTerminal* t = part.GetTerminal(i); t && t->IsJoined())
+                for (CWire* w : reach(t, nullptr)) ours.insert(w);
+        CWire* needless = nullptr;
+        for (CWire* w : all) {
+            if (dynamic_cast<CTerminal*>(w) || !ours.count(w) || !design.HoldsTopLevel(w)) continue;
+            const CPoint a = w->GetEndA(), b = w->GetEndB();
+            if (!PieceMeetsBody(a, b, body) || PieceMeetsBody(a, b, before)) continue;
+            // Needless when the terminals of its net stay together without it.
+            std::vector<CTerminal*> terminals;
+            for (CWire* o : reach(w, nullptr))
+                if (auto* t = dynamic_cast<CTerminal*>(o)) terminals.push_back(t);
+            if (terminals.empty()) continue;
+            const std::unordered_set<CWire*> without = reach(terminals[0], w);
+            if (std::all_of(terminals.begin(), terminals.end(), [&](CTerminal* t) { return without.count(t) != 0; })) {
+                needless = w;
+                break;
+            }
+        }
+        if (!needless) break;
+        DeleteWire(design, needless);
+        ++removed;
+    }
+    return removed;
 }
 
 CRect ComponentBox(CPart* part)

@@ -41,14 +41,26 @@ bool StandsOnOtherWire(CCircuit& design, const CTerminal* pin, const std::vector
 // The box a component covers: its rect and every terminal's stub.
 CRect ComponentBox(CPart* component);
 
-// The bodies (normalised rects) of the design's components but `except`:
-// a run of wire laid for a moved part keeps out of them where it can.
+// A component's body: its rect (normalised) less the band its pins'
+// stubs cover where a rect takes them in (a chip's rect runs out to its
+// pins' ends), so that a wire to a pin's end is not one on the body.
+CRect PartBody(CPart* component);
+
+// The bodies (PartBody) of the design's components but `except`: a run of
+// wire laid for a moved part keeps out of them where it can.
 std::vector<CRect> PartBodies(CCircuit& design, const CPart* except);
 
 // Whether the straight piece a-b touches `body` (a normalised rect, its
 // edges included): a wire drawn along a part's outline reads as joined to
 // it as much as one drawn through it.
 bool PieceMeetsBody(CPoint a, CPoint b, const CRect& body);
+
+// Removes each plain wire of the nets of the part's pins that runs through
+// or along its body (PartBody) where it did not meet the body's place
+// `before` a move (a part dropped onto the middle of its own wire), as long
+// as every terminal of its net stays joined to the others without it: a
+// wire through a symbol reads as a bypass.  Returns how many went.
+int RemoveWiresOverBody(CCircuit& design, CComponent& part, const CRect& before);
 
 // Cuts back the run of plain wire that ends alone at `at` (terminals that
 // are joined to nothing do not count) to where it leaves the closed box

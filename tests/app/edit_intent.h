@@ -4,6 +4,7 @@
 #pragma once
 
 #include "edit_design.h"
+#include "model/components/wire_follow.h"
 
 namespace editcheck {
 
@@ -97,7 +98,7 @@ public:
             else
                 (ours ? m_own : m_others).push_back({w->GetEndA(), w->GetEndB()});
         }
-        m_throughBefore = !WireOfPinsThrough(d, nets, m_rect).empty();
+        m_throughBefore = !WireOfPinsThrough(d, nets, PartBody(moved)).empty();
     }
     ~COwnWiringCheck() { SetMessageBoxService(m_box.prev); }
     COwnWiringCheck(const COwnWiringCheck&) = delete;
@@ -132,7 +133,7 @@ public:
                 return "a pin of " + name + " changed nets in a drag along its own wiring";
         }
         if (!m_throughBefore) {
-            const std::string through = WireOfPinsThrough(d, after, now);
+            const std::string through = WireOfPinsThrough(d, after, PartBody(m_part));
             if (!through.empty()) return "a wire " + through + " through " + name + " after a drag along its own wiring";
         }
         return "";
@@ -172,7 +173,8 @@ private:
         return false;
     }
     // A plain wire of a net of the part's pins that runs through its body
-    // or along the body's edges ("" when none does).
+    // (PartBody: its pins' stubs left out) or along the body's edges (""
+    // when none does).
     std::string WireOfPinsThrough(CCircuit* d, const CNets& nets, CRect body) const
     {
         body.NormalizeRect();
