@@ -423,10 +423,10 @@ std::vector<CWire*> CollectNet(CWire* start, const CWire* except)
     return net;
 }
 
-std::vector<std::vector<CWirePiece>> NetPieces(CCircuit& design, const std::vector<CTerminal*>& pins)
+// Every wire's links, both ways: a tee's end names the wire it stands on,
+// not the other way round.
+static std::unordered_map<CWire*, std::vector<CWire*>> LinksBothWays(const std::vector<CWire*>& all)
 {
-    std::vector<CWire*> all;
-    design.CollectConnections(all);
     std::unordered_map<CWire*, std::vector<CWire*>> linked;
     for (CWire* w : all)
         for (int end = 0; end < 2; ++end)
@@ -434,6 +434,14 @@ std::vector<std::vector<CWirePiece>> NetPieces(CCircuit& design, const std::vect
                 linked[w].push_back(o);
                 linked[o].push_back(w);
             }
+    return linked;
+}
+
+std::vector<std::vector<CWirePiece>> NetPieces(CCircuit& design, const std::vector<CTerminal*>& pins)
+{
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    std::unordered_map<CWire*, std::vector<CWire*>> linked = LinksBothWays(all);
     std::vector<std::vector<CWirePiece>> out;
     for (CTerminal* pin : pins) {
         std::vector<CWirePiece>& pieces = out.emplace_back();
@@ -548,15 +556,9 @@ int RemoveWiresOverBody(CCircuit& design, CComponent& part, const CRect& before)
     for (int guard = 0; guard < 64; ++guard) {
         std::vector<CWire*> all;
         design.CollectConnections(all);
-        // The links both ways (a tee's end names the wire it stands on), and
-        // ends that stand on one point, which the move joins at its end.
-        std::unordered_map<CWire*, std::vector<CWire*>> linked;
-        for (CWire* w : all)
-            for (int end = 0; end < 2; ++end)
-                if (CWire* o = w->GetLink(end)) {
-                    linked[w].push_back(o);
-                    linked[o].push_back(w);
-                }
+        // The links both ways, and ends that stand on one point, which the
+        // move joins at its end.
+        std::unordered_map<CWire*, std::vector<CWire*>> linked = LinksBothWays(all);
         std::unordered_map<long long, std::vector<CWire*>> endsAt;
         auto key = [](CPoint p) { return (static_cast<long long>(p.x) << 32) ^ static_cast<unsigned int>(p.y); };
         for (CWire* w : all) {
