@@ -447,7 +447,7 @@ private:
             Click(c->GetRect().CenterPoint());
             if (Bar().Part() != c || Bar().Items().FindById(kFirstTurn + code) < 0) break;
             Note("turn " + Where(c) + " to " + std::to_string(code));
-            m_check = std::make_unique<CIntentCheck>(d, c);
+            m_check = std::make_unique<CIntentCheck>(d, c, true);
             Bar().Command(kFirstTurn + code, CString());
             break;
         }

@@ -211,12 +211,22 @@ private:
 //   - two other terminals that were apart are together only where a pin of
 //     the moved part now stands on a point that held one of their nets (a
 //     pin dropped onto a pin or a wire), the pin's own net with it.
+// A turn that leaves a pin on or beside every old joint of the part (within
+// a grid step, at least 4 px, each joint its own pin) turns the part round
+// in its place, as in a real circuit: the wiring stays and each joint's net
+// goes to the pin now beside it, so the part's pins are judged by place.
+// Two pins that stand at two joints of one net are then rightly together.
 class CIntentCheck {
 public:
-    CIntentCheck(CCircuit* d, CComponent* moved) : m_name(Where(moved)), m_before(NetsOf(d)), m_ownWiring(d, moved)
+    CIntentCheck(CCircuit* d, CComponent* moved, bool turn = false)
+        : m_name(Where(moved)), m_before(NetsOf(d)), m_ownWiring(d, moved), m_turn(turn),
+          m_reach(std::max(4, d->GetGridStep()))
     {
         for (int i = 0; i < moved->GetTerminalCount(); ++i)
-            if (CTerminal* t = moved->GetTerminal(i)) m_movedPins.push_back(t);
+            if (CTerminal* t = moved->GetTerminal(i)) {
+                m_movedPins.push_back(t);
+                if (t->IsJoined()) m_joints.push_back({t->GetOuterEnd(), t->GetOuterEnd(), m_before.NetOf(t)});
+            }
         std::vector<CWire*> all;
         d->CollectConnections(all);
         for (CWire* w : all) {
@@ -255,6 +265,8 @@ public:
             for (const Standing& s : m_standing)
                 if (OnPiece(s.a, s.b, p)) up[find(m_before.net[i])] = find(s.net);
         }
+        for (const auto& [pin, joint] : TakenOverJoints())
+            up[find(m_before.NetOf(pin))] = find(joint->net);
         for (size_t i = 0; i < m_before.pins.size(); ++i)
             for (size_t j = i + 1; j < m_before.pins.size(); ++j) {
                 CTerminal* a = m_before.pins[i];
@@ -265,7 +277,8 @@ public:
                 const bool together = na == nb;
                 const bool movedA = IsMovedPin(a), movedB = IsMovedPin(b);
                 if (movedA && movedB) {
-                    if (together && !wereTogether) return "two pins of " + m_name + " joined";
+                    if (together && !wereTogether && find(m_before.net[i]) != find(m_before.net[j]))
+                        return "two pins of " + m_name + " joined";
                     continue;
                 }
                 if (movedA || movedB) continue;
@@ -281,6 +294,30 @@ private:
         CPoint a, b;
         int net;
     };
+    // After a turn, the pin nearest each old joint of the part, when every
+    // joint has one of its own within reach; else none.
+    std::vector<std::pair<const CTerminal*, const Standing*>> TakenOverJoints() const
+    {
+        std::vector<std::pair<const CTerminal*, const Standing*>> out;
+        if (!m_turn) return out;
+        for (const Standing& j : m_joints) {
+            const CTerminal* best = nullptr;
+            long bestDistance = 0;
+            for (const CTerminal* t : m_movedPins) {
+                const CPoint e = t->GetOuterEnd();
+                const long dx = e.x - j.a.x, dy = e.y - j.a.y;
+                if (std::abs(dx) > m_reach || std::abs(dy) > m_reach) continue;
+                if (!best || dx * dx + dy * dy < bestDistance) {
+                    best = t;
+                    bestDistance = dx * dx + dy * dy;
+                }
+            }
+            const bool taken = std::any_of(out.begin(), out.end(), [&](const auto& o) { return o.first == best; });
+            if (!best || taken) return {};
+            out.emplace_back(best, &j);
+        }
+        return out;
+    }
     bool IsMovedPin(const CTerminal* t) const
     {
         return std::find(m_movedPins.begin(), m_movedPins.end(), t) != m_movedPins.end();
@@ -298,6 +335,10 @@ private:
     CNets m_before;
     std::vector<Standing> m_standing;
     COwnWiringCheck m_ownWiring;
+    bool m_turn;
+    int m_reach;
+    // The part's pins' joints before the edit, with their nets.
+    std::vector<Standing> m_joints;
 };
 
 } // namespace editcheck
