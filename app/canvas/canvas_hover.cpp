@@ -90,7 +90,12 @@ int CCanvasController::CheckHover(CPoint client)
     // nothing the canvas shows.
     if (!m_design || m_editMode || m_host.HasCapture() || m_design->HasBlownPart() || !IsVisible(client))
         return 0;
-    if (client == m_lastHover) return m_bubble.IsShown() ? 2 : 0;
+    // At the same point nothing changes, unless the design runs: then the
+    // bubble shown there is read again, or it would keep the values of the
+    // moment the pointer came to rest (a charging capacitor's volts frozen
+    // under a still pointer).
+    if (client == m_lastHover && !(m_bubble.IsShown() && (m_design->GetOptions() & kOptAnimation)))
+        return m_bubble.IsShown() ? 2 : 0;
     m_lastHover = client;
     if (!(m_design->GetOptions() & kOptBubbles)) return 0;
     const CPoint p = ToLogical(client);

@@ -103,6 +103,17 @@ protected:
         ASSERT_NE(m_view, nullptr);
         Design()->SetOptionBits(OPT_SIMULATE, false);
     }
+    // The pupil closes a switch with a click on its lever.
+    void CloseSwitch(CSPST* sw)
+    {
+        CPart* lever = nullptr;
+        for (CPart* c = sw->GetFirstChild(); c; c = c->GetNextSibling())
+            if (c->IsKindOf("CToggle")) lever = c;
+        ASSERT_NE(lever, nullptr);
+        Design()->ResetRun(0);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(lever->GetRect().CenterPoint()));
+        ASSERT_EQ(sw->m_wStateWord, 1) << "the switch closed";
+    }
     template <class T>
     T* Find()
     {
@@ -170,14 +181,7 @@ TEST_F(PinCurrent, TheCapacitorsPinCarriesTheChargingCurrent)
     const double h = 1.0 / Design()->GetUpdateRate();
     ASSERT_DOUBLE_EQ(h, 0.05);
 
-    // The pupil closes the switch with a click on its lever.
-    CPart* lever = nullptr;
-    for (CPart* c = sw->GetFirstChild(); c; c = c->GetNextSibling())
-        if (c->IsKindOf("CToggle")) lever = c;
-    ASSERT_NE(lever, nullptr);
-    Design()->ResetRun(0);
-    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(lever->GetRect().CenterPoint()));
-    ASSERT_EQ(sw->m_wStateWord, 1) << "the switch closed";
+    ASSERT_NO_FATAL_FAILURE(CloseSwitch(sw));
     constexpr int kSteps = 12;
     Design()->ResetRun(0);
     for (int i = 0; i < kSteps; ++i) Design()->RunSolverPass();
@@ -233,6 +237,41 @@ TEST_F(PinCurrent, TheCapacitorsPinCarriesTheChargingCurrent)
     EXPECT_NEAR(amps[1], amps[0], 0.005 * i) << "the part and its pin agree";
     Shot("bubble_capacitor_pin.png");
     EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The pointer rests on the capacitor's pin of "Charging a capacitor" while
+// the design runs (stepped here, its clock not ticking): the bubble follows
+// the charge, V_n = 6 (1 - 1.05^-(n+1)) after n + 1 steps, instead of
+// keeping the volts of the moment the pointer came to rest.
+TEST_F(PinCurrent, TheBubbleOverARunningDesignFollowsTheCharge)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenExample("Charging a capacitor.zrn"));
+    auto* sw = Find<CSPST>();
+    auto* cap = Find<CCapacitor>();
+    ASSERT_TRUE(sw && cap);
+    ASSERT_NO_FATAL_FAILURE(CloseSwitch(sw));
+    // Three figures, as the bubble shows them: within 0.005 V.
+    auto charged = [](int steps) { return 6.0 * (1.0 - std::pow(1.05, -steps)); };
+    Design()->ResetRun(0);
+    for (int i = 0; i < 2; ++i) Design()->RunSolverPass();
+    const CBubble& bubble = m_view->Controller().GetBubble();
+    BubbleAt(OnPin(cap->GetTerminal(0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bubble.IsShown(); }, 10000)) << "the bubble came up";
+    std::vector<double> volts = Of(Readings(bubble.GetText()), 'V');
+    ASSERT_EQ(volts.size(), 1u) << bubble.GetText();
+    EXPECT_NEAR(volts[0], charged(Design()->GetSampleCount()), 0.005);
+
+    // Running: the periodic look under the pointer, from the idle step.
+    Design()->SetOptionBits(OPT_SIMULATE, true);
+    for (int i = 0; i < 10; ++i) Design()->RunSolverPass();
+    m_view->Controller().IdleStep(4);
+    ASSERT_TRUE(bubble.IsShown());
+    volts = Of(Readings(bubble.GetText()), 'V');
+    ASSERT_EQ(volts.size(), 1u) << bubble.GetText();
+    ASSERT_GE(Design()->GetSampleCount(), 12);
+    EXPECT_NEAR(volts[0], charged(Design()->GetSampleCount()), 0.005) << bubble.GetText();
+    EXPECT_GT(volts[0], 2.6) << "not the 0.56 V of two steps in";
+    Design()->SetOptionBits(OPT_SIMULATE, false);
 }
 
 // A transistor switch wired by dragging: a rail feeds the collector through
