@@ -513,6 +513,7 @@ TEST_F(CanvasController, AFailingAddDeletesThePartOnce)
 TEST_F(CanvasController, HoverShowsTheBubbleAfter200msWithThePartsInformation)
 {
     design.SetOptionBits(0x10000, true);
+    design.SetOptionBits(OPT_SIMULATE, false);
     CCanvasTestBox* box = AddBox(40, 40, 80, 80);
     box->m_info = "1.50V, 2.00mA";
     EXPECT_EQ(view.CheckHover({50, 50}), 1);
@@ -530,6 +531,12 @@ TEST_F(CanvasController, HoverShowsTheBubbleAfter200msWithThePartsInformation)
     box->m_info = "1.60V, 2.10mA";
     EXPECT_EQ(view.CheckHover({51, 50}), 2);
     EXPECT_EQ(bubble.GetText(), "1.60V, 2.10mA");
+    // A running design's values change under a still pointer: read again.
+    design.SetOptionBits(OPT_SIMULATE, true);
+    box->m_info = "1.70V, 2.20mA";
+    EXPECT_EQ(view.CheckHover({51, 50}), 2);
+    EXPECT_EQ(bubble.GetText(), "1.70V, 2.20mA");
+    design.SetOptionBits(OPT_SIMULATE, false);
 
     EXPECT_EQ(view.CheckHover({200, 200}), 0);
     EXPECT_FALSE(bubbleWindow.visible);
