@@ -184,9 +184,17 @@ public:
     // prompt leaves a kept message standing.
     void OnBubblePrompt(int id);
     // The message kept on the status bar (a refused wire's reason, a probe
-    // dropped on nothing) until the next press or until the pointer comes to
-    // rest on another part than the one it stood on; 0 when none is kept.
+    // dropped on nothing) until the next press of any button, a key, or
+    // until the pointer comes to rest on another part than the one it stood
+    // on; 0 when none is kept.
     int GetKeptPrompt() const { return m_keptPrompt; }
+    // A key or a press of another button than the left: the kept message
+    // has been read, and the hover ends (the idle prompt comes back).
+    void EndHoverAndKeptPrompt()
+    {
+        m_keptPrompt = 0;
+        EndHover();
+    }
 
     // ---- state, for the widget and tests ----
     int GetEditMode() const { return m_editMode; }

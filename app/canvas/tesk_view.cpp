@@ -504,7 +504,7 @@ CPoint CTeskView::ClientPoint(const QPointF& p) const
 void CTeskView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
-        m_controller->EndHover();
+        m_controller->EndHoverAndKeptPrompt();
         // A right-click puts the delete tool away.
         if (event->button() == Qt::RightButton) m_controller->CancelDeleteMode();
         return;
@@ -557,7 +557,7 @@ void CTeskView::focusInEvent(QFocusEvent* event)
 
 void CTeskView::keyPressEvent(QKeyEvent* event)
 {
-    m_controller->EndHover();
+    m_controller->EndHoverAndKeptPrompt();
     CanvasKey key = CanvasKey::kOther;
     switch (event->key()) {
     case Qt::Key_PageUp: key = CanvasKey::kPageUp; break;

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCursor>
 #include <QFile>
 #include <QStatusBar>
@@ -240,11 +242,22 @@ TEST_F(RouteRefused, TheReasonStaysUntilTheNextPressOrAHoverOverAPart)
     EXPECT_TRUE(CBubbleWidget::SharedWidget()->isVisible());
     EXPECT_NE(Status(), Reason()) << "over a part";
 
-    DrawAlongTheWire(resistor);
-    Rest();
-    ASSERT_EQ(Status(), Reason());
-    QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(700, 600));
-    EXPECT_NE(Status(), Reason()) << "after the next press";
+    // The next press, of either button, or a key: the pupil has read it.
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"a left press", [&] { QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(700, 600)); }},
+        {"a right press", [&] { QTest::mouseClick(Port(), Qt::RightButton, {}, QPoint(700, 600)); }},
+        {"a key", [&] { QTest::keyClick(Port(), Qt::Key_A); }},
+        {"an arrow key", [&] { QTest::keyClick(Port(), Qt::Key_Down); }},
+    };
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        DrawAlongTheWire(resistor);
+        Rest();
+        ASSERT_EQ(Status(), Reason());
+        end();
+        Rest();
+        EXPECT_TRUE(Status() != Reason()) << "still on the status bar";
+    }
     EXPECT_TRUE(m_messages.shown.empty());
 }
 
