@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/canvas/tesk_view.h"
+#include "app/examples/example_activities.h"
 #include "app/frame/control_toolbar.h"
 #include "app/frame/main_frame.h"
 #include "app/document/tesk_app.h"
@@ -11,12 +12,14 @@
 #include "model/components/component.h"
 #include "model/components/terminal.h"
 #include "model/parts/catalogue.h"
+#include "model/text/value.h"
 #include "platform/messagebox.h"
 
 #include "shell_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +193,55 @@ protected:
         // Half a second, typed as on the wait's property toolbar.
         EXPECT_EQ(c.wait->OnPropertyCommand(36053, "0.5"), 65);
         return c;
+    }
+
+    // The example activity of that file name, written out and opened as
+    // File/Open opens it; its window becomes the one the test works in.
+    void OpenExample(const char* name)
+    {
+        const QStringList written = WriteExampleActivities(m_dir.filePath("Books"), m_dir.filePath("Blocks"));
+        QString path;
+        for (const QString& f : written)
+            if (QFileInfo(f).fileName() == QString::fromUtf8(name)) path = f;
+        ASSERT_FALSE(path.isEmpty()) << name;
+        ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+        m_view = m_app->GetActiveView();
+        ASSERT_NE(m_view, nullptr);
+    }
+    // A part's value, set on its value label.
+    static void SetValue(CComponent* part, double value)
+    {
+        CValue* label = part->GetValueLabelAsValue();
+        ASSERT_NE(label, nullptr);
+        label->SetBaseValue(value);
+    }
+    // The control a part carries (a knob, a slider, a lever, a
+    // thermometer), or null.
+    static CPart* ControlOf(CPart* part)
+    {
+        for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
+            if (c->IsControl()) return c;
+        return nullptr;
+    }
+    // The bubble over a point of the canvas, the mouse moved there.
+    CString BubbleAt(CPoint logical)
+    {
+        Design()->SetOptionBits(0x10000, true);
+        QTest::mouseMove(Port(), Client(logical));
+        m_view->Controller().CheckHover(m_view->Controller().ToClient(logical));
+        return m_view->Controller().GetBubble().GetText();
+    }
+    // With WB_SHOTS_DIR set, the main window as it stands now, saved there
+    // under a name.
+    void Shot(const char* name)
+    {
+        const char* shots = std::getenv("WB_SHOTS_DIR");
+        if (!shots) return;
+        m_app->GetMainFrame()->show();
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_app->GetMainFrame()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') +
+                                                       QString::fromLatin1(name)));
     }
 
     // With WB_SHOTS_DIR set, saves the window's design there under a name,

@@ -52,21 +52,13 @@ protected:
         }
         return n;
     }
-    QTemporaryDir m_dir;
 };
 
 } // namespace
 
 TEST_F(LockedLabel, AClickedLabelShowsHandlesOnlyWhenTheDesignIsUnlocked)
 {
-    const QStringList written = WriteExampleActivities(m_dir.filePath("Books"), m_dir.filePath("Blocks"));
-    QString path;
-    for (const QString& f : written)
-        if (QFileInfo(f).fileName() == QStringLiteral("An LED and its resistor.zrn")) path = f;
-    ASSERT_FALSE(path.isEmpty());
-    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
-    m_view = m_app->GetActiveView();
-    ASSERT_NE(m_view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenExample("An LED and its resistor.zrn"));
     m_app->GetMainFrame()->show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(Design()->IsLocked());

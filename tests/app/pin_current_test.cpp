@@ -81,26 +81,11 @@ CPoint OnPin(CTerminal* t)
 
 class PinCurrent : public CanvasWindowTest {
 protected:
-    // The bubble over a point of the canvas, the mouse moved there.
-    CString BubbleAt(CPoint logical)
+    // An example activity opened as File/Open opens it; the test runs the
+    // passes itself.
+    void OpenStoppedExample(const char* name)
     {
-        Design()->SetOptionBits(0x10000, true);
-        QTest::mouseMove(Port(), Client(logical));
-        m_view->Controller().CheckHover(m_view->Controller().ToClient(logical));
-        return m_view->Controller().GetBubble().GetText();
-    }
-    // An example activity opened as File/Open opens it; its window becomes
-    // the one the test works in.  The test runs the passes itself.
-    void OpenExample(const char* name)
-    {
-        const QStringList written = WriteExampleActivities(m_dir.filePath("Books"), m_dir.filePath("Blocks"));
-        QString path;
-        for (const QString& f : written)
-            if (QFileInfo(f).fileName() == QString::fromUtf8(name)) path = f;
-        ASSERT_FALSE(path.isEmpty()) << name;
-        ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
-        m_view = m_app->GetActiveView();
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenExample(name));
         Design()->SetOptionBits(OPT_SIMULATE, false);
     }
     // The pupil closes a switch with a click on its lever.
@@ -137,25 +122,6 @@ protected:
     {
         return dynamic_cast<CComponent*>(AddFromToolbar(layout, command, at));
     }
-    static void SetValue(CComponent* part, double value)
-    {
-        auto* label = dynamic_cast<CValue*>(part->GetValueLabel());
-        ASSERT_NE(label, nullptr);
-        label->SetBaseValue(value);
-    }
-    // With WB_SHOTS_DIR set, the window as it stands now.
-    void Shot(const char* name)
-    {
-        const char* shots = std::getenv("WB_SHOTS_DIR");
-        if (!shots) return;
-        m_app->GetMainFrame()->show();
-        m_view->UpdateView();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(m_app->GetMainFrame()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') +
-                                                       QString::fromLatin1(name)));
-    }
-
-    QTemporaryDir m_dir;
 };
 
 } // namespace
@@ -170,7 +136,7 @@ protected:
 // and the capacitor's own bubble shows the current its pin shows.
 TEST_F(PinCurrent, TheCapacitorsPinCarriesTheChargingCurrent)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenExample("Charging a capacitor.zrn"));
+    ASSERT_NO_FATAL_FAILURE(OpenStoppedExample("Charging a capacitor.zrn"));
     auto* sw = Find<CSPST>();
     auto* cap = Find<CCapacitor>();
     auto* probe = Find<CProbe>();
@@ -245,7 +211,7 @@ TEST_F(PinCurrent, TheCapacitorsPinCarriesTheChargingCurrent)
 // keeping the volts of the moment the pointer came to rest.
 TEST_F(PinCurrent, TheBubbleOverARunningDesignFollowsTheCharge)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenExample("Charging a capacitor.zrn"));
+    ASSERT_NO_FATAL_FAILURE(OpenStoppedExample("Charging a capacitor.zrn"));
     auto* sw = Find<CSPST>();
     auto* cap = Find<CCapacitor>();
     ASSERT_TRUE(sw && cap);

@@ -100,12 +100,6 @@ int BurstPixels(const QImage& image)
 
 class PupilSees : public CanvasWindowTest {
 protected:
-    static void SetValue(CComponent* part, double value)
-    {
-        auto* label = dynamic_cast<CValue*>(part->GetValueLabel());
-        ASSERT_NE(label, nullptr);
-        label->SetBaseValue(value);
-    }
     // The design run afresh for a number of passes.
     void Run(int passes)
     {
@@ -113,30 +107,11 @@ protected:
         Design()->ResetRun(0);
         for (int i = 0; i < passes; ++i) Design()->RunSolverPass();
     }
-    // The bubble over a point of the canvas, the mouse moved there.
-    CString BubbleAt(CPoint logical)
-    {
-        Design()->SetOptionBits(0x10000, true);
-        QTest::mouseMove(Port(), Client(logical));
-        m_view->Controller().CheckHover(m_view->Controller().ToClient(logical));
-        return m_view->Controller().GetBubble().GetText();
-    }
     // The canvas drawn afresh, cut to a logical rectangle.
     QImage Picture(CRect box)
     {
         const CPoint tl = m_view->Controller().ToClient(box.TopLeft());
         return m_view->RenderDesign().copy(tl.x, tl.y, box.Width(), box.Height());
-    }
-    // With WB_SHOTS_DIR set, the canvas as it stands now.
-    void Shot(const char* name)
-    {
-        const char* shots = std::getenv("WB_SHOTS_DIR");
-        if (!shots) return;
-        m_app->GetMainFrame()->show();
-        m_view->UpdateView();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(m_app->GetMainFrame()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') +
-                                                       QString::fromLatin1(name)));
     }
     QString Status() { return m_app->GetMainFrame()->statusBar()->currentMessage(); }
     // The design saved under a name and opened again as File/Open opens
@@ -182,14 +157,7 @@ TEST_F(PupilSees, TheLedAndTheCellBubblesGiveVoltsAmpsAndWatts)
     // A 9 V cell with 470 ohms; the example's 6 V with 220 ohms.
     // The Books example "An LED and its resistor" (a 6 V cell, 220 ohms)
     // opened as a pupil opens it, then with a 9 V cell and 470 ohms.
-    const QStringList written = WriteExampleActivities(m_dir.filePath("Books"), m_dir.filePath("Blocks"));
-    QString path;
-    for (const QString& f : written)
-        if (QFileInfo(f).fileName() == QStringLiteral("An LED and its resistor.zrn")) path = f;
-    ASSERT_FALSE(path.isEmpty());
-    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
-    m_view = m_app->GetActiveView();
-    ASSERT_NE(m_view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenExample("An LED and its resistor.zrn"));
     CComponent *cell = nullptr, *resistor = nullptr;
     CLED* led = nullptr;
     for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next()) {
@@ -285,16 +253,6 @@ TEST_F(PupilSees, ABurntPartLooksBurntAndSaysWhy)
     EXPECT_NE(told.find("destroyed again"), CString::npos) << told;
     EXPECT_NE(told.find("The peak current was"), CString::npos) << told;
 }
-
-namespace {
-// The control a part carries (a slider, a thermometer), or null.
-CPart* ControlOf(CPart* part)
-{
-    for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
-        if (c->IsControl()) return c;
-    return nullptr;
-}
-} // namespace
 
 // A press on a control (a temperature sensor's thermometer, a
 // potentiometer's knob) shows the properties of the part it operates.

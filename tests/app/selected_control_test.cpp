@@ -57,18 +57,6 @@ const ControlCase kCases[] = {
 class SelectedControl : public CanvasWindowTest,
                         public ::testing::WithParamInterface<std::tuple<ControlCase, bool>> {
 protected:
-    static void SetValue(CComponent* part, double value)
-    {
-        CValue* label = part->GetValueLabelAsValue();
-        ASSERT_NE(label, nullptr);
-        label->SetBaseValue(value);
-    }
-    static CPart* ControlOf(CPart* part)
-    {
-        for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
-            if (c->IsControl()) return c;
-        return nullptr;
-    }
     // The value the control last gave its part.
     static int ValueOf(CPart* part)
     {
@@ -170,13 +158,6 @@ protected:
         path.push_back(eb);
         for (size_t k = 1; k < path.size(); ++k) Drag(path[k - 1], path[k]);
         ASSERT_TRUE(a->GetTerminal(i)->IsJoined() && b->GetTerminal(j)->IsJoined());
-    }
-    void Shot(const char* name)
-    {
-        const char* shots = std::getenv("WB_SHOTS_DIR");
-        if (!shots) return;
-        EXPECT_TRUE(m_app->GetMainFrame()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') +
-                                                       QString::fromLatin1(name)));
     }
 };
 

@@ -75,18 +75,6 @@ protected:
         Drag(corner, b->GetTerminal(j)->GetOuterEnd());
         EXPECT_TRUE(a->GetTerminal(i)->IsJoined() && b->GetTerminal(j)->IsJoined());
     }
-    static void SetValue(CComponent* part, double value)
-    {
-        auto* label = dynamic_cast<CValue*>(part->GetValueLabel());
-        ASSERT_NE(label, nullptr);
-        label->SetBaseValue(value);
-    }
-    static CPart* ControlOf(CPart* part)
-    {
-        for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
-            if (c->IsControl()) return c;
-        return nullptr;
-    }
     static CPart* ChildOfKind(CPart* part, const char* kind)
     {
         for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
