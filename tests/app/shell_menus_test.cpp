@@ -537,6 +537,17 @@ void MenuPaths(QMenu* menu, const QString& path, QStringList& out)
 // pupil's typing after Lock File, where a plain LDR takes its light from and
 // that the LDR with Lamp has a slider, and which way a drawn wire leaves a
 // lead.  Every menu command it names in bold is one of the menus'.
+
+namespace {
+// The help guide's window, when one shows.
+CHelpWindow* ShownHelpWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<CHelpWindow*>(w); h && h->isVisible()) return h;
+    return nullptr;
+}
+} // namespace
+
 TEST_F(ShellMenus, TheGuideTellsATeacherWhatALessonNeeds)
 {
     CMainFrame* frame = m_app->GetMainFrame();
@@ -552,9 +563,7 @@ TEST_F(ShellMenus, TheGuideTellsATeacherWhatALessonNeeds)
     ASSERT_NE(contents, nullptr);
     contents->trigger();
     QCoreApplication::processEvents();
-    CHelpWindow* help = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* h = qobject_cast<CHelpWindow*>(w); h && h->isVisible()) help = h;
+    CHelpWindow* help = ShownHelpWindow();
     ASSERT_NE(help, nullptr);
     const QString text = help->Browser()->toPlainText();
     auto program = [](unsigned id) { return FromWindows1252(LoadResString(id)); };
@@ -608,9 +617,7 @@ TEST_F(ShellMenus, F1OpensTheGuideInAHelpWindowOfTheProgram)
     frame->activateWindow();
     QTest::keyClick(m_app->GetActiveView(), Qt::Key_F1);
     QCoreApplication::processEvents();
-    CHelpWindow* help = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* h = qobject_cast<CHelpWindow*>(w); h && h->isVisible()) help = h;
+    CHelpWindow* help = ShownHelpWindow();
     ASSERT_NE(help, nullptr);
     const QString text = help->Browser()->toPlainText();
     for (const char* heading : {"Building and wiring a circuit", "Running and measuring", "Probes and the graph",
