@@ -2,12 +2,13 @@
 // window (offscreen): the help bubble over a part's pin, a probe put on a
 // pin (its record, its own bubble and Copy Probe Data) and the part's own
 // bubble agree, and the numbers obey the circuit they stand in.
-#include "app/examples/example_activities.h"
+#include "app/canvas/bubble_widget.h"
 #include "app/graph/probe_copy_dialog.h"
 #include "components/capacitor.h"
 #include "components/spst.h"
 #include "measure/probe.h"
 #include "model/text/value.h"
+#include "platform/text1252.h"
 
 #include "canvas_window_fixture.h"
 
@@ -218,25 +219,29 @@ TEST_F(PinCurrent, TheBubbleOverARunningDesignFollowsTheCharge)
     ASSERT_NO_FATAL_FAILURE(CloseSwitch(sw));
     // Three figures, as the bubble shows them: within 0.005 V.
     auto charged = [](int steps) { return 6.0 * (1.0 - std::pow(1.05, -steps)); };
+    // The volts the bubble on the screen shows.
+    CBubbleWidget* shown = CBubbleWidget::SharedWidget();
+    auto volts = [&] {
+        const std::vector<double> v = Of(Readings(CString(ToWindows1252(shown->text()))), 'V');
+        EXPECT_EQ(v.size(), 1u) << shown->text().toStdString();
+        return v.empty() ? -1.0 : v[0];
+    };
     Design()->ResetRun(0);
     for (int i = 0; i < 2; ++i) Design()->RunSolverPass();
-    const CBubble& bubble = m_view->Controller().GetBubble();
     BubbleAt(OnPin(cap->GetTerminal(0)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bubble.IsShown(); }, 10000)) << "the bubble came up";
-    std::vector<double> volts = Of(Readings(bubble.GetText()), 'V');
-    ASSERT_EQ(volts.size(), 1u) << bubble.GetText();
-    EXPECT_NEAR(volts[0], charged(Design()->GetSampleCount()), 0.005);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->isVisible(); }, 10000)) << "the bubble came up";
+    EXPECT_NEAR(volts(), charged(Design()->GetSampleCount()), 0.005);
 
     // Running: the periodic look under the pointer, from the idle step.
     Design()->SetOptionBits(OPT_SIMULATE, true);
     for (int i = 0; i < 10; ++i) Design()->RunSolverPass();
     m_view->Controller().IdleStep(4);
-    ASSERT_TRUE(bubble.IsShown());
-    volts = Of(Readings(bubble.GetText()), 'V');
-    ASSERT_EQ(volts.size(), 1u) << bubble.GetText();
+    ASSERT_TRUE(shown->isVisible());
     ASSERT_GE(Design()->GetSampleCount(), 12);
-    EXPECT_NEAR(volts[0], charged(Design()->GetSampleCount()), 0.005) << bubble.GetText();
-    EXPECT_GT(volts[0], 2.6) << "not the 0.56 V of two steps in";
+    const double now = volts();
+    EXPECT_NEAR(now, charged(Design()->GetSampleCount()), 0.005);
+    EXPECT_GT(now, 2.6) << "not the 0.56 V of two steps in";
     Design()->SetOptionBits(OPT_SIMULATE, false);
 }
 
