@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -242,6 +244,18 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(m_app->GetMainFrame()->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') +
                                                        QString::fromLatin1(name)));
+    }
+
+    // With WB_SHOTS_DIR set, the whole screen as it stands now (the bubble
+    // is a window of its own), saved there under a name.
+    void ScreenShot(const char* name)
+    {
+        const char* shots = std::getenv("WB_SHOTS_DIR");
+        if (!shots) return;
+        m_view->UpdateView();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(shots) +
+                                                                          QLatin1Char('/') + QString::fromLatin1(name)));
     }
 
     // With WB_SHOTS_DIR set, saves the window's design there under a name,

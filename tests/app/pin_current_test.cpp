@@ -242,6 +242,7 @@ TEST_F(PinCurrent, TheBubbleOverARunningDesignFollowsTheCharge)
     const double now = volts();
     EXPECT_NEAR(now, charged(Design()->GetSampleCount()), 0.005);
     EXPECT_GT(now, 2.6) << "not the 0.56 V of two steps in";
+    ScreenShot("bubble_running_capacitor.png");
     Design()->SetOptionBits(OPT_SIMULATE, false);
 }
 
