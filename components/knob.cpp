@@ -62,6 +62,15 @@ void CKnob::Motion(CPartTree* design, int phase, double displacement)
     if (m_pOperated) m_pOperated->AccumulateMotion(design, phase, m_nAxis, displacement);
 }
 
+CPart* CKnob::HitTest(CPoint point)
+{
+    // The hit search widens its class mask down to the knobs' class 8
+    // before it reaches the body's class 2, so a hidden knob at the middle
+    // of a mass would swallow the press meant to carry the part.
+    if (!HandlesShown(m_pOperated ? m_pOperated->GetCircuit() : nullptr)) return nullptr;
+    return CToggle::HitTest(point);
+}
+
 int CKnob::OnPress(CPartTree* design, int x, int y)
 {
     if (!HandlesShown(design)) return 0;

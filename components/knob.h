@@ -21,6 +21,9 @@ public:
     CRect OnDrag(CPartTree* design, CPoint point) override;
     int OnRelease(CPartTree* design, int x, int y) override;
     int Draw(DWORD) override { return 0; }
+    // Nothing while the handles are not shown: a knob that is not drawn
+    // does not take the press, which goes to the body under it.
+    CPart* HitTest(CPoint point) override;
     int ShowInfo(CPoint point, CString& bubbleText) override;
     DWORD GetHitClass() override { return 8; }
     int HasInfo(int x, int y) override;
