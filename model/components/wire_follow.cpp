@@ -893,6 +893,10 @@ int JoinEndToNet(CCircuit& design, CWire* wire, CPoint end, CWire* target, const
         if (q == end) return 0;
         const bool horizontal = wire->GetEndA().y == wire->GetEndB().y;
         const CPoint corner = horizontal ? CPoint(end.x, q.y) : CPoint(q.x, end.y);
+        // Straight back along the wire itself would lie on it.
+        const CPoint other = wire->EndAt(end) == 0 ? wire->GetEndB() : wire->GetEndA();
+        if (corner == end && long(q.x - end.x) * (other.x - end.x) + long(q.y - end.y) * (other.y - end.y) > 0)
+            return 0;
         corners = {end};
         if (corner != end && corner != q) corners.push_back(corner);
         corners.push_back(q);
