@@ -262,6 +262,26 @@ bool OnPieces(const std::vector<CWirePiece>& pieces, CPoint p)
     return std::any_of(pieces.begin(), pieces.end(), [p](const CWirePiece& s) { return PieceHolds(s.a, s.b, p); });
 }
 
+// Whether one of `pins` stands less than a grid step from a piece of `net`
+// that meets the joint `at`, beside a point of it inside the closed `zone`
+// (where the piece may be cut back): a pin turned onto the lattice line
+// next to another net's joint, whose run could only be laid beside that
+// net's wires, drawn as one with them.
+bool CrowdsJoint(const std::vector<CWirePiece>& net, CPoint at, const std::vector<CPoint>& pins, const CRect& zone,
+                 int grid)
+{
+    for (const CWirePiece& s : net) {
+        if (s.a != at && s.b != at) continue;
+        for (CPoint p : pins) {
+            const CPoint q(std::clamp(p.x, std::min(s.a.x, s.b.x), std::max(s.a.x, s.b.x)),
+                           std::clamp(p.y, std::min(s.a.y, s.b.y), std::max(s.a.y, s.b.y)));
+            if (q.x < zone.left || q.x > zone.right || q.y < zone.top || q.y > zone.bottom) continue;
+            if (std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)) < grid) return true;
+        }
+    }
+    return false;
+}
+
 // Whether the straight piece a-b runs through the open inside of r.
 bool PieceCrosses(CPoint a, CPoint b, CRect r)
 {
@@ -505,12 +525,42 @@ void CCanvasController::LayFollowingRuns()
     // The rest of the run goes too, up to a junction, a terminal or its free
     // end: the new run is laid from there, so a run round the turned part
     // needs one corner where the cut run and a new one made a zigzag.
+    // An old joint where the pupil's wires meet (a pin wired to two
+    // others) stays where it is, unless another pin of the part now stands
+    // within a grid step of its wires: then every wire of it is cut back to
+    // the box too, and the cut ends are joined again clear of the part.
     std::vector<CPoint> from(joints.size());
     std::vector<bool> takenBack(joints.size(), false);
+    std::vector<std::vector<CPoint>> branches(joints.size());
     for (size_t k = 0; k < joints.size(); ++k) {
         from[k] = joints[k].at;
         if (!zone.IsRectEmpty() && terminals[k] && !terminals[k]->IsJoined()) {
             const CPoint cut = RetractRun(*m_design, joints[k].at, zone);
+            // The part's other pins, but those on this net.
+            std::vector<CPoint> others;
+            if (auto* c = dynamic_cast<CComponent*>(parts[joints[k].part]))
+                for (int i = 0; i < c->GetTerminalCount(); ++i) {
+                    CTerminal* o = c->GetTerminal(i);
+                    if (!o || o == terminals[k] || OnPieces(joints[k].net, o->GetOuterEnd())) continue;
+                    bool same = false;
+                    for (const CJoint& j : joints)
+                        same = same || (j.part == joints[k].part && j.terminal == i && OnPieces(joints[k].net, j.at));
+                    if (!same) others.push_back(o->GetOuterEnd());
+                }
+            if (cut == joints[k].at &&
+                CrowdsJoint(joints[k].net, joints[k].at, others, zone, std::max(1, m_design->GetGridStep()))) {
+                std::vector<CPoint> ends = RetractJunction(*m_design, joints[k].at, zone);
+                if (!ends.empty()) {
+                    // The run from the pin goes to the nearest cut end.
+                    const CPoint pin = terminals[k]->GetOuterEnd();
+                    const auto distance = [pin](CPoint p) { return std::abs(p.x - pin.x) + std::abs(p.y - pin.y); };
+                    std::sort(ends.begin(), ends.end(),
+                              [&](CPoint a, CPoint b) { return distance(a) < distance(b); });
+                    from[k] = ends[0];
+                    branches[k].assign(ends.begin() + 1, ends.end());
+                    continue;
+                }
+            }
             from[k] = TakeBackRun(*m_design, cut);
             takenBack[k] = from[k] != cut;
         }
@@ -575,6 +625,34 @@ void CCanvasController::LayFollowingRuns()
         }
         auto* owner = dynamic_cast<CComponent*>(parts[j.part]);
         const CRect body = ComponentBox(owner);
+        // The cut ends of a junction are joined to each other first, a grid
+        // step clear of the part's box: the pupil's net is whole again
+        // before the pin is led back to it.
+        if (!branches[k].empty()) {
+            CRect clear = body;
+            clear.InflateRect(m_design->GetGridStep(), m_design->GetGridStep());
+            // A wire ending at p or running through it (a leg laid in line
+            // with a cut wire merges with it).
+            auto wireAt = [&](CPoint p) -> CWire* {
+                if (CWire* w = standingAt(p)) return w;
+                for (CWire* w : all)
+                    if (!moved.count(w) && !dynamic_cast<CTerminal*>(w) && WireContains(w, p, false)) return w;
+                return nullptr;
+            };
+            for (CPoint end : branches[k]) {
+                CWire* cut = standingAt(end);
+                if (!cut || dynamic_cast<CTerminal*>(cut)) continue;
+                JoinEndToNet(*m_design, cut, end, there, clear);
+                there = wireAt(from[k]);
+                cut = wireAt(end);
+                if (!there || !cut || !OnOneNet(*m_design, cut, there)) ++lost;
+            }
+            there = wireAt(from[k]);
+            if (!there) {
+                ++lost;
+                continue;
+            }
+        }
         if (zone.IsRectEmpty()) {
             // From the old joint the way the wire ran there; else from the
             // new place to the nearest point of that wire; else from the new

@@ -54,19 +54,22 @@ struct CSegment {
 // of lines (the grid, and the coordinates of the start and of the net).
 class CFollowRouter {
 public:
-    // The run ends on the net of `target` or, with `goal`, on that point.
-    // With `bodies` the run also keeps out of the other parts' bodies and
-    // from beside another net's wires a pixel or two off.
-    CFollowRouter(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid, const CPoint* goal,
-                  bool outwards, const std::vector<CRect>* bodies = nullptr)
-        : m_from(from), m_avoid(avoid), m_hasGoal(goal != nullptr), m_goal(goal ? *goal : CPoint()),
-          m_outwards(outwards)
+    // The run starts at `start`, a terminal's outer end or the free end of
+    // a plain wire `from`, and ends on the net of `target` or, with `goal`,
+    // on that point.  With `bodies` the run also keeps out of the other
+    // parts' bodies, from beside another net's wires a pixel or two off
+    // and, with a `spacing`, at least that far from any wire of another net
+    // that it does not cross.
+    CFollowRouter(CCircuit& design, CWire* from, CPoint start, CWire* target, const CRect& avoid,
+                  const CPoint* goal, bool outwards, const std::vector<CRect>* bodies = nullptr, int spacing = 0)
+        : m_from(from), m_pin(dynamic_cast<CTerminal*>(from)), m_avoid(avoid), m_hasGoal(goal != nullptr),
+          m_goal(goal ? *goal : CPoint()), m_outwards(outwards && m_pin), m_spacing(spacing)
     {
         for (CWire* w : CollectNet(target, from)) m_target.insert(w);
-        m_start = from->GetOuterEnd();
+        m_start = start;
         // The labels of the part (its value, a meter's reading): a run may
         // pass over them only at a cost.
-        CPart* owner = CPart::FindParentOf(design.GetFirstChild(), from);
+        CPart* owner = m_pin ? CPart::FindParentOf(design.GetFirstChild(), m_pin) : nullptr;
         for (CPart* c = owner ? owner->GetFirstChild() : nullptr; c; c = c->GetNextSibling())
             if (dynamic_cast<CText*>(c) && !c->GetRect().IsRectEmpty()) {
                 CRect r = c->GetRect();
@@ -154,7 +157,17 @@ public:
         if (Blocked(m_start, true)) return {};
         // With `outwards` the run leaves the pin the way its stub points: a
         // first leg across the pin's end would run along the part's body.
-        const int outward = m_from->GetSide() & 3, inward = (outward + 2) & 3;
+        // Never back into the pin, nor back along the wire it starts from.
+        int outward = -1, inward = -1;
+        if (m_pin) {
+            outward = m_pin->GetSide() & 3;
+            inward = (outward + 2) & 3;
+        } else {
+            const CPoint other = m_from->EndAt(m_start) == 0 ? m_from->GetEndB() : m_from->GetEndA();
+            const CPoint back(Sign(other.x - m_start.x), Sign(other.y - m_start.y));
+            for (int nd = 0; nd < 4; ++nd)
+                if (kStep[nd] == back) inward = nd;
+        }
         const long bend = 3L * m_grid;
         const int states = nx * ny * 5;
         std::vector<long> cost(states, LONG_MAX);
@@ -354,6 +367,18 @@ private:
                 const int whi = s.Horizontal() ? std::max(a.x, b.x) : std::max(a.y, b.y);
                 if (off > 0 && off <= 2 && std::min(hi, whi) > std::max(lo, wlo)) return false;
             }
+            // With a wider spacing, nowhere nearer to another net's wire
+            // than that but where it crosses it or meets it: beside it, or
+            // a corner or an end a few pixels short of it, the two are seen
+            // as one wire or as touching.
+            if (m_tidy && m_spacing > 2 && !IsTarget(w) && (a.x == b.x || a.y == b.y)) {
+                const int gapX = std::max(std::min(a.x, b.x) - std::max(s.a.x, s.b.x),
+                                          std::min(s.a.x, s.b.x) - std::max(a.x, b.x));
+                const int gapY = std::max(std::min(a.y, b.y) - std::max(s.a.y, s.b.y),
+                                          std::min(s.a.y, s.b.y) - std::max(a.y, b.y));
+                const int gap = std::max(gapX, gapY);
+                if (gap > 0 && gap < m_spacing) return false;
+            }
             // Lying along it for any length: a doubled wire.  (Meeting
             // end to end is a question of the nodes.)
             if (WiresInLine(w, &piece)) {
@@ -380,11 +405,13 @@ private:
         return true;
     }
 
-    CTerminal* m_from;
+    CWire* m_from;
+    CTerminal* m_pin;
     CRect m_avoid;
     bool m_hasGoal = false;
     CPoint m_goal;
     bool m_outwards = false;
+    int m_spacing = 0;
     std::vector<CRect> m_labels;
     CRect m_window;
     CPoint m_start;
@@ -396,15 +423,37 @@ private:
     std::vector<int> m_xs, m_ys;
 };
 
-int LayLegs(CCircuit& design, CTerminal* from, const std::vector<CPoint>& corners)
+int LayLegs(CCircuit& design, CWire* from, const std::vector<CPoint>& corners)
 {
     CWireRoute route(design);
-    route.Begin(from->GetOuterEnd(), from);
+    route.Begin(corners.front(), from);
     int made = 0;
     for (size_t i = 0; i + 1 < corners.size(); ++i)
         if (route.CreateLeg(corners[i], corners[i + 1])) ++made;
     route.Cancel();
     return made;
+}
+
+// The corners of a run found clear of the moved part's box and of the other
+// nets: first one that also goes round the other parts' bodies (a wire drawn
+// through a part's symbol reads as joined to it) and keeps a grid step off
+// any wire of another net it runs beside, so that the two are seen as two;
+// then one that goes round the bodies and keeps off only where it would be
+// a pixel or two beside such a wire;
+// else one that only keeps clear of the moved part and the other nets.
+// (Each finder is a search over the window's lattice; the night-light turn
+// finds its first run in the first.)
+std::vector<CPoint> ClearCorners(CCircuit& design, CWire* from, CPoint start, CWire* target, const CRect& avoid,
+                                 const CPoint* goal, bool outwards, const CPart* owner)
+{
+    const std::vector<CRect> bodies = PartBodies(design, owner);
+    const int grid = std::max(1, design.GetGridStep());
+    for (int spacing : {grid, 0}) {
+        std::vector<CPoint> corners =
+            CFollowRouter(design, from, start, target, avoid, goal, outwards, &bodies, spacing).Find();
+        if (corners.size() >= 2) return corners;
+    }
+    return CFollowRouter(design, from, start, target, avoid, goal, outwards).Find();
 }
 
 } // namespace
@@ -435,6 +484,23 @@ static std::unordered_map<CWire*, std::vector<CWire*>> LinksBothWays(const std::
                 linked[o].push_back(w);
             }
     return linked;
+}
+
+bool OnOneNet(CCircuit& design, CWire* a, CWire* b)
+{
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    std::unordered_map<CWire*, std::vector<CWire*>> linked = LinksBothWays(all);
+    std::unordered_set<CWire*> seen{a};
+    std::vector<CWire*> open{a};
+    while (!open.empty()) {
+        CWire* w = open.back();
+        open.pop_back();
+        if (w == b) return true;
+        for (CWire* o : linked[w])
+            if (seen.insert(o).second) open.push_back(o);
+    }
+    return false;
 }
 
 std::vector<std::vector<CWirePiece>> NetPieces(CCircuit& design, const std::vector<CTerminal*>& pins)
@@ -630,33 +696,46 @@ CRect ComponentBox(CPart* part)
     return box;
 }
 
-CPoint RetractRun(CCircuit& design, CPoint at, const CRect& zone)
+namespace {
+
+// What stands at a point: the plain wires ending there (into `wires`), and
+// the count of terminals joined to something whose outer end is there and
+// of wires that run on through it.
+int StandingAt(const std::vector<CWire*>& all, CPoint p, std::vector<CWire*>& wires)
 {
-    std::vector<CWire*> all;
-    design.CollectConnections(all);
-    // What stands at a point: plain wires ending there, and terminals whose
-    // outer end is there and that are joined to something.
-    auto standing = [&](CPoint p, std::vector<CWire*>& wires) {
-        int others = 0;
-        wires.clear();
-        for (CWire* w : all) {
-            if (auto* t = dynamic_cast<CTerminal*>(w)) {
-                if (t->GetOuterEnd() == p && t->IsJoined()) ++others;
-            } else if (w->EndAt(p) >= 0) {
-                wires.push_back(w);
-            } else if (WireContains(w, p, true)) {
-                ++others;
-            }
+    int others = 0;
+    wires.clear();
+    for (CWire* w : all) {
+        if (auto* t = dynamic_cast<CTerminal*>(w)) {
+            if (t->GetOuterEnd() == p && t->IsJoined()) ++others;
+        } else if (w->EndAt(p) >= 0) {
+            wires.push_back(w);
+        } else if (WireContains(w, p, true)) {
+            ++others;
         }
-        return others;
-    };
-    std::vector<CWire*> here;
-    if (standing(at, here) || here.size() != 1 || !design.HoldsTopLevel(here[0])) return at;
-    std::vector<CWire*> run;
-    CWire* w = here[0];
+    }
+    return others;
+}
+
+// The cut of one run of plain wire back to a box: the wires wholly inside,
+// and the one that leaves it, shortened to start at `cut` on the box's edge.
+struct CRetraction {
+    std::vector<CWire*> inside;
+    CWire* leaving = nullptr;
+    CPoint from, cut, far;
+};
+
+// Follows the run that leaves `at` by the wire `w` to where it leaves the
+// closed `zone`; false when it ends inside (a free end, a junction, a
+// terminal) or would be cut on another wire.
+bool PlanRetraction(CCircuit& design, const std::vector<CWire*>& all, CWire* w, CPoint at, const CRect& zone,
+                    CRetraction& out)
+{
+    const int kind = w->GetKind();
     CPoint p = at;
+    out = CRetraction();
     for (int guard = 0; guard < 256; ++guard) {
-        if (!WireIsLattice(w) || w->GetKind() != here[0]->GetKind()) return at;
+        if (!WireIsLattice(w) || w->GetKind() != kind || !design.HoldsTopLevel(w)) return false;
         const int end = w->EndAt(p);
         const CPoint far = end == 0 ? w->GetEndB() : w->GetEndA();
         if (!InClosed(zone, far)) {
@@ -666,29 +745,73 @@ CPoint RetractRun(CCircuit& design, CPoint at, const CRect& zone)
             while (InClosed(zone, cut + step)) cut += step;
             // A cut point on another wire would join it.
             for (CWire* o : all)
-                if (o != w && std::find(run.begin(), run.end(), o) == run.end() &&
+                if (o != w && std::find(out.inside.begin(), out.inside.end(), o) == out.inside.end() &&
                     (WireContains(o, cut, false) || (dynamic_cast<CTerminal*>(o) && o->EndAt(cut) >= 0)))
-                    return at;
-            for (CWire* r : run) DeleteWire(design, r);
-            if (cut != p) {
-                const int kind = w->GetKind();
-                DeleteWire(design, w);
-                auto* piece = new CWire(cut, far, kind);
-                piece->AttachToCircuit(&design);
-                piece->Drop(&design);
-            }
-            return cut;
+                    return false;
+            out.leaving = w;
+            out.from = p;
+            out.cut = cut;
+            out.far = far;
+            return true;
         }
         // Wholly inside: the run goes on only through a plain joint.
-        run.push_back(w);
+        out.inside.push_back(w);
         std::vector<CWire*> there;
-        if (standing(far, there) || there.size() != 2) return at;
+        if (StandingAt(all, far, there) || there.size() != 2) return false;
         CWire* next = there[0] == w ? there[1] : there[0];
-        if (!design.HoldsTopLevel(next) || !next->IsLinkedTo(w) || !w->IsLinkedTo(next)) return at;
+        if (!next->IsLinkedTo(w) || !w->IsLinkedTo(next)) return false;
         w = next;
         p = far;
     }
-    return at;
+    return false;
+}
+
+void ApplyRetraction(CCircuit& design, const CRetraction& r)
+{
+    for (CWire* w : r.inside) DeleteWire(design, w);
+    if (r.cut == r.from) return;
+    const int kind = r.leaving->GetKind();
+    DeleteWire(design, r.leaving);
+    auto* piece = new CWire(r.cut, r.far, kind);
+    piece->AttachToCircuit(&design);
+    piece->Drop(&design);
+}
+
+} // namespace
+
+CPoint RetractRun(CCircuit& design, CPoint at, const CRect& zone)
+{
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    std::vector<CWire*> here;
+    if (StandingAt(all, at, here) || here.size() != 1) return at;
+    CRetraction r;
+    if (!PlanRetraction(design, all, here[0], at, zone, r)) return at;
+    ApplyRetraction(design, r);
+    return r.cut;
+}
+
+std::vector<CPoint> RetractJunction(CCircuit& design, CPoint at, const CRect& zone)
+{
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    std::vector<CWire*> here;
+    if (StandingAt(all, at, here) || here.size() < 2) return {};
+    // Every branch planned before anything is cut: all of them go back to
+    // the box, each by its own wires, or none does.
+    std::vector<CRetraction> plans(here.size());
+    std::unordered_set<CWire*> used;
+    std::vector<CPoint> cuts;
+    for (size_t i = 0; i < here.size(); ++i) {
+        if (!PlanRetraction(design, all, here[i], at, zone, plans[i]) || plans[i].cut == at) return {};
+        for (CWire* w : plans[i].inside)
+            if (!used.insert(w).second) return {};
+        if (!used.insert(plans[i].leaving).second) return {};
+        if (std::find(cuts.begin(), cuts.end(), plans[i].cut) != cuts.end()) return {};
+        cuts.push_back(plans[i].cut);
+    }
+    for (const CRetraction& r : plans) ApplyRetraction(design, r);
+    return cuts;
 }
 
 CPoint TakeBackRun(CCircuit& design, CPoint at)
@@ -732,7 +855,7 @@ int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect&
     if (!from || (!target && !goal) || from->IsJoined()) return 0;
     // A pin that stands on its own net already is joined where it stands.
     const CPoint p = from->GetOuterEnd();
-    CFollowRouter router(design, from, target, avoid, goal, outwards);
+    CFollowRouter router(design, from, p, target, avoid, goal, outwards);
     if (router.StartsOnNet()) {
         for (CWire* w : CollectNet(target, from))
             if (!dynamic_cast<CTerminal*>(w) && WireContains(w, p, true)) {
@@ -743,14 +866,42 @@ int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect&
         if (from->IsJoined()) return 1;
         return 0;
     }
-    // Round the other parts' bodies too where such a run exists (a wire
-    // drawn through a part's symbol reads as joined to it); else the run
-    // that only keeps clear of the moved part and the other nets.
-    const std::vector<CRect> bodies = PartBodies(design, CPart::FindParentOf(design.GetFirstChild(), from));
-    std::vector<CPoint> corners = CFollowRouter(design, from, target, avoid, goal, outwards, &bodies).Find();
-    if (corners.size() < 2) corners = router.Find();
+    const std::vector<CPoint> corners =
+        ClearCorners(design, from, p, target, avoid, goal, outwards, CPart::FindParentOf(design.GetFirstChild(), from));
     if (corners.size() < 2) return 0;
     return LayLegs(design, from, corners);
+}
+
+int JoinEndToNet(CCircuit& design, CWire* wire, CPoint end, CWire* target, const CRect& avoid)
+{
+    if (!wire || !target || dynamic_cast<CTerminal*>(wire) || wire->EndAt(end) < 0) return 0;
+    if (OnOneNet(design, wire, target)) return 0;
+    const std::vector<CWire*> net = CollectNet(target);
+    std::vector<CPoint> corners = ClearCorners(design, wire, end, target, avoid, nullptr, false, nullptr);
+    if (corners.size() < 2) {
+        // The direct run: to the nearest point of the net, across the
+        // wire's line first.
+        long best = LONG_MAX;
+        CPoint q = end;
+        for (CWire* w : net) {
+            const CPoint n = NearestOn(w, end);
+            if (Distance(n, end) < best) {
+                best = Distance(n, end);
+                q = n;
+            }
+        }
+        if (q == end) return 0;
+        const bool horizontal = wire->GetEndA().y == wire->GetEndB().y;
+        const CPoint corner = horizontal ? CPoint(end.x, q.y) : CPoint(q.x, end.y);
+        // Straight back along the wire itself would lie on it.
+        const CPoint other = wire->EndAt(end) == 0 ? wire->GetEndB() : wire->GetEndA();
+        if (corner == end && long(q.x - end.x) * (other.x - end.x) + long(q.y - end.y) * (other.y - end.y) > 0)
+            return 0;
+        corners = {end};
+        if (corner != end && corner != q) corners.push_back(corner);
+        corners.push_back(q);
+    }
+    return LayLegs(design, wire, corners);
 }
 
 int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal,

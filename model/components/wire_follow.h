@@ -21,6 +21,9 @@ struct CWirePiece {
     CPoint a, b;
 };
 
+// Whether a path of links joins a and b, whichever way each link points.
+bool OnOneNet(CCircuit& design, CWire* a, CWire* b);
+
 // For each terminal, the plain wires of the net it is joined to, as
 // pieces: the net as the links make it, whichever way a link points (a
 // tee's end names the wire it stands on, not the other way round), through
@@ -70,6 +73,14 @@ int RemoveWiresOverBody(CCircuit& design, CComponent& part, const CRect& before)
 // new end of the run, or `at` when nothing was cut.
 CPoint RetractRun(CCircuit& design, CPoint at, const CRect& zone);
 
+// Cuts back every run of plain wire that meets at the junction `at` (two or
+// more wires end there and nothing else stands there) to where it leaves
+// the closed box `zone`, as RetractRun does for one run: all of them or,
+// when one ends inside the box or would be cut on another wire, none.
+// Returns the runs' new ends (empty: nothing was cut).  The runs' far ends
+// are then no longer joined to each other.
+std::vector<CPoint> RetractJunction(CCircuit& design, CPoint at, const CRect& zone);
+
 // Removes the run of plain wire that ends alone at `at` (terminals that are
 // joined to nothing do not count) up to where anything else stands (a
 // junction, a terminal) or the run ends free, and returns that point, from
@@ -96,7 +107,8 @@ std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoin
 // terminal's and the net's own coordinates), with as few bends as it can:
 // no leg enters the open inside of `avoid`, runs along another wire, or
 // touches another net other than by crossing a wire straight (a crossover),
-// and where such a run exists none passes through another part's body.
+// and where such a run exists none passes through another part's body nor
+// runs beside a wire of another net closer than a grid step.
 // Of runs of about the same length the one with fewer bends wins; a leg over
 // one of the part's labels costs as much as a bend.
 // With `outwards` (a run carried by a move) the run leaves the pin the way
@@ -104,6 +116,13 @@ std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoin
 // Returns the number of wires made; 0 when no clear run exists.
 int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid,
                   const CPoint* goal = nullptr, bool outwards = false);
+
+// Joins the free end `end` of the plain wire `wire` to the net of `target`
+// by a run found as LayClearRoute finds one (leaving the end any way but
+// back along the wire); else by one straight or L-shaped run to the net's
+// nearest point, made without any check.  Returns the number of wires made;
+// 0 also when the wire is on that net already.
+int JoinEndToNet(CCircuit& design, CWire* wire, CPoint end, CWire* target, const CRect& avoid);
 
 // The last resort: one straight or L-shaped run from the terminal's outer
 // end to the nearest point of `target`'s wire (or its end, or `goal`), made without

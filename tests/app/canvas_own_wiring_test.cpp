@@ -5,7 +5,8 @@
 // on their nets, no wire runs through its body, nothing is reported, and
 // the LED stays lit; a press on its body afterwards drags it again.  The
 // transistor of the same circuit, turned and dragged, has its base wire
-// laid round the LED's body, not through it.
+// laid round the LED's body, not through it, and every wire laid again
+// for it keeps a grid step off the wires of the other nets.
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
 
@@ -42,6 +43,54 @@ std::vector<std::pair<const CTerminal*, const CTerminal*>> Together(const editch
             if (nets.net[i] == nets.net[j]) out.emplace_back(std::minmax<const CTerminal*>(nets.pins[i], nets.pins[j]));
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The plain wires of the design as end points, for telling the new ones
+// after an edit.
+std::vector<std::pair<CPoint, CPoint>> Pieces(CCircuit* d)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    std::vector<std::pair<CPoint, CPoint>> out;
+    for (CWire* w : all)
+        if (!dynamic_cast<CTerminal*>(w)) out.emplace_back(w->GetEndA(), w->GetEndB());
+    return out;
+}
+
+// "(x0,y0)-(x1,y1) beside (x2,y2)-(x3,y3)" for the first plain wire not in
+// `old` that runs parallel to a wire of another net closer than a grid
+// step and beside it for some length: drawn so close, the two read as one
+// thick wire.  "" when every new wire keeps a grid step off.
+std::string NewWireBesideOtherNet(CCircuit* d, const std::vector<std::pair<CPoint, CPoint>>& old)
+{
+    const editcheck::CNets nets = editcheck::NetsOf(d);
+    const int grid = d->GetGridStep();
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    auto text = [](const CWire* w) {
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
+               std::to_string(b.y) + ")";
+    };
+    for (CWire* w : all) {
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        if (dynamic_cast<CTerminal*>(w) || (a.x != b.x && a.y != b.y) ||
+            std::find(old.begin(), old.end(), std::make_pair(a, b)) != old.end())
+            continue;
+        const bool across = a.y == b.y;
+        for (CWire* o : all) {
+            const CPoint c = o->GetEndA(), e = o->GetEndB();
+            if (o == w || dynamic_cast<CTerminal*>(o) || nets.ofWire.at(o) == nets.ofWire.at(w)) continue;
+            if (across ? c.y != e.y : c.x != e.x) continue;
+            const int off = across ? std::abs(c.y - a.y) : std::abs(c.x - a.x);
+            const int lo = std::max(across ? std::min(a.x, b.x) : std::min(a.y, b.y),
+                                    across ? std::min(c.x, e.x) : std::min(c.y, e.y));
+            const int hi = std::min(across ? std::max(a.x, b.x) : std::max(a.y, b.y),
+                                    across ? std::max(c.x, e.x) : std::max(c.y, e.y));
+            if (off < grid && hi > lo) return text(w) + " beside " + text(o);
+        }
+    }
+    return "";
 }
 
 class CanvasOwnWiring : public CanvasWindowTest {
@@ -287,7 +336,8 @@ TEST_F(CanvasOwnWiring, APressOnABodyOverAWireDragsThePart)
 }
 
 // A turn of the transistor with the property toolbar's button and a drag
-// by its body that puts it beyond a part its base wire must pass.
+// by its body that puts it beyond a part its base wire must pass (none
+// when `by` is nought).
 struct TurnAndDrag {
     const char* name;
     int code;
@@ -295,6 +345,10 @@ struct TurnAndDrag {
 };
 
 const TurnAndDrag kTurnsAndDrags[] = {
+    // Turned a quarter where it stands: the emitter comes to stand a pixel
+    // beside the base's old joint, where the pupil's base wires meet; its
+    // run must not be laid down beside them.
+    {"turned where it stands", 1, QPoint(0, 0)},
     // Turned a quarter and dragged to the right of the LED, the base on a
     // level with the LED's body.
     {"beyond the LED", 1, QPoint(200, -80)},
@@ -312,19 +366,25 @@ TEST_P(CanvasTurnedTransistor, ItsBaseWireGoesRoundThePartsBodies)
     ASSERT_TRUE(npn->IsOrientationAllowed(c.code));
     QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(npn->GetRect().CenterPoint()));
     ASSERT_EQ(Bar()->Part(), npn);
+    const auto pupils = Pieces(Design());
     QAction* button = Bar()->findChild<QAction*>("prop" + QString::number(editcheck::kFirstTurn + c.code));
     ASSERT_NE(button, nullptr);
     button->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(npn->m_nOrientation, c.code);
     QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(1000, 760));
+    EXPECT_EQ(NewWireBesideOtherNet(Design(), pupils), "") << "after the turn";
+    const auto turned = Pieces(Design());
     const auto before = Together(editcheck::NetsOf(Design()));
     const CRect was = npn->GetRect();
     Shot((std::string("turned_transistor_before_") + c.name + ".png").c_str());
 
-    DragBody(npn, c.by);
-    Shot((std::string("turned_transistor_") + c.name + ".png").c_str());
+    if (c.by != QPoint(0, 0)) {
+        DragBody(npn, c.by);
+        Shot((std::string("turned_transistor_") + c.name + ".png").c_str());
+    }
     ASSERT_EQ(npn->GetRect().TopLeft(), was.TopLeft() + CPoint(c.by.x(), c.by.y())) << "the transistor moved";
+    EXPECT_EQ(NewWireBesideOtherNet(Design(), turned), "") << "after the drag";
     for (CComponent* part : {rail, top, ldr, earth, rail2, limit, led, npn})
         EXPECT_EQ(editcheck::WireThrough(Design(), part->GetRect()), "") << "a wire through " << editcheck::Where(part);
     EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
