@@ -105,7 +105,11 @@ bool CWireRoute::ValidateRoute(CPoint from, CPoint to, bool first, bool last)
             CPoint a = o->GetEndA(), b = o->GetEndB();
             int inside = (WireContains(&leg, a, true) ? 1 : 0) + (WireContains(&leg, b, true) ? 1 : 0) +
                          (WireContains(o, from, true) ? 1 : 0) + (WireContains(o, to, true) ? 1 : 0);
-            if (inside) return false;
+            // Two in-line pieces share a length when an end of one lies
+            // inside the other, or when they have the same two ends (a wire
+            // drawn again from pin to pin over the one joining them).
+            const bool same = (a == from && b == to) || (a == to && b == from);
+            if (inside || same) return false;
         }
     // Grid steps from the start, and the end itself (which is off the grid
     // when it is a pin).

@@ -20,6 +20,7 @@
 #include "platform/text1252.h"
 
 #include "canvas_window_fixture.h"
+#include "edit_design.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,27 @@ TEST_F(RouteRefused, TheReasonStaysUntilTheNextPressOrAHoverOverAPart)
         end();
         Rest();
         EXPECT_TRUE(Status() != Reason()) << "still on the status bar";
+    }
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// A wire drawn again over the whole of one that already joins two pins,
+// from either pin: it would lie on the first one, doubled, so it is refused
+// as any wire along another is, and the design keeps its one wire.
+TEST_F(RouteRefused, AWireDrawnOverAnotherFromEndToEndIsRefused)
+{
+    auto* left = dynamic_cast<CComponent*>(AddFromToolbar(221, 32769, QPoint(200, 200)));
+    auto* right = dynamic_cast<CComponent*>(AddFromToolbar(221, 32769, QPoint(400, 200)));
+    ASSERT_TRUE(left && right);
+    const CPoint a = End(left, 0), b = End(right, 0);
+    ASSERT_EQ(a.y, b.y) << "the two pins' ends stand in a row";
+    Drag(a, b);
+    ASSERT_EQ(WireCount(Design()), 1);
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+        Drag(from, to);
+        EXPECT_EQ(WireCount(Design()), 1) << "drawn from (" << from.x << ", " << from.y << ")";
+        EXPECT_TRUE(Status() == Reason()) << Status().toStdString();
+        EXPECT_EQ(editcheck::CheckJoints(Design()), "");
     }
     EXPECT_TRUE(m_messages.shown.empty());
 }
