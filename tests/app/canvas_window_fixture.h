@@ -21,6 +21,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -232,6 +233,17 @@ protected:
         QTest::mouseMove(Port(), Client(logical));
         m_view->Controller().CheckHover(m_view->Controller().ToClient(logical));
         return m_view->Controller().GetBubble().GetText();
+    }
+    // Inked (not white) pixels of a grab of the viewport inside a logical
+    // rectangle.
+    int Ink(const QImage& shot, const CRect& logical) const
+    {
+        const QPoint a = Client(logical.TopLeft()), b = Client(logical.BottomRight());
+        int n = 0;
+        for (int y = std::max(a.y(), 0); y < std::min(b.y(), shot.height()); ++y)
+            for (int x = std::max(a.x(), 0); x < std::min(b.x(), shot.width()); ++x)
+                n += (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        return n;
     }
     // With WB_SHOTS_DIR set, the main window as it stands now, saved there
     // under a name.

@@ -33,19 +33,7 @@ const HiddenHandleCase kCases[] = {
 
 void PrintTo(const HiddenHandleCase& c, std::ostream* os) { *os << c.name; }
 
-class HiddenHandle : public CanvasWindowTest, public ::testing::WithParamInterface<HiddenHandleCase> {
-protected:
-    // Inked pixels of the viewport inside a logical rectangle.
-    int Ink(const QImage& shot, const CRect& logical) const
-    {
-        const QPoint a = Client(logical.TopLeft()), b = Client(logical.BottomRight());
-        int n = 0;
-        for (int y = std::max(a.y(), 0); y < std::min(b.y(), shot.height()); ++y)
-            for (int x = std::max(a.x(), 0); x < std::min(b.x(), shot.width()); ++x)
-                n += (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-        return n;
-    }
-};
+class HiddenHandle : public CanvasWindowTest, public ::testing::WithParamInterface<HiddenHandleCase> {};
 
 TEST_P(HiddenHandle, APressWhereTheKnobWouldBeMovesThePart)
 {

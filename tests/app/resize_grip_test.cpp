@@ -26,16 +26,6 @@ protected:
                     best = g;
         return best;
     }
-    // Inked pixels of the viewport inside a logical rectangle.
-    int Ink(const QImage& shot, const CRect& logical) const
-    {
-        const QPoint a = Client(logical.TopLeft()), b = Client(logical.BottomRight());
-        int n = 0;
-        for (int y = std::max(a.y(), 0); y < std::min(b.y(), shot.height()); ++y)
-            for (int x = std::max(a.x(), 0); x < std::min(b.x(), shot.width()); ++x)
-                n += (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-        return n;
-    }
 };
 
 // Drags the part's grip 48 pixels out and checks the canvas while the
