@@ -608,6 +608,15 @@ void CCanvasController::LayFollowingRuns()
         // leave nothing there) or joins the net elsewhere, but not at its
         // other free ends.
         const CPoint* goal = &from[k];
+        // Nothing left at the old joint (a net wired between the part's own
+        // pins, cut back whole when the part slid along it): the pin is led
+        // to a pin of its own net that a run has joined again.
+        for (size_t m = 0; m < joints.size() && !there && !takenBack[k]; ++m)
+            if (m != k && joints[m].part == j.part && terminals[m] && terminals[m]->IsJoined() &&
+                OnPieces(j.net, joints[m].at)) {
+                there = terminals[m];
+                from[k] = terminals[m]->GetOuterEnd();
+            }
         if (!there && !takenBack[k]) {
             ++lost;
             continue;
