@@ -280,6 +280,7 @@ TEST_F(RouteRefused, AWireDrawnOverAnotherFromEndToEndIsRefused)
         EXPECT_TRUE(Status() == Reason()) << Status().toStdString();
         EXPECT_EQ(editcheck::CheckJoints(Design()), "");
     }
+    ScreenShot("route_refused_twin_wire.png");
     EXPECT_TRUE(m_messages.shown.empty());
 }
 
