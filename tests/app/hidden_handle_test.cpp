@@ -64,6 +64,7 @@ TEST_P(HiddenHandle, APressWhereTheKnobWouldBeMovesThePart)
     const QImage shot = Port()->grab().toImage();
     EXPECT_GT(Ink(shot, after), 50) << c.name;
     EXPECT_EQ(Ink(shot, before), 0) << c.name;
+    ScreenShot(("hidden_handle_" + std::to_string(c.command) + "_" + std::to_string(c.viewToggle) + ".png").c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Mechanisms, HiddenHandle, ::testing::ValuesIn(kCases),
