@@ -107,12 +107,24 @@ inline void RunPass(CCircuit* d)
 }
 
 // Node values and shown states after a reset of both and the same passes.
+//
+// The passes run with the program's own cap on re-solves.  A pass that
+// reaches the cap ends on the last solution of a search that has not
+// settled, and where such a search has got to depends on where it began:
+// each model's segment, which a live design keeps from its last run
+// through a reset and a reopened one takes afresh for 0 V (no file holds
+// it).  Settled, both land on the same segments.  With a cap of 6 the
+// fuzzer found a current source into a dark phototransistor, searching its
+// way up to its 1000 V limit, 0.06 % apart after one pass: the live design
+// settled in 10 re-solves from its kept segments, the reopened one in 20.
+// So the comparison ends at the first pass cut short in either design:
+// from there on the two runs part for a reason no edit gave.
 inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
 {
     for (CCircuit* d : {live, copy}) {
         d->OnSimulationStopped();
         d->ResetRun(0);
-        d->SetResolveCap(6);
+        d->SetResolveCap(CCircuit::kDefaultResolveCap);
     }
     std::string nodes = CompareNodes(live, copy);
     if (!nodes.empty()) return "after a reset: " + nodes;
@@ -124,6 +136,7 @@ inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
     for (int pass = 1; pass <= passes; ++pass) {
         RunPass(live);
         RunPass(copy);
+        if (live->WasLastPassCapped() || copy->WasLastPassCapped()) break;
         const std::vector<CTerminal*> a = AllOf<CTerminal>(live), b = AllOf<CTerminal>(copy);
         for (size_t i = 0; grounded && i < a.size(); ++i) {
             const double va = a[i]->GetVoltage(), vb = b[i]->GetVoltage();

@@ -593,6 +593,14 @@ const FoundSequence kFound[] = {
     // 528 px and a new pin landed on the corner of that run; the pins at
     // the old joints kept their wiring and the new one was left standing
     // on the corner unjoined.
+    // A current source into a dark phototransistor, climbing towards its
+    // 1000 V limit: the live design kept its models' segments through the
+    // reset, the reload took them afresh for 0 V, and with the search cut
+    // short after 6 re-solves the two stood 0.06 % apart.  Settled (10
+    // re-solves live, 20 reloaded), they agree.
+    {"a current source searching its way up to its limit",
+     "685f5be70e8c43cd1be6435b906da8e3773acd0991e982376a99f64377710b6b8bea22277604c1c04e543050cac63bffed12c8bf9e29a7"
+     "8b51ec950d2c1c8d07b4bc6cf60bccafbac5e71ce7"},
     {"a microcontroller's new pin on the corner of a run",
      "d3753be713434f4d34434c3f4d444644464b61692d53424b24ec4e4f504fce4efeffffffffffffff278f9c04e2be24ec4e4f504fce4e4d"
      "28692c66676e30278f9c04e2bec96f72204953cff8"},
