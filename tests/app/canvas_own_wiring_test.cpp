@@ -6,10 +6,14 @@
 // the LED stays lit; a press on its body afterwards drags it again.  The
 // transistor of the same circuit, turned and dragged, has its base wire
 // laid round the LED's body, not through it, and every wire laid again
-// for it keeps a grid step off the wires of the other nets.
+// for it keeps a grid step off the wires of the other nets.  A
+// seven-segment display, four of its pins wired only to each other and a
+// fifth on along the same line to its resistor, slid along that line keeps
+// every pin on its net and its segment lit.
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
 
+#include "components/seven_segment.h"
 #include "model/text/value.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +34,7 @@ namespace {
 
 constexpr int kSupplyBar = 145, kPassiveBar = 221, kLightBar = 141, kSemiconductorBar = 146, kSensorBar = 220;
 constexpr int kRail = 33531, kEarth = 32921, kResistor = 32769, kLed = 32779, kNpn = 32906, kLdr = 32803,
-              kThyristor = 32930;
+              kThyristor = 32930, kDisplay = 33887;
 
 
 // Which terminals share a net with which, as sorted pairs (the terminals'
@@ -196,14 +200,15 @@ protected:
         Design()->ResetRun(0);
         ASSERT_EQ(a->GetNode(), b->GetNode());
     }
-    // The LED's current after a reset and a settled run (amps).
-    double LedCurrent()
+    // A pin's current after a reset and a settled run (amps).
+    double PinCurrent(const CTerminal* pin)
     {
         Design()->OnSimulationStopped();
         Design()->ResetRun(0);
         for (int i = 0; i < 20; ++i) editcheck::RunPass(Design());
-        return led->GetTerminal(0)->GetCurrent();
+        return pin->GetCurrent();
     }
+    double LedCurrent() { return PinCurrent(led->GetTerminal(0)); }
     // The pixels painted red on the canvas within a part's rect, as a
     // running design shows it: a lit LED's picture is filled red, an unlit
     // one is drawn in outline.
@@ -403,5 +408,97 @@ INSTANTIATE_TEST_SUITE_P(NightLight, CanvasTurnedTransistor, ::testing::ValuesIn
                                  if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
                              return n;
                          });
+
+// Segment a's current: 9 V less the segment's drop (its 1.75 V knee and
+// a few tenths of a volt more at this current) over 470 ohms, about
+// 14.7 mA: lit (10 mA and up) and within its 30 mA rating.
+constexpr double kSegmentLow = 13.8e-3, kSegmentHigh = 15.4e-3;
+
+// A seven-segment display slid along a wire.  Four of its pins are wired
+// only to each other: the bottom row's dp, c and b joined along the row,
+// and e (top row) dragged straight down to b, a wire the workbench draws
+// across the display's face.  The fourth pin of the row, segment a, goes
+// on along the same line and round the corner up into 470 ohms from the
+// +9 V rail; the common pin (top right) is earthed.  Dragged by its body
+// three pin pitches along that line, so that dp comes to stand where a
+// stood, on the resistor's wire, the display keeps every pin on its net.  The slide
+// cuts the display's own net away whole; the runs laid again join only
+// some of its four pins, and each of the others is led to one of those.
+TEST_F(CanvasOwnWiring, ADisplaySlidAlongItsOwnNetKeepsEveryPinOnIt)
+{
+    Design()->SetOptionBits(OPT_SIMULATE, false);
+    auto* display = dynamic_cast<CSevenSegmentDisplay*>(Place(kLightBar, kDisplay, QPoint(300, 340)));
+    limit = Place(kPassiveBar, kResistor, QPoint(460, 240));
+    rail = Place(kSupplyBar, kRail, QPoint(460, 120));
+    earth = Place(kSupplyBar, kEarth, QPoint(380, 290));
+    ASSERT_TRUE(display && limit && rail && earth);
+    auto* value = dynamic_cast<CValue*>(limit->GetValueLabel());
+    ASSERT_NE(value, nullptr);
+    value->SetValueFromText("0.47k");
+    ASSERT_DOUBLE_EQ(value->GetValue(), 470.0);
+    CTerminal* dp = display->GetTerminal(CSevenSegmentDisplay::kPinPoint);
+    CTerminal* c = display->GetTerminal(CSevenSegmentDisplay::kPinC);
+    CTerminal* b = display->GetTerminal(CSevenSegmentDisplay::kPinB);
+    CTerminal* a = display->GetTerminal(CSevenSegmentDisplay::kPinA);
+    CTerminal* e = display->GetTerminal(CSevenSegmentDisplay::kPinE);
+    CTerminal* common = display->GetTerminal(CSevenSegmentDisplay::kPinCommon);
+    const CPoint pitch = c->GetOuterEnd() - dp->GetOuterEnd();
+    ASSERT_TRUE(pitch.x > 0 && pitch.y == 0 && a->GetOuterEnd() == dp->GetOuterEnd() + CPoint(3 * pitch.x, 0))
+        << "dp, c, b and a stand in a row along one line";
+    ASSERT_EQ(e->GetOuterEnd().x, b->GetOuterEnd().x) << "e stands straight above b";
+    ASSERT_LT(Lower(limit)->GetOuterEnd().y, a->GetOuterEnd().y) << "the resistor stands above the line";
+
+    // Each drag starts on a pin (a press on a wire's end would take the
+    // wire instead).
+    Drag(dp->GetOuterEnd(), c->GetOuterEnd());
+    Drag(b->GetOuterEnd(), c->GetOuterEnd());
+    Drag(e->GetOuterEnd(), b->GetOuterEnd());
+    ASSERT_NE(editcheck::WireThrough(Design(), display->GetRect()), "") << "e's wire runs across the display";
+    // Down from the resistor's lower pin to the line and along it to a.
+    Drag(Lower(limit)->GetOuterEnd(), a->GetOuterEnd());
+    Drag(rail->GetTerminal(0)->GetOuterEnd(), Upper(limit)->GetOuterEnd());
+    Drag(common->GetOuterEnd(), earth->GetTerminal(0)->GetOuterEnd());
+    Design()->ResetRun(0);
+    for (CTerminal* t : {c, b, e}) ASSERT_EQ(t->GetNode(), dp->GetNode());
+    ASSERT_EQ(a->GetNode(), Lower(limit)->GetNode());
+    ASSERT_NE(a->GetNode(), dp->GetNode());
+    ASSERT_EQ(Upper(limit)->GetNode(), rail->GetTerminal(0)->GetNode());
+    ASSERT_EQ(common->GetNode(), earth->GetTerminal(0)->GetNode());
+    ASSERT_EQ(editcheck::CheckJoints(Design()), "");
+    ASSERT_TRUE(m_messages.shown.empty()) << m_messages.shown[0].text.c_str();
+    const auto before = Together(editcheck::NetsOf(Design()));
+    const CRect was = display->GetRect();
+    const double lit = PinCurrent(a);
+    ASSERT_GT(RedPixels(display), 20) << "segment a is shown lit";
+    Shot("display_before_slide.png");
+    auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), display);
+
+    DragBody(display, QPoint(3 * pitch.x, 0));
+    ASSERT_EQ(display->GetRect(), CRect(was.left + 3 * pitch.x, was.top, was.right + 3 * pitch.x, was.bottom))
+        << "the display slid";
+    EXPECT_EQ(intent->Check(Design()), "");
+    intent.reset();
+    EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text.c_str());
+    for (int i = 0; i < display->GetTerminalCount(); ++i) {
+        const CTerminal* t = display->GetTerminal(i);
+        EXPECT_EQ(t->IsJoined(), t == dp || t == c || t == b || t == e || t == a || t == common) << "pin " << i;
+    }
+    Design()->ResetRun(0);
+    for (CTerminal* t : {c, b, e}) EXPECT_EQ(t->GetNode(), dp->GetNode()) << "the four tied pins joined";
+    EXPECT_EQ(a->GetNode(), Lower(limit)->GetNode()) << "segment a on the resistor";
+    EXPECT_NE(a->GetNode(), dp->GetNode());
+    EXPECT_EQ(common->GetNode(), earth->GetTerminal(0)->GetNode());
+    EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
+    EXPECT_EQ(editcheck::WireThrough(Design(), display->GetRect()), "") << "a wire through the display's body";
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_GT(lit, kSegmentLow);
+    EXPECT_LT(lit, kSegmentHigh);
+    EXPECT_NEAR(PinCurrent(a), lit, 1e-9);
+    EXPECT_GT(RedPixels(display), 20) << "segment a is shown lit";
+    // The whole window, the design running, as the pupil sees it.
+    Design()->SetOptionBits(OPT_SIMULATE, true);
+    CanvasWindowTest::Shot("display_slid_along_its_own_net.png");
+    Design()->SetOptionBits(OPT_SIMULATE, false);
+}
 
 } // namespace
