@@ -597,30 +597,19 @@ void CCanvasController::LayFollowingRuns()
         m_design->JoinAt(t, t->GetOuterEndIndex());
         if (t->IsJoined()) prune.push_back(joints[k].at);
     }
-    int lost = 0;
-    for (size_t k = 0; k < joints.size(); ++k) {
+    // Leads pin k back to its net: to `there`, what stands at from[k] (the
+    // old joint, or where its run was cut or taken back to), or, with
+    // `toMate`, another pin of its own net standing at from[k].  Returns
+    // the connections it could not make.
+    auto lead = [&](size_t k, CWire* there, bool toMate) -> int {
         CTerminal* t = terminals[k];
-        if (!t || t->IsJoined()) continue;
         const CJoint& j = joints[k];
         const CPoint to = t->GetOuterEnd();
-        CWire* there = standingAt(from[k]);
         // The run goes to where the old run now ends (a taken-back wire may
         // leave nothing there) or joins the net elsewhere, but not at its
         // other free ends.
         const CPoint* goal = &from[k];
-        // Nothing left at the old joint (a net wired between the part's own
-        // pins, cut back whole when the part slid along it): the pin is led
-        // to a pin of its own net that a run has joined again.
-        for (size_t m = 0; m < joints.size() && !there && !takenBack[k]; ++m)
-            if (m != k && joints[m].part == j.part && terminals[m] && terminals[m]->IsJoined() &&
-                OnPieces(j.net, joints[m].at)) {
-                there = terminals[m];
-                from[k] = terminals[m]->GetOuterEnd();
-            }
-        if (!there && !takenBack[k]) {
-            ++lost;
-            continue;
-        }
+        int missed = 0;
         // A pin that now stands on the middle of another net's wire (a part
         // moved by a pin's pitch along a wire that ran past its pins): a run
         // to it would tee onto that wire and join the two nets, so it is
@@ -628,10 +617,7 @@ void CCanvasController::LayFollowingRuns()
         // one it had before the move: asked now, it would be what the cuts
         // of this move left of it (a part moved along its own wire past the
         // next pin would take the wire beyond for another net's).
-        if (StandsOnOtherWire(*m_design, t, j.net)) {
-            ++lost;
-            continue;
-        }
+        if (StandsOnOtherWire(*m_design, t, j.net)) return 1;
         auto* owner = dynamic_cast<CComponent*>(parts[j.part]);
         const CRect body = ComponentBox(owner);
         // The cut ends of a junction are joined to each other first, a grid
@@ -654,26 +640,23 @@ void CCanvasController::LayFollowingRuns()
                 JoinEndToNet(*m_design, cut, end, there, clear);
                 there = wireAt(from[k]);
                 cut = wireAt(end);
-                if (!there || !cut || !OnOneNet(*m_design, cut, there)) ++lost;
+                if (!there || !cut || !OnOneNet(*m_design, cut, there)) ++missed;
             }
             there = wireAt(from[k]);
-            if (!there) {
-                ++lost;
-                continue;
-            }
+            if (!there) return missed + 1;
         }
-        if (zone.IsRectEmpty()) {
+        if (zone.IsRectEmpty() && !toMate) {
             // From the old joint the way the wire ran there; else from the
             // new place to the nearest point of that wire; else from the new
             // place to the old joint by the larger move first.
-            if (TryRoute(*m_design, j.at, there, to, owner, t) && t->IsJoined()) continue;
+            if (TryRoute(*m_design, j.at, there, to, owner, t) && t->IsJoined()) return missed;
             if (!dynamic_cast<CTerminal*>(there) && TryRoute(*m_design, to, t, NearestOn(there, to), owner, t)) {
                 // The new wire joined the old one part way along it: the
                 // piece from that junction to the old joint leads nowhere now.
                 prune.push_back(j.at);
-                continue;
+                return missed;
             }
-            if (TryRoute(*m_design, to, nullptr, j.at, owner, t) && t->IsJoined()) continue;
+            if (TryRoute(*m_design, to, nullptr, j.at, owner, t) && t->IsJoined()) return missed;
         }
         // A run round the part and clear of the other nets; else the direct
         // run, which keeps the connection whatever it crosses.
@@ -688,11 +671,90 @@ void CCanvasController::LayFollowingRuns()
             // piece from there to the old joint leads nowhere now.  (A run
             // laid from a taken-back wire's far end leaves the pupil's
             // wiring beyond it as it was.)
-            if (!takenBack[k]) prune.push_back(from[k]);
+            if (!takenBack[k] && !toMate) prune.push_back(from[k]);
+            return missed;
+        }
+        return missed + 1;
+    };
+    // For each pin, the other pins of its part that shared its net before
+    // the move.
+    std::vector<std::vector<size_t>> mates(joints.size());
+    for (size_t k = 0; k < joints.size(); ++k)
+        for (size_t m = 0; m < joints.size(); ++m)
+            if (m != k && joints[m].part == joints[k].part && terminals[m] && OnPieces(joints[k].net, joints[m].at))
+                mates[k].push_back(m);
+    int lost = 0;
+    // Pins with nothing left at their old joint (a net wired between the
+    // part's own pins, cut back whole when the part slid along it, or a
+    // taken-back run whose far end went with another pin's cut) wait until
+    // every other run is laid.
+    std::vector<size_t> waiting;
+    for (size_t k = 0; k < joints.size(); ++k) {
+        CTerminal* t = terminals[k];
+        if (!t || t->IsJoined()) continue;
+        CWire* there = standingAt(from[k]);
+        if (!there && (!takenBack[k] || !mates[k].empty())) {
+            waiting.push_back(k);
             continue;
         }
-        ++lost;
+        lost += lead(k, there, false);
     }
+    // Each waiting pin is led to a pin of its own net that is joined again,
+    // the nearest such pair first, so that the net grows from the pins
+    // already on it as a pupil would wire it.  A net none of whose pins got
+    // a run (cut away whole) is given one of its waiting pins as an anchor,
+    // the one nearest the others (least distance summed), and the others
+    // are led to it.  Each round settles one waiting pin.
+    std::vector<size_t> anchors;
+    const auto apart = [&](size_t k, size_t m) {
+        const CPoint a = terminals[k]->GetOuterEnd(), b = terminals[m]->GetOuterEnd();
+        return std::abs(a.x - b.x) + std::abs(a.y - b.y);
+    };
+    while (!waiting.empty()) {
+        size_t pick = waiting.size(), to = 0;
+        int nearest = 0;
+        for (size_t w = 0; w < waiting.size(); ++w)
+            for (size_t m : mates[waiting[w]]) {
+                const bool ready =
+                    terminals[m]->IsJoined() || std::find(anchors.begin(), anchors.end(), m) != anchors.end();
+                if (ready && (pick == waiting.size() || apart(waiting[w], m) < nearest)) {
+                    pick = w;
+                    to = m;
+                    nearest = apart(waiting[w], m);
+                }
+            }
+        if (pick < waiting.size()) {
+            const size_t k = waiting[pick];
+            waiting.erase(waiting.begin() + static_cast<long>(pick));
+            if (terminals[k]->IsJoined()) continue;
+            from[k] = terminals[to]->GetOuterEnd();
+            lost += lead(k, terminals[to], true);
+            continue;
+        }
+        // The first waiting pin and those of its net still waiting.
+        std::vector<size_t> net{waiting.front()};
+        for (size_t m : mates[waiting.front()])
+            if (std::find(waiting.begin(), waiting.end(), m) != waiting.end()) net.push_back(m);
+        size_t anchor = net.front();
+        int least = -1;
+        for (size_t a : net) {
+            int sum = 0;
+            for (size_t m : net) sum += apart(a, m);
+            if (least < 0 || sum < least) {
+                least = sum;
+                anchor = a;
+            }
+        }
+        waiting.erase(std::find(waiting.begin(), waiting.end(), anchor));
+        // A pin with no other pin of its net left to wait with: nothing to
+        // lead it to.
+        if (net.size() == 1)
+            ++lost;
+        else
+            anchors.push_back(anchor);
+    }
+    for (size_t k : anchors)
+        if (!terminals[k]->IsJoined()) ++lost;
     for (CPoint at : prune) PruneDanglingAt(at);
     // A part moved onto a wire of its own nets: a piece left running
     // through its body that the nets do not need goes.

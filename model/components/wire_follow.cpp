@@ -297,6 +297,14 @@ private:
         return target || (m_hasGoal && p == m_goal) ? kTarget : kFree;
     }
 
+    // Whether p is the outer end of a terminal of the net led to.
+    bool IsTargetPinEnd(CPoint p) const
+    {
+        for (CWire* w : m_target)
+            if (auto* t = dynamic_cast<CTerminal*>(w); t && w != m_from && t->GetOuterEnd() == p) return true;
+        return false;
+    }
+
     // Nothing of the net but w stands at its end p.
     bool IsFreeEnd(const CWire* w, CPoint p) const
     {
@@ -348,8 +356,11 @@ private:
                                                    : across > m_avoid.left && across < m_avoid.right;
             if (inOpenBand && to > from) return false;
         } else if (inBand && from <= to) {
+            // A leg meeting the box at one point meets it end on, from
+            // outside: at the pin it leaves, or at a pin of the net it is
+            // led to (another pin of the part), which it enters outwards.
             const CPoint only = s.Horizontal() ? CPoint(from, across) : CPoint(across, from);
-            if (from < to || only != m_start) return false;
+            if (from < to || (only != m_start && !IsTargetPinEnd(only))) return false;
         }
         for (const CRect& r : m_bodies)
             if (PieceMeetsBody(s.a, s.b, r)) return false;

@@ -112,7 +112,8 @@ std::vector<CTerminal*> TakeOverJoints(CComponent& part, const std::vector<CPoin
 // Of runs of about the same length the one with fewer bends wins; a leg over
 // one of the part's labels costs as much as a bend.
 // With `outwards` (a run carried by a move) the run leaves the pin the way
-// its stub points and keeps off the edges of `avoid` too.
+// its stub points and keeps off the edges of `avoid` too, but where it
+// meets the end of a pin of the target net (another pin of the part) end on.
 // Returns the number of wires made; 0 when no clear run exists.
 int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect& avoid,
                   const CPoint* goal = nullptr, bool outwards = false);

@@ -7,12 +7,13 @@
 // transistor of the same circuit, turned and dragged, has its base wire
 // laid round the LED's body, not through it, and every wire laid again
 // for it keeps a grid step off the wires of the other nets.  A
-// seven-segment display, four of its pins wired only to each other and a
-// fifth on along the same line to its resistor, slid along that line keeps
-// every pin on its net and its segment lit.
+// seven-segment display or a decoder, four of its pins wired only to each
+// other and a fifth on along the same line to its resistor, slid along
+// that line keeps every pin on its net, and the display its segment lit.
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
 
+#include "components/decoder.h"
 #include "components/seven_segment.h"
 #include "model/text/value.h"
 
@@ -27,14 +28,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kSupplyBar = 145, kPassiveBar = 221, kLightBar = 141, kSemiconductorBar = 146, kSensorBar = 220;
+constexpr int kSupplyBar = 145, kPassiveBar = 221, kLightBar = 141, kSemiconductorBar = 146, kSensorBar = 220,
+              kLogicBar = 211;
 constexpr int kRail = 33531, kEarth = 32921, kResistor = 32769, kLed = 32779, kNpn = 32906, kLdr = 32803,
-              kThyristor = 32930, kDisplay = 33887;
+              kThyristor = 32930, kDisplay = 33887, kDecoder = 32938;
 
 
 // Which terminals share a net with which, as sorted pairs (the terminals'
@@ -414,91 +417,210 @@ INSTANTIATE_TEST_SUITE_P(NightLight, CanvasTurnedTransistor, ::testing::ValuesIn
 // 14.7 mA: lit (10 mA and up) and within its 30 mA rating.
 constexpr double kSegmentLow = 13.8e-3, kSegmentHigh = 15.4e-3;
 
-// A seven-segment display slid along a wire.  Four of its pins are wired
-// only to each other: the bottom row's dp, c and b joined along the row,
-// and e (top row) dragged straight down to b, a wire the workbench draws
-// across the display's face.  The fourth pin of the row, segment a, goes
-// on along the same line and round the corner up into 470 ohms from the
-// +9 V rail; the common pin (top right) is earthed.  Dragged by its body
-// three pin pitches along that line, so that dp comes to stand where a
-// stood, on the resistor's wire, the display keeps every pin on its net.  The slide
-// cuts the display's own net away whole; the runs laid again join only
-// some of its four pins, and each of the others is led to one of those.
-TEST_F(CanvasOwnWiring, ADisplaySlidAlongItsOwnNetKeepsEveryPinOnIt)
+// A many-pinned part slid along a wire.  Four of its pins are wired only to
+// each other: the first three of a row of pins joined along the row, and a
+// pin of the far side (the tie) wired to the row.  The fourth pin of the
+// row goes on along the same line and round the corner into a resistor
+// from a rail.  Dragged by its body three pin pitches along that line, so
+// that the row's first pin comes to stand where the fourth stood, on the
+// resistor's wire, the part keeps every pin on its net.  The slide cuts the
+// part's own net away whole.
+struct OwnNetSlide {
+    const char* name;
+    int bar, command;
+    QPoint at;
+    // The row in the order it runs along the line (the last to the
+    // resistor), and the tie.
+    int row[4], tie;
+    // The row pin the tie is dragged straight to, a wire the workbench
+    // draws across the part's face; -1: the tie is led out to a grid line
+    // three steps clear of the part's end before the row, along it and in
+    // to the row's first pin.
+    int tieTo;
+    QPoint resistorAt, railAt;
+    const char *resistance, *supply;
+    // A pin wired to an earth (-1: none) and where the earth stands.
+    int earthed;
+    QPoint earthAt;
+    // Whether the fourth pin of the row is a segment, lit by its current.
+    bool segment;
+    // An output pin that the circuit drives high (-1: none).
+    int high;
+};
+
+using Display = CSevenSegmentDisplay;
+// The decoder's inputs 1, 2, 4 and 8 are its first four pins.
+constexpr int kDecoderPin8 = 3;
+
+const OwnNetSlide kOwnNetSlides[] = {
+    // The display's bottom row dp, c, b tied together and e (top row)
+    // dragged straight down to b; segment a (bottom right) through 470 ohms
+    // from the +9 V rail above, the common (top right) earthed.  The runs
+    // laid again join only some of the four tied pins, and each of the
+    // others is led to one of those.
+    {"DisplayTiedAcrossItsFace", kLightBar, kDisplay, QPoint(300, 340),
+     {Display::kPinPoint, Display::kPinC, Display::kPinB, Display::kPinA}, Display::kPinE, 2, QPoint(460, 240),
+     QPoint(460, 120), "0.47k", "9", Display::kPinCommon, QPoint(380, 290), true, -1},
+    // The same row with g (top left) led round the display's left end to
+    // dp: no run is laid back to the tied pins, whose old joints all went
+    // with the cut.
+    {"DisplayTiedRoundItsEnd", kLightBar, kDisplay, QPoint(300, 340),
+     {Display::kPinPoint, Display::kPinC, Display::kPinB, Display::kPinA}, Display::kPinG, -1, QPoint(460, 240),
+     QPoint(460, 120), "0.47k", "9", Display::kPinCommon, QPoint(380, 290), true, -1},
+    // g dragged straight down to dp.
+    {"DisplayTiedDownItsEnd", kLightBar, kDisplay, QPoint(300, 340),
+     {Display::kPinPoint, Display::kPinC, Display::kPinB, Display::kPinA}, Display::kPinG, 0, QPoint(460, 240),
+     QPoint(460, 120), "0.47k", "9", Display::kPinCommon, QPoint(380, 290), true, -1},
+    // The decoder's inputs 1, 2 and 4 tied down its left column and to
+    // output 9, led round over its top; input 8 held high through 1 k from
+    // the +5 V rail, down the same column.  Input 1's and 2's runs are laid
+    // before any other pin of their net is joined again.  The three tied
+    // inputs read output 9 back: all high would make 15, which leaves
+    // output 9 low, so they settle low, the inputs carry 8 and output 8
+    // is high.
+    {"DecoderTiedOverItsTop", kLogicBar, kDecoder, QPoint(300, 300), {0, 1, 2, kDecoderPin8},
+     CDecoder::OutputPin(9), -1, QPoint(200, 480), QPoint(120, 440), "1k", "5", -1, QPoint(), false,
+     CDecoder::OutputPin(8)},
+};
+
+void PrintTo(const OwnNetSlide& c, std::ostream* os) { *os << c.name; }
+
+class CanvasSlideAlongOwnNet : public CanvasOwnWiring, public ::testing::WithParamInterface<OwnNetSlide> {
+protected:
+    // Every pin's voltage after a reset and a settled run.
+    std::vector<double> Settled(CComponent* part)
+    {
+        Design()->OnSimulationStopped();
+        Design()->ResetRun(0);
+        for (int i = 0; i < 20; ++i) editcheck::RunPass(Design());
+        std::vector<double> v;
+        for (int i = 0; i < part->GetTerminalCount(); ++i) v.push_back(part->GetTerminal(i)->GetVoltage());
+        return v;
+    }
+};
+
+TEST_P(CanvasSlideAlongOwnNet, EveryPinKeepsItsNet)
 {
+    const OwnNetSlide& c = GetParam();
     Design()->SetOptionBits(OPT_SIMULATE, false);
-    auto* display = dynamic_cast<CSevenSegmentDisplay*>(Place(kLightBar, kDisplay, QPoint(300, 340)));
-    limit = Place(kPassiveBar, kResistor, QPoint(460, 240));
-    rail = Place(kSupplyBar, kRail, QPoint(460, 120));
-    earth = Place(kSupplyBar, kEarth, QPoint(380, 290));
-    ASSERT_TRUE(display && limit && rail && earth);
+    CComponent* part = Place(c.bar, c.command, c.at);
+    limit = Place(kPassiveBar, kResistor, c.resistorAt);
+    rail = Place(kSupplyBar, kRail, c.railAt);
+    ASSERT_TRUE(part && limit && rail);
+    if (c.earthed >= 0) {
+        earth = Place(kSupplyBar, kEarth, c.earthAt);
+        ASSERT_NE(earth, nullptr);
+    }
     auto* value = dynamic_cast<CValue*>(limit->GetValueLabel());
     ASSERT_NE(value, nullptr);
-    value->SetValueFromText("0.47k");
-    ASSERT_DOUBLE_EQ(value->GetValue(), 470.0);
-    CTerminal* dp = display->GetTerminal(CSevenSegmentDisplay::kPinPoint);
-    CTerminal* c = display->GetTerminal(CSevenSegmentDisplay::kPinC);
-    CTerminal* b = display->GetTerminal(CSevenSegmentDisplay::kPinB);
-    CTerminal* a = display->GetTerminal(CSevenSegmentDisplay::kPinA);
-    CTerminal* e = display->GetTerminal(CSevenSegmentDisplay::kPinE);
-    CTerminal* common = display->GetTerminal(CSevenSegmentDisplay::kPinCommon);
-    const CPoint pitch = c->GetOuterEnd() - dp->GetOuterEnd();
-    ASSERT_TRUE(pitch.x > 0 && pitch.y == 0 && a->GetOuterEnd() == dp->GetOuterEnd() + CPoint(3 * pitch.x, 0))
-        << "dp, c, b and a stand in a row along one line";
-    ASSERT_EQ(e->GetOuterEnd().x, b->GetOuterEnd().x) << "e stands straight above b";
-    ASSERT_LT(Lower(limit)->GetOuterEnd().y, a->GetOuterEnd().y) << "the resistor stands above the line";
+    value->SetValueFromText(c.resistance);
+    auto* supply = dynamic_cast<CValue*>(rail->GetValueLabel());
+    ASSERT_NE(supply, nullptr);
+    supply->SetValueFromText(c.supply);
+    ASSERT_DOUBLE_EQ(supply->GetValue(), std::atof(c.supply));
+    CTerminal* row[4];
+    for (int i = 0; i < 4; ++i) row[i] = part->GetTerminal(c.row[i]);
+    CTerminal* tie = part->GetTerminal(c.tie);
+    const CPoint first = row[0]->GetOuterEnd(), last = row[3]->GetOuterEnd();
+    const CPoint pitch = row[1]->GetOuterEnd() - first;
+    const bool across = pitch.y == 0;
+    ASSERT_TRUE(across || pitch.x == 0);
+    for (int i = 1; i < 4; ++i)
+        ASSERT_EQ(row[i]->GetOuterEnd(), first + CPoint(i * pitch.x, i * pitch.y)) << "the row stands in a line";
+    // The row's fourth pin is wired from the resistor's pin nearer the
+    // line's level, the wire leaving the line along it.
+    const bool resistorAbove = Upper(limit)->GetOuterEnd().y < first.y;
+    CTerminal* nearPin = resistorAbove ? Lower(limit) : Upper(limit);
+    CTerminal* farPin = resistorAbove ? Upper(limit) : Lower(limit);
 
-    // Each drag starts on a pin (a press on a wire's end would take the
-    // wire instead).
-    Drag(dp->GetOuterEnd(), c->GetOuterEnd());
-    Drag(b->GetOuterEnd(), c->GetOuterEnd());
-    Drag(e->GetOuterEnd(), b->GetOuterEnd());
-    ASSERT_NE(editcheck::WireThrough(Design(), display->GetRect()), "") << "e's wire runs across the display";
-    // Down from the resistor's lower pin to the line and along it to a.
-    Drag(Lower(limit)->GetOuterEnd(), a->GetOuterEnd());
-    Drag(rail->GetTerminal(0)->GetOuterEnd(), Upper(limit)->GetOuterEnd());
-    Drag(common->GetOuterEnd(), earth->GetTerminal(0)->GetOuterEnd());
+    // Each drag starts on a pin or where a wire ends (a press on a wire's
+    // middle would take the wire instead).
+    Drag(first, row[1]->GetOuterEnd());
+    Drag(row[2]->GetOuterEnd(), row[1]->GetOuterEnd());
+    const CRect body = part->GetRect();
+    if (c.tieTo >= 0) {
+        Drag(tie->GetOuterEnd(), row[c.tieTo]->GetOuterEnd());
+    } else {
+        const CPoint out = tie->GetOuterEnd();
+        const CPoint bendOut =
+            Design()->SnapToGrid(across ? CPoint(body.left - 24, out.y) : CPoint(out.x, body.top - 24));
+        const CPoint bendIn =
+            Design()->SnapToGrid(across ? CPoint(body.left - 24, first.y) : CPoint(first.x, body.top - 24));
+        Drag(out, bendOut);
+        Drag(first, bendIn);
+        Drag(bendOut, bendIn);
+    }
+    // The fourth pin on along the line and round the corner into the
+    // resistor's near pin; the far pin to the rail.
+    if (resistorAbove)
+        Drag(nearPin->GetOuterEnd(), last);
+    else
+        Drag(last, nearPin->GetOuterEnd());
+    Drag(rail->GetTerminal(0)->GetOuterEnd(), farPin->GetOuterEnd());
+    if (earth) Drag(part->GetTerminal(c.earthed)->GetOuterEnd(), earth->GetTerminal(0)->GetOuterEnd());
     Design()->ResetRun(0);
-    for (CTerminal* t : {c, b, e}) ASSERT_EQ(t->GetNode(), dp->GetNode());
-    ASSERT_EQ(a->GetNode(), Lower(limit)->GetNode());
-    ASSERT_NE(a->GetNode(), dp->GetNode());
-    ASSERT_EQ(Upper(limit)->GetNode(), rail->GetTerminal(0)->GetNode());
-    ASSERT_EQ(common->GetNode(), earth->GetTerminal(0)->GetNode());
+    for (CTerminal* t : {row[1], row[2], tie}) ASSERT_EQ(t->GetNode(), row[0]->GetNode());
+    ASSERT_NE(row[3]->GetNode(), row[0]->GetNode());
+    ASSERT_EQ(row[3]->GetNode(), nearPin->GetNode());
+    ASSERT_EQ(farPin->GetNode(), rail->GetTerminal(0)->GetNode());
+    if (earth) {
+        ASSERT_EQ(part->GetTerminal(c.earthed)->GetNode(), earth->GetTerminal(0)->GetNode());
+    }
+    ASSERT_EQ(editcheck::WireThrough(Design(), body) == "", c.tieTo < 0) << "the tie runs across the face or round";
     ASSERT_EQ(editcheck::CheckJoints(Design()), "");
     ASSERT_TRUE(m_messages.shown.empty()) << m_messages.shown[0].text.c_str();
     const auto before = Together(editcheck::NetsOf(Design()));
-    const CRect was = display->GetRect();
-    const double lit = PinCurrent(a);
-    ASSERT_GT(RedPixels(display), 20) << "segment a is shown lit";
-    Shot("display_before_slide.png");
-    auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), display);
+    const std::vector<double> volts = Settled(part);
+    const double drawn = PinCurrent(row[3]);
+    if (c.segment) {
+        EXPECT_GT(drawn, kSegmentLow);
+        EXPECT_LT(drawn, kSegmentHigh);
+        ASSERT_GT(RedPixels(part), 20) << "the segment is shown lit";
+    }
+    if (c.high >= 0) {
+        EXPECT_GT(volts[static_cast<size_t>(c.high)], 0.8 * std::atof(c.supply)) << "pin " << c.high << " high";
+        EXPECT_LT(volts[static_cast<size_t>(c.tie)], 0.2 * std::atof(c.supply)) << "the tie low";
+    }
+    Shot((std::string("own_net_before_") + c.name + ".png").c_str());
+    auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), part);
 
-    DragBody(display, QPoint(3 * pitch.x, 0));
-    ASSERT_EQ(display->GetRect(), CRect(was.left + 3 * pitch.x, was.top, was.right + 3 * pitch.x, was.bottom))
-        << "the display slid";
+    const QPoint by(3 * pitch.x, 3 * pitch.y);
+    DragBody(part, by);
+    ASSERT_EQ(part->GetRect(), CRect(body.left + by.x(), body.top + by.y(), body.right + by.x(), body.bottom + by.y()))
+        << "the part slid";
     EXPECT_EQ(intent->Check(Design()), "");
     intent.reset();
     EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text.c_str());
-    for (int i = 0; i < display->GetTerminalCount(); ++i) {
-        const CTerminal* t = display->GetTerminal(i);
-        EXPECT_EQ(t->IsJoined(), t == dp || t == c || t == b || t == e || t == a || t == common) << "pin " << i;
-    }
+    for (int i = 0; i < part->GetTerminalCount(); ++i)
+        EXPECT_EQ(part->GetTerminal(i)->IsJoined(),
+                  i == c.tie || i == c.earthed || std::find(std::begin(c.row), std::end(c.row), i) != std::end(c.row))
+            << "pin " << i;
     Design()->ResetRun(0);
-    for (CTerminal* t : {c, b, e}) EXPECT_EQ(t->GetNode(), dp->GetNode()) << "the four tied pins joined";
-    EXPECT_EQ(a->GetNode(), Lower(limit)->GetNode()) << "segment a on the resistor";
-    EXPECT_NE(a->GetNode(), dp->GetNode());
-    EXPECT_EQ(common->GetNode(), earth->GetTerminal(0)->GetNode());
+    for (CTerminal* t : {row[1], row[2], tie})
+        EXPECT_EQ(t->GetNode(), row[0]->GetNode()) << "the four tied pins joined";
+    EXPECT_EQ(row[3]->GetNode(), nearPin->GetNode()) << "the row's fourth pin on the resistor";
+    EXPECT_NE(row[3]->GetNode(), row[0]->GetNode());
+    if (earth) {
+        EXPECT_EQ(part->GetTerminal(c.earthed)->GetNode(), earth->GetTerminal(0)->GetNode());
+    }
     EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
-    EXPECT_EQ(editcheck::WireThrough(Design(), display->GetRect()), "") << "a wire through the display's body";
+    EXPECT_EQ(editcheck::WireThrough(Design(), part->GetRect()), "") << "a wire through the part's body";
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
-    EXPECT_GT(lit, kSegmentLow);
-    EXPECT_LT(lit, kSegmentHigh);
-    EXPECT_NEAR(PinCurrent(a), lit, 1e-9);
-    EXPECT_GT(RedPixels(display), 20) << "segment a is shown lit";
+    const std::vector<double> after = Settled(part);
+    for (size_t i = 0; i < volts.size(); ++i) EXPECT_NEAR(after[i], volts[i], 1e-6) << "pin " << i;
+    EXPECT_NEAR(PinCurrent(row[3]), drawn, 1e-9);
+    if (c.segment) {
+        EXPECT_GT(RedPixels(part), 20) << "the segment is shown lit";
+    }
     // The whole window, the design running, as the pupil sees it.
     Design()->SetOptionBits(OPT_SIMULATE, true);
-    CanvasWindowTest::Shot("display_slid_along_its_own_net.png");
+    CanvasWindowTest::Shot((std::string("own_net_slid_") + c.name + ".png").c_str());
     Design()->SetOptionBits(OPT_SIMULATE, false);
 }
+
+INSTANTIATE_TEST_SUITE_P(ManyPins, CanvasSlideAlongOwnNet, ::testing::ValuesIn(kOwnNetSlides),
+                         [](const ::testing::TestParamInfo<OwnNetSlide>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
