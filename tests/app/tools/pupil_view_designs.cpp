@@ -300,7 +300,7 @@ TEST_F(PupilView, WiredResistorTurnedAndDragged)
 // A seven-segment display with a wire from a bottom pin up through its
 // body to a top pin, and one from another top pin down beside the bottom
 // pin below it, dragged by one pin's pitch and down: the pin that lands on
-// the middle of the other net's wire is left unjoined, and the status bar
+// the middle of the other net's wire is left unjoined, and a message box
 // says so.
 TEST_F(PupilView, DisplayMovedByAPinPitch)
 {
