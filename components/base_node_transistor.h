@@ -19,6 +19,11 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues, uint16_t n, CTerminal* collector,
                    CTerminal* emitter);
     void Commit();
+    void Restart()
+    {
+        m_be.Restart();
+        m_bc.Restart();
+    }
 
     CDiodeModel& BaseEmitter() { return m_be; }
     CDiodeModel& BaseCollector() { return m_bc; }

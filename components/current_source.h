@@ -16,6 +16,7 @@ public:
     void Stamp(CMatrix* matrix) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
+    void RestartModels() override { m_model.Restart(); }
     int GetKindCode() override { return 2; }
 
     double GetCurrent();

@@ -30,6 +30,7 @@ public:
     int LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes) override;
     // Rating tests, then the model's commit.
     int AfterStep() override;
+    void RestartModels() override { m_model.Restart(); }
     // The bubble: voltage across, current and power (mode 1), as a
     // resistor's.
     int BuildInfo(CString& text, UINT messageId, CPoint point) override;

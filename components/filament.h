@@ -25,6 +25,7 @@ public:
     int BuildInfo(CString& text, UINT messageId, CPoint point) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
+    void RestartModels() override { m_model.Restart(); }
     DWORD GetProbeQuantities(int, int) override { return 0x403; }
     int CoupleLight(CPart*) override { return 2; }
     double GetLightOutput() override { return m_dLight; }

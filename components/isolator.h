@@ -27,6 +27,11 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // The isolator's own limits, the ratings, the commits, the LED level.
     int AfterStep() override;
+    void RestartModels() override
+    {
+        m_led.Restart();
+        m_q.Restart();
+    }
     // The case, then the LED glow at the level while simulating.
     int Draw(DWORD flags) override;
 

@@ -20,6 +20,7 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // The drain-source and gate limits, the ratings, then the model's commit.
     int AfterStep() override;
+    void RestartModels() override { m_model.Restart(); }
 
     CTerminal* OuterA() const { return GetTerminal(0); }
     CTerminal* Gate() const { return GetTerminal(1); }

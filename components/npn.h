@@ -42,6 +42,11 @@ public:
     int LimitStepNoting(CState** out, double* fraction, const double* nodeValues, uint16_t* nodes) override;
     // The three voltage limits, the ratings, then both junctions commit.
     int AfterStep() override;
+    void RestartModels() override
+    {
+        m_be.Restart();
+        m_bc.Restart();
+    }
     // Sits out a pass that would read back the same values while both
     // junctions stand committed and no voltage limit is passed.
     bool SitsOutSettledStep(const CSettledPass& pass) override;

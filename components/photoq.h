@@ -28,6 +28,7 @@ public:
     void Stamp(CMatrix* matrix) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
+    void RestartModels() override { m_q.Restart(); }
     // Lit rows rising from the bottom as the light rises.
     int Draw(DWORD flags) override;
 

@@ -86,6 +86,11 @@ void CSevenSegmentDisplay::ResetState()
     for (CSevenSegmentLED& s : m_segments) s.ResetState();
 }
 
+void CSevenSegmentDisplay::RestartModels()
+{
+    for (CSevenSegmentLED& s : m_segments) s.RestartModels();
+}
+
 void CSevenSegmentDisplay::ResetVisual()
 {
     CComponent::ResetVisual();

@@ -33,6 +33,7 @@ public:
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     // The display's rating test, then segment by segment until one burns out.
     int AfterStep() override;
+    void RestartModels() override;
     // The case, then (unless the design hides them, option 0x200) the segments.
     int Draw(DWORD flags) override;
     // A joined common pin is both rails of the display's rating test.

@@ -17,6 +17,11 @@ public:
     void Stamp(CMatrix* matrix) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;
     int AfterStep() override;
+    void RestartModels() override
+    {
+        m_forward.Restart();
+        m_reverse.Restart();
+    }
 
     double GetZenerVoltage();
     // The reverse model's offset x = max(Vz - 0.7, 0).

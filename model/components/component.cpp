@@ -366,6 +366,7 @@ void CComponent::RefreshState()
 void CComponent::OnSimulationStopped()
 {
     ResetState();
+    RestartModels();
     for (CTerminal* t : m_terminals) t->OnSimulationStopped();
 }
 

@@ -282,6 +282,13 @@ public:
     virtual void LoadRatings(UINT stringId);
     virtual void ResetSimulation() {}
     virtual void ResetState() {}
+    // Puts the part's device models back as a new part starts them (the
+    // segment for 0 V): called when the run stops, so that a run started
+    // again after a stop or an edit begins where a design read from a file
+    // begins.  A pass's search starts from the segments its models hold,
+    // and a search that starts elsewhere takes another path and, where a
+    // model stops limiting after its switches, may end on another answer.
+    virtual void RestartModels() {}
     virtual void ReadSolution(const double* nodeValues);
     virtual int GetKindCode() { return 0; }
     virtual CTerminal* GetReferenceTerminal();

@@ -26,6 +26,16 @@ public:
     CDiodeModel() { SetKnee(0.35); }
     // Stores the knee voltage and chooses the segment for 0 V again.
     double SetKnee(double knee);
+    // Every field as a new model's, with this model's knee: a new model
+    // chooses its segment at the default knee, and a part with a knee of
+    // its own sets it once (SetKnee moves a model below the knee to off,
+    // so it is not simply called again).
+    void Restart()
+    {
+        const double knee = m_Knee;
+        *this = CDiodeModel();
+        if (knee != m_Knee) SetKnee(knee);
+    }
     double Update() override;
     void Commit();
     // Whether Commit would leave every field as it is: no switch and no

@@ -16,6 +16,8 @@ public:
     // gate: V(gate) - V(outer A); drain: V(gate) - V(outer B).
     void LimitStep(CState** out, double* fraction, double gate, double drain);
     double Update() override;
+    // Every field as a new model's.
+    void Restart() { *this = CFET_Model(); }
 
     double GetTransconductance() const { return m_Gm; }
     int GetMode() const { return m_Mode; }

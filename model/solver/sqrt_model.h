@@ -8,6 +8,8 @@ public:
     static constexpr int kTopLevel = 10000;
 
     double Update() override;
+    // Every field as a new model's.
+    void Restart() { *this = CSqrtModel(); }
     int GetLevel() const { return m_Level; }
     double GetWidth() const { return m_Width; }
 

@@ -601,6 +601,14 @@ const FoundSequence kFound[] = {
     {"a current source searching its way up to its limit",
      "685f5be70e8c43cd1be6435b906da8e3773acd0991e982376a99f64377710b6b8bea22277604c1c04e543050cac63bffed12c8bf9e29a7"
      "8b51ec950d2c1c8d07b4bc6cf60bccafbac5e71ce7"},
+    // The same current source turned round through the phototransistor
+    // after its light was set: the live design's pass began its search
+    // from the segments the last run left and ended on another answer
+    // (-0.66 V against the reload's -0.71 V at the source's pin).  A stop
+    // now starts the junctions' models new, as a reload does.
+    {"a current source turned round through a phototransistor",
+     "685f5be70e8c43cd1be6bda4906da8e377a63acd0991e982376a99f64377710b6b8bea22277604c1c04e543050cac63bffed12c8bf9e29a7"
+     "8b51ec950d2c1c8d07b4bc6cf60bccafbac5e71ce7"},
     {"a microcontroller's new pin on the corner of a run",
      "d3753be713434f4d34434c3f4d444644464b61692d53424b24ec4e4f504fce4efeffffffffffffff278f9c04e2be24ec4e4f504fce4e4d"
      "28692c66676e30278f9c04e2bec96f72204953cff8"},

@@ -376,6 +376,44 @@ TEST(SolverDiode, StepsDownOneAtATimeThenAtRandom)
     }
 }
 
+// A model left by a run on a segment far up its curve, restarted, is a new
+// model again, knee and all (so a run after a stop starts its search where
+// a design read from a file starts it), and settles where a new one does.
+TEST(SolverDiode, ARestartedModelSettlesAsANewOne)
+{
+    for (const double knee : {0.35, 1.567, 1000.0}) {
+        SCOPED_TRACE(knee);
+        auto made = [knee] {
+            CDiodeModel m;  // as the parts make theirs: a knee of their own set once
+            if (knee != m.GetKnee()) m.SetKnee(knee);
+            return m;
+        };
+        const double at = knee + 0.2;
+        CDiodeModel fresh = made();
+        ASSERT_GE(Settle(fresh, at), 0);
+        CDiodeModel used = made();
+        ASSERT_GE(Settle(used, knee + 0.5), 0);
+        ASSERT_GE(Settle(used, at), 0);
+        ASSERT_NE(used.GetSegment(), made().GetSegment());
+
+        used.Restart();
+        const CDiodeModel again = made();
+        EXPECT_EQ(used.GetKnee(), knee);
+        EXPECT_EQ(used.GetSegment(), again.GetSegment());
+        EXPECT_EQ(used.GetLower(), again.GetLower());
+        EXPECT_EQ(used.GetUpper(), again.GetUpper());
+        EXPECT_EQ(used.GetSlope(), again.GetSlope());
+        EXPECT_EQ(used.GetIntercept(), again.GetIntercept());
+        EXPECT_EQ(used.GetCommitted(), again.GetCommitted());
+        EXPECT_EQ(used.GetTried(), again.GetTried());
+        EXPECT_EQ(used.HasChanged(), again.HasChanged());
+        EXPECT_EQ(used.CommitChangesNothing(), again.CommitChangesNothing());
+        ASSERT_GE(Settle(used, at), 0);
+        EXPECT_EQ(used.GetSegment(), fresh.GetSegment());
+        EXPECT_EQ(used.GetValue(), fresh.GetValue());
+    }
+}
+
 TEST(SolverDiode, DiodeAndResistorAgainstTheExponential)
 {
     // 5 V through 1 kOhm into the diode, solved by re-solving until no model
