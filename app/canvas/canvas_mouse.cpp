@@ -24,6 +24,8 @@ constexpr DWORD kOptStoppedForEdit = 0x200;
 constexpr int kStrDeleteMode = 62251;
 // "This probe is not on a wire, a pin or a part, so it measures nothing ..."
 constexpr int kStrProbeOnNothing = 62261;
+// "The part was put back: there a pin would stand on ... its own wiring ..."
+constexpr int kStrDropOnOwnJoint = 62201;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -564,6 +566,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     int result;
     // The probes this release drops.
     std::vector<CPart*> dropped;
+    bool putBack = false;
     if (m_editMode == 2) {
         m_editMode = 0;
         DeleteHeldSelection();
@@ -572,8 +575,11 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         result = 5;
     } else if (!click && m_movedOut && TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin()) {
         // A pin would come to stand on a joint of the part's own other
-        // wiring that no cut can clear: the part goes back where it was.
+        // wiring that no cut can clear: the part goes back where it was,
+        // and the status bar says why (a part that springs back unexplained
+        // looks like a fault).
         DeselectAll(true, true);
+        putBack = true;
         result = 7;
     } else {
         if (!click) CollectCarriedProbes(dropped);
@@ -621,6 +627,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     }
     if (result != 3) m_pressedSelected = 0;
     TellOfProbesOnNothing(dropped);
+    if (putBack) KeepStatusPrompt(kStrDropOnOwnJoint);
     m_host.Invalidate();
     if (result >= 12 && result <= 14) m_host.RunPageAction(result);
 }

@@ -9,17 +9,22 @@
 // for it keeps a grid step off the wires of the other nets.  A
 // seven-segment display or a decoder, four of its pins wired only to each
 // other and a fifth on along the same line to its resistor, slid along
-// that line keeps every pin on its net, and the display its segment lit.
+// that line keeps every pin on its net, and the display its segment lit;
+// slid the other way onto its own wiring's joint it is put back, and the
+// status bar says why.
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
 
 #include "components/decoder.h"
 #include "components/seven_segment.h"
 #include "model/text/value.h"
+#include "platform/strings.h"
+#include "platform/text1252.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QStatusBar>
 #include <QImage>
 #include <QTest>
 
@@ -30,6 +35,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -446,6 +452,9 @@ struct OwnNetSlide {
     bool segment;
     // An output pin that the circuit drives high (-1: none).
     int high;
+    // Whether a slide the other way, three pitches, would stand a pin on
+    // a joint of the part's own wiring: the part is put back first.
+    bool backFirst = false;
 };
 
 using Display = CSevenSegmentDisplay;
@@ -466,7 +475,7 @@ const OwnNetSlide kOwnNetSlides[] = {
     // with the cut.
     {"DisplayTiedRoundItsEnd", kLightBar, kDisplay, QPoint(300, 340),
      {Display::kPinPoint, Display::kPinC, Display::kPinB, Display::kPinA}, Display::kPinG, -1, QPoint(460, 240),
-     QPoint(460, 120), "0.47k", "9", Display::kPinCommon, QPoint(380, 290), true, -1},
+     QPoint(460, 120), "0.47k", "9", Display::kPinCommon, QPoint(380, 290), true, -1, true},
     // g dragged straight down to dp.
     {"DisplayTiedDownItsEnd", kLightBar, kDisplay, QPoint(300, 340),
      {Display::kPinPoint, Display::kPinC, Display::kPinB, Display::kPinA}, Display::kPinG, 0, QPoint(460, 240),
@@ -582,6 +591,25 @@ TEST_P(CanvasSlideAlongOwnNet, EveryPinKeepsItsNet)
         EXPECT_LT(volts[static_cast<size_t>(c.tie)], 0.2 * std::atof(c.supply)) << "the tie low";
     }
     Shot((std::string("own_net_before_") + c.name + ".png").c_str());
+    if (c.backFirst) {
+        // Slid the other way, a pin of the row would stand where the tie's
+        // wires meet the row: no cut clears it, so the part is put back,
+        // its wiring as it was, and the status bar (not a message box) says
+        // why until the next press.
+        const auto wires = Pieces(Design());
+        DragBody(part, QPoint(-3 * pitch.x, -3 * pitch.y));
+        EXPECT_EQ(part->GetRect(), body) << "the part put back";
+        EXPECT_EQ(Together(editcheck::NetsOf(Design())), before);
+        EXPECT_EQ(Pieces(Design()).size(), wires.size());
+        EXPECT_TRUE(m_messages.shown.empty());
+        QStatusBar* bar = m_app->GetMainFrame()->statusBar();
+        const QString why = FromWindows1252(LoadResString(62201));
+        ASSERT_FALSE(why.isEmpty());
+        EXPECT_EQ(bar->currentMessage(), why);
+        EXPECT_TRUE(bar->isVisible());
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(1000, 760));
+        EXPECT_NE(bar->currentMessage(), why) << "the next press ends it";
+    }
     auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), part);
 
     const QPoint by(3 * pitch.x, 3 * pitch.y);
