@@ -28,12 +28,6 @@ CThyristor::CThyristor()
     LoadRatings(IDS_THYRISTOR_RATINGS);
 }
 
-void CThyristor::ResetState()
-{
-    m_model.Reset();
-    m_wStateWord = 0;
-}
-
 void CThyristor::CreateChildren()
 {
     if (m_terminals.empty()) CreateTerminals(0);

@@ -12,8 +12,13 @@ public:
     CThyristor();
 
     // Off again (a stopped run starts again with the thyristor off).
-    void ResetSimulation() override { ResetState(); }
-    void ResetState() override;
+    void ResetSimulation() override
+    {
+        RestartModels();
+        ResetState();
+    }
+    void ResetState() override { m_wStateWord = 0; }
+    void RestartModels() override { m_model.Reset(); }
     void CreateChildren() override;
     void Stamp(CMatrix* matrix) override;
     void LimitStep(CState** out, double* fraction, const double* nodeValues) override;

@@ -110,15 +110,14 @@ inline void RunPass(CCircuit* d)
 //
 // The passes run with the program's own cap on re-solves.  A pass that
 // reaches the cap ends on the last solution of a search that has not
-// settled, and where such a search has got to depends on where it began:
-// each model's segment, which a live design keeps from its last run
-// through a reset and a reopened one takes afresh for 0 V (no file holds
-// it).  Settled, both land on the same segments.  With a cap of 6 the
-// fuzzer found a current source into a dark phototransistor, searching its
-// way up to its 1000 V limit, 0.06 % apart after one pass: the live design
-// settled in 10 re-solves from its kept segments, the reopened one in 20.
-// So the comparison ends at the first pass cut short in either design:
-// from there on the two runs part for a reason no edit gave.
+// settled.  The stop below starts every device model new in both designs
+// (as a reopened design starts them), so both searches begin alike; with
+// a cap of 6 the fuzzer had found a current source into a dark
+// phototransistor, searching its way up to its 1000 V limit, 0.06 % apart
+// after one pass while the live design still began from the segments its
+// last run left.  The comparison ends at the first pass cut short in
+// either design: from there on what is compared is an unsettled search,
+// not what an edit left.
 inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
 {
     for (CCircuit* d : {live, copy}) {
