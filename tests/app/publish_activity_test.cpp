@@ -683,6 +683,9 @@ TEST_F(ExampleActivity, ABareAnswerFileNameLinksWhenEitherPageIsOpened)
 
     ASSERT_TRUE(m_app->CloseDocument(docOf(page1)));
     ASSERT_EQ(page2Range()->GetMasterRange(), nullptr);
+    CTextLabel* score = LabelShowing(docOf(QFileInfo(Page(kPage2)).absoluteFilePath())->GetDesign(), "$MACRO_SCORE");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(Shown(score), CString("0")) << "without its answer file page 2 scores nothing";
     CTeskDoc* reopened = m_app->OpenDocumentFile(Page(kPage1));
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(page2Range()->GetMasterRange(), &reopened->GetDesign()->m_fileExtras.range)
@@ -696,8 +699,6 @@ TEST_F(ExampleActivity, ABareAnswerFileNameLinksWhenEitherPageIsOpened)
         if (l->flags & kTextQuestion) question = l;
     ASSERT_NE(question, nullptr);
     TypeAnswer(view, question, "9", m_app->GetMainFrame());
-    CTextLabel* score = LabelShowing(docOf(QFileInfo(Page(kPage2)).absoluteFilePath())->GetDesign(), "$MACRO_SCORE");
-    ASSERT_NE(score, nullptr);
     EXPECT_EQ(Shown(score), CString("1")) << "page 1's right answer counts on page 2";
     EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
 }
