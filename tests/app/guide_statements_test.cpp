@@ -1,7 +1,7 @@
 // What the guide tells a teacher, tried in the real main window (offscreen)
 // the way the guide says to do it: a text box and View/Zoom (x2), which
 // parts record sound, Edit/Delete on a selection and with nothing selected,
-// and how far Edit/Undo goes back.
+// how far Edit/Undo goes back, and the RS flip-flop as a design starts.
 #include "model/text/textlabel.h"
 
 #include "canvas_window_fixture.h"
@@ -122,4 +122,38 @@ TEST_F(GuideStatements, DeleteTakesTheSelectionAndUndoGoesBackOneStep)
     resistors = 0;
     for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next()) resistors += it.GetCurrent()->IsKindOf("CResistor");
     EXPECT_EQ(resistors, 2) << "a second undo does not go further back";
+}
+
+// "A latch, such as the RS flip-flop, may come up set when the design
+// starts: press its reset first."
+TEST_F(GuideStatements, AnRsFlipFlopComesUpSet)
+{
+    CComponent* rs = Add(32876);
+    ASSERT_NE(rs, nullptr);
+    Design()->SetOptionBits(OPT_SIMULATE, false);
+    Design()->OnSimulationStopped();
+    Design()->ResetRun(0);
+    for (int k = 0; k < 30; ++k) Design()->RunSolverPass();
+    // Nothing on set or reset, and yet Q is high: the latch stands set
+    // until its reset is pressed.
+    EXPECT_GT(rs->GetTerminal(2)->GetVoltage(), 4.5) << "Q";
+    EXPECT_LT(rs->GetTerminal(3)->GetVoltage(), 0.5) << "not Q";
+}
+
+// "Press on the end of the motor's shaft and drag to the end of the wheel's
+// shaft line (the black line through its centre)": the link joins them.
+TEST_F(GuideStatements, AMotorsShaftJoinsAGearWheelAtTheEndOfItsShaftLine)
+{
+    CComponent* motor = Add(33907);
+    CComponent* gears = Add(33921);
+    ASSERT_TRUE(motor && gears);
+    // The motor's shaft is its third pin; each wheel's shaft line is a pair
+    // of pins standing one over the other through the wheel's centre.
+    CTerminal* shaft = motor->GetTerminal(2);
+    CTerminal* wheel = gears->GetTerminal(1);
+    ASSERT_EQ(wheel->GetEndA().x, wheel->GetEndB().x) << "the shaft line stands upright";
+    Drag(shaft->GetOuterEnd(), wheel->GetOuterEnd());
+    EXPECT_TRUE(shaft->IsJoined());
+    EXPECT_TRUE(wheel->IsJoined());
+    EXPECT_TRUE(m_messages.shown.empty());
 }

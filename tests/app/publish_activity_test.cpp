@@ -275,7 +275,8 @@ TEST_F(ExampleActivity, APupilAnswersRightAndWrongAndTheScoreGoesToTheNextPage)
 }
 
 // A pupil types straight after one click, ends the answer with Enter (no
-// line break goes into it) and spaces around it do not make it wrong.
+// line break goes into it) and spaces around it do not make it wrong; a
+// unit or a decimal point added to the right number does.
 TEST_F(ExampleActivity, OneClickTypesAndEnterEndsTheAnswer)
 {
     CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));
@@ -295,8 +296,8 @@ TEST_F(ExampleActivity, OneClickTypesAndEnterEndsTheAnswer)
         const char* typed;
         bool enter;
         const char* says;
-    } answers[] = {{"6", true, "Not yet"}, {"9", true, "Right"}, {" 9 ", false, "Right"}, {"7", true, "Not yet"},
-                   {"9", true, "Right"}};
+    } answers[] = {{"6", true, "Not yet"}, {"9", true, "Right"},   {" 9 ", false, "Right"}, {"7", true, "Not yet"},
+                   {"9 V", true, "Not yet"}, {"9.0", true, "Not yet"}, {"9", true, "Right"}};
     for (const auto& a : answers) {
         // One click, and what is typed goes into the answer box.
         QTest::mouseClick(port, Qt::LeftButton, {}, ClientOf(view, question->GetRect().CenterPoint()));
@@ -700,5 +701,66 @@ TEST_F(ExampleActivity, ABareAnswerFileNameLinksWhenEitherPageIsOpened)
     ASSERT_NE(question, nullptr);
     TypeAnswer(view, question, "9", m_app->GetMainFrame());
     EXPECT_EQ(Shown(score), CString("1")) << "page 1's right answer counts on page 2";
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+}
+
+// A teacher changes page 2 as the guide says.  Unlock File leaves Publish
+// Mode on, where a click on a link picture follows the link; with Publish
+// Mode off the same click selects the picture.  A click on an answer
+// picture while making the page chooses it, and the page keeps the choice
+// through Lock File and a new opening: the right picture clicked last gives
+// the pupil a point to start with.
+TEST_F(ExampleActivity, ATeacherChangingAPageFollowsLinksUntilPublishModeIsOff)
+{
+    ASSERT_NE(OpenFromBooks(m_app.get(), Page(kPage2)), nullptr);
+    ASSERT_TRUE(Run(34208)) << "Unlock File";
+    CTeskView* view = m_app->GetActiveView();
+    CCircuit* design = view->GetDesign();
+    ASSERT_FALSE(design->IsLocked());
+    EXPECT_TRUE(design->InPublishMode()) << "Unlock File leaves Publish Mode on";
+    CPicture* back = PictureOpening(design, ".\\1 Ohm's law.zrn");
+    ASSERT_NE(back, nullptr);
+    ClickAt(view, back->GetRect().CenterPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage1)); }))
+        << "in Publish Mode the click follows the link";
+
+    // Back on page 2, Publish Mode off: the click selects the picture.
+    ASSERT_NE(m_app->OpenDocumentFile(Page(kPage2)), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage2)); }));
+    view = m_app->GetActiveView();
+    design = view->GetDesign();
+    if (design->IsLocked()) {
+        ASSERT_TRUE(Run(34208)) << "Unlock File";
+    }
+    if (design->InPublishMode()) {
+        ASSERT_TRUE(Run(34212)) << "Publish Mode off";
+    }
+    ASSERT_FALSE(design->InPublishMode());
+    back = PictureOpening(design, ".\\1 Ohm's law.zrn");
+    ASSERT_NE(back, nullptr);
+    ClickAt(view, back->GetRect().CenterPoint());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(IsActivePage(m_app.get(), Page(kPage2))) << "the link is not followed";
+    EXPECT_TRUE(back->IsSelected()) << "the picture is selected, to be changed";
+
+    // The right answer picture clicked while making the page.
+    CPicture* right = nullptr;
+    for (CPicture* p : PartsOf<CPicture>(design))
+        if (p->options.answerPicture && p->question.correctAnswer == "3 mA") right = p;
+    ASSERT_NE(right, nullptr);
+    ClickAt(view, CPoint(760, 40));
+    ClickAt(view, right->GetRect().CenterPoint());
+    EXPECT_TRUE(right->selected) << "a click while making the page chooses the picture";
+    ASSERT_TRUE(Run(34212)) << "Publish Mode on";
+    ASSERT_TRUE(Run(34207)) << "Lock File";
+    ASSERT_TRUE(m_app->CloseAllDocuments());
+    ASSERT_NE(m_app->OpenDocumentFile(Page(kPage2)), nullptr);
+    CCircuit* opened = nullptr;
+    for (auto& doc : m_app->Documents())
+        if (doc->GetPathName() == QFileInfo(Page(kPage2)).absoluteFilePath()) opened = doc->GetDesign();
+    ASSERT_NE(opened, nullptr);
+    CTextLabel* score = LabelShowing(opened, "$MACRO_SCORE");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(Shown(score), CString("1")) << "the pupil starts with a point";
     EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
 }
