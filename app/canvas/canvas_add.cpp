@@ -214,6 +214,9 @@ bool CCanvasController::AddModuleFromFile(const CString& path)
         m_host.ShowMessage(LoadResString(kStrModuleReadFailed));
         return false;
     }
+    // A Block carries the places it was saved at; it starts at the pointer,
+    // as pasted parts do.
+    BringToPointer(*module);
     FloatDesign(std::move(module));
     return true;
 }
@@ -257,19 +260,28 @@ bool CCanvasController::PasteDesign(std::unique_ptr<CCircuit> pasted)
         m_design->ControlSimulation(SIM_ACTIVATE);
         return false;
     }
-    // The pasted parts come to the pointer when it is over the canvas (else
-    // they stay where they were copied from), their top-left corner on the
-    // grid, and follow it until the next release.
+    BringToPointer(*pasted);
+    FloatDesign(std::move(pasted));
+    ShowPartProperties(nullptr);
+    return true;
+}
+
+void CCanvasController::BringToPointer(CCircuit& floating)
+{
+    // The parts come to the pointer when it is over the canvas (else they
+    // stay where they were stored), their top-left corner on the grid, and
+    // follow it until the next release.
     CRect bounds;
     bool first = true;
     std::vector<CPart*> parts;
-    for (CPartIterator it(pasted.get(), 0); it.GetCurrent(); it.Next()) parts.push_back(it.GetCurrent());
+    for (CPartIterator it(&floating, 0); it.GetCurrent(); it.Next()) parts.push_back(it.GetCurrent());
     for (CPart* p : parts) {
         const CRect r = p->GetRect();
         if (first) bounds = r;
         else bounds.UnionRect(bounds, r);
         first = false;
     }
+    if (first) return;
     const CPoint cursor = m_host.GetCursorPos();
     const CSize client = m_host.GetClientSize();
     const bool overCanvas = cursor.x >= 0 && cursor.y >= 0 && cursor.x < client.cx && cursor.y < client.cy;
@@ -277,9 +289,6 @@ bool CCanvasController::PasteDesign(std::unique_ptr<CCircuit> pasted)
     const CPoint to = m_design->SnapToGrid(overCanvas ? ToLogical(cursor) : from);
     if (to != from)
         for (CPart* p : parts) p->Offset(to.x - from.x, to.y - from.y);
-    FloatDesign(std::move(pasted));
-    ShowPartProperties(nullptr);
-    return true;
 }
 
 bool CCanvasController::OnDragEnter(const CString& path, CPoint client)

@@ -285,6 +285,9 @@ private:
     // The design becomes the floating design, all selected, picked up at
     // the pointer.
     void FloatDesign(std::unique_ptr<CCircuit> module);
+    // Moves a floating design's parts so that their top-left corner stands
+    // on the grid point at the pointer (when the pointer is over the canvas).
+    void BringToPointer(CCircuit& floating);
     void PrepareCopiedFloating();
     void RecalcPageRect();
     void RefreshEditState();

@@ -55,7 +55,9 @@ public:
         return p;
     }
     // A wire from one terminal to another: down (or up) to a lane, along
-    // it and on to the other terminal.
+    // it and on to the other terminal.  The lane lies on the side each
+    // terminal points to, so that the wire leaves it outwards, as a drawn
+    // wire does, and never runs back through the part's body.
     void Wire(CTerminal* a, CTerminal* b, int lane)
     {
         const CPoint pa = a->GetOuterEnd(), pb = b->GetOuterEnd();
@@ -372,7 +374,9 @@ bool Blocks(const QDir& folder, QStringList& written)
     CSheet divider;
     auto* r1 = divider.Add<CResistor>(40, 40, 10000.0);
     auto* r2 = divider.Add<CResistor>(180, 40, 10000.0);
-    divider.Wire(r1->GetTerminal(1), r2->GetTerminal(0), 20);
+    // Joined over the top: the two lower ends are the free ends, and a
+    // supply across them meets both resistors in series.
+    divider.Wire(r1->GetTerminal(0), r2->GetTerminal(0), 10);
     CSheet led;
     auto* l = led.Add<CLED>(40, 40);
     auto* r = led.Add<CResistor>(180, 40, 220.0);

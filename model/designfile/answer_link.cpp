@@ -10,16 +10,17 @@ namespace {
 
 CString Upper(CString s) { return s.MakeUpper(); }
 
-// The answer file's full path for a design, empty when there is none.
+// The file a design's answer-file name means, as this system names it
+// (empty when there is none).  The open and the recognition of an opened
+// design both go through here, so one stored name means one file: a bare
+// name finds the file of that name in the design's folder on both ways.
 CString AnswerPath(CCircuit* design, IAnswerFileHost& host)
 {
     const CQuestionRange& r = design->m_fileExtras.range;
     if (!r.linked || r.name.IsEmpty()) return {};
-    CString full;
-    if (!ResolveRelativePath(r.name, host.PathOf(design), full)) full = r.name;
-    CString normal = full;
-    NormalizePathSeparators(normal);
-    return normal;
+    CString native;
+    ResolveStoredPath(r.name, host.PathOf(design), &native);
+    return native;
 }
 
 bool SamePath(const CString& a, const CString& b)
@@ -42,10 +43,7 @@ bool LinkAnswerFile(CCircuit* design, CCircuit* candidate, IAnswerFileHost& host
     if (candidate && SamePath(host.PathOf(candidate), path)) {
         answer = candidate;
     } else {
-        // The file of this system that the stored name means.
-        CString native;
-        ResolveStoredPath(range.name, host.PathOf(design), &native);
-        answer = host.OpenDesign(native);
+        answer = host.OpenDesign(path);
     }
     if (!answer) {
         WbMessageBox(LoadResString(36585) + range.name, MB_OK);

@@ -378,8 +378,9 @@ TEST_F(CanvasController, AModuleDroppedFromAFileFollowsThePointerAndJoinsTheDesi
     ASSERT_EQ(PartsOf(design).size(), 2u);
     EXPECT_EQ(ops.releasedAt.back(), CPoint(140, 120));
     bool moved = false;
-    // From the snapped start (104, 104) to the snapped drop (144, 120).
-    for (CPart* p : PartsOf(design)) moved |= p->GetRect() == CRect(50, 26, 70, 46);
+    // The block's corner starts on the grid point at the pointer (104, 104),
+    // not where the file stored it, and lands at the snapped drop (144, 120).
+    for (CPart* p : PartsOf(design)) moved |= p->GetRect() == CRect(144, 120, 164, 140);
     EXPECT_TRUE(moved);
 }
 

@@ -1,15 +1,18 @@
 // The example activities as a pupil reads them: every value label made by
 // the example writer shows the value as an engineer writes it (10k, 100µF),
 // never a computer's number ("1e+04", "0.0001F"), and no value or meter
-// readout lies over a terminal's stub.
+// readout lies over a terminal's stub, and no wire runs through a part's
+// body.
 #include "app/examples/example_activities.h"
 #include "mechanics/two_cogs.h"
 #include "model/circuit/circuit.h"
 #include "model/circuit/circuit_render.h"
 #include "model/components/component.h"
 #include "model/components/terminal.h"
+#include "model/components/wire_follow.h"
 #include "model/text/value.h"
 
+#include "edit_design.h"
 #include "shell_support.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +97,31 @@ TEST(ExampleLabels, TheGearsActivityShowsThePairItsAnswerCounts)
     EXPECT_EQ(2 * small % large, 0);
     EXPECT_EQ(2 * small / large, 1) << "the activity's answer";
     EXPECT_EQ(pair->GetRect().TopLeft(), CPoint(120, 100));
+}
+
+// A wire drawn through or along a part's body reads as joined there: a
+// pupil who wires a Block or copies a page takes the picture at its word.
+// Every Book page and every Block, part by part.
+TEST(ExampleLabels, NoWireOfABookOrABlockRunsThroughAPartsBody)
+{
+    shelltest::EnsureShellApp();
+    QTemporaryDir dir;
+    const QStringList written = WriteExampleActivities(dir.filePath("Books"), dir.filePath("Blocks"));
+    ASSERT_EQ(written.size(), 10);
+    int parts = 0, blocks = 0;
+    for (const QString& path : written) {
+        QString error;
+        std::unique_ptr<CCircuit> design = LoadDesignFile(path, &error);
+        ASSERT_NE(design, nullptr) << error.toStdString();
+        blocks += path.contains(QStringLiteral("/Blocks/"));
+        for (CPartIterator it(design.get(), 0); it.GetCurrent(); it.Next()) {
+            auto* c = dynamic_cast<CComponent*>(it.GetCurrent());
+            if (!c || c->GetTerminalCount() == 0) continue;
+            ++parts;
+            EXPECT_EQ(editcheck::WireThrough(design.get(), PartBody(c)), "")
+                << QFileInfo(path).fileName().toStdString() << ": a wire through " << editcheck::Where(c);
+        }
+    }
+    EXPECT_EQ(blocks, 3);
+    EXPECT_GE(parts, 15) << "the walk reached the parts";
 }

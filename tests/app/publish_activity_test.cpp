@@ -12,6 +12,7 @@
 #include "app/frame/main_frame.h"
 #include "app/publish/page_navigation.h"
 #include "app/publish/picture.h"
+#include "app/publish/publish_windows.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
 #include "app/document/tesk_item.h"
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QFontInfo>
 #include <QTest>
@@ -272,7 +275,8 @@ TEST_F(ExampleActivity, APupilAnswersRightAndWrongAndTheScoreGoesToTheNextPage)
 }
 
 // A pupil types straight after one click, ends the answer with Enter (no
-// line break goes into it) and spaces around it do not make it wrong.
+// line break goes into it) and spaces around it do not make it wrong; a
+// unit or a decimal point added to the right number does.
 TEST_F(ExampleActivity, OneClickTypesAndEnterEndsTheAnswer)
 {
     CTeskView* view = OpenFromBooks(m_app.get(), Page(kPage1));
@@ -292,8 +296,8 @@ TEST_F(ExampleActivity, OneClickTypesAndEnterEndsTheAnswer)
         const char* typed;
         bool enter;
         const char* says;
-    } answers[] = {{"6", true, "Not yet"}, {"9", true, "Right"}, {" 9 ", false, "Right"}, {"7", true, "Not yet"},
-                   {"9", true, "Right"}};
+    } answers[] = {{"6", true, "Not yet"}, {"9", true, "Right"},   {" 9 ", false, "Right"}, {"7", true, "Not yet"},
+                   {"9 V", true, "Not yet"}, {"9.0", true, "Not yet"}, {"9", true, "Right"}};
     for (const auto& a : answers) {
         // One click, and what is typed goes into the answer box.
         QTest::mouseClick(port, Qt::LeftButton, {}, ClientOf(view, question->GetRect().CenterPoint()));
@@ -640,5 +644,123 @@ TEST_F(ExampleActivity, TheSecondPageOpenedFromBooksStaysInFrontOfItsAnswerFile)
     EXPECT_TRUE(std::any_of(m_app->Documents().begin(), m_app->Documents().end(), [&](const auto& d) {
         return d->GetPathName() == QFileInfo(Page(kPage1)).absoluteFilePath();
     }));
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+}
+
+// A teacher types the answer file of page 2 as a bare name, the file beside
+// it ("1 Ohm's law.zrn"), in Publish/Answer File, and locks the page.  With
+// everything closed, page 2 opened opens page 1 and shares its score; page 1
+// closed and opened again is page 2's answer file again: the score follows
+// a right answer typed on it.  The stored name means the one file both when
+// page 2 opens it and when page 1 is opened on its own.
+TEST_F(ExampleActivity, ABareAnswerFileNameLinksWhenEitherPageIsOpened)
+{
+    const QString page1 = QFileInfo(Page(kPage1)).absoluteFilePath();
+    auto docOf = [&](const QString& path) -> CTeskDoc* {
+        for (auto& doc : m_app->Documents())
+            if (doc->GetPathName() == path) return doc.get();
+        return nullptr;
+    };
+    ASSERT_NE(OpenFromBooks(m_app.get(), Page(kPage2)), nullptr);
+    ASSERT_TRUE(Run(34208)) << "Unlock File";
+    WhenModal<CQuestionRangeWindow>([](CQuestionRangeWindow* d) {
+        EXPECT_TRUE(d->Linked()->isChecked());
+        d->Path()->setText(QStringLiteral("1 Ohm's law.zrn"));
+        d->accept();
+    });
+    ASSERT_TRUE(Run(34204)) << "Publish/Answer File";
+    ASSERT_EQ(m_app->GetActiveView()->GetDesign()->m_fileExtras.range.name, CString("1 Ohm's law.zrn"));
+    ASSERT_TRUE(Run(34207)) << "Lock File";
+    ASSERT_TRUE(m_app->CloseAllDocuments());
+    ASSERT_TRUE(m_app->Documents().empty());
+
+    auto page2Range = [&]() -> CQuestionRange* {
+        CTeskDoc* d = docOf(QFileInfo(Page(kPage2)).absoluteFilePath());
+        return d ? &d->GetDesign()->m_fileExtras.range : nullptr;
+    };
+    ASSERT_NE(m_app->OpenDocumentFile(Page(kPage2)), nullptr);
+    ASSERT_NE(docOf(page1), nullptr) << "page 2 opens its answer file";
+    EXPECT_EQ(page2Range()->GetMasterRange(), &docOf(page1)->GetDesign()->m_fileExtras.range);
+
+    ASSERT_TRUE(m_app->CloseDocument(docOf(page1)));
+    ASSERT_EQ(page2Range()->GetMasterRange(), nullptr);
+    CTextLabel* score = LabelShowing(docOf(QFileInfo(Page(kPage2)).absoluteFilePath())->GetDesign(), "$MACRO_SCORE");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(Shown(score), CString("0")) << "without its answer file page 2 scores nothing";
+    CTeskDoc* reopened = m_app->OpenDocumentFile(Page(kPage1));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(page2Range()->GetMasterRange(), &reopened->GetDesign()->m_fileExtras.range)
+        << "page 1 opened again is page 2's answer file again";
+
+    // The pupil answers page 1 right: page 2's score counts it.
+    CTeskView* view = m_app->GetActiveView();
+    ASSERT_EQ(view->GetDesign(), reopened->GetDesign());
+    CTextLabel* question = nullptr;
+    for (CTextLabel* l : PartsOf<CTextLabel>(view->GetDesign()))
+        if (l->flags & kTextQuestion) question = l;
+    ASSERT_NE(question, nullptr);
+    TypeAnswer(view, question, "9", m_app->GetMainFrame());
+    EXPECT_EQ(Shown(score), CString("1")) << "page 1's right answer counts on page 2";
+    EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+}
+
+// A teacher changes page 2 as the guide says.  Unlock File leaves Publish
+// Mode on, where a click on a link picture follows the link; with Publish
+// Mode off the same click selects the picture.  A click on an answer
+// picture while making the page chooses it, and the page keeps the choice
+// through Lock File and a new opening: the right picture clicked last gives
+// the pupil a point to start with.
+TEST_F(ExampleActivity, ATeacherChangingAPageFollowsLinksUntilPublishModeIsOff)
+{
+    ASSERT_NE(OpenFromBooks(m_app.get(), Page(kPage2)), nullptr);
+    ASSERT_TRUE(Run(34208)) << "Unlock File";
+    CTeskView* view = m_app->GetActiveView();
+    CCircuit* design = view->GetDesign();
+    ASSERT_FALSE(design->IsLocked());
+    EXPECT_TRUE(design->InPublishMode()) << "Unlock File leaves Publish Mode on";
+    CPicture* back = PictureOpening(design, ".\\1 Ohm's law.zrn");
+    ASSERT_NE(back, nullptr);
+    ClickAt(view, back->GetRect().CenterPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage1)); }))
+        << "in Publish Mode the click follows the link";
+
+    // Back on page 2, Publish Mode off: the click selects the picture.
+    ASSERT_NE(m_app->OpenDocumentFile(Page(kPage2)), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActivePage(m_app.get(), Page(kPage2)); }));
+    view = m_app->GetActiveView();
+    design = view->GetDesign();
+    if (design->IsLocked()) {
+        ASSERT_TRUE(Run(34208)) << "Unlock File";
+    }
+    if (design->InPublishMode()) {
+        ASSERT_TRUE(Run(34212)) << "Publish Mode off";
+    }
+    ASSERT_FALSE(design->InPublishMode());
+    back = PictureOpening(design, ".\\1 Ohm's law.zrn");
+    ASSERT_NE(back, nullptr);
+    ClickAt(view, back->GetRect().CenterPoint());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(IsActivePage(m_app.get(), Page(kPage2))) << "the link is not followed";
+    EXPECT_TRUE(back->IsSelected()) << "the picture is selected, to be changed";
+
+    // The right answer picture clicked while making the page.
+    CPicture* right = nullptr;
+    for (CPicture* p : PartsOf<CPicture>(design))
+        if (p->options.answerPicture && p->question.correctAnswer == "3 mA") right = p;
+    ASSERT_NE(right, nullptr);
+    ClickAt(view, CPoint(760, 40));
+    ClickAt(view, right->GetRect().CenterPoint());
+    EXPECT_TRUE(right->selected) << "a click while making the page chooses the picture";
+    ASSERT_TRUE(Run(34212)) << "Publish Mode on";
+    ASSERT_TRUE(Run(34207)) << "Lock File";
+    ASSERT_TRUE(m_app->CloseAllDocuments());
+    ASSERT_NE(m_app->OpenDocumentFile(Page(kPage2)), nullptr);
+    CCircuit* opened = nullptr;
+    for (auto& doc : m_app->Documents())
+        if (doc->GetPathName() == QFileInfo(Page(kPage2)).absoluteFilePath()) opened = doc->GetDesign();
+    ASSERT_NE(opened, nullptr);
+    CTextLabel* score = LabelShowing(opened, "$MACRO_SCORE");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(Shown(score), CString("1")) << "the pupil starts with a point";
     EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
 }

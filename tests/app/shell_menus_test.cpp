@@ -587,6 +587,30 @@ TEST_F(ShellMenus, TheGuideTellsATeacherWhatALessonNeeds)
                        "strokes"),
     };
     for (const QString& e : explanations) EXPECT_TRUE(text.contains(e)) << e.toStdString();
+    // Making an activity, as the dialogs and menus name things.
+    const QString authoring[] = {
+        QStringLiteral("\"6 V\" and \"6.0\" are wrong"),
+        QStringLiteral("Whatever text is left in the box when the file is locked counts as the pupil's answer"),
+        QStringLiteral("In \"%1\" tick \"%2\"").arg(program(62020), program(62021)),
+        QStringLiteral("when the picture you clicked last is the right one, the pupil starts with a point"),
+        QStringLiteral("A typed path starts with .\\"),
+        QStringLiteral("tick \"%1\"").arg(program(62031)),
+        QStringLiteral("Closing the answer file sets the shared score back to 0"),
+        QStringLiteral("Publish/Unlock File leaves Publish Mode on"),
+        QStringLiteral("with nothing selected it turns the pointer into a delete tool"),
+        QStringLiteral("undo is one step deep"),
+        QStringLiteral("A text box cannot be edited while the view is zoomed"),
+        QStringLiteral("in three strokes: out to the side of the elements, up, and across"),
+        QStringLiteral("to the end of the wheel's shaft line (the black line through its centre), not to its grey handle"),
+        QStringLiteral("The decade counter counts only while both of its clock inputs, A and B, are high"),
+        QStringLiteral("The clock runs at the sample rate"),
+        QStringLiteral("only a loudspeaker records sound, a buzzer does not"),
+        QStringLiteral("shows only by the arrow"),
+        QStringLiteral("may come up set when the design starts: press its reset first"),
+    };
+    for (const QString& e : authoring) EXPECT_TRUE(text.simplified().contains(e)) << e.toStdString();
+    // A drag on the graph selects recorded sound only.
+    EXPECT_FALSE(text.contains(QLatin1String("Drag on the graph to select a stretch of it")));
     EXPECT_FALSE(text.contains(QLatin1String("The flowchart runs with the design")));
     // The caption the chip really shows.
     EXPECT_EQ(std::string(CChip().m_strCaption.c_str()), "Running Flowchart 1");
