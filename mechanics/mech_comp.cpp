@@ -179,6 +179,12 @@ void CMechComp::DrawMoving(int flag, DWORD flags)
             joined.push_back(wire);
         }
     RedrawCrossingWires(*this, area, joined, flags);
+    // The probes standing round the part drew their bands over it; the
+    // buffer just covered them.
+    CPartTree* design = GetCircuit();
+    CPart* probes = design ? design->GetGroup(GROUP_PROBES) : nullptr;
+    for (CPart* p = probes ? probes->GetFirstChild() : nullptr; p; p = p->GetNextSibling())
+        if (p->GetAttachedPart() == this) p->Draw(flags);
 }
 
 int CMechComp::DrawMovingPart(DWORD flags, const CRect& frame)

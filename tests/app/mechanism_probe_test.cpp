@@ -1,9 +1,11 @@
 // Probes on mechanism parts, dropped from Measure/Add Probe onto the real
 // canvas: a probe on the right wheel of a gear pair or of a chain drive
 // records that wheel, through a stop and a new run and through a save and
-// a reopen.
+// a reopen; a probe on any mechanism part shows in its channel's colour,
+// standing and running, and a press on what shows picks it.
 #include "app/frame/main_frame.h"
 #include "mechanics/mech_term.h"
+#include "mechanics/trolleys.h"
 #include "mechanics/two_wheels.h"
 #include "measure/probe.h"
 
@@ -23,6 +25,11 @@ constexpr int kRotationalBar = 571;
 constexpr int kSpeedSource = 33914;
 constexpr int kGears = 33921;
 constexpr int kChain = 33910;
+constexpr int kLinearBar = 570;
+constexpr int kFlywheel = 33916;
+constexpr int kMass = 33915;
+constexpr int kRackPin = 33901;
+constexpr int kTrolleys = 33919;
 constexpr int kAddProbe = 32793;
 constexpr int kAnimation = 35011;
 // Angular velocity, the probe's quantity bit.
@@ -193,5 +200,96 @@ TEST_F(MechanismProbe, AProbeOnTheRightWheelRecordsTheRightWheel)
         ASSERT_NE(probe, nullptr);
         Passes(kPasses);
         check("saved and opened again");
+    }
+}
+
+namespace {
+
+struct ShowCase {
+    const char* name;
+    int bar;
+    int command;
+    // Where the probe's tip is dropped, from the part's top-left (for the
+    // trolleys, from the left trolley's).
+    CPoint tip;
+};
+
+// Pixels of a colour in a logical rectangle of a grab.
+int PixelsOf(const QImage& shot, const QRect& area, QRgb colour)
+{
+    int n = 0;
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), shot.height() - 1); ++y)
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), shot.width() - 1); ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+}
+
+} // namespace
+
+// Channel 0's colour is red: round the part the probe stands on, a band of
+// it two pixels wide shows where the probe is, before the run, after
+// passes of it, and a press on the band takes hold of the probe.
+TEST_F(MechanismProbe, AProbeOnAMechanismShowsInItsColourAndIsPicked)
+{
+    const ShowCase cases[] = {
+        {"flywheel", kRotationalBar, kFlywheel, {36, 36}},
+        {"gear pair", kRotationalBar, kGears, {-1, -1}},
+        {"chain drive", kRotationalBar, kChain, {-1, -1}},
+        {"rack's pinion", kRotationalBar, kRackPin, {120, 12}},
+        {"rack", kRotationalBar, kRackPin, {112, 44}},
+        {"mass on a track", kLinearBar, kMass, {-1, -1}},
+        {"trolley", kLinearBar, kTrolleys, {-1, -1}},
+    };
+    const QRgb red = qRgb(255, 0, 0);
+    m_app->GetMainFrame()->show();
+    for (const ShowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->OnFileNew();
+        m_view = m_app->GetActiveView();
+        auto* part = dynamic_cast<CComponent*>(AddFromToolbar(c.bar, c.command, QPoint(300, 200)));
+        ASSERT_NE(part, nullptr);
+        // Nothing selected: the part's own frame does not hide the band.
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(900, 450));
+        CPoint tip = part->m_rect.TopLeft() + c.tip;
+        if (auto* w = dynamic_cast<CTwoWheels*>(part)) tip = OnWheel(w, 1);
+        if (auto* t = dynamic_cast<CTrolleys*>(part)) tip = t->GetLeftRect().CenterPoint();
+        if (c.command == kMass) tip = part->m_rect.CenterPoint() + CPoint(3, 0);
+        CProbe* probe = DropProbe(tip);
+        ASSERT_NE(probe, nullptr);
+        ASSERT_EQ(probe->GetProbedPart(), part)
+            << (probe->GetProbedPart() ? probe->GetProbedPart()->GetRuntimeClass()->m_lpszClassName : "nothing") << " at "
+            << tip.x - part->m_rect.left << "," << tip.y - part->m_rect.top << " of " << part->m_rect.Width() << "x"
+            << part->m_rect.Height() << " probe centre " << probe->GetRect().CenterPoint().x - part->m_rect.left << ","
+            << probe->GetRect().CenterPoint().y - part->m_rect.top << " size " << probe->GetRect().Width();
+        ASSERT_EQ(probe->GetChannel(), 0);
+        const CRect at = probe->GetRect();
+        const QRect area(Client(at.TopLeft()), Client(at.BottomRight()) - QPoint(1, 1));
+        // The band's length round the rectangle, less its corners.
+        const int band = 2 * (at.Width() + at.Height()) - 8;
+        // Standing, the canvas is drawn afresh; running, what each pass
+        // draws of the moving part is what the pupil sees.
+        auto shown = [&](const char* when, bool afresh) {
+            SCOPED_TRACE(when);
+            if (afresh) m_view->UpdateView();
+            QCoreApplication::processEvents();
+            const QImage shot = Port()->grab().toImage();
+            EXPECT_GE(PixelsOf(shot, area, red), band) << "the probe's colour round the part";
+        };
+        shown("standing", true);
+        // The view's own ticks run passes and draw what moved.
+        for (int i = 0; i < 5; ++i) {
+            m_view->SimulationHost().tick();
+            QCoreApplication::processEvents();
+        }
+        shown("running", false);
+        if (std::string(c.name) == "gear pair") Shot("gears_probe_shown.png");
+        // A press on the middle of the band's left side takes the probe.
+        const CPoint press(at.left + 1, (at.top + at.bottom) / 2);
+        QTest::mousePress(Port(), Qt::LeftButton, {}, Client(press));
+        EXPECT_TRUE(probe->IsSelected()) << "the press picks the probe";
+        QTest::mouseRelease(Port(), Qt::LeftButton, {}, Client(press));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Bar()->Part(), probe) << "the probe's settings show";
+        EXPECT_EQ(probe->GetProbedPart(), part) << "let go where it was, it measures the part again";
     }
 }
