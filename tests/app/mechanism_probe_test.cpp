@@ -187,7 +187,14 @@ TEST_F(MechanismProbe, AProbeOnTheRightWheelRecordsTheRightWheel)
         QCoreApplication::processEvents();
         Passes(kPasses);
         check("first run");
-        Shot(c.command == kGears ? "gears_probe_right_wheel.png" : "chain_probe_right_wheel.png");
+        // The probe's bubble, the pointer resting on its band, reads the
+        // right wheel's 20 rpm, in the sense the teeth give it from the
+        // left wheel's 60.
+        const CString bubble = BubbleAt(CPoint(probe->GetRect().left + 1, probe->GetRect().CenterPoint().y));
+        const bool leftForwards = wheels->GetInertia(0).GetVelocity() > 0;
+        const CString rpm = (c.ratio < 0) == leftForwards ? ", -20rpm," : ", 20rpm,";
+        EXPECT_NE(bubble.find(rpm), CString::npos) << bubble;
+        ScreenShot(c.command == kGears ? "gears_probe_right_wheel.png" : "chain_probe_right_wheel.png");
         // The run stopped (View/Animation off) and started again.
         m_app->GetMainFrame()->Action(kAnimation)->trigger();
         m_app->GetMainFrame()->Action(kAnimation)->trigger();
