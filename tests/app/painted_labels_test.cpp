@@ -26,6 +26,7 @@ constexpr int kLightBar = 220;
 constexpr int kPhotoQ = 33805;
 constexpr int kResistor = 32769;
 constexpr int kVelSource = 33914;
+constexpr int kMass = 33915;
 
 // The inked rows of each column of an image area, '.' for none, from the
 // first inked column to the last.
@@ -79,7 +80,8 @@ struct LabelCase {
     const char* name;
     int command;
     // For the phototransistor the slider position (0 full light, 20 dark),
-    // for the others the value set in the label's base unit.
+    // for the others the value set in the label's base unit (grams for the
+    // mass).
     double setting;
     const char* text;
 };
@@ -97,6 +99,13 @@ TEST_F(PaintedLabels, TheCanvasPaintsTheTextTheLabelHolds)
         {"photocurrent 0.1 uA", kPhotoQ, 20, "0.1\xB5" "A"},
         {"resistor 1.2k", kResistor, 1200, "1.2k"},
         {"resistor 1.3k", kResistor, 1300, "1.3k"},
+        {"resistor 12.5k", kResistor, 12500, "12.5k"},
+        {"resistor 1.25M", kResistor, 1.25e6, "1.25M"},
+        {"resistor 2.15M", kResistor, 2.15e6, "2.15M"},
+        {"resistor 12.5M", kResistor, 12.5e6, "12.5M"},
+        {"resistor 1.25k", kResistor, 1250, "1.25k"},
+        {"mass 1.25kg", kMass, 1250, "1.25kg"},
+        {"speed source 12.5 rpm", kVelSource, 12.5, "12.5rpm"},
         {"speed source 1.2 rpm", kVelSource, 1.2, "1.2rpm"},
     };
     for (const LabelCase& c : cases) {
