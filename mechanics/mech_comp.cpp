@@ -179,8 +179,11 @@ void CMechComp::DrawMoving(int flag, DWORD flags)
             joined.push_back(wire);
         }
     RedrawCrossingWires(*this, area, joined, flags);
-    // The probes standing round the part drew their bands over it; the
-    // buffer just covered them.
+    DrawProbesOnPart(flags);
+}
+
+void CMechComp::DrawProbesOnPart(DWORD flags)
+{
     CPartTree* design = GetCircuit();
     CPart* probes = design ? design->GetGroup(GROUP_PROBES) : nullptr;
     for (CPart* p = probes ? probes->GetFirstChild() : nullptr; p; p = p->GetNextSibling())

@@ -30,6 +30,10 @@ constexpr int kFlywheel = 33916;
 constexpr int kMass = 33915;
 constexpr int kRackPin = 33901;
 constexpr int kTrolleys = 33919;
+constexpr int kElectroBar = 569;
+constexpr int kMotor = 33907;
+constexpr int kSolenoid = 33911;
+constexpr int kMicroSwitch = 33912;
 constexpr int kAddProbe = 32793;
 constexpr int kAnimation = 35011;
 // Angular velocity, the probe's quantity bit.
@@ -235,7 +239,10 @@ int PixelsOf(const QImage& shot, const QRect& area, QRgb colour)
 
 // Channel 0's colour is red: round the part the probe stands on, a band of
 // it two pixels wide shows where the probe is, before the run, after
-// passes of it, and a press on the band takes hold of the probe.
+// passes of it, and a press on the band takes hold of the probe.  Every
+// mechanism part that can be probed is here; those with a handle linked to
+// the probe (flywheel, wheels, rack, mass, trolleys) drew no band at all,
+// and every one lost it to the redraw of its moving picture after a pass.
 TEST_F(MechanismProbe, AProbeOnAMechanismShowsInItsColourAndIsPicked)
 {
     const ShowCase cases[] = {
@@ -246,6 +253,9 @@ TEST_F(MechanismProbe, AProbeOnAMechanismShowsInItsColourAndIsPicked)
         {"rack", kRotationalBar, kRackPin, {112, 44}},
         {"mass on a track", kLinearBar, kMass, {-1, -1}},
         {"trolley", kLinearBar, kTrolleys, {-1, -1}},
+        {"motor", kElectroBar, kMotor, {-2, -2}},
+        {"solenoid", kElectroBar, kSolenoid, {-2, -2}},
+        {"micro switch", kElectroBar, kMicroSwitch, {-2, -2}},
     };
     const QRgb red = qRgb(255, 0, 0);
     m_app->GetMainFrame()->show();
@@ -261,6 +271,8 @@ TEST_F(MechanismProbe, AProbeOnAMechanismShowsInItsColourAndIsPicked)
         if (auto* w = dynamic_cast<CTwoWheels*>(part)) tip = OnWheel(w, 1);
         if (auto* t = dynamic_cast<CTrolleys*>(part)) tip = t->GetLeftRect().CenterPoint();
         if (c.command == kMass) tip = part->m_rect.CenterPoint() + CPoint(3, 0);
+        // Beside the middle, where the shaft's pins often stand.
+        if (c.tip == CPoint(-2, -2)) tip = part->m_rect.CenterPoint() + CPoint(3, 3);
         CProbe* probe = DropProbe(tip);
         ASSERT_NE(probe, nullptr);
         ASSERT_EQ(probe->GetProbedPart(), part)
