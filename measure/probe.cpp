@@ -1,6 +1,7 @@
 #include "measure/probe.h"
 
 #include "model/circuit/circuit.h"
+#include "model/components/terminal.h"
 #include "model/components/wire.h"
 #include "model/designfile/units.h"
 #include "model/parts/part_records.h"
@@ -29,6 +30,8 @@ CRect PlainRect(CPoint topLeft)
 {
     return CRect(topLeft.x, topLeft.y, topLeft.x + CProbe::kPictureSize, topLeft.y + CProbe::kPictureSize);
 }
+
+bool IsPlainSize(const CRect& r) { return r.Width() == CProbe::kPictureSize && r.Height() == CProbe::kPictureSize; }
 
 // Whether part stands in the tree below list (siblings and descendants).
 bool Holds(const CPart* list, const CPart* part)
@@ -224,6 +227,12 @@ CPart* CProbe::FindProbedPart(bool place)
             }
     }
     if (hit == this) hit = nullptr;
+    // Standing round a part, its middle may fall on one of the part's own
+    // pins (the rack's pinion has its shaft pins at the middle of the rows
+    // the probe stands round): it stays on the part, or each new run would
+    // move it onto the pin.
+    if (auto* pin = dynamic_cast<CTerminal*>(hit); pin && !m_bDetached && !IsPlainSize(m_rect))
+        if (CPart* part = LiveProbedPart(); part && pin->GetOwner() == part) hit = part;
     if (!place) return hit;
     // On a part, it stands round the part as a probe dropped there does.
     const auto standRound = [this](CPart* part) {

@@ -60,7 +60,11 @@ int CProbe::Draw(DWORD flags)
             // A probe without a channel of its own draws as channel 0.
             const int frame = (m_wChannel < 4 ? m_wChannel : 0) + (CDisplay::IsColour() ? 0 : 4);
             ProbePicture().DrawWhole(m_rect.left, m_rect.top, frame, 0, 0);
-        } else if (!m_bDetached && !m_bMechanism) {
+        } else if (!m_bDetached) {
+            // Also on a mechanism part, whose handle wears the channel's
+            // colour only while the handles show (and a wheel's only while
+            // it turns slowly): without the band nothing on the canvas
+            // would show the probe, or where to press to move it.
             DrawTrace(false);
         }
         if ((flags & kFrameEveryPart) && !plain) CPart::Draw(flags);

@@ -179,6 +179,15 @@ void CMechComp::DrawMoving(int flag, DWORD flags)
             joined.push_back(wire);
         }
     RedrawCrossingWires(*this, area, joined, flags);
+    DrawProbesOnPart(flags);
+}
+
+void CMechComp::DrawProbesOnPart(DWORD flags)
+{
+    CPartTree* design = GetCircuit();
+    CPart* probes = design ? design->GetGroup(GROUP_PROBES) : nullptr;
+    for (CPart* p = probes ? probes->GetFirstChild() : nullptr; p; p = p->GetNextSibling())
+        if (p->GetAttachedPart() == this) p->Draw(flags);
 }
 
 int CMechComp::DrawMovingPart(DWORD flags, const CRect& frame)

@@ -92,10 +92,14 @@ public:
     // is a full repaint; with flag 0, the redraw after a step, the picture is
     // composed off-screen over the part and copied in one blit, so it does
     // not flicker (the buffer is drawn in canvas coordinates through its
-    // window origin), and the wires joined to the part go back on top.
-    // DrawMovingBody draws the picture; the terminals follow it (a buffer
-    // starts blank, so their stubs go back in with the marks).
+    // window origin), and the wires joined to the part and the probes
+    // standing round it go back on top.  DrawMovingBody draws the picture;
+    // the terminals follow it (a buffer starts blank, so their stubs go back
+    // in with the marks).
     void DrawMoving(int flag, DWORD flags);
+    // The probes standing round the part drawn again, after the part drew
+    // its picture over their bands while running.
+    void DrawProbesOnPart(DWORD flags);
 
     // Cells of the mechanism parts' property-toolbar pictures (picture 1301).
     enum PictureCell { kGearPairCell, kChainCell, kRackPinionCell, kPulleyCell, kFlywheelCell };

@@ -182,7 +182,10 @@ int CMotorEM::AfterStep()
     }
     SetFrame(TurnRotorFrame(GetFrame(), AnimationAngle(), m_inertia.GetVelocity(), r));
     if (CCircuit* d = GetDesign()) {
-        if (CDisplay::GetCurrentDC()) Draw(d->GetRedrawFlags());
+        if (CDisplay::GetCurrentDC()) {
+            Draw(d->GetRedrawFlags());
+            DrawProbesOnPart(d->GetRedrawFlags());
+        }
         d->SetChanged();
     }
     return 0;

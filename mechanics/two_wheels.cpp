@@ -132,11 +132,14 @@ void CTwoWheels::AccumulateMotion(CPartTree*, int phase, int axis, double displa
         m_hold2.Track(phase, displacement, m_inertia2.GetPosition());
 }
 
+int CTwoWheels::Middle() const { return (m_cog1.GetRect().right + m_cog2.GetRect().left) / 2; }
+
 int CTwoWheels::WheelAt(CPoint point) const
 {
-    const double x = point.x - m_rect.left;
-    const double middle = (m_cog1.GetRect().right + m_cog2.GetRect().left) / 2.0;
-    return x < middle ? 0 : 1;
+    // The same whole pixel as the halves of GetExtent: a probe standing
+    // round the right wheel has its corner on the middle itself, and a
+    // middle half a pixel further right would give it the left wheel.
+    return point.x - m_rect.left < Middle() ? 0 : 1;
 }
 
 double CTwoWheels::GetQuantity(int x, int y, int code)
@@ -160,7 +163,7 @@ double CTwoWheels::GetQuantity(int x, int y, int code)
 
 CRect CTwoWheels::GetExtent(int x, int y)
 {
-    const int middle = m_rect.left + (m_cog1.GetRect().right + m_cog2.GetRect().left) / 2;
+    const int middle = m_rect.left + Middle();
     if (WheelAt(CPoint(x, y)) == 0) return CRect(m_rect.left, m_rect.top, middle, m_rect.bottom);
     return CRect(middle, m_rect.top, m_rect.right, m_rect.bottom);
 }
@@ -183,8 +186,7 @@ int CTwoWheels::BuildInfo(CString& text, UINT, CPoint point)
         // Between the wheels: the 45-degree line through the middle of
         // their overlap at the height of wheel 1's centre divides them.
         onWheel = false;
-        const int middle = (m_cog1.GetRect().right + m_cog2.GetRect().left) / 2;
-        wheel = p.x + p.y >= middle + m_cog1.GetCentre().y ? 1 : 0;
+        wheel = p.x + p.y >= Middle() + m_cog1.GetCentre().y ? 1 : 0;
     }
     const CMomentOfInertia& m = wheel == 0 ? m_inertia1 : m_inertia2;
     const CUnitChoices units = MechUnitChoices(GetDesign());

@@ -82,6 +82,9 @@ public:
     // over for probes, left or right of the middle between wheel 1's right
     // edge and wheel 2's left edge.
     int WheelAt(CPoint point) const;
+    // That middle from the part's left edge, in whole pixels (the left
+    // edge of the right half that GetExtent gives a probe).
+    int Middle() const;
 
 protected:
     // The four shaft terminals at the wheels' centres, partners linked.

@@ -582,7 +582,11 @@ int CDisplay::DrawText(const CString& text, const CRect& rect, int x, int y, int
         int squeeze = 0;
         TEXTMETRIC tm;
         dc->GetTextMetrics(tm);
-        if (!(flags & 2) && tm.tmMaxCharWidth * text.GetLength() >= rect.Width()) {
+        // An empty rectangle (a label placed by its anchor alone, as the
+        // phototransistor's photocurrent) is no box to fit: squeezed by a
+        // pixel a character, the drawing faces join a '.' to the foot of a
+        // '1' before it, and "1.2mA" reads "12mA".
+        if (!(flags & 2) && rect.Width() > 0 && tm.tmMaxCharWidth * text.GetLength() >= rect.Width()) {
             if (dc->GetTextExtent(text).cx >= rect.Width() + slack) squeeze = 1;
         }
         const int oldExtra = dc->SetTextCharacterExtra(dc->GetTextCharacterExtra() - squeeze);
