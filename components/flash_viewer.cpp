@@ -139,12 +139,8 @@ void CFlashViewer::AfterLoad(CPartTree* design, DWORD flags, WORD version)
     if (opened && flags == 0) {
         UpdatePlayerVisibility();
         PlacePlayerWindow();
-    } else if (m_player) {
-        const bool shown = m_player->PlayerWindowVisible();
-        m_player->ShowPlayerWindow(false);
-        // The view's image under the window still holds the frame of its
-        // last full redraw, long gone when the movie has played on.
-        if (CMovieViewSite* site = ViewSite(); site && shown) site->RedrawMovieArea(m_rect);
+    } else {
+        HidePlayerWindow();
     }
 }
 
@@ -163,7 +159,16 @@ void CFlashViewer::Drop(CPartTree* design)
     PlacePlayerWindow();
 }
 
-void CFlashViewer::UpdateChildWindow() { UpdatePlayerVisibility(); }
+void CFlashViewer::UpdateChildWindow()
+{
+    // Only a running part's window is shown (the active design's); any is
+    // hidden when the design no longer allows it.
+    if (!m_running) {
+        HidePlayerWindow();
+        return;
+    }
+    if (UpdatePlayerVisibility()) PlacePlayerWindow();
+}
 
 void CFlashViewer::OnViewChanged(int code, void* view)
 {
@@ -177,12 +182,8 @@ void CFlashViewer::SetRunning(int flag)
     if (flag) {
         UpdatePlayerVisibility();
         PlacePlayerWindow();
-    } else if (m_player) {
-        const bool shown = m_player->PlayerWindowVisible();
-        m_player->ShowPlayerWindow(false);
-        // The view's image under the window still holds the frame of its
-        // last full redraw, long gone when the movie has played on.
-        if (CMovieViewSite* site = ViewSite(); site && shown) site->RedrawMovieArea(m_rect);
+    } else {
+        HidePlayerWindow();
     }
 }
 
@@ -197,8 +198,19 @@ bool CFlashViewer::UpdatePlayerVisibility()
 {
     CCircuit* c = CircuitOf(m_pCircuit);
     const bool show = (!c || !c->InPublishMode()) && MovieLoaded() && IsDragIdle();
-    if (m_player) m_player->ShowPlayerWindow(show);
+    if (show) m_player->ShowPlayerWindow(true);
+    else HidePlayerWindow();
     return show;
+}
+
+void CFlashViewer::HidePlayerWindow()
+{
+    if (!m_player) return;
+    const bool shown = m_player->PlayerWindowVisible();
+    m_player->ShowPlayerWindow(false);
+    // The view's image under the window still holds the frame of its last
+    // full redraw, long gone when the movie has played on.
+    if (CMovieViewSite* site = ViewSite(); site && shown) site->RedrawMovieArea(m_rect);
 }
 
 void CFlashViewer::PlacePlayerWindow()

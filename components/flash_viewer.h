@@ -74,6 +74,9 @@ public:
 private:
     bool OpenResolved(const CString& path);
     void DropPlayer();
+    // Hides the window (stopping the movie) and draws the still frame the
+    // movie stands at in its place.
+    void HidePlayerWindow();
 
     std::unique_ptr<movie::IMoviePlayer> m_player;
     bool m_running = false;

@@ -109,6 +109,10 @@ public:
         CTeskApp* app = CTeskApp::Get();
         return app ? &app->Sound() : nullptr;
     }
+    void RequestIdle() override
+    {
+        if (CTeskApp* app = CTeskApp::Get()) app->RequestIdleTime();
+    }
 
 private:
     CTeskView& m_view;

@@ -112,10 +112,11 @@ bool ShowFileOpenDialog(int kind, CString* documentPath, CString* file, bool doc
     CString name = *file;
     if (!name.empty() && IsPathSeparator(name.back())) name += "Somecirc.ckt";
     CString initial = name;
-    if (documentRelative) {
-        CString resolved;
-        if (ResolveRelativePath(name, *documentPath, resolved)) initial = resolved;
-    }
+    // No name yet (a new movie or picture): the resolved name is the
+    // document itself, and the dialog opens beside it, with no name
+    // proposed (the design's own file is not one to choose here).
+    const bool folderOnly = documentRelative && name.empty();
+    if (documentRelative) ResolveRelativePath(name, *documentPath, initial);
     QFileDialog dialog(DialogParent().data());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -125,7 +126,7 @@ bool ShowFileOpenDialog(int kind, CString* documentPath, CString* file, bool doc
     const QFileInfo start(FromNative(ToNativePath(initial)));
     if (!initial.empty()) {
         dialog.setDirectory(start.absolutePath());
-        dialog.selectFile(start.fileName());
+        if (!folderOnly) dialog.selectFile(start.fileName());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     CString chosen = ToNative(dialog.selectedFiles().first());

@@ -594,6 +594,13 @@ void CTeskApp::KickIdle(bool commandsMayChange)
     m_idle->Kick();
 }
 
+void CTeskApp::RequestIdleTime()
+{
+    if (!m_idle->IsRunning()) m_idle->Kick();
+}
+
+bool CTeskApp::IdleTimeWanted() const { return m_idle && m_idle->IsRunning(); }
+
 bool CTeskApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_stripsPending && event->type() == QEvent::Paint && watched->parent() &&

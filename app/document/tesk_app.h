@@ -116,6 +116,11 @@ public:
     // moving over the canvas, a modifier key let go), at most once a
     // display frame.
     void KickIdle(bool commandsMayChange = true);
+    // The active design owes a pass in idle time: the idle timer starts
+    // when it is not running (a running one goes on as it was).
+    void RequestIdleTime();
+    // The idle timer runs (idle work is wanted).
+    bool IdleTimeWanted() const;
 
     // CCommandTarget
     bool OnCommand(int id) override;

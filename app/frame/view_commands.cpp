@@ -406,11 +406,16 @@ bool CViewCommands::RunOther(int id, CCircuit* design)
         m_host.Repaint();
         break;
     }
-    case 34212:
+    case 34212: {
         design->m_dwPermissions ^= PERMIT_EDIT;
+        // Parts with a window of their own show or hide it for the new
+        // mode (a movie stands still in Publish Mode and plays again after).
+        CPartIterator it(design, 0);
+        while (CPart* p = it.Next()) p->UpdateChildWindow();
         design->OnDesignChanged();
         m_host.Repaint();
         break;
+    }
     case 34218:
         design->m_dwPermissions ^= PERMIT_SNAP;
         design->OnDesignChanged();

@@ -170,6 +170,13 @@ bool CMovieWindow::event(QEvent* event)
             return true;
         }
     }
+    // The pointer went off the movie (no button held: a press keeps the
+    // pointer's button while it is away).  The window gets no more moves,
+    // so the player is told, or the button it left keeps its over look.
+    if (event->type() == QEvent::Leave && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        m_player->MouseLeave();
+        m_player->SyncTimers();
+    }
     // Tab moves the movie's focus, not the widgets'.
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);

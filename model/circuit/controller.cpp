@@ -51,6 +51,7 @@ void CCircuit::SetStepTimer(int interval)
             m_nTimerInterval = interval;
         } else {
             m_bIdlePending = 1;
+            m_pHost->RequestIdle();
         }
     } else {
         // No view: there is no timer; idle time drives the passes.
@@ -70,6 +71,10 @@ void CCircuit::ScheduleStep(int code, int interval)
     if (!m_bSlowMotion && m_dUpdateRate > 20.01 && code != SIM_DEACTIVATE) {
         KillStepTimer(0);
         m_bIdlePending = 1;
+        // Nothing else asks the event loop for idle time: a design just
+        // read, or shown again after a dialog, would wait for the pupil's
+        // next key or click before its first pass.
+        if (m_pHost) m_pHost->RequestIdle();
         return;
     }
     SetStepTimer(interval ? interval : GetTimerInterval());

@@ -40,6 +40,10 @@ public:
     virtual void SetStatusText(const CString&) {}
     virtual void TickBubbleHelp() {}
     virtual void Repaint() {}
+    // A pass is owed in idle time (a design faster than the timer, or a
+    // timer that could not be set): the host sees that idle time comes,
+    // whatever input there is or is not.  The view's idle step runs it.
+    virtual void RequestIdle() {}
     // The sound system: the buzzer, stopping output, queued buffers.
     virtual void SetBuzzer(bool) {}
     virtual void StopSound(bool close, bool reset) {}

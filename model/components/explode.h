@@ -3,8 +3,9 @@
 // as broken and is left out of the simulation.  The marker keeps the value
 // reached and the rating for the message, and plays the explosion (eight
 // frames on the design's 200 ms blink) when it was made by the test.  After
-// the burst, and in a design read back, it stays drawn over its part as a
-// small burst, so a destroyed part looks destroyed until it is replaced.
+// the burst its rectangle is empty and it draws nothing: the broken part
+// draws itself in its broken colours until it is replaced, and its help
+// bubble tells why it burnt (BuildExplanation).
 #pragma once
 
 #include "model/parts/part.h"
@@ -48,8 +49,7 @@ public:
     bool IsAnimating() const { return m_bAnimating; }
     // Where the burst is drawn: the picture's 40 x 40 centred on the marker.
     CRect GetBurstRect() const;
-    // Draws the burst's present frame; once the burst is over, the burnt
-    // mark that stays on the part until it is replaced.
+    // Draws the burst's present frame (nothing once the burst is over).
     void DrawBurst();
     const CAnimate* GetAnimation() const { return m_pAnimate.get(); }
 

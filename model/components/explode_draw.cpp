@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int kBurstSize = 40;
-// The burnt mark: the burst's second frame, a star about 22 pixels across.
-constexpr int kBurntFrame = 1;
 
 CVisual& BurstPicture()
 {
@@ -55,17 +53,12 @@ int CExplode::GetDrawFrame() const
 
 void CExplode::DrawBurst()
 {
+    // After the burst nothing is drawn: the broken part draws itself in
+    // its broken colours.
     const int frame = GetDrawFrame();
-    if (frame >= 0) {
-        const CRect r = m_pPlaceholder ? m_pPlaceholder->m_rect : GetBurstRect();
-        BurstPicture().DrawWhole(r.left, r.top, frame, 0, 0);
-        return;
-    }
-    if (m_bAnimating || m_wFrameCounter != 0 || m_rect.IsRectEmpty()) return;
-    // Over the part, not over a box of white: the picture's white ANDed
-    // with the part leaves the part, its colours mark it.
-    const CRect r = GetBurstRect();
-    BurstPicture().DrawBitmap(r.left, r.top, kBurntFrame, 0, CPoint(0, 0), CSize(kBurstSize, kBurstSize), 0, SRCAND);
+    if (frame < 0) return;
+    const CRect r = m_pPlaceholder ? m_pPlaceholder->m_rect : GetBurstRect();
+    BurstPicture().DrawWhole(r.left, r.top, frame, 0, 0);
 }
 
 int CExplode::Draw(DWORD)
@@ -88,6 +81,7 @@ void CExplode::ResetVisual()
     EndAnimation();
     m_bAnimating = false;
     m_wFrameCounter = 0;
+    m_rect.SetRectEmpty();
 }
 
 void CExplode::Animate()
@@ -117,9 +111,10 @@ void CExplode::Animate()
 int CExplode::Tick(CPart* component, DWORD drawFlags)
 {
     if (m_wFrameCounter == 1) {
-        // The marker keeps the part's rectangle: the burnt mark is drawn
-        // on it from now on.
+        // The burst is over: the marker takes no room on the canvas any
+        // more (nor in a saved design), and the part shows itself broken.
         m_wFrameCounter = 0;
+        m_rect.SetRectEmpty();
         // The component goes back to rest, its run look too: a broken part
         // is drawn off (an LED unlit), whatever it showed when it burst.
         if (auto* c = dynamic_cast<CComponent*>(component)) {

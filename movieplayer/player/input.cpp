@@ -172,6 +172,23 @@ void SPlayer::MouseMove(int x, int y, bool buttonDown)
     if (dragged) UpdateScreen();
 }
 
+void SPlayer::MouseLeave()
+{
+    overText_ = false;
+    mouseState_ = -1;
+    if (display_.ButtonTransition(nullptr, false) >= 0) {
+        display_.focusButton = display_.TrackedButton();
+        ShowFocus(display_.focusButton);
+        DoActions();
+        UpdateScreen();
+    }
+    const int cursor = CursorType();
+    if (cursor != cursorShown_) {
+        cursorShown_ = cursor;
+        SetCursor(cursor);
+    }
+}
+
 void SPlayer::MouseDown(int x, int y)
 {
     const MoviePoint p{x, y};

@@ -138,6 +138,12 @@ void SPlayer::UnloadTimeline(Timeline* t)
 Timeline* SPlayer::GetLevel(int n, bool keep)
 {
     if (n < 0 || n > 0xFFFF) return nullptr;
+    // A new movie in level 0 replaces the whole player: the movies of the
+    // other levels, the focus and the drag go with the old one.
+    if (n == 0 && !keep) {
+        Timeline* root = Root();
+        if (root && root->Movie().Received() > 0) ClearMovie();
+    }
     for (Level& l : levels_) {
         if (l.number != n) continue;
         Timeline* t = l.timeline.get();
@@ -147,10 +153,6 @@ Timeline* SPlayer::GetLevel(int n, bool keep)
         l.timeline.reset();
         l.timeline = Timeline::CreateRoot(&display_, uint16_t(n));
         if (l.timeline) l.timeline->Variables().Set("$version", kVersionText);
-        if (n == 0) {
-            loaded_ = started_ = false;
-            display_.ResetBackground(2);
-        }
         return l.timeline.get();
     }
     std::unique_ptr<Timeline> t = Timeline::CreateRoot(&display_, uint16_t(n));

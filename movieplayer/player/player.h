@@ -89,6 +89,10 @@ public:
     void MouseMove(int x, int y, bool buttonDown);
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
+    // The pointer left the window with no button held: the button it was
+    // over goes back to its up look, and buttons no longer follow moving
+    // content under a pointer that is not there.
+    void MouseLeave();
     // A key code (KeyCode) or a character, with KeyModifiers; true when
     // someone took it.
     bool HandleKey(int code, int modifiers);

@@ -117,3 +117,58 @@ TEST_F(LoudspeakerWindow, AutoPlayOffStopsThePiecePlaying)
 }
 
 } // namespace
+
+namespace {
+
+// Passes the design made while the event loop went round `rounds` times
+// (the application's idle timer, when it runs, steps the design once a
+// round; no clock is read).
+long PassesOver(CTeskView* view, int rounds)
+{
+    const long before = view->Controller().GetIdlePasses();
+    for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents();
+    return view->Controller().GetIdlePasses() - before;
+}
+
+// A design at the sound rate runs in idle time.  Saved and opened again
+// with File/Open it runs as it did when it was built, and again when the
+// program has the pupil back after a dialog: idle time comes without a key
+// or a click first.
+TEST_F(LoudspeakerWindow, ASavedSoundDesignRunsWhenOpenedAgain)
+{
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    CTeskApp& app = *CTeskApp::Get();
+    ASSERT_NE(AddFromToolbar(kSoundBar, kLoudspeaker, QPoint(240, 160)), nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alarm.zrn"));
+    ASSERT_TRUE(app.GetActiveDocument()->DoSave(path));
+    app.CloseAllDocuments();
+
+    shelltest::ChooseFile(path);
+    app.RouteCommand(57601);
+    CTeskView* view = app.GetActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(app.GetActiveDocument()->GetPathName(), QFileInfo(path).absoluteFilePath());
+    CCircuit* design = view->GetDesign();
+    EXPECT_DOUBLE_EQ(design->GetUpdateRate(), 11025.0);
+    auto* speaker = dynamic_cast<CLoudSpeaker*>(design->GetGroup(GROUP_COMPONENTS)->GetFirstChild());
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_TRUE(app.IdleTimeWanted());
+    EXPECT_GT(PassesOver(view, 20), 0);
+
+    // A dialog over the program takes the pupil and gives them back.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(app.GetMainFrame(), &deactivate);
+    EXPECT_EQ(PassesOver(view, 5), 0) << "no passes while the program is not the pupil's";
+    EXPECT_FALSE(app.IdleTimeWanted());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(app.GetMainFrame(), &activate);
+    EXPECT_TRUE(app.IdleTimeWanted());
+    const int recorded = speaker->Sample().Length();
+    EXPECT_GT(PassesOver(view, 20), 0);
+    EXPECT_GT(speaker->Sample().Length(), recorded);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+} // namespace

@@ -27,6 +27,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -349,3 +353,130 @@ TEST_F(MovieWindow, FullScreenFillsTheDesignViewAndGivesThePlaceBack)
     EXPECT_EQ(m_window->geometry(), placed);
 }
 
+
+// Publish Mode stops the movie: its window goes, and the canvas shows the
+// frame it stands at; leaving Publish Mode plays it again at once.  A
+// design saved in Publish Mode opens with its movie still, and plays it
+// when the mode is left.
+TEST_F(MovieWindow, PublishModeStopsTheMovieAndLeavingItPlaysItAgain)
+{
+    constexpr int kPublishMode = 34212;
+    OpenWithMovie(AnimatedMovie());
+    CCircuit* design = m_app->GetActiveDocument()->GetDesign();
+    ASSERT_TRUE(m_player->TimersRunning());
+    m_app->RouteCommand(kPublishMode);
+    ASSERT_TRUE(design->InPublishMode());
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(m_player->TimersRunning());
+    const int frames = m_player->framesPlayed;
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(m_player->framesPlayed, frames) << "the movie plays on in Publish Mode";
+    m_app->RouteCommand(kPublishMode);
+    ASSERT_FALSE(design->InPublishMode());
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(m_player->TimersRunning());
+    EXPECT_TRUE(PumpUntil([&] { return m_player->framesPlayed > frames; }, 10000));
+
+    m_app->RouteCommand(kPublishMode);
+    ASSERT_TRUE(m_app->GetActiveDocument()->DoSave(Temp("published.zrn")));
+    m_app->CloseAllDocuments();
+    CTeskDoc* open = m_app->OpenDocumentFile(Temp("published.zrn"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->GetDesign()->InPublishMode());
+    m_part = FindMoviePart(open->GetDesign());
+    ASSERT_NE(m_part, nullptr);
+    m_app->GetActiveView()->Activate(true);
+    m_player = dynamic_cast<CQtMoviePlayer*>(m_part->Player());
+    ASSERT_NE(m_player, nullptr);
+    m_window = static_cast<CMovieWindow*>(m_player->GetPlayerWindow());
+    ASSERT_NE(m_window, nullptr);
+    EXPECT_FALSE(m_window->isVisible());
+    m_app->RouteCommand(kPublishMode);
+    EXPECT_TRUE(m_window->isVisible()) << "still after leaving Publish Mode";
+    EXPECT_TRUE(m_player->TimersRunning());
+}
+
+// A button that loads a movie into level 1 and one that moves on to the
+// next movie in level 0: the next movie comes alone, without the level 1
+// movie over it and without the old button's focus.
+TEST_F(MovieWindow, ANewMovieInLevelZeroClearsTheOtherLevels)
+{
+    MovieWriter over = Stage(1);
+    over.Add(DefineRectShape(2, 1, 0, 0, 1000, 1000, 0x00AA00FF));
+    over.Add(PlaceAt(1, 1, 3000, 1000));
+    over.ShowFrame();
+    Write("over.swf", over.Finish());
+    Write("next.swf", StillMovie());
+    ActionWriter layer, next;
+    layer.GetURL("over.swf", "_level1");
+    next.GetURL("next.swf", "_level0");
+    MovieWriter w = Stage(1);
+    w.Add(DefineRectShape(2, 1, 0, 0, 1000, 1000, 0xFF0000FF));
+    w.Add(DefineRectShape(2, 2, 0, 0, 1000, 1000, 0x0000FFFF));
+    w.Add(ButtonTag(3, 1, 2, {{1u << 3, layer}}));
+    w.Add(ButtonTag(4, 1, 2, {{1u << 3, next}}));
+    w.Add(PlaceAt(1, 3, 0, 0));
+    w.Add(PlaceAt(2, 4, 0, 1000));
+    w.ShowFrame();
+    OpenWithMovie(w.Finish());
+    auto pixel = [this](QPoint p) { return m_window->grab().toImage().pixel(p) & 0xFFFFFF; };
+
+    QTest::mouseMove(m_window, QPoint(120, 80));
+    Click(QPoint(25, 25));
+    ASSERT_NE(m_player->FindLevel(1), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return pixel(QPoint(175, 75)) == 0x00AA00u; }, 5000)) << "level 1 shows";
+    Click(QPoint(25, 75));
+    EXPECT_EQ(m_player->Root()->url, Temp("next.swf").toLocal8Bit().toStdString());
+    EXPECT_EQ(m_player->FindLevel(1), nullptr) << "the level 1 movie stays over the new one";
+    EXPECT_EQ(m_player->FocusButton(), nullptr);
+    // The next movie's red square, and white where level 1 was.
+    EXPECT_TRUE(PumpUntil([&] { return pixel(QPoint(25, 25)) == 0xFF0000u; }, 5000));
+    EXPECT_EQ(pixel(QPoint(175, 75)), 0xFFFFFFu);
+}
+
+// A button the pointer leaves straight off the movie's window goes back to
+// its up look (the window takes no more moves once the pointer is away).
+TEST_F(MovieWindow, AButtonThePointerLeftOffTheMovieLooksUpAgain)
+{
+    OpenWithMovie(StillMovie());
+    auto pixel = [this](QPoint p) { return m_window->grab().toImage().pixel(p) & 0xFFFFFF; };
+    ASSERT_TRUE(PumpUntil([&] { return pixel(QPoint(120, 20)) == 0xFF0000u; }, 5000));
+    QTest::mouseMove(m_window, QPoint(120, 20));
+    ASSERT_TRUE(PumpUntil([&] { return pixel(QPoint(120, 20)) == 0x0000FFu; }, 5000)) << "over the button";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(m_window, &leave);
+    EXPECT_TRUE(PumpUntil([&] { return pixel(QPoint(120, 20)) == 0xFF0000u; }, 5000))
+        << "the button keeps its over look";
+}
+
+// Insert Movie opens its file dialog beside the design's file, whatever
+// folder a dialog showed last, and proposes no name.
+TEST_F(MovieWindow, InsertMovieOpensItsDialogBesideTheDesign)
+{
+    constexpr int kInsertMovie = 33524;
+    Write("movie.swf", StillMovie());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    // A file dialog used last in another folder: a design opened from there
+    // with File/Open, then saved beside the movie.
+    const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("other.zrn"));
+    ASSERT_TRUE(m_app->GetActiveDocument()->DoSave(other, false));
+    ChooseFile(other);
+    m_app->RouteCommand(57601);
+    CTeskDoc* doc = m_app->GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->GetPathName(), QFileInfo(other).absoluteFilePath());
+    ASSERT_TRUE(doc->DoSave(Temp("design.zrn")));
+    QString shown, named;
+    WhenModal<QFileDialog>([&](QFileDialog* d) {
+        shown = d->directory().absolutePath();
+        if (auto* box = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) named = box->text();
+        else named = QStringLiteral("<no name box>");
+        d->reject();
+    });
+    m_messages.shown.clear();
+    m_app->RouteCommand(kInsertMovie);
+    EXPECT_EQ(shown.toStdString(), QFileInfo(Temp("design.zrn")).absolutePath().toStdString());
+    EXPECT_EQ(named.toStdString(), "");
+    EXPECT_EQ(FindMoviePart(doc->GetDesign()), nullptr) << "cancelled: no movie";
+}

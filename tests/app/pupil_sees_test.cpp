@@ -196,10 +196,11 @@ TEST_F(PupilSees, TheLedAndTheCellBubblesGiveVoltsAmpsAndWatts)
 }
 
 // An LED fed from a rail through 1 ohm burns.  After its burst it still looks
-// destroyed (a burst stays over it) and its bubble tells why and how to
-// replace it; while it bursts the status bar says how.  Replaced with
-// "Yes" while the 1 ohm still feeds it, it burns again, and the
-// pupil is told that the fault is still there.
+// destroyed (drawn in its broken colours; the burst leaves nothing over it,
+// nor any room taken in the saved design) and its bubble tells why and how
+// to replace it; while it bursts the status bar says how.  Replaced with
+// "Yes" while the 1 ohm still feeds it, it burns again, and the pupil is
+// told that the fault is still there.
 TEST_F(PupilSees, ABurntPartLooksBurntAndSaysWhy)
 {
     // A rail, 1 ohm, the LED and an earth, wired by dragging.
@@ -215,6 +216,7 @@ TEST_F(PupilSees, ABurntPartLooksBurntAndSaysWhy)
     SetValue(dynamic_cast<CComponent*>(resistor), 1.0);
     CRect box = led->GetRect();
     const int before = BurstPixels(Picture(box));
+    const QImage intact = Picture(box);
 
     // The design runs on its timer, as the window drives it.
     QStringList statuses;
@@ -230,7 +232,8 @@ TEST_F(PupilSees, ABurntPartLooksBurntAndSaysWhy)
     ASSERT_FALSE(Design()->HasBlownPart());
     EXPECT_TRUE(statuses.join('\n').contains(QStringLiteral("select it and press Delete"))) << statuses.join('\n').toStdString();
 
-    EXPECT_GT(BurstPixels(Picture(box)), before + 40) << "the burnt part looks as it did";
+    EXPECT_NE(Picture(box), intact) << "the burnt part looks as it did";
+    EXPECT_TRUE(led->GetExplosion()->GetRect().IsRectEmpty()) << "the burst left over the part";
     Shot("burnt_led_marked.png");
     const CString why = BubbleAt(led->GetRect().CenterPoint());
     EXPECT_NE(why.find("The peak current was"), CString::npos) << why;
@@ -252,6 +255,19 @@ TEST_F(PupilSees, ABurntPartLooksBurntAndSaysWhy)
     const CString told = m_messages.shown.back().text;
     EXPECT_NE(told.find("destroyed again"), CString::npos) << told;
     EXPECT_NE(told.find("The peak current was"), CString::npos) << told;
+
+    // Saved and opened again: broken, looking so, and its marker as the
+    // burst left it.
+    ASSERT_FALSE(Design()->HasBlownPart());
+    SaveAndOpen("burnt.zrn");
+    CLED* again = nullptr;
+    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+        if (auto* l = dynamic_cast<CLED*>(it.GetCurrent())) again = l;
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->IsBroken());
+    EXPECT_TRUE(again->GetExplosion()->GetRect().IsRectEmpty()) << "saved with the part's rectangle";
+    m_view->UpdateView();
+    EXPECT_NE(Picture(again->GetRect()), intact) << "the burnt part looks as it did";
 }
 
 // A press on a control (a temperature sensor's thermometer, a

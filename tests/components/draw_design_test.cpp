@@ -222,25 +222,21 @@ TEST(DrawDesign, TheBurstPlaysOverThePartAndLeavesTheScreenAsItWas)
     }
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 4, 3, 2, 1, -1}));
     EXPECT_EQ(e->GetAnimation(), nullptr);
-    // Outside the part the screen is what it was, but for the small burst
-    // left over the part (warm colours: red over green over blue); the
+    // Outside the part the screen is what it was, no burst left over; the
     // part itself shows broken (ink turned black).
     const CRect part = loop.r->GetUnionRect();
-    int navy = 0, mark = 0;
+    int navy = 0;
     for (int y = burst.top; y < burst.bottom; ++y)
         for (int x = burst.left; x < burst.right; ++x) {
             const COLORREF c = view.Pixel(x, y);
-            const bool warm = ColourRed(c) > 200 && ColourRed(c) > ColourGreen(c) && ColourGreen(c) >= ColourBlue(c);
-            mark += warm && c != kWhite;
             if (part.PtInRect(CPoint(x, y))) {
                 navy += c == kNavy && loop.r->m_rect.PtInRect(CPoint(x, y));
                 continue;
             }
-            if (warm) continue;
             ASSERT_EQ(view.Image().pixel(x, y), before.pixel(x, y)) << x << "," << y;
         }
     EXPECT_EQ(navy, 0);
-    EXPECT_GT(mark, 40) << "the burnt part looks as before";
+    EXPECT_TRUE(e->GetRect().IsRectEmpty());
 }
 
 TEST(DrawDesign, AMarkerDrawsItsFrameWhenTheDesignIsPaintedMidBurst)

@@ -170,8 +170,8 @@ TEST(CircuitRatings, BurnOutBlinksAndTheDesignGoesOn)
     EXPECT_EQ(b.d.GetCompletedPasses(), passes);
     EXPECT_EQ(b.host.status[1], "To replace a destroyed component, select it and press Delete.");
     EXPECT_EQ(b.host.status[2], b.host.status[0]);
-    // The marker stays over the part, where its burnt mark is drawn.
-    EXPECT_EQ(b.r->GetExplosion()->GetRect(), b.r->m_rect);
+    // The burst over, the marker takes no room on the canvas.
+    EXPECT_TRUE(b.r->GetExplosion()->GetRect().IsRectEmpty());
     // The design runs on without the broken part.
     b.d.ControlSimulation(SIM_TIMER);
     EXPECT_EQ(b.d.GetCompletedPasses(), passes + 1);
