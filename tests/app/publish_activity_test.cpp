@@ -709,8 +709,12 @@ TEST_F(ExampleActivity, APartToolbarDoesNotFollowThePupilIntoAnotherWindow)
     // The main toolbar's own buttons, not the sound toolbar's Mute.
     EXPECT_NE(frame->MainToolBar()->widgetForAction(frame->Action(34180)), nullptr);
     EXPECT_EQ(frame->MainToolBar()->widgetForAction(frame->Action(36016)), nullptr);
-    if (qEnvironmentVariableIsSet("WB_SHOTS"))
+    EXPECT_TRUE(frame->MainToolBar()->isVisible());
+    if (qEnvironmentVariableIsSet("WB_SHOTS")) {
+        // The bars are laid out in the next pass of the event loop.
+        QCoreApplication::processEvents();
         frame->grab().save(QDir(qEnvironmentVariable("WB_SHOTS")).filePath(QStringLiteral("locked_page_toolbar.png")));
+    }
 
     ChooseSoundToolBar(frame);
     ASSERT_TRUE(ChooseWindow(frame, m_app.get(), QString()));
