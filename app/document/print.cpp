@@ -35,6 +35,8 @@ constexpr int kCaptionGap = 10;
 // One line of 10-point (200-twip) text and its leading; a long path wraps
 // onto more.
 constexpr int kCaptionHeight = 300;
+// Every text of a printout stands in this font, at this size on paper.
+constexpr double kPrintFontPoints = 10.0;
 // The design is drawn at twice screen size (the zoom the canvas offers),
 // so lines and text stay sharp on paper yet look as they do on screen.
 constexpr int kRenderZoom = 2;
@@ -95,6 +97,22 @@ QImage ShownImage(const QImage& drawing, const QRect& source, QSizeF target, dou
 }
 
 } // namespace
+
+QFont PrintFont(const QPainter& painter)
+{
+    // A font's points become the painter's units at the device's dots per
+    // inch, and those units are then scaled to dots: the caption is drawn
+    // in twips (12 "points" at 1200 dots per inch), the graph in screen
+    // pixels (0.8 "points"), and both come out at 10 points on paper.
+    QFont font(QStringLiteral("Arial"));
+    const double dotsPerUnit = std::abs(painter.combinedTransform().m22());
+    const QPaintDevice* device = painter.device();
+    const double dotsPerPoint = device ? device->physicalDpiY() / 72.0 : 1.0;
+    const double fontDotsPerPoint = device ? device->logicalDpiY() / 72.0 : 1.0;
+    if (dotsPerUnit > 0)
+        font.setPointSizeF(kPrintFontPoints * dotsPerPoint / (fontDotsPerPoint * dotsPerUnit));
+    return font;
+}
 
 QRect PrintArea(CCircuit* design)
 {
@@ -181,9 +199,7 @@ bool PrintDesign(CCircuit* design, QPrinter& printer, const CPrintExtras& extras
     painter.setRenderHint(QPainter::Antialiasing, true);
     // From here on one unit is one twip.
     painter.scale(dpi / kTwipsPerInch, dpi / kTwipsPerInch);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(200);
-    painter.setFont(font);
+    painter.setFont(PrintFont(painter));
     const QString title = FromWindows1252(design->m_strName);
     int count = 0;
     double below = 0;
@@ -209,11 +225,13 @@ bool PrintDesign(CCircuit* design, QPrinter& printer, const CPrintExtras& extras
         ++count;
     }
     if (extras.printGraph) {
-        // The graph at screen size: one unit one screen pixel.
+        // The graph at screen size (one unit one screen pixel), its texts
+        // in the print font as the caption's.
         auto printGraph = [&](double from) {
             painter.save();
             painter.translate(0, from);
             painter.scale(kTwipsPerPixel, kTwipsPerPixel);
+            painter.setFont(PrintFont(painter));
             const QRect room(0, 0, int(paper.width() / kTwipsPerPixel), int((paper.height() - from) / kTwipsPerPixel));
             const bool fits = extras.printGraph(painter, room);
             painter.restore();

@@ -12,6 +12,7 @@
 // its own when it does not fit there).  Nothing selected is printed.
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -56,6 +57,10 @@ struct CPrintExtras {
     std::function<bool(QPainter&, const QRect&)> printGraph;
     double shownDpi = 0;
 };
+
+// The font of every text a printout draws: Arial at 10 points on paper,
+// whatever the painter's scale stands at when it is asked.
+QFont PrintFont(const QPainter& painter);
 
 // Prints the design; false (after nothing was printed) when the printer
 // cannot be started.  *pages receives the page count.

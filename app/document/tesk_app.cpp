@@ -393,7 +393,10 @@ bool CTeskApp::CloseDocument(CTeskDoc* document)
         if (CCircuit::ActiveCircuit() == (*it)->GetDesign()) CCircuit::ActiveCircuit() = nullptr;
         m_documents.erase(it);
     }
-    if (m_frame) m_frame->UpdateCommands();
+    if (m_frame) {
+        m_frame->BackToMainToolBar();
+        m_frame->UpdateCommands();
+    }
     return true;
 }
 
@@ -428,6 +431,7 @@ void CTeskApp::OnFrameCloseRequested(CTeskFrame* frame)
         frame->deleteLater();
         frame->hide();
         KeepMaximised(maximised);
+        m_frame->BackToMainToolBar();
         QMetaObject::invokeMethod(this, [this, doc] { RenumberFrames(doc); }, Qt::QueuedConnection);
         return;
     }

@@ -87,6 +87,8 @@ public:
     // shownDpi: the dots per inch of a preview that shows the pages (0:
     // paper).
     bool PrintDocument(CTeskDoc* document, QPrinter& printer, double shownDpi = 0);
+    // The printer that File/Print, Print Preview and Page Setup set up.
+    QPrinter& Printer() const { return *m_printer; }
 
     // Runs a command along the route; true when someone handled it.  An
     // exception that escapes the handler is reported (ReportException) and

@@ -46,6 +46,8 @@ constexpr int kToolBarShown = 59392;
 constexpr int kControlToolBarBelow = 34182;
 constexpr int kFirstRecentFile = 57616;
 constexpr int kRecentFileCount = 4;
+// The product name, which the window's title leads with.
+constexpr UINT kStrProductName = 128;
 
 } // namespace
 
@@ -60,11 +62,15 @@ CMainFrame::CMainFrame(CTeskApp* app)
           return CHandlerMap::DesignState{d != nullptr, d && d->IsLocked()};
       })
 {
-    setWindowTitle(FromWindows1252(LoadResString(1)));
+    setWindowTitle(FromWindows1252(LoadResString(kStrProductName)));
     setObjectName(QStringLiteral("MainFrame"));
     m_commandsTimer.setSingleShot(true);
     connect(&m_commandsTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommands);
     m_mdi->setViewMode(QMdiArea::SubWindowView);
+    // A closed window gives way to the one used before it, as a desktop
+    // program with several document windows does (not to the next one
+    // opened).
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
@@ -121,7 +127,16 @@ CMainFrame::CMainFrame(CTeskApp* app)
     insertToolBar(m_toolbar, standard);
     InstallViewCommands();
     SwitchToolBar(kMainToolBar, 0, true);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        // Every design window starts on the main toolbar: a part toolbar
+        // chosen in one does not follow the pupil into another design or
+        // onto a locked activity page.  The area reports no window while
+        // the main window is inactive (a dialog over it); that is no change
+        // of design unless no window is left.
+        if (window != m_lastActive && (window || m_mdi->subWindowList().isEmpty())) {
+            m_lastActive = window;
+            BackToMainToolBar();
+        }
         UpdateTitle();
         UpdateCommands();
     });
@@ -403,6 +418,11 @@ bool CMainFrame::SwitchToolBar(int layout, unsigned flags, bool force)
     return true;
 }
 
+void CMainFrame::BackToMainToolBar()
+{
+    if (m_viewCommands) m_viewCommands->BackToMain();
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     auto* button = qobject_cast<QWidget*>(watched);
@@ -450,9 +470,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void CMainFrame::UpdateTitle()
 {
-    const QString app = FromWindows1252(LoadResString(1));
+    const QString app = FromWindows1252(LoadResString(kStrProductName));
     CTeskFrame* f = ActiveFrame();
-    setWindowTitle(f ? app + QStringLiteral(" - ") + f->windowTitle() : app);
+    m_title = f ? app + QStringLiteral(" - ") + f->windowTitle() : app;
+    setWindowTitle(m_title);
 }
 
 void CMainFrame::SetStatusTextId(int id)
@@ -486,6 +507,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 bool CMainFrame::event(QEvent* event)
 {
+    // A maximised design window writes its own title into the main
+    // window's ("... - [name]", after the title the main window had when
+    // it was maximised, which may be another design's): the title stays
+    // the product name and the active window's title.
+    if (event->type() == QEvent::WindowTitleChange && !m_title.isEmpty() && windowTitle() != m_title)
+        setWindowTitle(m_title);
     // The application loses or gains the user: the active design stops or
     // runs again.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {

@@ -26,6 +26,7 @@ class CViewCommands;
 class CTeskFrame;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
@@ -59,8 +60,11 @@ public:
     // hidden.  Returns true when it switched.
     bool SwitchToolBar(int layout, unsigned flags = 0, bool force = false);
     int ToolBarLayout() const { return m_layout; }
+    // The main toolbar, with the way back through the part toolbars
+    // forgotten: another design window became active, or one closed.
+    void BackToMainToolBar();
 
-    // "Marrowgate - " and the active window's title.
+    // The product name ("Kestrane"), " - " and the active window's title.
     void UpdateTitle();
 
     void SetStatusTextId(int id);
@@ -133,6 +137,10 @@ private:
     // The part button pressed on the main toolbar, and where (its own
     // coordinates), until it is released or dragged off.
     QPointer<QWidget> m_partButton;
+    // The design window that was active last (null: none left).
+    QPointer<QMdiSubWindow> m_lastActive;
+    // The title UpdateTitle made.
+    QString m_title;
     QPoint m_partPress;
     CHandlerMap m_handlers;
     CControlToolBar* m_controlBar = nullptr;

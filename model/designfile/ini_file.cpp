@@ -1,10 +1,15 @@
 #include "model/designfile/ini_file.h"
+#include "platform/messagebox.h"
 #include "platform/safe_save.h"
+#include "platform/strings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -45,6 +50,20 @@ bool KeyValue(const CString& line, CString* key, CString* value)
 
 const char kHex[] = "0123456789ABCDEF";
 
+// "The settings could not be saved in %s ..."
+constexpr uint32_t kStrSettingsNotSaved = 62120;
+
+// A settings file that cannot be written is told once a run: every change
+// of a setting writes it again, and one message says all there is.
+void ReportFailedWrite(const CString& path)
+{
+    static std::set<CString> told;
+    if (!told.insert(path).second) return;
+    CString text = LoadResString(kStrSettingsNotSaved);
+    if (const size_t at = text.find("%s"); at != CString::npos) text.replace(at, 2, path);
+    WbMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -68,7 +87,12 @@ bool CIniFile::Load()
 bool CIniFile::Save() const
 {
     const CString text = GetText();
-    return SaveFileSafely(QString::fromLocal8Bit(m_path.c_str()), text.data(), static_cast<int64_t>(text.size()));
+    const QString path = QString::fromLocal8Bit(m_path.c_str());
+    // On a new account the configuration folder does not exist yet.
+    const bool saved = QDir().mkpath(QFileInfo(path).absolutePath()) &&
+                       SaveFileSafely(path, text.data(), static_cast<int64_t>(text.size()));
+    if (!saved) ReportFailedWrite(m_path);
+    return saved;
 }
 
 void CIniFile::SetText(const CString& text)

@@ -18,7 +18,9 @@ public:
     // Reads the file; a missing file reads as empty (false).
     bool Load();
     // Writes the text beside the file and renames it over the old one, so
-    // a failed write leaves the old file as it was.
+    // a failed write leaves the old file as it was.  The file's folder is
+    // made when it is missing.  A file that cannot be written is told to
+    // the user once a run (a message box); false then.
     bool Save() const;
 
     // The value of the key (spaces around it trimmed, one pair of enclosing

@@ -10,6 +10,7 @@
 #include "app/document/tesk_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/tesk_frame.h"
+#include "app/graph/graph_pane.h"
 #include "components/battery.h"
 #include "components/resistor.h"
 #include "components/voltmeter.h"
@@ -32,10 +33,12 @@
 #include <QAction>
 #include <QImage>
 #include <QPageLayout>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -361,4 +364,113 @@ TEST(PrintPdf, TheWholeDrawingIsPrintedLabelsAndHeadingsIncluded)
     EXPECT_TRUE(messages.shown.empty());
     app.CloseAllDocuments();
     app.ExitInstance();
+}
+
+namespace {
+
+// A word of a PDF page and its box in points, as pdftotext -bbox reads it.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+std::vector<PdfWord> PdfWords(const QString& pdf, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    std::vector<PdfWord> words;
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return words;
+    static const char* const kWord =
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re";
+    static const QRegularExpression word(QString::fromLatin1(kWord));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({m.captured(5), QRectF(from, to)});
+    }
+    return words;
+}
+
+} // namespace
+
+// A design opened as a document, its graph pane opened from the Measure
+// menu and printed through File/Print: every word on the page, the
+// caption's and the graph's (its quantity, "Time (s)", the axis numbers),
+// stands in the print font at the caption's size, and the graph is no
+// wider on paper than on the screen.
+TEST(PrintPdf, EveryTextOfAPrintoutWithTheGraphIsInThePrintFont)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) are not installed";
+    EnsureShellApp();
+    CRecordingMessageBox messages;
+    CMessageBoxScope scope(&messages);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("timing.zrn"));
+    {
+        CTeskDoc doc;
+        doc.OnNewDocument();
+        Place<CResistor>(doc.GetDesign(), 100, 100);
+        ASSERT_TRUE(doc.OnSaveDocument(file));
+    }
+    CTeskApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainFrame();
+    ChooseFile(file);
+    frame->UpdateCommands();
+    frame->Action(57601)->trigger();
+    ASSERT_EQ(app.GetActiveDocument()->GetPathName(), QFileInfo(file).absoluteFilePath());
+    frame->UpdateCommands();
+    ASSERT_TRUE(frame->Action(35004)->isEnabled());
+    frame->Action(35004)->trigger();
+    ASSERT_TRUE(frame->ActiveFrame()->IsGraphShown());
+    QCoreApplication::processEvents();
+    const int graphWidth = frame->ActiveFrame()->GetGraphPane()->width();
+
+    const QString pdf = dir.filePath(QStringLiteral("timing.pdf"));
+    QPrinter& printer = app.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(pdf);
+    WhenModal<QPrintDialog>([](QPrintDialog* d) { d->accept(); });
+    frame->UpdateCommands();
+    ASSERT_TRUE(frame->Action(57607)->isEnabled());
+    frame->Action(57607)->trigger();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+
+    const std::vector<PdfWord> words = PdfWords(pdf, 1);
+    const QString time = QString::fromLatin1(LoadResString(36527).c_str());
+    double caption = 0;
+    QRectF graph;
+    bool timeFound = false, numberFound = false;
+    for (const PdfWord& w : words) {
+        if (file.endsWith(w.text)) caption = w.box.height();
+        else graph = graph.united(w.box);
+        timeFound = timeFound || w.text == time;
+        bool number = false;
+        w.text.toDouble(&number);
+        numberFound = numberFound || number;
+    }
+    ASSERT_GT(caption, 0) << "the caption holds the file's path";
+    ASSERT_TRUE(timeFound && numberFound) << "the graph's caption and axis numbers are printed";
+    // 10-point text: a line of it is a little over 10 points high.
+    EXPECT_GT(caption, 10.0);
+    EXPECT_LT(caption, 12.5);
+    for (const PdfWord& w : words)
+        EXPECT_NEAR(w.box.height(), caption, 0.5) << w.text.toStdString();
+    // One screen pixel is three quarters of a point.
+    EXPECT_LE(graph.width() / 0.75, graphWidth) << "the graph is no wider than on the screen";
+    if (qEnvironmentVariableIsSet("WB_PRINT_SHOTS")) {
+        const QImage page = PdfPage(pdf, 1, dir.path());
+        page.save(QDir(qEnvironmentVariable("WB_PRINT_SHOTS")).filePath(QStringLiteral("graph_printout.png")));
+    }
+    app.GetActiveDocument()->SetModifiedFlag(false);
+    app.CloseAllDocuments();
+    app.ExitInstance();
+    EXPECT_TRUE(messages.shown.empty());
 }

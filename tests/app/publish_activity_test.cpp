@@ -17,6 +17,7 @@
 #include "app/document/tesk_doc.h"
 #include "app/document/tesk_item.h"
 #include "app/frame/tesk_frame.h"
+#include "app/frame/view_commands.h"
 #include "components/capacitor.h"
 #include "components/spst.h"
 #include "components/rotateknob.h"
@@ -38,6 +39,8 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QFontInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTextEdit>
 
@@ -763,4 +766,121 @@ TEST_F(ExampleActivity, ATeacherChangingAPageFollowsLinksUntilPublishModeIsOff)
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(Shown(score), CString("1")) << "the pupil starts with a point";
     EXPECT_TRUE(m_messages.shown.empty()) << m_messages.shown.front().text;
+}
+
+namespace {
+
+// A click on a button of the main toolbar, as the pupil makes it.
+void ClickToolBarButton(CMainFrame* frame, int id)
+{
+    frame->UpdateCommands();
+    QAction* action = frame->Action(id);
+    ASSERT_NE(action, nullptr) << id;
+    QWidget* button = frame->MainToolBar()->widgetForAction(action);
+    ASSERT_NE(button, nullptr) << id << " is not on the toolbar shown";
+    ASSERT_TRUE(button->isEnabled()) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+// The sound toolbar (Record Sound, Play Sound, Mute, Back), reached as a
+// pupil reaches it: the analog components, then signal generator and sound.
+void ChooseSoundToolBar(CMainFrame* frame)
+{
+    ClickToolBarButton(frame, 34180);
+    ClickToolBarButton(frame, 35323);
+    ASSERT_EQ(frame->ToolBarLayout(), 149);
+}
+
+// The Window menu's row of the design window showing path (empty: an
+// untitled design), chosen.
+bool ChooseWindow(CMainFrame* frame, CTeskApp* app, const QString& path)
+{
+    frame->UpdateWindowList();
+    const QList<QMdiSubWindow*> windows = frame->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    for (int i = 0; i < windows.size(); ++i) {
+        auto* w = qobject_cast<CTeskFrame*>(windows[i]);
+        if (!w || w->GetDocument()->GetPathName() != (path.isEmpty() ? path : QFileInfo(path).absoluteFilePath()))
+            continue;
+        // The list's rows follow a separator.
+        frame->WindowListActions().at(i + 1)->trigger();
+        QCoreApplication::processEvents();
+        return app->GetActiveDocument() == w->GetDocument();
+    }
+    return false;
+}
+
+} // namespace
+
+// A part toolbar chosen in one design window stays with it: another design
+// opened, another window chosen or a window closed brings the main toolbar
+// back, with nothing left to go back through.
+TEST_F(ExampleActivity, APartToolbarDoesNotFollowThePupilIntoAnotherWindow)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    // A second new design, so the page opened does not take the start
+    // design's window.
+    ASSERT_TRUE(Run(57600));
+    ASSERT_EQ(m_app->Documents().size(), 2u);
+
+    ChooseSoundToolBar(frame);
+    ASSERT_NE(OpenFromBooks(m_app.get(), Page(kPage1)), nullptr);
+    EXPECT_TRUE(m_app->GetActiveView()->GetDesign()->IsLocked());
+    EXPECT_EQ(frame->ToolBarLayout(), 479) << "a design opened";
+    EXPECT_TRUE(frame->ViewCommands().ToolBarStack().empty());
+    // The main toolbar's own buttons, not the sound toolbar's Mute.
+    EXPECT_NE(frame->MainToolBar()->widgetForAction(frame->Action(34180)), nullptr);
+    EXPECT_EQ(frame->MainToolBar()->widgetForAction(frame->Action(36016)), nullptr);
+    EXPECT_TRUE(frame->MainToolBar()->isVisible());
+    if (qEnvironmentVariableIsSet("WB_SHOTS")) {
+        // The bars are laid out in the next pass of the event loop.
+        QCoreApplication::processEvents();
+        frame->grab().save(QDir(qEnvironmentVariable("WB_SHOTS")).filePath(QStringLiteral("locked_page_toolbar.png")));
+    }
+
+    ChooseSoundToolBar(frame);
+    ASSERT_TRUE(ChooseWindow(frame, m_app.get(), QString()));
+    EXPECT_EQ(frame->ToolBarLayout(), 479) << "another window chosen";
+    EXPECT_TRUE(frame->ViewCommands().ToolBarStack().empty());
+
+    ChooseSoundToolBar(frame);
+    ASSERT_TRUE(ChooseWindow(frame, m_app.get(), Page(kPage1)));
+    ASSERT_TRUE(Run(57602));
+    EXPECT_EQ(frame->ToolBarLayout(), 479) << "a window closed";
+    EXPECT_TRUE(frame->ViewCommands().ToolBarStack().empty());
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// Closing a window brings back the design used last, not the one opened
+// first: a page of Books opened to learn from, then closed, returns the
+// pupil to the design they were working in.
+TEST_F(ExampleActivity, ClosingAWindowReturnsToTheDesignUsedLast)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    CTeskDoc* first = m_app->GetActiveDocument();
+    ASSERT_TRUE(Run(57600));
+    CTeskDoc* working = m_app->GetActiveDocument();
+    ASSERT_NE(working, first);
+    ASSERT_NE(OpenFromBooks(m_app.get(), Page(kPage1)), nullptr);
+    ASSERT_EQ(m_app->Documents().size(), 3u);
+    ASSERT_TRUE(Run(57602));
+    ASSERT_EQ(m_app->Documents().size(), 2u);
+    EXPECT_EQ(m_app->GetActiveDocument(), working);
+    EXPECT_TRUE(frame->ActiveFrame()->isMaximized());
+
+    // Two new designs; the pupil goes to the one before the last through
+    // the Window menu, then to the last, and closes it.
+    ASSERT_TRUE(Run(57600));
+    CTeskDoc* third = m_app->GetActiveDocument();
+    ASSERT_TRUE(Run(57600));
+    frame->UpdateWindowList();
+    const QList<QMdiSubWindow*> windows = frame->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 4);
+    // The rows follow a separator.
+    frame->WindowListActions().at(3)->trigger();
+    ASSERT_EQ(m_app->GetActiveDocument(), third);
+    frame->WindowListActions().at(4)->trigger();
+    ASSERT_TRUE(Run(57602));
+    EXPECT_EQ(m_app->GetActiveDocument(), third);
+    EXPECT_TRUE(m_messages.shown.empty());
 }

@@ -295,6 +295,29 @@ TEST_F(ShellDocument, SaveAsThenSaveWriteTheDesign)
     EXPECT_EQ(m_app->GetMainFrame()->ActiveFrame()->windowTitle(), QStringLiteral("copy.zrn"));
 }
 
+// The main window's title is the product name (the same name About and
+// Help show) and the design window's title: for a new design, a file
+// opened through File/Open, and after Save As.
+TEST_F(ShellDocument, TheMainWindowsTitleIsTheProductNameAndTheDesign)
+{
+    CMainFrame* frame = m_app->GetMainFrame();
+    const QString product = QString::fromLatin1(LoadResString(128).c_str());
+    ASSERT_EQ(product, QStringLiteral("Kestrane"));
+    EXPECT_EQ(frame->windowTitle(), product + QStringLiteral(" - ") + frame->ActiveFrame()->windowTitle());
+    ChooseFile(GoldenFile("parts.zrn"));
+    frame->UpdateCommands();
+    frame->Action(57601)->trigger();
+    ASSERT_EQ(QFileInfo(m_app->GetActiveDocument()->GetPathName()).fileName(), QStringLiteral("parts.zrn"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kestrane - ") + frame->ActiveFrame()->windowTitle());
+    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("parts.zrn")));
+    ChooseFile(Temp("lesson.zrn"));
+    frame->UpdateCommands();
+    frame->Action(57604)->trigger();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kestrane - ") + frame->ActiveFrame()->windowTitle());
+    EXPECT_TRUE(frame->windowTitle().endsWith(QStringLiteral("lesson.zrn"))) << frame->windowTitle().toStdString();
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
 TEST_F(ShellDocument, SaveOfANewDesignAsksForAName)
 {
     CTeskDoc* doc = m_app->GetActiveDocument();
