@@ -382,6 +382,14 @@ void CCanvasController::OnTimer(int id)
     }
     PerformPendingRelease();
     TellIfReplacedPartBurntAgain();
+    // The pass ticked the bubble (TickBubbleHelp): the look under a still
+    // pointer is made here, as the idle step makes it, since a design
+    // stepped by this timer starts no idle step; the shown bubble would
+    // keep the values of the moment the pointer came to rest.
+    if (m_hoverCheckPending && m_design && CDisplay::IsIdle()) {
+        m_hoverCheckPending = false;
+        CheckHover(m_host.GetCursorPos());
+    }
 }
 
 void CCanvasController::TellIfReplacedPartBurntAgain()
