@@ -395,7 +395,9 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
         if (wasSelected) {
             m_pressedSelected = 0;
         } else {
-            const bool select = m_selectWhenAdding || m_floating || part->IsGroupBox();
+            // A control is worked, never selected on its own: held selected
+            // it drew a selection frame round itself alone after the press.
+            const bool select = !part->IsControl() && (m_selectWhenAdding || m_floating || part->IsGroupBox());
             PickUp(part, select);
             m_pressedSelected = select ? 0 : 1;
         }
