@@ -150,11 +150,14 @@ int CLoudSpeaker::OnPropertyCommand(int commandId, const CString& text)
     const int result = CComponent::OnPropertyCommand(commandId, text);
     CCircuit* design = m_sample.GetDesign();
     if (!result || !design) return result;
-    // A new resistance or orientation: the recording starts again.
+    // A new resistance or orientation: the recording starts again.  The
+    // property toolbar takes the change's one undo step (after the last
+    // key typed, or the turn's drop), so the reset takes none: one per key
+    // made Undo go back only to the value less its last digit.
     design->RestartRecording(1);
     m_sample.Clear();
     design->OnSimulationStopped();
-    design->ResetRun(1);
+    design->ResetRun(0);
     return result;
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/text1252.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 
 namespace {
@@ -103,4 +105,55 @@ void CBubbleWidget::KillTimer(int id)
 void CBubbleWidget::SendPrompt(int id)
 {
     if (m_prompt) m_prompt(id);
+}
+
+void CBubbleWidget::mousePressEvent(QMouseEvent* event) { Forward(event); }
+void CBubbleWidget::mouseDoubleClickEvent(QMouseEvent* event) { Forward(event); }
+void CBubbleWidget::mouseMoveEvent(QMouseEvent* event) { Forward(event); }
+void CBubbleWidget::mouseReleaseEvent(QMouseEvent* event) { Forward(event); }
+
+QWidget* CBubbleWidget::Beneath(QPoint global) const
+{
+    // The active window when it lies there (the one the pupil works in),
+    // else any other window shown there.
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible() || w->windowType() == Qt::ToolTip || !w->frameGeometry().contains(global))
+            continue;
+        if (w == QApplication::activeWindow()) {
+            window = w;
+            break;
+        }
+        if (!window) window = w;
+    }
+    if (!window) return nullptr;
+    QWidget* child = window->childAt(window->mapFromGlobal(global));
+    return child ? child : window;
+}
+
+void CBubbleWidget::Forward(QMouseEvent* event)
+{
+    event->accept();
+    const QPointF global = event->globalPosition();
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && !m_pressTarget) {
+        // The press ends the bubble, as a press on the canvas ends it.
+        if (::Shared().bubble) ::Shared().bubble->HideAndReset();
+        else hide();
+        m_pressTarget = Beneath(global.toPoint());
+        // The widget pressed takes the focus as a click gives it.
+        for (QWidget* w = m_pressTarget; w; w = w->parentWidget()) {
+            if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+                w->setFocus(Qt::MouseFocusReason);
+                break;
+            }
+            if (w->isWindow()) break;
+        }
+    }
+    QPointer<QWidget> target = m_pressTarget ? m_pressTarget.data() : Beneath(global.toPoint());
+    if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton) m_pressTarget = nullptr;
+    if (!target) return;
+    QMouseEvent moved(event->type(), target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global,
+                      event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(target, &moved);
 }

@@ -7,6 +7,7 @@
 #include "app/canvas/bubble.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -37,7 +38,24 @@ public:
     void KillTimer(int id) override;
     void SendPrompt(int id) override;
 
+protected:
+    // A press on the bubble is meant for what lies under it (a switch's
+    // lever, a push switch): the bubble goes, and the press, with the moves
+    // and the release that follow it, goes on to the widget beneath.  The
+    // pointer moving over the bubble goes on likewise, so the canvas under
+    // it follows the pointer.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
+    void Forward(QMouseEvent* event);
+    // The widget of another window at a point of the screen.
+    QWidget* Beneath(QPoint global) const;
+
     std::map<int, std::unique_ptr<QTimer>> m_timers;
     std::function<void(int)> m_prompt;
+    // Where a press on the bubble went: its moves and release follow it.
+    QPointer<QWidget> m_pressTarget;
 };

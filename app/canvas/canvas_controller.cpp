@@ -382,6 +382,15 @@ void CCanvasController::OnTimer(int id)
     }
     PerformPendingRelease();
     TellIfReplacedPartBurntAgain();
+    // The pass ticked the bubble (TickBubbleHelp): a shown bubble is read
+    // again here, as the idle step reads it, since a design stepped by this
+    // timer starts no idle step; it would keep the values of the moment the
+    // pointer came to rest.  (A pointer that moved is looked under by the
+    // idle step its move starts.)
+    if (m_hoverCheckPending && m_bubble.IsShown() && m_design && CDisplay::IsIdle()) {
+        m_hoverCheckPending = false;
+        CheckHover(m_host.GetCursorPos());
+    }
 }
 
 void CCanvasController::TellIfReplacedPartBurntAgain()

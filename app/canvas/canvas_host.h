@@ -47,6 +47,8 @@ public:
     virtual uint32_t GetTickCount() = 0;
     // The main frame is the active window.
     virtual bool IsFrameActive() { return true; }
+    // A dialog or an open menu holds the input: no bubble shows over it.
+    virtual bool IsInputTakenElsewhere() { return false; }
 
     // The status bar prompt (a string id; 57345 is the idle prompt).
     virtual void SetStatusPrompt(int) {}

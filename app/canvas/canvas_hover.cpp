@@ -90,6 +90,12 @@ int CCanvasController::CheckHover(CPoint client)
     // nothing the canvas shows.
     if (!m_design || m_editMode || m_host.HasCapture() || m_design->HasBlownPart() || !IsVisible(client))
         return 0;
+    // A dialog or a menu opened over the canvas ended the hover; the
+    // pointer still resting there brings no bubble over it.
+    if (m_host.IsInputTakenElsewhere()) {
+        if (m_bubble.IsShown()) EndHover();
+        return 0;
+    }
     // At the same point nothing changes, unless the design runs: then the
     // bubble shown there is read again, or it would keep the values of the
     // moment the pointer came to rest (a charging capacitor's volts frozen

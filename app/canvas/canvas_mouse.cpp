@@ -395,7 +395,9 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
         if (wasSelected) {
             m_pressedSelected = 0;
         } else {
-            const bool select = m_selectWhenAdding || m_floating || part->IsGroupBox();
+            // A control is worked, never selected on its own: held selected
+            // it drew a selection frame round itself alone after the press.
+            const bool select = !part->IsControl() && (m_selectWhenAdding || m_floating || part->IsGroupBox());
             PickUp(part, select);
             m_pressedSelected = select ? 0 : 1;
         }
@@ -418,6 +420,10 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
         m_host.Invalidate();
         return;
     }
+    // Empty canvas puts away whatever settings the property toolbar shows:
+    // a part's went with the floating design above, the graph's (shown by
+    // a press in the graph, with nothing held) go here.
+    if (!shift) ShowPartProperties(nullptr);
     m_bandStart = m_bandEnd = p;
     m_bandActive = true;
     m_host.SetCapture(true);
@@ -567,6 +573,11 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     // The probes this release drops.
     std::vector<CPart*> dropped;
     bool putBack = false;
+    // A single part added (a click on its part-toolbar button, a drag off
+    // it, the Add menu) shows its settings once it lands (9), even when the
+    // drop leaves it unselected: the pupil sets the value of what was just
+    // put down.
+    CPart* added = m_addPending && TopLevelParts(m_floating.get()).size() == 1 ? m_floating->GetFirstPart() : nullptr;
     if (m_editMode == 2) {
         m_editMode = 0;
         DeleteHeldSelection();
@@ -602,6 +613,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
             result = 0;
         }
     }
+    if (result != 9) added = nullptr;
     if (m_addPending && result != 3 && result != 4) {
         // The add ends here.  Dropped (9), its parts are in the design: it
         // is stopped for the edit as a drag stops it at its start, so that
@@ -626,6 +638,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         }
     }
     if (result != 3) m_pressedSelected = 0;
+    if (added && !m_floating && HoldsPart(added)) ShowPartProperties(added);
     TellOfProbesOnNothing(dropped);
     if (putBack) KeepStatusPrompt(kStrDropOnOwnJoint);
     m_host.Invalidate();

@@ -951,8 +951,10 @@ bool CCanvasController::Reorient(CPart* part)
     if (result == 9) LayFollowingWires();
     ForgetJoints();
     m_turnZone.SetRectEmpty();
+    // The turn stopped the design (the drag began), so the drop result's
+    // reset is the turn's one undo snapshot; a second reset here took
+    // another, and Undo went back only to the turned part.
     ApplyDropResult(11);
-    m_design->ResetRun(1);
     part->Select(0);
     PickUp(part, true);
     m_host.Invalidate();

@@ -44,6 +44,8 @@ constexpr int kCmdDeleteKey = 35028;
 constexpr int kCmdSelectAll = 35008;
 constexpr int kCmdZoom = 35012;
 constexpr int kCmdAddLoudspeaker = 33505;
+// The property toolbar's back arrow: everything deselected, its settings put away.
+constexpr int kBackArrowCommand = 36076;
 constexpr DWORD kOptZoom = 0x100;
 
 uint32_t Milliseconds()
@@ -126,6 +128,56 @@ CControlToolBar* PropertyToolBar()
     CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     return frame ? frame->ControlBar() : nullptr;
 }
+
+// What ends the active view's hover besides the canvas's own events, watched
+// over the whole program while a view lives: any key, wherever the focus
+// is (Ctrl+P reaches its command without passing the canvas), and any other
+// window coming up (a menu, a dialog, a message box), over which the
+// bubble would otherwise stand and take the clicks meant for it.
+class CHoverEndWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride: EndHover(); break;
+        case QEvent::Show:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->windowType() != Qt::ToolTip)
+                EndHover();
+            break;
+        default: break;
+        }
+        return false;
+    }
+    // The first view starts the watch, the last one ends it.
+    static void Acquire()
+    {
+        if (Users()++ == 0) {
+            Watch() = std::make_unique<CHoverEndWatch>();
+            qApp->installEventFilter(Watch().get());
+        }
+    }
+    static void Release()
+    {
+        if (Users() > 0 && --Users() == 0) Watch().reset();
+    }
+
+private:
+    static void EndHover()
+    {
+        if (CCanvasController* view = CCanvasController::ActiveView()) view->EndHover();
+    }
+    static int& Users()
+    {
+        static int users = 0;
+        return users;
+    }
+    static std::unique_ptr<CHoverEndWatch>& Watch()
+    {
+        static std::unique_ptr<CHoverEndWatch> watch;
+        return watch;
+    }
+};
 } // namespace
 
 CTeskView::CTeskView(CTeskDoc* document, QWidget* parent) : QAbstractScrollArea(parent), m_document(document)
@@ -138,6 +190,7 @@ CTeskView::CTeskView(CTeskDoc* document, QWidget* parent) : QAbstractScrollArea(
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
     CBubbleWidget::Acquire();
+    CHoverEndWatch::Acquire();
     m_pacer = std::make_unique<CFramePacer>(viewport());
     m_image = std::make_unique<CCanvasImage>(std::max(1, viewport()->width()), std::max(1, viewport()->height()),
                                              *m_pacer);
@@ -197,6 +250,7 @@ CTeskView::~CTeskView()
         if (CBubbleWidget* w = CBubbleWidget::SharedWidget()) w->SetPromptSink({});
     m_controller->DetachDesign();
     m_controller.reset();
+    CHoverEndWatch::Release();
     CBubbleWidget::Release();
 }
 
@@ -468,6 +522,11 @@ uint32_t CTeskView::GetTickCount() { return Milliseconds(); }
 // the view itself may always take the idle time it needs.
 bool CTeskView::IsFrameActive() { return true; }
 
+bool CTeskView::IsInputTakenElsewhere()
+{
+    return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+}
+
 void CTeskView::SetStatusPrompt(int id)
 {
     if (id == CBubble::kIdlePrompt || !id) {
@@ -572,7 +631,16 @@ void CTeskView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: key = CanvasKey::kUp; break;
     case Qt::Key_Right: key = CanvasKey::kRight; break;
     case Qt::Key_Down: key = CanvasKey::kDown; break;
-    case Qt::Key_Escape: key = CanvasKey::kEscape; break;
+    case Qt::Key_Escape:
+        // Escape ends delete mode; otherwise it puts the property
+        // toolbar's settings away, as the toolbar's back arrow does.
+        if (m_controller->GetEditMode() == 0 && !m_capture) {
+            if (CTeskApp* app = CTeskApp::Get()) app->RouteCommand(kBackArrowCommand);
+            AfterEvent();
+            return;
+        }
+        key = CanvasKey::kEscape;
+        break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     m_controller->OnKey(key);

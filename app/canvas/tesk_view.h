@@ -117,6 +117,7 @@ private:
     CPoint ClientToScreen(CPoint p) override;
     uint32_t GetTickCount() override;
     bool IsFrameActive() override;
+    bool IsInputTakenElsewhere() override;
     void SetStatusPrompt(int id) override;
     // The property toolbar of the main frame (app/canvas/tesk_view_properties.cpp).
     void ShowPartProperties(CPart* part) override;

@@ -14,6 +14,9 @@ void CTeskView::ShowPartProperties(CPart* part)
     CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     CControlToolBar* bar = frame ? frame->ControlBar() : nullptr;
     if (!bar) return;
+    // Nothing shown and nothing to show (a click on empty canvas): no
+    // change, and no command update for it.
+    if (!part && !bar->Part() && bar->isHidden()) return;
     QPointer<CTeskView> self(this);
     bar->ShowPart(
         part,

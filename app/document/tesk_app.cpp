@@ -118,18 +118,18 @@ CTeskApp::CTeskApp()
     m_handlers.Add(57607, [this] {
         CTeskDoc* doc = GetActiveDocument();
         if (!doc) return;
-        // Nothing selected is printed.
-        if (CTeskView* view = GetActiveView()) view->Controller().DeselectAll(true, false);
+        StopForPrinting(doc, true);
         QPrintDialog dialog(m_printer.get(), m_frame.get());
         if (dialog.exec() == QDialog::Accepted) PrintDocument(doc, *m_printer);
+        StopForPrinting(doc, false);
     });
     m_handlers.Add(57609, [this] {
         CTeskDoc* doc = GetActiveDocument();
         if (!doc) return;
-        // Nothing selected is printed.
-        if (CTeskView* view = GetActiveView()) view->Controller().DeselectAll(true, false);
+        StopForPrinting(doc, true);
         RunPrintPreview(m_printer.get(), m_frame.get(),
                         [this, doc](QPrinter* printer, double shownDpi) { PrintDocument(doc, *printer, shownDpi); });
+        StopForPrinting(doc, false);
     });
     m_handlers.Add(57606, [this] {
         QPageSetupDialog dialog(m_printer.get(), m_frame.get());
@@ -438,11 +438,33 @@ void CTeskApp::OnFrameCloseRequested(CTeskFrame* frame)
     CloseDocument(doc);
 }
 
+void CTeskApp::StopForPrinting(CTeskDoc* document, bool stop)
+{
+    CCircuit* design = document->GetDesign();
+    m_printStopped = stop;
+    if (!stop) {
+        if (design) design->ControlSimulation(SIM_ACTIVATE);
+        return;
+    }
+    // The bubble goes (it would stand over the dialog), nothing selected is
+    // printed, and the design stands still while the dialog or the preview
+    // shows it.
+    if (CTeskView* view = GetActiveView()) {
+        view->Controller().EndHover();
+        view->Controller().DeselectAll(true, false);
+    }
+    if (design) design->ControlSimulation(SIM_DEACTIVATE);
+}
+
 bool CTeskApp::PrintDocument(CTeskDoc* document, QPrinter& printer, double shownDpi)
 {
     CCircuit* design = document ? document->GetDesign() : nullptr;
     if (!design) return false;
-    design->ControlSimulation(SIM_DEACTIVATE);
+    // Under File/Print or Print Preview the design is already stopped, and
+    // stays so until the dialog closes (a preview draws its pages again
+    // whenever it is zoomed).
+    const bool ownStop = !m_printStopped;
+    if (ownStop) design->ControlSimulation(SIM_DEACTIVATE);
     CPrintExtras extras;
     extras.path = QDir::toNativeSeparators(document->GetPathName());
     extras.shownDpi = shownDpi;
@@ -457,7 +479,7 @@ bool CTeskApp::PrintDocument(CTeskDoc* document, QPrinter& printer, double shown
         }
     const bool ok = PrintDesign(design, printer, extras);
     if (!ok) WbMessageBox(61704, MB_OK | MB_ICONEXCLAMATION);
-    design->ControlSimulation(SIM_ACTIVATE);
+    if (ownStop) design->ControlSimulation(SIM_ACTIVATE);
     return ok;
 }
 

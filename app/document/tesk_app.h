@@ -136,6 +136,9 @@ signals:
     void documentOpened(CTeskDoc* document);
 
 private:
+    // File/Print and File/Print Preview: the design stopped (true) while
+    // their dialog is open, and started again (false) after it.
+    void StopForPrinting(CTeskDoc* document, bool stop);
     // After a design window closed: the one that comes forward is
     // maximised when the closed one was.
     void KeepMaximised(bool maximised);
@@ -165,6 +168,9 @@ private:
     QString m_lastOpenFolder;
     CHandlerMap m_handlers;
     bool m_startupAbout = false;
+    // File/Print or File/Print Preview holds the design stopped: printing
+    // leaves it so.
+    bool m_printStopped = false;
     // The toolbar strips are made once the first design window has painted.
     bool m_stripsPending = false;
     QPointer<CAboutBox> m_splash;

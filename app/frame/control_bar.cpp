@@ -313,7 +313,10 @@ bool CPropertyCommands::IsPropertyId(int id)
 
 bool CPropertyCommands::OnCommand(int id)
 {
-    if (!IsPropertyId(id) || !m_bar.Part()) return false;
+    // The toolbar's own back arrow lies among the property ids, yet it is
+    // the view's command (everything deselected, the main toolbar back):
+    // given to the part it did nothing.
+    if (!IsPropertyId(id) || CControlBar::IsDeleteOrBack(id) || !m_bar.Part()) return false;
     if (m_bar.Items().FindById(id) < 0 && !(id >= 36043 && id <= 36050)) return false;
     m_bar.Command(id, CString());
     return true;
@@ -321,6 +324,6 @@ bool CPropertyCommands::OnCommand(int id)
 
 bool CPropertyCommands::OnUpdateCommand(CCmdUI& ui)
 {
-    if (!IsPropertyId(ui.id)) return false;
+    if (!IsPropertyId(ui.id) || CControlBar::IsDeleteOrBack(ui.id)) return false;
     return m_bar.UpdateCommand(ui);
 }

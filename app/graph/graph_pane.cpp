@@ -178,6 +178,11 @@ void CScopeWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: m_scope.ScrollSteps(1); break;
     case Qt::Key_Home: m_scope.ScrollBy(-1000000); break;
     case Qt::Key_End: m_scope.ScrollBy(1000000); break;
+    case Qt::Key_Escape:
+        // The graph's settings shown by a press in it go away, as with the
+        // property toolbar's back arrow (36076).
+        if (CTeskApp* app = CTeskApp::Get()) app->RouteCommand(36076);
+        break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();

@@ -268,6 +268,10 @@ int CPicture::Draw(DWORD flags)
         CDisplay::DrawLine(m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.bottom - 1, kPicRed, PS_SOLID, 3);
         CDisplay::DrawLine(m_rect.right - 1, m_rect.top + 1, m_rect.left + 1, m_rect.bottom - 1, kPicRed, PS_SOLID, 3);
     }
+    // On a locked page a picture the pupil may not move is a button to
+    // click (an answer, a link), not a part to drag: the press selects it,
+    // but no dashed frame says so (it stayed round a clicked answer).
+    if (CPartTree* design = GetCircuit(); design && design->IsLocked() && !CanMoveWhenLocked(design)) return 0;
     return CPartCircuit::Draw(flags);
 }
 

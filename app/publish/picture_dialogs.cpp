@@ -17,11 +17,14 @@ const bool g_collector = [] {
     return true;
 }();
 
+// The dialogs are property-toolbar commands: the toolbar marks the change
+// and takes its one undo step, so the reset here takes none (a second
+// snapshot of the same change would be the one Undo went back to).
 void StopAndReset(CPartTree* design)
 {
     if (auto* root = dynamic_cast<CCircuit*>(design)) {
         root->OnSimulationStopped();
-        root->ResetRun(1);
+        root->ResetRun(0);
     }
 }
 

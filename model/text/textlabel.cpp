@@ -166,10 +166,12 @@ void CTextLabel::ApplyQuestionSettings(WORD number, const CString& correctAnswer
     // The numbers changed: the range that scores them numbers them again.
     if (CQuestionRange* range = RangeOf(GetCircuit()))
         if (CQuestionRange* master = range->GetMasterRange()) master->CheckQuestionNumbers();
-    // The design stops and starts again as after any edit.
+    // The design stops and starts again as after any edit.  The question
+    // dialog is a property-toolbar command: the toolbar marks the change and
+    // takes its one undo step, so the reset takes none.
     if (auto* root = dynamic_cast<CCircuit*>(GetCircuit())) {
         root->OnSimulationStopped();
-        root->ResetRun(1);
+        root->ResetRun(0);
     }
 }
 
