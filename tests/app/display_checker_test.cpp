@@ -1,0 +1,59 @@
+// The display checker over the whole catalogue: every part class a part
+// toolbar offers, placed as a pupil places it, its screen compared with its
+// model.  One line a class (PASS, KNOWN, FAIL or LEFT OUT with the reason).
+#include "display_checker_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace displaycheck;
+
+namespace {
+
+// Classes the checker does not drive, and why.
+const char* LeftOutReason(const std::string& cls)
+{
+    static const std::map<std::string, const char*> out = {
+        {"CProbe", "the probe is what measures the others; it is dropped on every class"},
+    };
+    const auto it = out.find(cls);
+    return it == out.end() ? nullptr : it->second;
+}
+
+class DisplayChecker : public CDisplayChecker {
+protected:
+    // WB_DISPLAY_CLASS: only the classes whose names contain it.
+    void CheckSubsystem(Subsystem s)
+    {
+        const char* only = std::getenv("WB_DISPLAY_CLASS");
+        int walked = 0, failed = 0;
+        for (const CatalogueClass& c : WalkCatalogue()) {
+            if (c.subsystem != s) continue;
+            ++walked;
+            if (only && c.name.find(only) == std::string::npos) continue;
+            ClassResult r;
+            r.name = c.name;
+            if (const char* why = LeftOutReason(c.name)) {
+                r.leftOut = why;
+            } else {
+                CheckPlacedAndShown(c, r);
+                CheckPropertyToolBar(c, r);
+                CheckUndo(c, r);
+            }
+            std::printf("%s\n", r.Line().c_str());
+            std::fflush(stdout);
+            failed += !r.failed.empty();
+        }
+        EXPECT_GE(walked, 5) << "the catalogue walk found the subsystem's classes";
+        EXPECT_EQ(failed, 0) << "classes that failed (see the lines above)";
+    }
+};
+
+} // namespace
+
+TEST_F(DisplayChecker, Electric) { CheckSubsystem(Subsystem::kElectric); }
+TEST_F(DisplayChecker, Mechanical) { CheckSubsystem(Subsystem::kMechanical); }
+TEST_F(DisplayChecker, Flowchart) { CheckSubsystem(Subsystem::kFlowchart); }
+TEST_F(DisplayChecker, Systems) { CheckSubsystem(Subsystem::kSystems); }
