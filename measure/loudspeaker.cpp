@@ -154,7 +154,9 @@ int CLoudSpeaker::OnPropertyCommand(int commandId, const CString& text)
     design->RestartRecording(1);
     m_sample.Clear();
     design->OnSimulationStopped();
-    design->ResetRun(1);
+    // The property toolbar marks the design changed once for the command
+    // (one Undo step); marked here too, one Undo gave back only this mark.
+    design->ResetRun(0);
     return result;
 }
 

@@ -57,3 +57,21 @@ TEST_F(DisplayChecker, Electric) { CheckSubsystem(Subsystem::kElectric); }
 TEST_F(DisplayChecker, Mechanical) { CheckSubsystem(Subsystem::kMechanical); }
 TEST_F(DisplayChecker, Flowchart) { CheckSubsystem(Subsystem::kFlowchart); }
 TEST_F(DisplayChecker, Systems) { CheckSubsystem(Subsystem::kSystems); }
+
+// A value typed into the property toolbar's box is one Undo step: Undo
+// gives back the design saved before it, Redo the design after it.  (The
+// loudspeaker marked the design changed a second time as it started its
+// recording again, and Undo gave back only that mark.)
+TEST_F(DisplayChecker, ATypedValueIsOneUndoStep)
+{
+    int checked = 0;
+    for (const CatalogueClass& c : WalkCatalogue()) {
+        if (c.name != "CLoudSpeaker" && c.name != "CResistor") continue;
+        ClassResult r;
+        r.name = c.name;
+        CheckUndo(c, r);
+        for (const auto& [check, why] : r.failed) EXPECT_NE(check, "undo value on property toolbar") << c.name << ": " << why;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}

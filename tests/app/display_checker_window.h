@@ -8,6 +8,7 @@
 
 #include "app/document/tesk_item.h"
 #include "app/frame/control_bar.h"
+#include "components/slider.h"
 #include "mechanics/mech_term.h"
 #include "model/display/display.h"
 #include "model/display/gdi.h"
@@ -15,6 +16,7 @@
 #include "model/parts/parttree.h"
 #include "model/text/richtext.h"
 #include "model/text/text.h"
+#include "model/text/value.h"
 #include "platform/text1252.h"
 
 #include "canvas_window_fixture.h"
@@ -26,7 +28,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -61,6 +65,8 @@ inline const std::vector<KnownFault>& FaultsBeingMended()
         {"*", "plain click shows settings", "a part added by a plain toolbar click does not show its settings"},
         {"*", "back arrow", "the property toolbar's back arrow does nothing"},
         {"*", "undo turn", "a turn made with an orientation button takes two undo steps"},
+        {"CPhotoQ", "labels", "the photocurrent label loses its decimal point or its unit's last column in painting"},
+        {"CPhotoQ", "labels as a control left them", "as above, after its slider is moved"},
     };
     return table;
 }
@@ -70,11 +76,9 @@ inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
 {
     static const std::vector<KnownFault> table = {
         {"*", "escape", "Escape on the canvas leaves the selected part's property toolbar up"},
-        {"CPot", "undo move", "Redo of a move does not give the moved design"},
-        {"CPot", "undo delete", "Delete after a click on the body deletes nothing"},
-        {"CLoudSpeaker", "undo value on property toolbar", "Undo of a value typed does not give back the design"},
-        {"CLogicIn", "click shows settings", "a click on the body's middle does not show its settings"},
-        {"CRackPin", "click shows settings", "a click on the body's middle does not show its settings"},
+        {"CLogicIn", "click shows settings",
+         "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "
+         "select it"},
     };
     return table;
 }
@@ -171,15 +175,16 @@ inline InkMask DrawnAlone(const QString& text, QFont font, int spacing)
 
 // The pixels of `shown` that a label put there: those that differ from the
 // same canvas drawn without it, trimmed to their ink.
-inline InkMask LabelInk(const QImage& shown, const QImage& without)
+inline InkMask LabelInk(const QImage& shown, const QImage& without, QRect region)
 {
+    region = region.intersected(shown.rect());
     int x0 = shown.width(), y0 = shown.height(), x1 = -1, y1 = -1;
     auto ink = [&](int x, int y) {
         const QRgb a = shown.pixel(x, y) & 0xFFFFFF, b = without.pixel(x, y) & 0xFFFFFF;
         return a != b && a != 0xFFFFFF;
     };
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
             if (ink(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     InkMask m;
     if (x1 < 0) return m;
@@ -312,12 +317,46 @@ protected:
     }
     // A point of the body to press: its middle, or where the body is inked
     // nearest to it (a part drawn as an outline).
-    CPoint Body(CPart* part) const { return part->GetRect().CenterPoint(); }
+    // Points on a control (a lever, a knob, a slider) or on a label are
+    // left out: a press there works the control or edits the label.
+    CPoint Body(CPart* part) const
+    {
+        const CRect r = part->GetRect();
+        std::vector<CRect> avoid;
+        for (CPart* c = part->GetFirstChild(); c; c = c->GetNextSibling())
+            if (c->IsControl() || dynamic_cast<CText*>(c)) {
+                CRect a = c->GetRect();
+                a.InflateRect(2, 2);
+                avoid.push_back(a);
+            }
+        // Nearest the middle first, a press there must find the part itself.
+        const CPoint centre = r.CenterPoint();
+        for (int ring = 0; ring <= std::max(r.Width(), r.Height()) / 2; ++ring)
+            for (int fy = -ring; fy <= ring; ++fy)
+                for (int fx = -ring; fx <= ring; ++fx) {
+                    if (std::max(std::abs(fx), std::abs(fy)) != ring) continue;
+                    const CPoint p(centre.x + fx, centre.y + fy);
+                    if (!r.PtInRect(p)) continue;
+                    if (std::any_of(avoid.begin(), avoid.end(), [&](const CRect& a) { return a.PtInRect(p); }))
+                        continue;
+                    if (Design()->FindPartAt(p, 64, 1, 0) == part) return p;
+                }
+        return centre;
+    }
     // Selects a part with a click on it; true when its settings show.
     bool Select(CPart* part)
     {
         Click(EmptyPoint());
         Click(Body(part));
+        if (std::getenv("WB_DISPLAY_TRACE")) {
+            const CRect r = part->GetRect();
+            const CPoint b = Body(part);
+            std::fprintf(stderr, "select %s rect %ld,%ld,%ld,%ld body %ld,%ld found %p selected %d\n",
+                         part->GetRuntimeClass()->m_lpszClassName, long(r.left), long(r.top), long(r.right),
+                         long(r.bottom), long(b.x), long(b.y), static_cast<void*>(Design()->FindPartAt(b, 64, 1, 0)),
+                         int(part->IsSelected()));
+            Port()->grab().save(QStringLiteral("/tmp/select_%1.png").arg(++m_shots));
+        }
         return SettingsShown(part);
     }
 
@@ -395,12 +434,26 @@ protected:
         m_app->RouteCommand(kUndo);
         Still();
         QCoreApplication::processEvents();
-        if (Bytes() != before) return "Undo did not give back the design before the edit";
+        if (Bytes() != before) return "Undo did not give back the design before the edit" + Apart(before, Bytes());
         m_app->RouteCommand(kRedo);
         Still();
         QCoreApplication::processEvents();
-        if (Bytes() != after) return "Redo did not give the design after the edit";
+        if (Bytes() != after) return "Redo did not give the design after the edit" + Apart(after, Bytes());
         return "";
+    }
+    // Where two saves part: " (from byte N of M, then K)".
+    static std::string Apart(const std::vector<uint8_t>& one, const std::vector<uint8_t>& two)
+    {
+        size_t at = 0;
+        while (at < one.size() && at < two.size() && one[at] == two[at]) ++at;
+        if (std::getenv("WB_DISPLAY_TRACE"))
+            for (const auto* b : {&one, &two}) {
+                for (size_t i = at >= 24 ? at - 24 : 0; i < std::min(b->size(), at + 24); ++i)
+                    std::fprintf(stderr, "%02x%s", (*b)[i], i == at - 1 ? "|" : " ");
+                std::fputc('\n', stderr);
+            }
+        return " (from byte " + std::to_string(at) + " of " + std::to_string(one.size()) + ", then " +
+               std::to_string(two.size()) + ")";
     }
     void CheckUndo(const CatalogueClass& c, ClassResult& r)
     {
@@ -548,24 +601,45 @@ protected:
     // The ink each plain single-line label of the part puts on the canvas
     // against its own text drawn alone in its font; a dropped or an extra
     // character differs by a whole glyph.
-    std::string CheckLabels(CPart* part)
+    // With `asLeft`, the canvas is read as the pupil's last action left it
+    // (a control moved redraws its part's labels on the spot); else drawn
+    // whole first.
+    QImage AsLeft()
+    {
+        QCoreApplication::processEvents();
+        return Port()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    std::string CheckLabels(CPart* part, bool asLeft = false)
     {
         std::vector<CText*> texts;
         Texts(part, texts);
         std::string why;
         for (CText* t : texts) {
             if (t->rtf.text.IsEmpty() || t->rtf.buffer.size() || (t->flags & TF_MULTILINE)) continue;
-            const QImage shown = Screen();
+            const QImage shown = asLeft ? AsLeft() : Screen();
+            asLeft = false;
             const CRect kept = t->m_rect;
+            const QPoint a = Client(kept.TopLeft()), b = Client(kept.BottomRight());
+            const QRect region = QRect(a, b).normalized().adjusted(-24, -16, 24, 16);
             t->m_rect.OffsetRect(0, 20000);
             const QImage without = Screen();
             t->m_rect = kept;
-            const InkMask ink = LabelInk(shown, without);
+            const InkMask ink = LabelInk(shown, without, region);
+            if (std::getenv("WB_DISPLAY_TRACE"))
+                std::fprintf(stderr, "label \"%s\": %d px of ink\n", t->rtf.text.c_str(), ink.Count());
             if (!ink.Count()) continue; // not drawn (values hidden, off screen)
             const QString text = FromWindows1252(t->rtf.text);
             const QFont font = CanvasFontOf(t);
             const int diff = std::min(InkDifference(ink, DrawnAlone(text, font, 0)),
                                       InkDifference(ink, DrawnAlone(text, font, -1)));
+            if (diff > 2 && std::getenv("WB_SHOTS_DIR")) {
+                const QString base = QString::fromLocal8Bit(std::getenv("WB_SHOTS_DIR")) + QStringLiteral("/label_") +
+                                     QString::fromLatin1(part->GetRuntimeClass()->m_lpszClassName) +
+                                     QStringLiteral("_%1").arg(++m_shots);
+                shown.copy(region).scaled(region.size() * 4).save(base + QStringLiteral("_shown.png"));
+                without.copy(region).scaled(region.size() * 4).save(base + QStringLiteral("_without.png"));
+                Screen().copy(region).scaled(region.size() * 4).save(base + QStringLiteral("_redrawn.png"));
+            }
             if (diff > 2 && std::getenv("WB_DISPLAY_TRACE")) {
                 const InkMask alone = DrawnAlone(text, font, 0);
                 for (const InkMask* m : {&ink, &alone}) {
@@ -583,6 +657,50 @@ protected:
         Screen();
         return why;
     }
+    // A value label holds its number's text, and that text reads back as
+    // the value the model holds (to the three figures shown).
+    static std::string CheckHeldText(CPart* part)
+    {
+        std::vector<CText*> texts;
+        Texts(part, texts);
+        for (CText* t : texts) {
+            auto* v = dynamic_cast<CValue*>(t);
+            if (!v || t->rtf.text.IsEmpty()) continue;
+            const CString full = v->number.GetFullText();
+            if (t->rtf.text != full)
+                return "holds \"" + std::string(t->rtf.text.c_str()) + "\", its number reads \"" +
+                       std::string(full.c_str()) + "\"";
+            const char* s = full.c_str();
+            char* rest = nullptr;
+            double shown = std::strtod(s, &rest);
+            if (rest == s) continue;
+            static const std::string prefixes = "pn\xB5mkMG";
+            static const double factors[] = {1e-12, 1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9};
+            if (*rest && prefixes.find(*rest) != std::string::npos) shown *= factors[prefixes.find(*rest)];
+            const double model = v->GetValue() * v->number.scale;
+            if (!(std::fabs(shown - model) <= 0.006 * std::fabs(model) + 1e-15))
+                return "shows \"" + std::string(full.c_str()) + "\" for a value of " + std::to_string(model) +
+                       " (scale " + std::to_string(v->number.scale) + ")";
+        }
+        return "";
+    }
+    // Types a number into the first box of the part's property toolbar.
+    bool TypeValue(CPart* part, const QString& text)
+    {
+        if (!Select(part)) return false;
+        const CControlItemList& items = Bar()->Model().Items();
+        for (int i = 0; i < items.GetCount(); ++i)
+            if (items[i].type == CI_EDIT)
+                if (auto* box = qobject_cast<QLineEdit*>(Bar()->Control(items[i].id)); box && box->isEnabled()) {
+                    box->setFocus();
+                    box->selectAll();
+                    QTest::keyClicks(box, text);
+                    QTest::keyClick(box, Qt::Key_Return);
+                    Click(EmptyPoint());
+                    return true;
+                }
+        return false;
+    }
     void CheckPlacedAndShown(const CatalogueClass& c, ClassResult& r)
     {
         m_dialogSeen.clear();
@@ -592,9 +710,51 @@ protected:
         r.Check("placed in a circuit", m_dialogSeen.empty() ? "" : "a dialog opened: " + m_dialogSeen);
         r.Check("run", m_messages.shown.size() == messages ? "" : "a message box during the run");
         r.Check("labels", CheckLabels(part));
+        r.Check("held text", CheckHeldText(part));
+        // Values with a decimal point, typed as a pupil types them: each
+        // label's ink must keep the point.
+        // Its control (a slider, a knob, a lever) worked by drags: the
+        // labels it redraws on the spot.
+        if (CPart* k = ControlOf(part)) {
+            // A slider's knob a few positions at a time along its track (a
+            // pixel a position) and back; a lever or a button clicked.
+            const int steps[] = {8, 1, 1, 1, 1, 4, -3, -12};
+            for (int by : steps) {
+                // Controls answer a running design; it stands still again
+                // before the screen is read.
+                Design()->SetOptionBits(OPT_SIMULATE, true);
+                if (auto* slider = dynamic_cast<CSlider*>(k)) {
+                    const CPoint grip = slider->KnobOrigin() + CPoint(7, 7);
+                    const CPoint along = slider->IsVertical() ? CPoint(0, by) : CPoint(-by, 0);
+                    Drag(grip, grip + along);
+                } else {
+                    Click(k->GetRect().CenterPoint());
+                }
+                // Read running (a running design shows its controls), its
+                // step timer stopped so that no pass lands in the reading.
+                m_view->SimulationHost().KillStepTimer();
+                part = PartOf(c.name);
+                if (!part || !(k = ControlOf(part))) break;
+                r.Check("labels as a control left them", CheckLabels(part, true));
+                r.Check("held text", CheckHeldText(part));
+                Still();
+            }
+            Still();
+            if (!part) return;
+        }
+        for (const char* typed : {"1.2", "1.3", "0.7", "4.7"}) {
+            if (!TypeValue(part, QString::fromLatin1(typed))) break;
+            part = PartOf(c.name);
+            if (!part) return;
+            Still();
+            RunPasses(2);
+            r.Check("labels", CheckLabels(part));
+            r.Check("held text", CheckHeldText(part));
+        }
     }
 
     QTimer* m_dialogs = nullptr;
+    int m_shots = 0;
     std::string m_dialogSeen;
 };
 
