@@ -9,6 +9,7 @@
 #include "app/document/tesk_item.h"
 #include "app/frame/control_bar.h"
 #include "components/slider.h"
+#include "measure/probe.h"
 #include "mechanics/mech_term.h"
 #include "model/display/display.h"
 #include "model/display/gdi.h"
@@ -20,6 +21,7 @@
 #include "platform/text1252.h"
 
 #include "canvas_window_fixture.h"
+#include "edit_design.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,11 +30,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,18 @@ inline const std::vector<KnownFault>& FaultsBeingMended()
         {"*", "undo turn", "a turn made with an orientation button takes two undo steps"},
         {"CPhotoQ", "labels", "the photocurrent label loses its decimal point or its unit's last column in painting"},
         {"CPhotoQ", "labels as a control left them", "as above, after its slider is moved"},
+        {"CTwoCogs", "probe records on a wheel", "a probe on the right wheel records the left wheel"},
+        {"CTwoCogs", "probe records on a wheel after a new run", "as above"},
+        {"CChain", "probe records on a wheel", "a probe on the right wheel records the left wheel"},
+        {"CChain", "probe records on a wheel after a new run", "as above"},
+        {"CChain", "probe records on a body", "the chain's probe takes the part's corner, the left wheel"},
+        {"CChain", "probe records on a body after a new run", "as above"},
+        {"CFlywheel", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CTwoCogs", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CChain", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CRackPin", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CMassComp", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CTrolleys", "probe seen", "a probe on a mechanism part is not drawn"},
     };
     return table;
 }
@@ -76,6 +92,13 @@ inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
 {
     static const std::vector<KnownFault> table = {
         {"*", "escape", "Escape on the canvas leaves the selected part's property toolbar up"},
+        {"*", "probe records on a body",
+         "the probe reads at its picture's top-left corner, 3 to 9 pixels up and left of the point where the "
+         "pointer dropped it, where a body can hold another quantity (a switch's other contact, a flowchart "
+         "element's other pin)"},
+        {"*", "probe records on a body after a new run", "as above"},
+        {"CRailThru", "bubble", "the pointer resting on its pin 0 brings no bubble"},
+        {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
         {"CLogicIn", "click shows settings",
          "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "
          "select it"},
@@ -524,7 +547,7 @@ protected:
     static bool IsMechanical(CTerminal* t) { return dynamic_cast<CMechTerm*>(t) != nullptr; }
     // The part from its toolbar, with a supply, a load and an earth wired
     // to its pins (a supply rail through 1 kOhm into its first pin, its
-    // other pins to earth); a mechanism's first shaft or slider driven by
+    // last pin through 1 kOhm to earth); a mechanism's first shaft or slider driven by
     // a velocity source and its last carrying a flywheel; a flowchart
     // element between a start and a stop.  The design stands still until
     // the checker steps it.  Returns the part.
@@ -551,10 +574,25 @@ protected:
             CPart* rail = AddFromToolbar(kAnalogBar, kRail, QPoint(140, 120));
             CPart* load = AddFromToolbar(kPassiveBar, kResistor, QPoint(300, 200));
             CPart* earth = AddFromToolbar(kAnalogBar, kEarth, QPoint(300, 620));
+            // Logic parts work from the logic supply; a current source
+            // drives 1 mA (its 1 A would burn the loads).
+            if (rail && c.category == "Digital") {
+                auto* v = dynamic_cast<CComponent*>(rail)->GetValueLabelAsValue();
+                if (v) v->SetBaseValue(Design()->GetLogicSupplyVoltage());
+            }
+            if (c.name == "CCurrent")
+                if (CValue* v = comp->GetValueLabelAsValue()) v->SetBaseValue(1e-3);
+            CPart* back = electric.size() >= 2 ? AddFromToolbar(kPassiveBar, kResistor, QPoint(820, 480)) : nullptr;
             if (rail && load && earth) {
                 Drag(End(rail, 0), End(load, 0));
                 Drag(End(load, 1), End(part, electric.front()));
-                for (size_t k = 1; k < electric.size(); ++k) Drag(End(part, electric[k]), End(earth, 0));
+                // The last pin back to earth through a load of its own (a
+                // logic output straight to earth would burn out); the pins
+                // between are left open.
+                if (back) {
+                    Drag(End(part, electric.back()), End(back, 0));
+                    Drag(End(back, 1), End(earth, 0));
+                }
             }
         }
         if (!mechanical.empty()) {
@@ -709,8 +747,16 @@ protected:
         if (!part) return r.Check("placed in a circuit", "not in the design after its drop");
         r.Check("placed in a circuit", m_dialogSeen.empty() ? "" : "a dialog opened: " + m_dialogSeen);
         r.Check("run", m_messages.shown.size() == messages ? "" : "a message box during the run");
+        std::string burnt;
+        for (CComponent* x : editcheck::Components(Design()))
+            if (x->IsBroken()) burnt += std::string(burnt.empty() ? "" : ", ") + x->GetRuntimeClass()->m_lpszClassName;
+        r.Check("run", burnt.empty() ? "" : "burnt out in its standard circuit: " + burnt);
         r.Check("labels", CheckLabels(part));
         r.Check("held text", CheckHeldText(part));
+        r.Check("bubble", CheckBubbles(part));
+        CheckProbes(c, r);
+        part = PartOf(c.name);
+        if (!part) return;
         // Values with a decimal point, typed as a pupil types them: each
         // label's ink must keep the point.
         // Its control (a slider, a knob, a lever) worked by drags: the
@@ -750,6 +796,187 @@ protected:
             RunPasses(2);
             r.Check("labels", CheckLabels(part));
             r.Check("held text", CheckHeldText(part));
+        }
+    }
+
+    // ---- (c) the bubble over the body and each pin ---------------------
+    // Every reading of a bubble: a number, an SI prefix letter and a unit
+    // letter V or A ("1.20mA, 4.50V" is two).
+    struct Reading {
+        double value;
+        char unit;
+    };
+    static std::vector<Reading> Readings(const CString& text)
+    {
+        std::vector<Reading> out;
+        const char* s = text.c_str();
+        while (*s) {
+            const bool number = std::isdigit(static_cast<unsigned char>(*s)) ||
+                                (*s == '-' && std::isdigit(static_cast<unsigned char>(s[1])));
+            if (!number) {
+                ++s;
+                continue;
+            }
+            char* rest = nullptr;
+            double v = std::strtod(s, &rest);
+            s = rest;
+            static const std::string prefixes = "pn\xB5mkMG";
+            static const double factors[] = {1e-12, 1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9};
+            if (*s && prefixes.find(*s) != std::string::npos && (s[1] == 'V' || s[1] == 'A'))
+                v *= factors[prefixes.find(*s++)];
+            if (*s == 'V' || *s == 'A') out.push_back({v, *s++});
+        }
+        return out;
+    }
+    // The middle of a pin's stub, where the pointer rests on the pin.
+    static CPoint OnPin(CTerminal* t)
+    {
+        const CPoint a = t->GetPinPoint(), b = t->GetOuterEnd();
+        return CPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+    }
+    static bool Agrees(double shown, double model, char unit)
+    {
+        // A bubble shows three or four figures; a reading near nothing as 0.
+        const double floor = unit == 'A' ? 1e-9 : 1e-6;
+        return std::fabs(std::fabs(shown) - std::fabs(model)) <= 0.006 * std::fabs(model) + floor;
+    }
+    // The pointer rests on each electric pin: the bubble's volts are the
+    // pin's and its amps the current the pin carries.
+    std::string CheckBubbles(CPart* part)
+    {
+        auto* comp = dynamic_cast<CComponent*>(part);
+        if (!comp) return "";
+        for (int i = 0; i < comp->GetTerminalCount(); ++i) {
+            CTerminal* t = comp->GetTerminal(i);
+            if (IsMechanical(t) || !(t->GetProbeQuantities(t->GetOuterEnd().x, t->GetOuterEnd().y) & 2)) continue;
+            const CPoint at = OnPin(t);
+            // A wire of the standard circuit drawn across the stub: the
+            // pointer rests on the wire, not on the pin.
+            if (!editcheck::WireThrough(Design(), CRect(at.x, at.y, at.x, at.y)).empty()) continue;
+            const CString text = BubbleAt(at);
+            const std::vector<Reading> r = Readings(text);
+            const double volts = t->GetVoltage(), amps = t->GetCurrent();
+            std::vector<double> v, a;
+            for (const Reading& x : r) (x.unit == 'V' ? v : a).push_back(x.value);
+            const std::string where = "pin " + std::to_string(i) + " bubble \"" + std::string(text.c_str()) + "\"";
+            if (text.IsEmpty()) return where + ": no bubble";
+            if (v.empty() || a.empty()) continue; // a shaft's or a signal's own quantities
+            if (!Agrees(v.front(), volts, 'V')) return where + ", the pin at " + std::to_string(volts) + " V";
+            if (!Agrees(a.front(), amps, 'A')) return where + ", the pin carrying " + std::to_string(amps) + " A";
+        }
+        return "";
+    }
+
+    // ---- (d) a probe dropped from the Measure menu ---------------------
+    static constexpr int kAddProbe = 32793;
+    // The probe the Measure menu adds, carried to a point and dropped.
+    CProbe* DropProbe(CPoint logical)
+    {
+        QAction* action = m_app->GetMainFrame()->Action(kAddProbe);
+        if (!action) return nullptr;
+        std::set<CPart*> before;
+        for (int k = 0; k < 16; ++k) before.insert(Design()->FindProbe(k));
+        m_app->GetMainFrame()->UpdateCommands();
+        action->trigger();
+        QCoreApplication::processEvents();
+        const QPoint at = Client(logical);
+        QTest::mouseMove(Port(), at - QPoint(20, 10));
+        QTest::mouseMove(Port(), at);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        CProbe* newest = nullptr;
+        for (int k = 0; k < 16; ++k)
+            if (auto* p = dynamic_cast<CProbe*>(Design()->FindProbe(k)); p && !before.count(p)) newest = p;
+        return newest;
+    }
+    // What the probe records of each quantity it takes against what the
+    // part under its tip holds there now.
+    std::string ProbeRecords(CProbe* probe, CPart* under, CPoint tip)
+    {
+        const int n = Design()->GetSampleCount();
+        if (n <= 0) return "nothing recorded";
+        for (int b = 0; b < 32; ++b) {
+            const DWORD bit = DWORD(1) << b;
+            if (!(probe->GetQuantityMask() & bit)) continue;
+            const double recorded = probe->GetSample(n - 1, bit), model = under->GetQuantity(tip.x, tip.y, int(bit));
+            if (!(std::fabs(recorded - model) <= 1e-6 * std::max(1.0, std::fabs(model))))
+                return "quantity " + std::to_string(bit) + " recorded " + std::to_string(recorded) + ", " +
+                       std::string(under->GetRuntimeClass()->m_lpszClassName) + " holds " + std::to_string(model);
+        }
+        return "";
+    }
+    // A probe dropped on a point of the part: seen, picked by a press at its
+    // place, recording what is under its tip, also after a stop and a new
+    // run.  The design is given back by Undo afterwards.
+    void CheckProbeAt(ClassResult& r, const std::string& spot, CPart* under, CPoint tip)
+    {
+        const std::string kind = spot.rfind("pin", 0) == 0 ? "pin" : spot.find("wheel") != std::string::npos ? "wheel" : "body";
+        const DWORD quantities = under->GetProbeQuantities(tip.x, tip.y);
+        if (!quantities) return;
+        CProbe* probe = DropProbe(tip);
+        if (!probe) return r.Check("probe dropped", spot + ": no probe after the Measure menu's command and a click");
+        const CRect box = probe->GetRect();
+        const std::string at = spot + " (tip at " + std::to_string(tip.x) + "," + std::to_string(tip.y) +
+                               ", probe at " + std::to_string(box.left) + "," + std::to_string(box.top) + "): ";
+        // Seen: its picture inks the canvas where it stands.
+        const QImage with = Screen();
+        probe->m_rect.OffsetRect(0, 20000);
+        const QImage without = Screen();
+        probe->m_rect = box;
+        const QPoint a = Client(box.TopLeft()), b = Client(box.BottomRight());
+        int seen = 0;
+        for (int y = std::max(0, a.y()); y <= std::min(b.y(), with.height() - 1); ++y)
+            for (int x = std::max(0, a.x()); x <= std::min(b.x(), with.width() - 1); ++x)
+                seen += with.pixel(x, y) != without.pixel(x, y);
+        Screen();
+        r.Check("probe seen", seen >= 6 ? "" : at + std::to_string(seen) + " pixels of its own on the canvas");
+        // Picked by a press on its picture.
+        Click(EmptyPoint());
+        Click(box.TopLeft() + CPoint(3, 3));
+        r.Check("probe picked", probe->IsSelected() || Bar()->Part() == probe ? "" : at + "a press on it does not pick it");
+        Click(EmptyPoint());
+        // Records what is under its tip, in a run and in the next.
+        Design()->ResetRun(0);
+        RunPasses(3);
+        std::string why = ProbeRecords(probe, under, tip);
+        r.Check("probe records on a " + kind, why.empty() ? "" : at + why);
+        Design()->OnSimulationStopped();
+        Design()->ResetRun(0);
+        RunPasses(3);
+        why = ProbeRecords(probe, under, tip);
+        r.Check("probe records on a " + kind + " after a new run", why.empty() ? "" : at + why);
+        m_app->RouteCommand(kUndo);
+        Still();
+    }
+    void CheckProbes(const CatalogueClass& c, ClassResult& r)
+    {
+        CPart* part = PartOf(c.name);
+        if (!part) return;
+        const CPoint body = Body(part);
+        CheckProbeAt(r, "body", part, body);
+        auto* comp = dynamic_cast<CComponent*>(PartOf(c.name));
+        for (int i = 0; comp && i < comp->GetTerminalCount(); ++i) {
+            CTerminal* t = comp->GetTerminal(i);
+            CheckProbeAt(r, "pin " + std::to_string(i), t, OnPin(t));
+            comp = dynamic_cast<CComponent*>(PartOf(c.name));
+        }
+        // Wheels and moving ends: the leftmost and the rightmost points of
+        // its middle row that a press finds it at, a few pixels in.
+        part = PartOf(c.name);
+        if (part && c.subsystem == Subsystem::kMechanical) {
+            const CRect rr = part->GetRect();
+            const int y = rr.CenterPoint().y;
+            int left = -1, right = -1;
+            for (int x = rr.left; x < rr.right; ++x)
+                if (Design()->FindPartAt(CPoint(x, y), 64, 1, 0) == part) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+            if (left >= 0 && right - left > 24)
+                for (const CPoint p : {CPoint(left + 8, y), CPoint(right - 8, y)}) {
+                    part = PartOf(c.name);
+                    if (part) CheckProbeAt(r, p.x < rr.CenterPoint().x ? "left wheel" : "right wheel", part, p);
+                }
         }
     }
 
