@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -99,6 +100,8 @@ inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
         {"*", "probe records on a body after a new run", "as above"},
         {"CRailThru", "bubble", "the pointer resting on its pin 0 brings no bubble"},
         {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
+        {"CLDR_Lamp", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
+        {"CTrolleys", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
         {"CLogicIn", "click shows settings",
          "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "
          "select it"},
@@ -125,6 +128,7 @@ struct ClassResult {
     void Check(const std::string& check, const std::string& why)
     {
         ++checks;
+        if (std::getenv("WB_DISPLAY_TRACE")) std::fprintf(stderr, "check %s: %s\n", check.c_str(), why.c_str());
         if (why.empty()) return;
         if (FindKnown(name, check)) {
             if (std::find(known.begin(), known.end(), check) == known.end()) known.push_back(check);
@@ -141,7 +145,7 @@ struct ClassResult {
             return s;
         }
         if (!known.empty()) {
-            std::string s = "KNOWN " + name + ":";
+            std::string s = "KNOWN " + name + " (" + std::to_string(checks) + " checks):";
             for (const std::string& k : known) s += " [" + k + "]";
             return s;
         }
@@ -525,6 +529,23 @@ protected:
                 });
                 if (why != "the edit changed nothing") r.Check("undo value on property toolbar", why);
             }
+        }
+        // A new value typed in place: a click on the selected part's value
+        // label opens its editor, the number typed over, a click on the
+        // empty canvas ends it.
+        part = PartOf(c.name);
+        auto* comp = dynamic_cast<CComponent*>(part);
+        CValue* value = comp ? comp->GetValueLabelAsValue() : nullptr;
+        if (value && !value->GetRect().IsRectEmpty() && Select(part)) {
+            const std::string why = UndoRedo([&] {
+                Click(value->GetRect().CenterPoint());
+                QTextEdit* edit = Port()->findChild<QTextEdit*>();
+                if (!value->IsBeingEdited() || !edit || !edit->isVisible()) return;
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, edit->toPlainText() == QLatin1String("3") ? "4" : "3");
+                Click(EmptyPoint());
+            });
+            r.Check("undo value in place", why == "the edit changed nothing" ? "a click on its value label opened no editor" : why);
         }
         part = PartOf(c.name);
         if (part && Select(part))
