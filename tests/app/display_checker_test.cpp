@@ -25,12 +25,16 @@ const char* LeftOutReason(const std::string& cls)
 class DisplayChecker : public CDisplayChecker {
 protected:
     // WB_DISPLAY_CLASS: only the classes whose names contain it.
-    void CheckSubsystem(Subsystem s)
+    // analog: only the classes of the Analog category (1), only the
+    // others (0), or all (-1); the electric classes are checked in two
+    // halves, each well inside the suite's time limit for one test.
+    void CheckSubsystem(Subsystem s, int analog = -1)
     {
         const char* only = std::getenv("WB_DISPLAY_CLASS");
         int walked = 0, failed = 0;
         for (const CatalogueClass& c : WalkCatalogue()) {
             if (c.subsystem != s) continue;
+            if (analog >= 0 && (c.category == "Analog") != (analog == 1)) continue;
             ++walked;
             if (only && c.name.find(only) == std::string::npos) continue;
             ClassResult r;
@@ -53,7 +57,8 @@ protected:
 
 } // namespace
 
-TEST_F(DisplayChecker, Electric) { CheckSubsystem(Subsystem::kElectric); }
+TEST_F(DisplayChecker, ElectricAnalog) { CheckSubsystem(Subsystem::kElectric, 1); }
+TEST_F(DisplayChecker, ElectricDigital) { CheckSubsystem(Subsystem::kElectric, 0); }
 TEST_F(DisplayChecker, Mechanical) { CheckSubsystem(Subsystem::kMechanical); }
 TEST_F(DisplayChecker, Flowchart) { CheckSubsystem(Subsystem::kFlowchart); }
 TEST_F(DisplayChecker, Systems) { CheckSubsystem(Subsystem::kSystems); }

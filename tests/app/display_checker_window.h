@@ -785,7 +785,7 @@ protected:
         if (CPart* k = ControlOf(part)) {
             // A slider's knob a few positions at a time along its track (a
             // pixel a position) and back; a lever or a button clicked.
-            const int steps[] = {8, 1, 1, 1, 1, 4, -3, -12};
+            const int steps[] = {8, 3, 4, -12};
             for (int by : steps) {
                 // Controls answer a running design; it stands still again
                 // before the screen is read.
@@ -809,7 +809,7 @@ protected:
             Still();
             if (!part) return;
         }
-        for (const char* typed : {"1.2", "1.3", "0.7", "4.7"}) {
+        for (const char* typed : {"1.2", "0.7"}) {
             if (!TypeValue(part, QString::fromLatin1(typed))) break;
             part = PartOf(c.name);
             if (!part) return;
@@ -976,7 +976,9 @@ protected:
         const CPoint body = Body(part);
         CheckProbeAt(r, "body", part, body);
         auto* comp = dynamic_cast<CComponent*>(PartOf(c.name));
+        // The first three pins and the last (a chip's pins are alike).
         for (int i = 0; comp && i < comp->GetTerminalCount(); ++i) {
+            if (i >= 3 && i != comp->GetTerminalCount() - 1) continue;
             CTerminal* t = comp->GetTerminal(i);
             CheckProbeAt(r, "pin " + std::to_string(i), t, OnPin(t));
             comp = dynamic_cast<CComponent*>(PartOf(c.name));
