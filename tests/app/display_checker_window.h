@@ -660,23 +660,25 @@ protected:
     // The ink each plain single-line label of the part puts on the canvas
     // against its own text drawn alone in its font; a dropped or an extra
     // character differs by a whole glyph.
-    // With `asLeft`, the canvas is read as the pupil's last action left it
-    // (a control moved redraws its part's labels on the spot); else drawn
+    // With `asLeft`, the canvas as the pupil's last action left it (a
+    // control moved redraws its part's labels on the spot); else drawn
     // whole first.
     QImage AsLeft()
     {
         QCoreApplication::processEvents();
         return Port()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-    std::string CheckLabels(CPart* part, bool asLeft = false)
+    std::string CheckLabels(CPart* part, const QImage* asLeft = nullptr)
     {
         std::vector<CText*> texts;
         Texts(part, texts);
         std::string why;
         for (CText* t : texts) {
             if (t->rtf.text.IsEmpty() || t->rtf.buffer.size() || (t->flags & TF_MULTILINE)) continue;
-            const QImage shown = asLeft ? AsLeft() : Screen();
-            asLeft = false;
+            // The canvas as left is read once, for the first label; the
+            // others after a whole redraw.
+            const QImage shown = asLeft ? *asLeft : Screen();
+            asLeft = nullptr;
             const CRect kept = t->m_rect;
             const QPoint a = Client(kept.TopLeft()), b = Client(kept.BottomRight());
             const QRect region = QRect(a, b).normalized().adjusted(-24, -16, 24, 16);
@@ -802,7 +804,34 @@ protected:
                 m_view->SimulationHost().KillStepTimer();
                 part = PartOf(c.name);
                 if (!part || !(k = ControlOf(part))) break;
-                r.Check("labels as a control left them", CheckLabels(part, true));
+                // Around the control the canvas as the drag left it is what
+                // a whole redraw draws (no frame left behind, no knob twice).
+                const QImage left = AsLeft();
+                // (A wire of the standard circuit across the control is drawn
+                // over it by a redraw and under it by the control's own
+                // drawing: such a place is not compared.)
+                CRect around = k->GetRect();
+                around.InflateRect(4, 4);
+                if (editcheck::WireThrough(Design(), around).empty()) {
+                    const QImage redrawn = Screen();
+                    const QPoint a = Client(around.TopLeft()), b = Client(around.BottomRight());
+                    int stale = 0;
+                    for (int y = std::max(0, a.y()); y <= std::min(b.y(), left.height() - 1); ++y)
+                        for (int x = std::max(0, a.x()); x <= std::min(b.x(), left.width() - 1); ++x)
+                            stale += left.pixel(x, y) != redrawn.pixel(x, y);
+                    if (stale && std::getenv("WB_SHOTS_DIR")) {
+                        const QString base = QString::fromLocal8Bit(std::getenv("WB_SHOTS_DIR")) +
+                                             QStringLiteral("/control_") + QString::fromStdString(c.name) +
+                                             QStringLiteral("_%1").arg(++m_shots);
+                        const QRect box = QRect(a, b).adjusted(-20, -20, 20, 20);
+                        left.copy(box).scaled(box.size() * 4).save(base + QStringLiteral("_left.png"));
+                        redrawn.copy(box).scaled(box.size() * 4).save(base + QStringLiteral("_redrawn.png"));
+                    }
+                    r.Check("control as a drag left it", stale ? std::to_string(stale) +
+                                                                     " pixels round the control differ from a redraw"
+                                                               : "");
+                }
+                r.Check("labels as a control left them", CheckLabels(part, &left));
                 r.Check("held text", CheckHeldText(part));
                 Still();
             }
