@@ -5,6 +5,8 @@
 #pragma once
 
 #include "display_checker.h"
+#include "display_checker_faults.h"
+#include "display_checker_ink.h"
 
 #include "app/document/tesk_item.h"
 #include "app/frame/control_bar.h"
@@ -55,193 +57,6 @@ constexpr int kMechanismBar = 571, kVelocitySource = 33914, kFlywheel = 33916;
 constexpr int kFlowchartBar = 476, kStart = 33851, kStop = 33852;
 // Passes of a run before the screen is read.
 constexpr int kPasses = 8;
-
-// A fault being mended elsewhere: the check of a class (or of every class,
-// "*") that fails only because of it is reported KNOWN, not FAIL.  Emptied
-// as the mends land.
-struct KnownFault {
-    const char* className;
-    const char* check;
-    const char* reason;
-};
-inline const std::vector<KnownFault>& FaultsBeingMended()
-{
-    static const std::vector<KnownFault> table = {
-        {"*", "plain click shows settings", "a part added by a plain toolbar click does not show its settings"},
-        {"*", "back arrow", "the property toolbar's back arrow does nothing"},
-        {"*", "undo turn", "a turn made with an orientation button takes two undo steps"},
-        {"CPhotoQ", "labels", "the photocurrent label loses its decimal point or its unit's last column in painting"},
-        {"CPhotoQ", "labels as a control left them", "as above, after its slider is moved"},
-        {"CTwoCogs", "probe records on a wheel", "a probe on the right wheel records the left wheel"},
-        {"CTwoCogs", "probe records on a wheel after a new run", "as above"},
-        {"CChain", "probe records on a wheel", "a probe on the right wheel records the left wheel"},
-        {"CChain", "probe records on a wheel after a new run", "as above"},
-        {"CChain", "probe records on a body", "the chain's probe takes the part's corner, the left wheel"},
-        {"CChain", "probe records on a body after a new run", "as above"},
-        {"CFlywheel", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CTwoCogs", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CChain", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CRackPin", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CMassComp", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CTrolleys", "probe seen", "a probe on a mechanism part is not drawn"},
-    };
-    return table;
-}
-// Faults the checker found in code others are changing now; reported
-// KNOWN too, and listed to be mended after theirs.
-inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
-{
-    static const std::vector<KnownFault> table = {
-        {"*", "escape", "Escape on the canvas leaves the selected part's property toolbar up"},
-        {"*", "probe records on a body",
-         "the probe reads at its picture's top-left corner, 3 to 9 pixels up and left of the point where the "
-         "pointer dropped it, where a body can hold another quantity (a switch's other contact, a flowchart "
-         "element's other pin)"},
-        {"*", "probe records on a body after a new run", "as above"},
-        {"CRailThru", "bubble", "the pointer resting on its pin 0 brings no bubble"},
-        {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
-        {"CLDR_Lamp", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
-        {"CTrolleys", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
-        {"CLogicIn", "click shows settings",
-         "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "
-         "select it"},
-    };
-    return table;
-}
-
-inline const KnownFault* FindKnown(const std::string& cls, const std::string& check)
-{
-    for (const auto* t : {&FaultsBeingMended(), &FaultsFoundNotYetMended()})
-        for (const KnownFault& k : *t)
-            if ((std::string(k.className) == "*" || cls == k.className) && check == k.check) return &k;
-    return nullptr;
-}
-
-// What the checks of one class found.
-struct ClassResult {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> failed; // check, what it saw
-    std::vector<std::string> known;                           // checks failing by a fault being mended
-    std::string leftOut;
-    int checks = 0;
-
-    void Check(const std::string& check, const std::string& why)
-    {
-        ++checks;
-        if (std::getenv("WB_DISPLAY_TRACE")) std::fprintf(stderr, "check %s: %s\n", check.c_str(), why.c_str());
-        if (why.empty()) return;
-        if (FindKnown(name, check)) {
-            if (std::find(known.begin(), known.end(), check) == known.end()) known.push_back(check);
-            return;
-        }
-        failed.emplace_back(check, why);
-    }
-    std::string Line() const
-    {
-        if (!leftOut.empty()) return "LEFT OUT " + name + ": " + leftOut;
-        if (!failed.empty()) {
-            std::string s = "FAIL  " + name + ":";
-            for (const auto& [check, why] : failed) s += "\n      " + check + ": " + why;
-            return s;
-        }
-        if (!known.empty()) {
-            std::string s = "KNOWN " + name + " (" + std::to_string(checks) + " checks):";
-            for (const std::string& k : known) s += " [" + k + "]";
-            return s;
-        }
-        return "PASS  " + name + " (" + std::to_string(checks) + " checks)";
-    }
-};
-
-// A label's ink: where it is on (one byte a pixel).
-struct InkMask {
-    int width = 0, height = 0;
-    std::vector<uint8_t> on;
-    // Pixels inked without the label too (a wire or the body under it):
-    // whether the label inked them cannot be told, so they count neither way.
-    std::vector<uint8_t> unknown;
-    bool Unknown(int x, int y) const
-    {
-        return !unknown.empty() && x >= 0 && y >= 0 && x < width && y < height && unknown[size_t(y * width + x)];
-    }
-    int Count() const { return int(std::count(on.begin(), on.end(), uint8_t(1))); }
-    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && on[size_t(y * width + x)]; }
-};
-
-// The text drawn alone on white in a font and its letter spacing, trimmed
-// to its ink.
-inline InkMask DrawnAlone(const QString& text, QFont font, int spacing)
-{
-    if (spacing) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    const QFontMetrics fm(font);
-    QImage img(fm.horizontalAdvance(text) + 20, fm.height() + 10, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.drawText(10, 5 + fm.ascent(), text);
-    }
-    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            }
-    InkMask m;
-    if (x1 < 0) return m;
-    m.width = x1 - x0 + 1;
-    m.height = y1 - y0 + 1;
-    m.on.assign(size_t(m.width * m.height), 0);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            m.on[size_t((y - y0) * m.width + x - x0)] = (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-    return m;
-}
-
-// The pixels of `shown` that a label put there: those that differ from the
-// same canvas drawn without it, trimmed to their ink.
-inline InkMask LabelInk(const QImage& shown, const QImage& without, QRect region)
-{
-    region = region.intersected(shown.rect());
-    int x0 = shown.width(), y0 = shown.height(), x1 = -1, y1 = -1;
-    auto ink = [&](int x, int y) {
-        const QRgb a = shown.pixel(x, y) & 0xFFFFFF, b = without.pixel(x, y) & 0xFFFFFF;
-        return a != b && a != 0xFFFFFF;
-    };
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            if (ink(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    InkMask m;
-    if (x1 < 0) return m;
-    m.width = x1 - x0 + 1;
-    m.height = y1 - y0 + 1;
-    m.on.assign(size_t(m.width * m.height), 0);
-    m.unknown.assign(size_t(m.width * m.height), 0);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            m.on[size_t((y - y0) * m.width + x - x0)] = ink(x, y);
-            m.unknown[size_t((y - y0) * m.width + x - x0)] = (without.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-        }
-    return m;
-}
-
-// The fewest pixels in which two inks differ, the expected one slid over
-// the shown one by up to two pixels each way beyond their sizes' difference.
-inline int InkDifference(const InkMask& shown, const InkMask& expected)
-{
-    int best = shown.Count() + expected.Count();
-    for (int dy = -2; dy <= 2 + std::max(0, shown.height - expected.height); ++dy)
-        for (int dx = -2; dx <= 2 + std::max(0, shown.width - expected.width); ++dx) {
-            int diff = 0;
-            for (int y = std::min(0, dy); y < std::max(shown.height, dy + expected.height); ++y)
-                for (int x = std::min(0, dx); x < std::max(shown.width, dx + expected.width); ++x)
-                    diff += !shown.Unknown(x, y) && shown.At(x, y) != expected.At(x - dx, y - dy);
-            best = std::min(best, diff);
-        }
-    return best;
-}
 
 // The catalogue class checker over a running application.
 class CDisplayChecker : public CanvasWindowTest {
@@ -382,7 +197,6 @@ protected:
                          part->GetRuntimeClass()->m_lpszClassName, long(r.left), long(r.top), long(r.right),
                          long(r.bottom), long(b.x), long(b.y), static_cast<void*>(Design()->FindPartAt(b, 64, 1, 0)),
                          int(part->IsSelected()));
-            Port()->grab().save(QStringLiteral("/tmp/select_%1.png").arg(++m_shots));
         }
         return SettingsShown(part);
     }
