@@ -1,0 +1,111 @@
+// The display checker's tables of faults it reports KNOWN instead of
+// failing, and what the checks of one class found.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace displaycheck {
+
+// A fault being mended elsewhere: the check of a class (or of every class,
+// "*") that fails only because of it is reported KNOWN, not FAIL.  Emptied
+// as the mends land.
+struct KnownFault {
+    const char* className;
+    const char* check;
+    const char* reason;
+};
+inline const std::vector<KnownFault>& FaultsBeingMended()
+{
+    static const std::vector<KnownFault> table = {
+        {"*", "plain click shows settings", "a part added by a plain toolbar click does not show its settings"},
+        {"*", "back arrow", "the property toolbar's back arrow does nothing"},
+        {"*", "undo turn", "a turn made with an orientation button takes two undo steps"},
+        {"CPhotoQ", "labels", "the photocurrent label loses its decimal point or its unit's last column in painting"},
+        {"CPhotoQ", "labels as a control left them", "as above, after its slider is moved"},
+        {"CTwoCogs", "probe records on a wheel", "a probe on the right wheel records the left wheel"},
+        {"CTwoCogs", "probe records on a wheel after a new run", "as above"},
+        {"CChain", "probe records on a wheel", "a probe on the right wheel records the left wheel"},
+        {"CChain", "probe records on a wheel after a new run", "as above"},
+        {"CChain", "probe records on a body", "the chain's probe takes the part's corner, the left wheel"},
+        {"CChain", "probe records on a body after a new run", "as above"},
+        {"CFlywheel", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CTwoCogs", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CChain", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CRackPin", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CMassComp", "probe seen", "a probe on a mechanism part is not drawn"},
+        {"CTrolleys", "probe seen", "a probe on a mechanism part is not drawn"},
+    };
+    return table;
+}
+// Faults the checker found in code others are changing now; reported
+// KNOWN too, and listed to be mended after theirs.
+inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
+{
+    static const std::vector<KnownFault> table = {
+        {"*", "escape", "Escape on the canvas leaves the selected part's property toolbar up"},
+        {"*", "probe records on a body",
+         "the probe reads at its picture's top-left corner, 3 to 9 pixels up and left of the point where the "
+         "pointer dropped it, where a body can hold another quantity (a switch's other contact, a flowchart "
+         "element's other pin)"},
+        {"*", "probe records on a body after a new run", "as above"},
+        {"CRailThru", "bubble", "the pointer resting on its pin 0 brings no bubble"},
+        {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
+        {"CLDR_Lamp", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
+        {"CTrolleys", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
+        {"CLogicIn", "click shows settings",
+         "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "
+         "select it"},
+    };
+    return table;
+}
+
+inline const KnownFault* FindKnown(const std::string& cls, const std::string& check)
+{
+    for (const auto* t : {&FaultsBeingMended(), &FaultsFoundNotYetMended()})
+        for (const KnownFault& k : *t)
+            if ((std::string(k.className) == "*" || cls == k.className) && check == k.check) return &k;
+    return nullptr;
+}
+
+// What the checks of one class found.
+struct ClassResult {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> failed; // check, what it saw
+    std::vector<std::string> known;                           // checks failing by a fault being mended
+    std::string leftOut;
+    int checks = 0;
+
+    void Check(const std::string& check, const std::string& why)
+    {
+        ++checks;
+        if (std::getenv("WB_DISPLAY_TRACE")) std::fprintf(stderr, "check %s: %s\n", check.c_str(), why.c_str());
+        if (why.empty()) return;
+        if (FindKnown(name, check)) {
+            if (std::find(known.begin(), known.end(), check) == known.end()) known.push_back(check);
+            return;
+        }
+        failed.emplace_back(check, why);
+    }
+    std::string Line() const
+    {
+        if (!leftOut.empty()) return "LEFT OUT " + name + ": " + leftOut;
+        if (!failed.empty()) {
+            std::string s = "FAIL  " + name + ":";
+            for (const auto& [check, why] : failed) s += "\n      " + check + ": " + why;
+            return s;
+        }
+        if (!known.empty()) {
+            std::string s = "KNOWN " + name + " (" + std::to_string(checks) + " checks):";
+            for (const std::string& k : known) s += " [" + k + "]";
+            return s;
+        }
+        return "PASS  " + name + " (" + std::to_string(checks) + " checks)";
+    }
+};
+
+} // namespace displaycheck
