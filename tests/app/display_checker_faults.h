@@ -22,23 +22,6 @@ struct KnownFault {
 inline const std::vector<KnownFault>& FaultsBeingMended()
 {
     static const std::vector<KnownFault> table = {
-        {"*", "plain click shows settings", "a part added by a plain toolbar click does not show its settings"},
-        {"*", "back arrow", "the property toolbar's back arrow does nothing"},
-        {"*", "undo turn", "a turn made with an orientation button takes two undo steps"},
-        {"CPhotoQ", "labels", "the photocurrent label loses its decimal point or its unit's last column in painting"},
-        {"CPhotoQ", "labels as a control left them", "as above, after its slider is moved"},
-        {"CTwoCogs", "probe records on a wheel", "a probe on the right wheel records the left wheel"},
-        {"CTwoCogs", "probe records on a wheel after a new run", "as above"},
-        {"CChain", "probe records on a wheel", "a probe on the right wheel records the left wheel"},
-        {"CChain", "probe records on a wheel after a new run", "as above"},
-        {"CChain", "probe records on a body", "the chain's probe takes the part's corner, the left wheel"},
-        {"CChain", "probe records on a body after a new run", "as above"},
-        {"CFlywheel", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CTwoCogs", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CChain", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CRackPin", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CMassComp", "probe seen", "a probe on a mechanism part is not drawn"},
-        {"CTrolleys", "probe seen", "a probe on a mechanism part is not drawn"},
     };
     return table;
 }
@@ -47,7 +30,6 @@ inline const std::vector<KnownFault>& FaultsBeingMended()
 inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
 {
     static const std::vector<KnownFault> table = {
-        {"*", "escape", "Escape on the canvas leaves the selected part's property toolbar up"},
         {"*", "probe records on a body",
          "the probe reads at its picture's top-left corner, 3 to 9 pixels up and left of the point where the "
          "pointer dropped it, where a body can hold another quantity (a switch's other contact, a flowchart "
