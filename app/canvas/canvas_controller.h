@@ -43,9 +43,10 @@ enum : int {
     CURSOR_DELETE = 8,
 };
 
-// While it lives, an edit of flowchart wiring is under way: the stop that
-// the edit makes counts it for the flowchart elements (the shared press
-// state's flag), so the reset after it checks the flowcharts again.
+// While it lives, an edit of flowchart wiring is under way (a flowchart
+// wire drawn or taken away, an element taken away): the stop that the edit
+// makes counts it for the flowchart elements (the shared press state's
+// flag), so the reset after it checks the flowcharts again.
 class CFlowWireEdit {
 public:
     explicit CFlowWireEdit(bool on) { SharedPressState().flowWireDrawn = on; }

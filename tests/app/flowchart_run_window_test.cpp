@@ -1,0 +1,209 @@
+// A flowchart run in the real main window (offscreen), driven as a pupil
+// drives it: a traffic-light chart (a microcontroller; start, outputs and
+// waits ending on a stop) built from the toolbars, saved and opened again as
+// a document, started with its button, then edited while its stop is lit.
+// With WB_SHOTS_DIR set the window is pictured at the interesting moments.
+#include "flowchart/flow_output.h"
+#include "flowchart/flow_start.h"
+#include "flowchart/flow_stop.h"
+#include "flowchart/panel_buttons.h"
+
+#include "canvas_window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFlowchartBar = 476;
+constexpr int kChipBar = 467;
+constexpr int kAddStart = 33851;
+constexpr int kAddStop = 33852;
+constexpr int kAddWait = 33853;
+constexpr int kAddOutput = 33859;
+constexpr int kAddChip = 33865;
+constexpr int kCut = 36005;
+
+class FlowchartRun : public CanvasWindowTest {
+protected:
+    // The elements of the traffic-light chart, top to bottom.
+    struct Chart {
+        CFlowStart* start = nullptr;
+        std::vector<CFlowObject*> steps; // outputs and waits
+        CFlowStop* stop = nullptr;
+    };
+
+    // Built from the toolbars in one column, wired pin to pin with the
+    // mouse, saved and opened again as File/Open opens it.
+    Chart OpenTrafficLights()
+    {
+        m_app->GetMainFrame()->show();
+        EXPECT_NE(AddFromToolbar(kChipBar, kAddChip, QPoint(1000, 200)), nullptr);
+        std::vector<CPart*> column;
+        column.push_back(AddFromToolbar(kFlowchartBar, kAddStart, QPoint(300, 60)));
+        const int kinds[] = {kAddOutput, kAddWait, kAddOutput, kAddWait};
+        int y = 150;
+        for (int kind : kinds) {
+            column.push_back(AddFromToolbar(kind == kAddOutput ? kChipBar : kFlowchartBar, kind, QPoint(300, y)));
+            y += 90;
+        }
+        column.push_back(AddFromToolbar(kFlowchartBar, kAddStop, QPoint(300, y)));
+        for (CPart* p : column)
+            if (!p) {
+                ADD_FAILURE() << "an element could not be added";
+                return {};
+            }
+        Drag(End(column[0], 0), End(column[1], 0));
+        for (size_t i = 1; i + 1 < column.size(); ++i) Drag(End(column[i], 1), End(column[i + 1], 0));
+        SaveAndOpen("traffic lights.zrn");
+        Chart c;
+        for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next()) {
+            CPart* p = it.GetCurrent();
+            if (auto* s = dynamic_cast<CFlowStart*>(p)) c.start = s;
+            else if (auto* e = dynamic_cast<CFlowStop*>(p)) c.stop = e;
+            else if (auto* f = dynamic_cast<CFlowObject*>(p)) c.steps.push_back(f);
+        }
+        EXPECT_TRUE(c.start && c.stop && c.steps.size() == 4u);
+        return c;
+    }
+    // The design saved under a name and opened again as File/Open opens
+    // it, in its own window, which becomes the one the test works in.
+    void SaveAndOpen(const char* name)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        m_view->UpdateView();
+        ASSERT_TRUE(m_app->GetActiveDocument()->OnSaveDocument(path));
+        ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+        m_view = m_app->GetActiveView();
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_EQ(m_view->GetDocument()->GetPathName(), QFileInfo(path).absoluteFilePath());
+    }
+    // The start's run button pressed with the mouse.
+    void PressRun(CFlowStart* start)
+    {
+        CPart* button = nullptr;
+        for (CPart* c = start->GetFirstChild(); c; c = c->GetNextSibling())
+            if (dynamic_cast<CFlowStartButton*>(c)) button = c;
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
+    }
+    // The design stepped as its timer steps it.
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    }
+    void Click(CPoint logical) { QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(logical)); }
+    QString Status() const { return m_app->GetMainFrame()->statusBar()->currentMessage(); }
+    bool Holds(const CPart* part)
+    {
+        for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+            if (it.GetCurrent() == part) return true;
+        return false;
+    }
+};
+
+// The ways a pupil takes the lit stop away.
+enum class Removal { kDeleteKey, kDeleteTool, kCut, kDragWithTheWait };
+
+struct RemovalCase {
+    Removal way;
+    const char* name;
+};
+
+class FlowchartStopRemoved : public FlowchartRun, public ::testing::WithParamInterface<RemovalCase> {};
+
+} // namespace
+
+// The chart run to its stop, which stays lit as the flowchart's current
+// element; then, the design running on for a moment after each press, the
+// stop taken away (selected and the Delete key, the delete tool, Cut, or
+// dragged off together with the wait above it, which takes both out of the
+// design and puts copies back): the program goes on,
+// no element of the design keeps the stop that is gone, and a new press of
+// the button is refused: the wait's exit is loose now.
+TEST_P(FlowchartStopRemoved, WhileLitLeavesNoElementHoldingIt)
+{
+    const Chart chart = OpenTrafficLights();
+    ASSERT_FALSE(HasFailure());
+    Step(5);
+    PressRun(chart.start);
+    for (int i = 0; i < 4000 && !chart.stop->m_bStopped; ++i) Step(1);
+    ASSERT_TRUE(chart.stop->m_bStopped) << "the run reaches its stop";
+    ASSERT_EQ(chart.start->GetCurrentElement(), chart.stop);
+    const std::string shot = std::string("flow_stop_removed_") + GetParam().name + ".png";
+    CFlowStop* const stop = chart.stop;
+    CFlowObject* const wait = chart.steps.back();
+    switch (GetParam().way) {
+    case Removal::kDeleteKey:
+        Click(stop->GetRect().CenterPoint());
+        Step(10);
+        m_view->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(m_view, Qt::Key_Delete);
+        break;
+    case Removal::kDeleteTool:
+        Click(CPoint(900, 650));
+        m_app->GetMainFrame()->UpdateCommands();
+        m_app->RouteCommand(35007);
+        ASSERT_EQ(m_view->Controller().GetEditMode(), 1) << "the delete tool is armed";
+        QTest::mouseMove(Port(), Client(stop->GetRect().CenterPoint()));
+        Step(10);
+        Click(stop->GetRect().CenterPoint());
+        break;
+    case Removal::kCut:
+        Click(stop->GetRect().CenterPoint());
+        Step(10);
+        m_app->RouteCommand(kCut);
+        break;
+    case Removal::kDragWithTheWait: {
+        // A band from the empty canvas round the wait and the stop, then
+        // the stop dragged to the right.
+        CRect both = wait->GetRect();
+        both.UnionRect(both, stop->GetRect());
+        Drag(both.TopLeft() - CPoint(60, 12), both.BottomRight() + CPoint(60, 20));
+        ASSERT_TRUE(wait->IsSelected() && stop->IsSelected()) << "the band selects both";
+        Step(10);
+        const CPoint at = stop->GetRect().CenterPoint();
+        Drag(at, at + CPoint(160, 0));
+        break;
+    }
+    }
+    if (GetParam().way != Removal::kDragWithTheWait) {
+        EXPECT_FALSE(Holds(stop));
+    }
+    // The program runs on; the start holds no element that is not in the
+    // design, and no element names a flowchart that is not in it.
+    Step(20);
+    CFlowObject* current = chart.start->GetCurrentElement();
+    EXPECT_TRUE(current == nullptr || Holds(current));
+    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+        if (auto* f = dynamic_cast<CFlowObject*>(it.GetCurrent())) {
+            EXPECT_TRUE(!f->m_pFlowStart || Holds(f->m_pFlowStart)) << f->GetRuntimeClass()->m_lpszClassName;
+            EXPECT_TRUE(!f->m_pSubStart || Holds(f->m_pSubStart)) << f->GetRuntimeClass()->m_lpszClassName;
+        }
+    // Pressed again: a chart whose last wait leads nowhere is refused; one
+    // whose stop was only moved runs to it.
+    PressRun(chart.start);
+    Step(5);
+    if (GetParam().way == Removal::kDragWithTheWait) {
+        EXPECT_EQ(chart.start->m_nCheckResult, 0);
+        EXPECT_NE(chart.start->GetCurrentElement(), nullptr) << "the run goes on to the moved stop";
+    } else {
+        EXPECT_NE(chart.start->m_nCheckResult, 0) << "the loose end is found";
+        EXPECT_EQ(chart.start->GetCurrentElement(), nullptr) << "the run is refused";
+        EXPECT_GE(wait->m_nErrorCode, 0) << "the wait left with a loose end is in error";
+    }
+    Shot(shot.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FlowchartStopRemoved,
+                         ::testing::Values(RemovalCase{Removal::kDeleteKey, "DeleteKey"},
+                                           RemovalCase{Removal::kDeleteTool, "DeleteTool"},
+                                           RemovalCase{Removal::kCut, "Cut"},
+                                           RemovalCase{Removal::kDragWithTheWait, "DragWithTheWait"}),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
