@@ -9,6 +9,7 @@
 #include "flowchart/panel_buttons.h"
 
 #include "canvas_window_fixture.h"
+#include "edit_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -207,3 +211,87 @@ INSTANTIATE_TEST_SUITE_P(Ways, FlowchartStopRemoved,
                                            RemovalCase{Removal::kCut, "Cut"},
                                            RemovalCase{Removal::kDragWithTheWait, "DragWithTheWait"}),
                          [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The edit checker's driver on a new design, fed one operation at a time
+// so that each operation's bytes can name what the design holds now.
+class FlowchartEditCheck : public CanvasWindowTest {
+protected:
+    static CPart* FindStart(CCircuit* d)
+    {
+        for (CPart* p : editcheck::TopLevel(d))
+            if (dynamic_cast<CFlowStart*>(p)) return p;
+        return nullptr;
+    }
+    void Apply(editcheck::CEditDriver& driver, std::vector<uint8_t> op)
+    {
+        driver.Apply(op.data(), op.size());
+        m_bytes.insert(m_bytes.end(), op.begin(), op.end());
+    }
+    static uint8_t IndexOf(const std::vector<CPart*>& in, const CPart* p)
+    {
+        const auto at = std::find(in.begin(), in.end(), p);
+        EXPECT_NE(at, in.end());
+        return static_cast<uint8_t>(at - in.begin());
+    }
+    std::vector<uint8_t> m_bytes;
+};
+
+} // namespace
+
+// A start wired to a stop, run with the start's button until the stop is
+// lit, and the stop deleted (the driver lets the chart run on between the
+// click on it and the Delete key): no flowchart link is left to the stop,
+// a press of the button after it finds nothing freed, and the design runs
+// as its reload runs.  The bytes are the corpus's
+// found_flowchart_lit_stop_deleted.
+TEST_F(FlowchartEditCheck, ALitStopDeletedLeavesNoLinkToIt)
+{
+    m_app->OnFileNew();
+    editcheck::CEditDriver driver(*m_app);
+    auto rowOf = [&](int command) {
+        const int row = PartCatalogue::Get().FindCommand(command);
+        const std::vector<int>& rows = driver.Rows();
+        const auto at = std::find(rows.begin(), rows.end(), row);
+        EXPECT_TRUE(at != rows.end() && at - rows.begin() < 256) << command;
+        return static_cast<uint8_t>(at - rows.begin());
+    };
+    Apply(driver, {editcheck::kOpAdd, rowOf(kAddStart)});
+    Apply(driver, {editcheck::kOpAdd, rowOf(kAddStop)});
+    CCircuit* d = driver.Design();
+    ASSERT_EQ(editcheck::Components(d).size(), 2u);
+    // Pin 0 to pin 1, not to a free point beside it.
+    Apply(driver, {editcheck::kOpWire, 0, 1, 1});
+    ASSERT_TRUE(editcheck::Components(d)[0]->GetTerminal(0)->IsJoined());
+    if (!(d->GetOptions() & 0x4)) Apply(driver, {editcheck::kOpAnimation});
+    ASSERT_TRUE(d->GetOptions() & 0x4);
+    auto* start = dynamic_cast<CFlowStart*>(FindStart(d));
+    ASSERT_NE(start, nullptr);
+    std::vector<CPart*> controls;
+    for (CPart* p : editcheck::AllParts(d))
+        if (p->IsControl()) controls.push_back(p);
+    CPart* button = nullptr;
+    for (CPart* c : controls)
+        if (dynamic_cast<CFlowStartButton*>(c)) button = c;
+    ASSERT_NE(button, nullptr);
+    // A click on the button (a drag of 0: the byte 12 of -12 .. 12).
+    const uint8_t press = IndexOf(controls, button);
+    Apply(driver, {editcheck::kOpOperate, press, 12});
+    for (int i = 0; i < 4; ++i) Apply(driver, {editcheck::kOpPasses, 7});
+    CFlowStop* stop = nullptr;
+    for (CPart* p : editcheck::TopLevel(d))
+        if (auto* s = dynamic_cast<CFlowStop*>(p)) stop = s;
+    ASSERT_NE(stop, nullptr);
+    ASSERT_TRUE(stop->m_bStopped) << driver.Log();
+    ASSERT_EQ(start->GetCurrentElement(), stop);
+    Apply(driver, {editcheck::kOpDelete, IndexOf(editcheck::TopLevel(d), stop)});
+    Apply(driver, {editcheck::kOpOperate, press, 12});
+    Apply(driver, {editcheck::kOpPasses, 7});
+    if (std::getenv("WB_EDIT_TRACE")) {
+        std::string hex;
+        for (uint8_t b : m_bytes) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+        std::printf("bytes: %s\n", hex.c_str());
+    }
+    EXPECT_EQ(editcheck::CheckSequence(driver), "") << driver.Log();
+}
