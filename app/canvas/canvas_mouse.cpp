@@ -321,7 +321,7 @@ CPart* CCanvasController::FindBodyAt(CPoint p) const
 void CCanvasController::OnPress(CPoint client, unsigned flags)
 {
     // A press ends a kept message: the bubble's hide shows the idle prompt.
-    m_keptPrompt = 0;
+    ForgetKeptMessage();
     EndHover();
     if (!m_design) return;
     m_design->SetPaused(0);
@@ -743,7 +743,7 @@ void CCanvasController::DeleteHeldSelection()
 void CCanvasController::OnDelete()
 {
     if (!m_design || m_design->HasBlownPart() || m_host.HasCapture()) return;
-    m_keptPrompt = 0;
+    ForgetKeptMessage();
     EndHover();
     if (!m_floating) {
         m_editMode = 1;

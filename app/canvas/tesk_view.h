@@ -118,6 +118,7 @@ private:
     uint32_t GetTickCount() override;
     bool IsFrameActive() override;
     void SetStatusPrompt(int id) override;
+    void SetStatusText(const CString& text) override;
     // The property toolbar of the main frame (app/canvas/tesk_view_properties.cpp).
     void ShowPartProperties(CPart* part) override;
     void RefreshPartProperties() override;

@@ -7,6 +7,8 @@
 #include "flowchart/flow_start.h"
 #include "flowchart/flow_stop.h"
 #include "flowchart/panel_buttons.h"
+#include "app/canvas/bubble.h"
+#include "platform/text1252.h"
 
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
@@ -294,4 +296,44 @@ TEST_F(FlowchartEditCheck, ALitStopDeletedLeavesNoLinkToIt)
         std::printf("bytes: %s\n", hex.c_str());
     }
     EXPECT_EQ(editcheck::CheckSequence(driver), "") << driver.Log();
+}
+
+// A start and a one-second wait whose exit leads nowhere, saved and opened
+// again: the run button pressed, the run is refused, and the status bar
+// says why ("The flowchart cannot run: Error: Element not connected (Wait
+// 1s)") while the pupil reads it: the steps of the design, the pointer
+// resting on the empty canvas or on the start, the bubble's timers.  The
+// next press ends it, as it ends a refused wire's reason.
+TEST_F(FlowchartRun, ARefusedRunKeepsItsReasonOnTheStatusBar)
+{
+    m_app->GetMainFrame()->show();
+    auto* start = AddFromToolbar(kFlowchartBar, kAddStart, QPoint(300, 80));
+    auto* wait = AddFromToolbar(kFlowchartBar, kAddWait, QPoint(300, 200));
+    ASSERT_TRUE(start && wait);
+    Drag(End(start, 0), End(wait, 0));
+    SaveAndOpen("loose end.zrn");
+    CFlowStart* opened = nullptr;
+    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+        if (auto* s = dynamic_cast<CFlowStart*>(it.GetCurrent())) opened = s;
+    ASSERT_NE(opened, nullptr);
+    Step(5);
+    PressRun(opened);
+    const QString why = FromWindows1252(opened->RefusedRunText());
+    ASSERT_TRUE(why.contains(QStringLiteral("Element not connected (Wait 1s)"))) << why.toStdString() << " / " << Status().toStdString();
+    EXPECT_EQ(Status().toStdString(), why.toStdString());
+    const CPoint empty(700, 500);
+    QTest::mouseMove(Port(), Client(empty));
+    m_view->Controller().CheckHover(m_view->Controller().ToClient(empty));
+    Step(5);
+    for (int id : {CBubble::kDelayTimer, CBubble::kSettleTimer}) m_view->Controller().OnTimer(id);
+    EXPECT_EQ(Status().toStdString(), why.toStdString()) << "after the pointer rested on the empty canvas";
+    const CPoint onStart = opened->GetRect().CenterPoint();
+    QTest::mouseMove(Port(), Client(onStart));
+    m_view->Controller().CheckHover(m_view->Controller().ToClient(onStart));
+    for (int id : {CBubble::kDelayTimer, CBubble::kSettleTimer}) m_view->Controller().OnTimer(id);
+    Step(5);
+    EXPECT_EQ(Status().toStdString(), why.toStdString()) << "after the pointer rested on the start";
+    Shot("flow_refused_run.png");
+    Click(empty);
+    EXPECT_NE(Status().toStdString(), why.toStdString()) << "the next press ends it";
 }
