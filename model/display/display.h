@@ -61,6 +61,9 @@ public:
     static void DrawEdgeLine(int x1, int y1, int x2, int y2, bool raised);
     static int DrawText(const CString& text, const CRect& rect, int x, int y, int alignment, CFont* font,
                         int flags, COLORREF colour, int limit);
+    // The limit of DrawText that draws the text with no background: what
+    // lies under the rectangle shows between the letters.
+    static constexpr int kDrawOverBackground = -2;
     static CSize GetTextExtent(const CString& text);
     static void BlitMemoryBitmap(CBitmap* bitmap, const CRect& rect, CPalette* palette);
     static COLORREF GetBitmapPixel(CBitmap* bitmap, int x, int y);

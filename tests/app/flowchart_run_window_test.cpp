@@ -337,3 +337,106 @@ TEST_F(FlowchartRun, ARefusedRunKeepsItsReasonOnTheStatusBar)
     Click(empty);
     EXPECT_NE(Status().toStdString(), why.toStdString()) << "the next press ends it";
 }
+
+namespace {
+
+// The picture states' fills (flow_process_492.pic and its kin).
+bool IsRunningGreen(QRgb c) { return (c & 0xFFFFFF) == 0xA0F0A0; }
+bool IsNavy(QRgb c) { return (c & 0xFFFFFF) == 0x000080; }
+
+} // namespace
+
+// The traffic lights run: the element that holds control shows its running
+// colour over its whole symbol, its caption drawn on it (no white box over
+// the colour), so a pupil can follow the run from the screen; and the lit
+// stop likewise.  Counted on the window as the steps drew it, and drawn
+// afresh.
+TEST_F(FlowchartRun, TheElementHoldingControlShowsItsRunningColourWhole)
+{
+    const Chart chart = OpenTrafficLights();
+    ASSERT_FALSE(HasFailure());
+    QCoreApplication::processEvents();
+    Port()->repaint();
+    Step(5);
+    PressRun(chart.start);
+    CFlowObject* const output = chart.steps.front();
+    for (int i = 0; i < 200 && chart.start->GetCurrentElement() != output; ++i) Step(1);
+    ASSERT_EQ(chart.start->GetCurrentElement(), output);
+    Step(1);
+    // The body inside the outline: a share of it green, the rest the
+    // caption's letters.
+    auto greenShare = [&](const QImage& shot, CFlowObject* e, CRect inside) {
+        inside.OffsetRect(e->GetRect().TopLeft());
+        int green = 0, all = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x) {
+                const QPoint at = Client(CPoint(x, y));
+                ++all;
+                green += IsRunningGreen(shot.pixel(at));
+            }
+        return all ? double(green) / all : 0.0;
+    };
+    QCoreApplication::processEvents();
+    // The parallelogram's middle band, clear of its slanted sides.
+    const CRect ioBody(24, 6, 92, 26);
+    EXPECT_GT(greenShare(Port()->grab().toImage(), output, ioBody), 0.7) << "as the step drew it";
+    Port()->repaint();
+    EXPECT_GT(greenShare(Port()->grab().toImage(), output, ioBody), 0.7) << "the window drawn afresh";
+    Shot("flow_running_output.png");
+    for (int i = 0; i < 4000 && !chart.stop->m_bStopped; ++i) Step(1);
+    ASSERT_TRUE(chart.stop->m_bStopped);
+    Step(1);
+    QCoreApplication::processEvents();
+    const CRect stopBody(16, 5, 96, 21);
+    EXPECT_GT(greenShare(Port()->grab().toImage(), chart.stop, stopBody), 0.7) << "the lit stop as the step drew it";
+    Port()->repaint();
+    EXPECT_GT(greenShare(Port()->grab().toImage(), chart.stop, stopBody), 0.7) << "the lit stop drawn afresh";
+    Shot("flow_lit_stop.png");
+}
+
+// An output element as the pupil meets it, idle and running: its outline is
+// whole, each slanted side a line from the top corner to the bottom corner
+// with no row missing, and the right side meets the bottom line.
+TEST_F(FlowchartRun, TheInputOutputSymbolsOutlineIsWhole)
+{
+    const Chart chart = OpenTrafficLights();
+    ASSERT_FALSE(HasFailure());
+    CFlowObject* const output = chart.steps.front();
+    const CPoint corner = output->GetRect().TopLeft();
+    auto check = [&](const char* look) {
+        Port()->repaint();
+        const QImage shot = Port()->grab().toImage();
+        auto navy = [&](int x, int y) { return IsNavy(shot.pixel(Client(corner + CPoint(x, y)))); };
+        // Rows from the top line to the bottom line: a navy pixel on each
+        // side, left of the middle and right of it, within a pixel of the
+        // straight side.
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 32; ++y) {
+            int run = 0;
+            for (int x = 0; x < 120; ++x) run += navy(x, y);
+            if (run > 60) (top < 0 ? top : bottom) = y;
+        }
+        ASSERT_GE(top, 0) << look;
+        ASSERT_GT(bottom, top) << look;
+        int leftTop = -1, rightTop = -1, leftBottom = -1, rightBottom = -1;
+        for (int x = 0; x < 120; ++x)
+            if (navy(x, top)) (leftTop < 0 ? leftTop : rightTop) = x;
+        for (int x = 0; x < 120; ++x)
+            if (navy(x, bottom)) (leftBottom < 0 ? leftBottom : rightBottom) = x;
+        for (int y = top + 1; y < bottom; ++y) {
+            const double t = double(y - top) / (bottom - top);
+            const int left = int(leftTop + t * (leftBottom - leftTop) + 0.5);
+            const int right = int(rightTop + t * (rightBottom - rightTop) + 0.5);
+            EXPECT_TRUE(navy(left - 1, y) || navy(left, y) || navy(left + 1, y)) << look << ": left side, row " << y;
+            EXPECT_TRUE(navy(right - 1, y) || navy(right, y) || navy(right + 1, y)) << look << ": right side, row " << y;
+        }
+        // The right side comes down onto the bottom line's end.
+        EXPECT_TRUE(navy(rightBottom, bottom - 1) || navy(rightBottom + 1, bottom - 1)) << look;
+    };
+    check("idle");
+    Step(5);
+    PressRun(chart.start);
+    for (int i = 0; i < 200 && chart.start->GetCurrentElement() != output; ++i) Step(1);
+    Step(1);
+    check("running");
+}
