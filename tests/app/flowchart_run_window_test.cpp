@@ -440,3 +440,41 @@ TEST_F(FlowchartRun, TheInputOutputSymbolsOutlineIsWhole)
     Step(1);
     check("running");
 }
+
+// Elements dropped from the toolbars one below the other at one column of
+// the canvas, at columns a few pixels off the grid: each one's input stands
+// straight below the exit above it, so the flow lines joining them run
+// straight down with no step.
+TEST_F(FlowchartRun, ElementsDroppedInOneColumnJoinByStraightLines)
+{
+    m_app->GetMainFrame()->show();
+    // The decision is 152 px wide, its column 72 px in where a box's is 56:
+    // it is dropped 16 px further left, as its picture is (FlowAdd).
+    const struct {
+        int layout, command, left;
+    } kinds[] = {{kFlowchartBar, kAddStart, 0}, {kChipBar, kAddOutput, 0}, {kFlowchartBar, kAddWait, 0},
+                 {kChipBar, 33856, 16},         {kFlowchartBar, 33855, 0}, {kFlowchartBar, kAddStop, 0}};
+    for (int x : {300, 303, 306}) {
+        std::vector<CFlowObject*> column;
+        int y = 60;
+        for (const auto& k : kinds) {
+            auto* e = dynamic_cast<CFlowObject*>(AddFromToolbar(k.layout, k.command, QPoint(x + 300 * (x - 300) / 3 - k.left, y)));
+            ASSERT_NE(e, nullptr) << k.command;
+            column.push_back(e);
+            y += 100;
+        }
+        for (size_t i = 0; i + 1 < column.size(); ++i) {
+            CTerminal* out = column[i]->GetOutputTerminal();
+            CTerminal* in = column[i + 1]->GetTerminal(0);
+            ASSERT_TRUE(out && in);
+            EXPECT_EQ(out->GetOuterEnd().x, in->GetOuterEnd().x)
+                << "dropped at " << x << ": " << column[i]->GetRuntimeClass()->m_lpszClassName << " above "
+                << column[i + 1]->GetRuntimeClass()->m_lpszClassName;
+        }
+        if (x == 300) {
+            for (size_t i = 0; i + 1 < column.size(); ++i)
+                Drag(column[i]->GetOutputTerminal()->GetOuterEnd(), column[i + 1]->GetTerminal(0)->GetOuterEnd());
+            Shot("flow_column.png");
+        }
+    }
+}
