@@ -82,8 +82,10 @@ int CFlowStart::SetInputValue(CPartTree* design, int value)
     m_pPressed = nullptr;
     CheckIfNeverReset();
     if (m_nCheckResult != 0) {
+        // The pupil pressed and nothing runs: the reason stays on the
+        // status bar until they press again.
         CCircuit* circuit = GetDesign();
-        if (circuit && circuit->GetHost()) circuit->GetHost()->SetStatusText(RefusedRunText());
+        if (circuit && circuit->GetHost()) circuit->GetHost()->KeepStatusText(RefusedRunText());
         return 1;
     }
     // The record button programs a real microcontroller through the
@@ -118,7 +120,11 @@ CString CFlowStart::RefusedRunText() const
         code = m_errors[0].code;
     }
     CString why = FlowErrorText(code);
-    if (!element->m_strCaption.empty()) why += " (" + element->m_strCaption + ")";
+    // A wait's caption is " Wait 1s" (its text spaced in its box).
+    const CString& caption = element->m_strCaption;
+    const size_t first = caption.find_first_not_of(' ');
+    if (first != CString::npos)
+        why += " (" + caption.substr(first, caption.find_last_not_of(' ') - first + 1) + ")";
     CString text = LoadResString(kStrRunRefused);
     const size_t at = text.find("%s");
     if (at != CString::npos) text.replace(at, 2, why);

@@ -2,6 +2,7 @@
 
 #include "model/circuit/circuit.h"
 #include "model/parts/part_records.h"
+#include "model/text/textdrawing.h"
 
 #include <QTextDocument>
 
@@ -74,6 +75,19 @@ void CFlowMeterMessage::ShowMessage(const CString& text, DWORD drawFlags, const 
     m_strTag = tag;
     if (text == rtf.text) return;
     CText::SetText(text.c_str());
+    // Drawn with no background, the new text would fall on the old one: the
+    // box is cleared and the owner drawn again under it (its picture, then
+    // this text with its other children).
+    if (CTextDrawing* d = (flags & TF_TRANSPARENT) ? CTextDrawing::Current() : nullptr) {
+        d->Erase(m_rect);
+        CPartTree* design = GetCircuit();
+        CPart* owner = design ? CPart::FindParentOf(design->GetFirstChild(), this) : nullptr;
+        CRect under;
+        if (owner && under.IntersectRect(owner->GetRect(), m_rect)) {
+            owner->Redraw(drawFlags);
+            return;
+        }
+    }
     Redraw(drawFlags);
 }
 

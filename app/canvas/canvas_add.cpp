@@ -85,6 +85,15 @@ bool CCanvasController::AddPart(CPart* part, int propertyCommand, bool alternate
         if (auto* probe = dynamic_cast<CProbe*>(part)) {
             carried = probe->GetTip();
             start = m_design->SnapToGrid(start);
+        } else if (part->IsFlowchartPart()) {
+            // A flowchart element's corner starts on the grid point the drag
+            // carries it by, so it lands on the grid whatever point the
+            // pointer came in at, and its flow column (56 px in on a box, 72
+            // on a decision, multiples of the 8 px pitch) with it: elements
+            // dropped at one column join by straight lines.  From the point
+            // the pointer came in, boxes dropped one below the other stood
+            // 4 or 7 px apart.
+            start = m_design->SnapToGrid(start);
         }
         part->Offset(start.x - carried.x, start.y - carried.y);
         part->MarkChanged();

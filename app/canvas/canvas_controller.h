@@ -43,9 +43,10 @@ enum : int {
     CURSOR_DELETE = 8,
 };
 
-// While it lives, an edit of flowchart wiring is under way: the stop that
-// the edit makes counts it for the flowchart elements (the shared press
-// state's flag), so the reset after it checks the flowcharts again.
+// While it lives, an edit of flowchart wiring is under way (a flowchart
+// wire drawn or taken away, an element taken away): the stop that the edit
+// makes counts it for the flowchart elements (the shared press state's
+// flag), so the reset after it checks the flowcharts again.
 class CFlowWireEdit {
 public:
     explicit CFlowWireEdit(bool on) { SharedPressState().flowWireDrawn = on; }
@@ -188,11 +189,16 @@ public:
     // until the pointer comes to rest on another part than the one it stood
     // on; 0 when none is kept.
     int GetKeptPrompt() const { return m_keptPrompt; }
+    // A text kept on the status bar in the same way (a flowchart's run
+    // refused at the pupil's press, the reason named); empty when none is.
+    const CString& GetKeptText() const { return m_keptText; }
+    // Puts a text on the status bar and keeps it there as a prompt is kept.
+    void KeepStatusText(const CString& text);
     // A key or a press of another button than the left: the kept message
     // has been read, and the hover ends (the idle prompt comes back).
     void EndHoverAndKeptPrompt()
     {
-        m_keptPrompt = 0;
+        ForgetKeptMessage();
         EndHover();
     }
 
@@ -313,6 +319,15 @@ private:
     // Puts a message on the status bar and keeps it there (GetKeptPrompt)
     // while the pointer rests on nothing or on the part it is over now.
     void KeepStatusPrompt(int id);
+    // The part the pointer is over now, as the kept message is compared
+    // with it.
+    void NoteKeptOver();
+    bool IsMessageKept() const { return m_keptPrompt || !m_keptText.empty(); }
+    void ForgetKeptMessage()
+    {
+        m_keptPrompt = 0;
+        m_keptText.clear();
+    }
     // The probes the floating design carries, and after a drop the message
     // for those that landed on nothing.
     void CollectCarriedProbes(std::vector<CPart*>& probes) const;
@@ -403,6 +418,7 @@ private:
     // The kept status bar message and the part the pointer stood on then
     // (compared only, never followed: it may be gone).
     int m_keptPrompt = 0;
+    CString m_keptText;
     const CPart* m_keptOver = nullptr;
     // Where the terminals of the parts being moved were joined (index into
     // m_jointParts, terminal index, outer end), and the plain wires of the

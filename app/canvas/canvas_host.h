@@ -52,6 +52,8 @@ public:
 
     // The status bar prompt (a string id; 57345 is the idle prompt).
     virtual void SetStatusPrompt(int) {}
+    // A text on the status bar.
+    virtual void SetStatusText(const CString&) {}
     // The pointer shows that what it is doing is refused here.
     virtual void SetForbiddenCursor() {}
     // The property toolbar: show a part's properties (null clears).

@@ -112,7 +112,7 @@ int CCanvasController::CheckHover(CPoint client)
     }
     // The pointer come to rest on another part than the one a message was
     // kept over: that part's bubble has the pupil's attention now.
-    if (m_keptPrompt && part != m_keptOver) m_keptPrompt = 0;
+    if (IsMessageKept() && part != m_keptOver) ForgetKeptMessage();
     CPart::HoveredPart() = part;
     CString text;
     int code;
@@ -147,16 +147,30 @@ void CCanvasController::TickBubbleHelp()
 
 void CCanvasController::OnBubblePrompt(int id)
 {
-    if (m_keptPrompt && (id == 0 || id == CBubble::kIdlePrompt)) return;
+    if (IsMessageKept() && (id == 0 || id == CBubble::kIdlePrompt)) return;
     m_host.SetStatusPrompt(id);
+}
+
+void CCanvasController::NoteKeptOver()
+{
+    const CPoint client = m_host.GetCursorPos();
+    m_keptOver = m_design && IsVisible(client) ? Ops().FindInfoPart(*m_design, ToLogical(client)) : nullptr;
 }
 
 void CCanvasController::KeepStatusPrompt(int id)
 {
+    ForgetKeptMessage();
     m_keptPrompt = id;
-    const CPoint client = m_host.GetCursorPos();
-    m_keptOver = m_design && IsVisible(client) ? Ops().FindInfoPart(*m_design, ToLogical(client)) : nullptr;
+    NoteKeptOver();
     m_host.SetStatusPrompt(id);
+}
+
+void CCanvasController::KeepStatusText(const CString& text)
+{
+    ForgetKeptMessage();
+    m_keptText = text;
+    NoteKeptOver();
+    m_host.SetStatusText(text);
 }
 
 void CCanvasController::EndHover()

@@ -321,7 +321,7 @@ CPart* CCanvasController::FindBodyAt(CPoint p) const
 void CCanvasController::OnPress(CPoint client, unsigned flags)
 {
     // A press ends a kept message: the bubble's hide shows the idle prompt.
-    m_keptPrompt = 0;
+    ForgetKeptMessage();
     EndHover();
     if (!m_design) return;
     m_design->SetPaused(0);
@@ -726,19 +726,22 @@ void CCanvasController::DeleteHeldSelection()
         return;
     }
     m_design->SetLinkedDesign(m_floating.get());
-    // A flowchart wire taken away changes what its elements lead to: the
-    // stop that the deletion makes counts it, so the reset checks again.
-    bool flowWire = false;
-    auto isFlowWire = [](CPart* p) {
+    // A flowchart wire or element taken away changes what the elements lead
+    // to (an exit left loose): the stop that the deletion makes counts it,
+    // so the reset checks again.  The stop comes after the deletion, when
+    // no selected element is left to tell it.
+    bool flowEdit = false;
+    auto isFlowEdit = [](CPart* p) {
         auto* w = dynamic_cast<CWire*>(p);
-        return w && !dynamic_cast<CTerminal*>(w) && w->GetKind() == WIRE_SHORT_STUB;
+        if (w && !dynamic_cast<CTerminal*>(w)) return w->GetKind() == WIRE_SHORT_STUB;
+        return !w && p->IsFlowchartPart() != 0;
     };
     CPart* held = m_floating->GetFirstPart();
-    if (held) flowWire = isFlowWire(held);
-    for (CPart* p : TopLevelParts(m_design)) flowWire = flowWire || (p->IsSelected() && isFlowWire(p));
+    if (held) flowEdit = isFlowEdit(held);
+    for (CPart* p : TopLevelParts(m_design)) flowEdit = flowEdit || (p->IsSelected() && isFlowEdit(p));
     const bool wasBroken = held && held->IsBroken();
     {
-        const CFlowWireEdit edit(flowWire);
+        const CFlowWireEdit edit(flowEdit);
         Ops().DeleteSelection(*m_design);
     }
     // Replaced ("Yes"): still in the design and working again.  Should the
@@ -753,7 +756,7 @@ void CCanvasController::DeleteHeldSelection()
 void CCanvasController::OnDelete()
 {
     if (!m_design || m_design->HasBlownPart() || m_host.HasCapture()) return;
-    m_keptPrompt = 0;
+    ForgetKeptMessage();
     EndHover();
     if (!m_floating) {
         m_editMode = 1;

@@ -91,6 +91,7 @@ public:
     // What the design's parts tell the pupil (a flowchart's errors, a
     // refused run) goes to the main window's status bar.
     void SetStatusText(const CString& text) override { ShowStatusText(&m_view, text); }
+    void KeepStatusText(const CString& text) override { m_view.Controller().KeepStatusText(text); }
     CSimulationGraph* GetGraph() override { return m_view.GetGraph(); }
     // The application's sound output (none while no application runs).
     void SetBuzzer(bool on) override
@@ -545,6 +546,8 @@ void CTeskView::SetStatusPrompt(int id)
     if (nl != CString::npos) text = text.substr(0, nl);
     ShowStatusText(this, text);
 }
+
+void CTeskView::SetStatusText(const CString& text) { ShowStatusText(this, text); }
 
 void CTeskView::ShowMessage(const CString& text) { WbMessageBox(text); }
 

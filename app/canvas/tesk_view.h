@@ -119,6 +119,7 @@ private:
     bool IsFrameActive() override;
     bool IsInputTakenElsewhere() override;
     void SetStatusPrompt(int id) override;
+    void SetStatusText(const CString& text) override;
     // The property toolbar of the main frame (app/canvas/tesk_view_properties.cpp).
     void ShowPartProperties(CPart* part) override;
     void RefreshPartProperties() override;

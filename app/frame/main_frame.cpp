@@ -94,7 +94,9 @@ CMainFrame::CMainFrame(CTeskApp* app)
         auto* current = qobject_cast<CTeskFrame*>(m_mdi->currentSubWindow());
         CTeskView* view = current ? current->GetView() : nullptr;
         const int kept = view ? view->Controller().GetKeptPrompt() : 0;
-        statusBar()->showMessage(CommandPrompt(kept ? kept : 57345));
+        const CString keptText = view ? view->Controller().GetKeptText() : CString();
+        statusBar()->showMessage(!kept && !keptText.empty() ? FromWindows1252(keptText)
+                                                            : CommandPrompt(kept ? kept : 57345));
     });
     statusBar()->showMessage(CommandPrompt(57345));
 

@@ -6,6 +6,8 @@
 #include "model/components/component.h"
 #include "model/display/animate.h"
 
+#include <unordered_set>
+
 namespace {
 
 template <class Fn>
@@ -95,6 +97,14 @@ void CCircuit::DeletePart(CPart* part)
     for (CCircuit* other : {m_pLinkedDesign, m_pHostDesign})
         if (other) other->ForgetPart(part);
     if (SharedPressState().pendingOp == part) SharedPressState().pendingOp = nullptr;
+    // What the parts left behind keep of it goes with it: a flowchart's
+    // current element (a reached stop stays its start's current element),
+    // the flowchart an element belongs to, a probe's part.  A part held in
+    // the floating design can be linked from the host and back.
+    std::unordered_set<const CObject*> gone;
+    CollectTree(part, gone);
+    for (CCircuit* d : {this, m_pLinkedDesign, m_pHostDesign})
+        if (d) d->DropDeadLinks(gone);
     delete part;
 }
 

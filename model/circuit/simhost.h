@@ -38,6 +38,9 @@ public:
     virtual void SetBusyCursor() {}
     virtual void UpdateCursor() {}
     virtual void SetStatusText(const CString&) {}
+    // A text the pupil must read (a run refused at their press): kept on the
+    // status bar until their next press or key, where a window keeps it.
+    virtual void KeepStatusText(const CString& text) { SetStatusText(text); }
     virtual void TickBubbleHelp() {}
     virtual void Repaint() {}
     // A pass is owed in idle time (a design faster than the timer, or a

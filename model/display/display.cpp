@@ -598,6 +598,10 @@ int CDisplay::DrawText(const CString& text, const CRect& rect, int x, int y, int
         }
         if (limit == -1) {
             dc->ExtTextOut(x, y, ETO_OPAQUE, &rect, text);
+        } else if (limit == kDrawOverBackground) {
+            const int oldMode = dc->SetBkMode(TRANSPARENT);
+            dc->ExtTextOut(x, y, 0, &rect, text);
+            dc->SetBkMode(oldMode);
         } else if (dc->GetTextExtent(text).cx >= limit + rect.Width() + slack) {
             result = 0;
         }

@@ -3,6 +3,8 @@
 // and brushes.  User-interface thread only; nothing here is locked.
 #pragma once
 
+#include <climits>
+
 #include <cstdint>
 
 #include "model/display/gdi.h"
@@ -61,6 +63,10 @@ public:
     static void DrawEdgeLine(int x1, int y1, int x2, int y2, bool raised);
     static int DrawText(const CString& text, const CRect& rect, int x, int y, int alignment, CFont* font,
                         int flags, COLORREF colour, int limit);
+    // The limit of DrawText that draws the text with no background: what
+    // lies under the rectangle shows between the letters.  (Every limit but
+    // -1 measures; this one is no width a caller measures against.)
+    static constexpr int kDrawOverBackground = INT_MIN;
     static CSize GetTextExtent(const CString& text);
     static void BlitMemoryBitmap(CBitmap* bitmap, const CRect& rect, CPalette* palette);
     static COLORREF GetBitmapPixel(CBitmap* bitmap, int x, int y);

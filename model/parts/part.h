@@ -100,7 +100,8 @@ struct CPressState {
     // was told of (CPartTree::OnDragStarted) until the operation ends.  A
     // part being deleted clears it.
     CPart* pendingOp = nullptr;
-    // A flowchart wire (kind 3) was drawn or taken away: at the stop for
+    // A flowchart wire (kind 3) was drawn or taken away, or an element
+    // taken away: at the stop for
     // that edit the flowchart elements count it as a change of their
     // flowchart, so the reset after it checks the flowchart again.
     bool flowWireDrawn = false;

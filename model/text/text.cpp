@@ -223,6 +223,10 @@ int CText::Draw(DWORD)
         const CRTFData* shown = UpdateMacroText();
         d->DrawRichText(*shown, charFormat, m_rect, (flags & TF_TRANSPARENT) ? kNoBackground : background,
                         PrintPlacement{GetPixelsPerInch(), IsSelected()});
+    } else if ((flags & TF_TRANSPARENT) && !(flags & TF_MULTILINE)) {
+        // The flag keeps what lies under the text (a flowchart element's
+        // look under its caption).
+        d->DrawPlainTextOver(rtf.text, m_rect, AnchorPoint(), side, charFormat);
     } else {
         d->DrawPlainText(rtf.text, m_rect, AnchorPoint(), side, charFormat, (flags & TF_MULTILINE) != 0);
     }

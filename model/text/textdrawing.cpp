@@ -107,6 +107,18 @@ void CDisplayTextDrawing::DrawRichText(const CRTFData& block, const CCharFormat&
 void CDisplayTextDrawing::DrawPlainText(const CString& text, const CRect& rect, CPoint at, int side,
                                         const CCharFormat& cf, bool multiLine)
 {
+    DrawPlain(text, rect, at, side, cf, multiLine, -1);
+}
+
+void CDisplayTextDrawing::DrawPlainTextOver(const CString& text, const CRect& rect, CPoint at, int side,
+                                            const CCharFormat& cf)
+{
+    DrawPlain(text, rect, at, side, cf, false, CDisplay::kDrawOverBackground);
+}
+
+void CDisplayTextDrawing::DrawPlain(const CString& text, const CRect& rect, CPoint at, int side,
+                                    const CCharFormat& cf, bool multiLine, int limit)
+{
     // A format of the default height draws in the canvas's default font.
     CFont font;
     CFont* use = nullptr;
@@ -118,7 +130,7 @@ void CDisplayTextDrawing::DrawPlainText(const CString& text, const CRect& rect, 
         use = &font;
     }
     const uint32_t colour = (cf.mask & kCfmColor) && !(cf.effects & kCfeAutoColor) ? cf.textColor & 0xFFFFFF : 0;
-    CDisplay::DrawText(text, rect, at.x, at.y, side, use, multiLine ? 1 : 0, colour, -1);
+    CDisplay::DrawText(text, rect, at.x, at.y, side, use, multiLine ? 1 : 0, colour, limit);
 }
 
 void CDisplayTextDrawing::DrawFrame(CPoint a, CPoint b, uint32_t colour, int style)

@@ -29,6 +29,14 @@ public:
     // top), in the format's font; multi-line text wraps inside rect.
     virtual void DrawPlainText(const CString& text, const CRect& rect, CPoint at, int side, const CCharFormat& font,
                                bool multiLine) = 0;
+    // The same with no background: what lies under rect shows between the
+    // letters (a text with the transparent flag).  A drawing whose plain
+    // text has no background draws it as plain text.
+    virtual void DrawPlainTextOver(const CString& text, const CRect& rect, CPoint at, int side,
+                                   const CCharFormat& font)
+    {
+        DrawPlainText(text, rect, at, side, font, false);
+    }
     // A frame one pixel wide from a to b (inclusive) in colour; style 2 dashed.
     virtual void DrawFrame(CPoint a, CPoint b, uint32_t colour, int style) = 0;
     // Fills rect with the canvas background.
@@ -66,8 +74,14 @@ public:
                       const PrintPlacement& at) override;
     void DrawPlainText(const CString& text, const CRect& rect, CPoint at, int side, const CCharFormat& font,
                        bool multiLine) override;
+    void DrawPlainTextOver(const CString& text, const CRect& rect, CPoint at, int side,
+                           const CCharFormat& font) override;
     void DrawFrame(CPoint a, CPoint b, uint32_t colour, int style) override;
     void Erase(const CRect& rect) override;
+
+private:
+    void DrawPlain(const CString& text, const CRect& rect, CPoint at, int side, const CCharFormat& font,
+                   bool multiLine, int limit);
 };
 
 // Installs a drawing for the lifetime of the scope.

@@ -17,7 +17,9 @@
 // Each move and turn is also checked against what the pupil meant
 // (CIntentCheck): it keeps the nets, but where a pin is dropped.  After
 // every operation the ends of each mechanical joint stand at one place
-// (CEditDriver::JointFault), so that no join gives a mechanism a jump.  Whatever a
+// (CEditDriver::JointFault), so that no join gives a mechanism a jump, and
+// no flowchart keeps a link to a part that is gone (CEditDriver::
+// FlowLinkFault: a lit stop deleted was reset through it).  Whatever a
 // reload says, a pause never shortens the recording
 // (CEditDriver::RecordingFault).
 // The operations come from bytes (a seeded generator in the test suite, the
@@ -468,6 +470,10 @@ private:
             if (!p) break;
             Note("delete " + Where(p));
             Click(p->GetRect().CenterPoint());
+            // A flowchart runs on while the pupil reads it before pressing
+            // Delete (takes no bytes, so a kept sequence means what it did).
+            if (p->IsFlowchartPart() && (d->GetOptions() & 0x4))
+                for (int i = 0; i < 3 && !d->HasBlownPart(); ++i) RunPass(d);
             View()->Controller().OnDelete();
             break;
         }
@@ -551,6 +557,16 @@ private:
             if (!why.empty() && m_intent.empty()) m_intent = "intent: " + why + ", at: " + m_last;
         }
         NoteJointApart();
+        NoteDeadFlowLink();
+    }
+
+    // The first operation after which a flowchart kept a link to a part that
+    // is gone (DeadFlowLink).
+    void NoteDeadFlowLink()
+    {
+        if (!m_flowLinkFault.empty() || !Design()) return;
+        const std::string why = DeadFlowLink(Design(), View()->Controller().GetFloating());
+        if (!why.empty()) m_flowLinkFault = why + ", after: " + m_last;
     }
 
     // The first operation after which a mechanical joint's ends stood apart
@@ -591,6 +607,9 @@ public:
     // The first mechanical joint whose ends stood apart, with the operation
     // after which they did; empty when none did.
     const std::string& JointFault() const { return m_jointFault; }
+    // The first flowchart link left to a part that is gone, with the
+    // operation after which it was; empty when none was.
+    const std::string& FlowLinkFault() const { return m_flowLinkFault; }
 
 private:
     CTeskApp& m_app;
@@ -602,15 +621,18 @@ private:
     std::string m_last;
     std::string m_recordingFault;
     std::string m_jointFault;
+    std::string m_flowLinkFault;
 };
 
 // What a sequence left: the first move or turn against the pupil's intent,
-// then the first mechanical joint whose ends stood apart, else the
+// then the first mechanical joint whose ends stood apart, then the first
+// flowchart link left to a part that is gone, else the
 // comparison of the design with its reload ("" when all holds).
 inline std::string CheckSequence(const CEditDriver& driver)
 {
     if (!driver.Intent().empty()) return driver.Intent();
     if (!driver.JointFault().empty()) return driver.JointFault();
+    if (!driver.FlowLinkFault().empty()) return driver.FlowLinkFault();
     const std::string why = driver.Design() ? CheckDesign(driver.Design()) : std::string("no design");
     return why.empty() ? driver.RecordingFault() : why;
 }

@@ -9,6 +9,8 @@
 #include "app/document/tesk_item.h"
 #include "app/frame/control_toolbar.h"
 #include "app/frame/main_frame.h"
+#include "flowchart/flow_start.h"
+#include "flowchart/flow_substart.h"
 #include "model/circuit/circuit.h"
 #include "model/components/component.h"
 #include "model/components/terminal.h"
@@ -32,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace editcheck {
@@ -221,6 +224,39 @@ inline std::string WireThrough(CCircuit* design, CRect r)
         const CPoint a = w->GetEndA(), b = w->GetEndB();
         return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ")-(" + std::to_string(b.x) + "," +
                std::to_string(b.y) + ")";
+    }
+    return "";
+}
+
+// A flowchart's links among its parts: a start's current element, each
+// element's flowchart and subroutine, a subroutine start's current element,
+// members and waiting starts.  Each must be a part that stands in the
+// design (or in the floating design, which carries parts of it), or none:
+// a link left to a deleted part is used by the next stop or press (a stop
+// deleted while lit was reset through its freed memory by its start).
+// Only the pointers' values are compared, nothing is read through them.
+// The first link that is not, or "".
+inline std::string DeadFlowLink(CCircuit* d, CCircuit* floating)
+{
+    std::unordered_set<const CPart*> live;
+    for (CCircuit* design : {d, floating})
+        if (design)
+            for (CPart* p : AllParts(design)) live.insert(p);
+    auto dead = [&live](const CPart* p) { return p && !live.count(p); };
+    for (CPart* p : AllParts(d)) {
+        auto* f = dynamic_cast<CFlowObject*>(p);
+        if (!f) continue;
+        if (dead(f->m_pFlowStart)) return Where(f) + " keeps a flowchart start that is gone";
+        if (dead(f->m_pSubStart)) return Where(f) + " keeps a subroutine start that is gone";
+        if (auto* s = dynamic_cast<CFlowStart*>(f); s && dead(s->GetCurrentElement()))
+            return Where(f) + " keeps a current element that is gone";
+        if (auto* s = dynamic_cast<CFlowSubStart*>(f)) {
+            if (dead(s->m_pCurrent)) return Where(f) + " keeps a current element that is gone";
+            for (const CFlowSubStart::Member& m : s->m_members)
+                if (dead(m.element)) return Where(f) + " keeps a member that is gone";
+            for (const CFlowObject* q : s->m_queue)
+                if (dead(q)) return Where(f) + " keeps a waiting start that is gone";
+        }
     }
     return "";
 }
