@@ -26,6 +26,7 @@
 
 #include "edit_design.h"
 #include "edit_intent.h"
+#include "edit_joins.h"
 
 namespace editcheck {
 
@@ -271,6 +272,9 @@ inline std::string CheckDesign(CCircuit* live)
     if (liveDots != copyDots)
         return "junction dots: " + std::to_string(liveDots.size()) + " drawn live, " +
                std::to_string(copyDots.size()) + " reloaded";
+    if (std::string dot = DotWithoutThreeEnds(live); !dot.empty()) return "live: " + dot;
+    if (std::string crossing = CrossingNotShown(live, AllWires(live), false); !crossing.empty())
+        return "live: " + crossing;
     // Reopened and saved, then reopened and saved again: the same bytes.
     std::vector<uint8_t> first;
     std::unique_ptr<CCircuit> again = Reload(copy.get(), &first);
@@ -368,6 +372,20 @@ private:
         Send(QEvent::MouseMove, b, Qt::LeftButton);
         Send(QEvent::MouseButtonRelease, b, Qt::NoButton);
     }
+    // A wire drawn as Drag draws it; what its route showed while dragged
+    // is held against what the release joined (CRouteJoinsCheck).
+    void DragWire(CPoint from, CPoint to)
+    {
+        const QPoint a = Client(from), b = Client(to);
+        Send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+        Send(QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+        Send(QEvent::MouseMove, b, Qt::LeftButton);
+        const CRouteJoinsCheck joins(Design(), View()->Controller().GetRoute());
+        Send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+        if (!Design()) return;
+        const std::string why = joins.Check(Design());
+        if (!why.empty() && m_routeFault.empty()) m_routeFault = why + ", at: " + m_last;
+    }
     void ClickClient(QPoint at)
     {
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
@@ -439,7 +457,7 @@ private:
             CPoint to = b->GetOuterEnd();
             if (in.Next() % 4 == 0) to = from + Step(in, grid);
             Note("wire " + Where(a) + " to (" + std::to_string(to.x) + ", " + std::to_string(to.y) + ")");
-            Drag(from, to);
+            DragWire(from, to);
             break;
         }
         case kOpMove: {
@@ -591,6 +609,9 @@ public:
     // The first mechanical joint whose ends stood apart, with the operation
     // after which they did; empty when none did.
     const std::string& JointFault() const { return m_jointFault; }
+    // The first wire drawn that joined what its drag did not show, or lay
+    // over a crossing it does not show; empty when none did.
+    const std::string& RouteFault() const { return m_routeFault; }
 
 private:
     CTeskApp& m_app;
@@ -602,6 +623,7 @@ private:
     std::string m_last;
     std::string m_recordingFault;
     std::string m_jointFault;
+    std::string m_routeFault;
 };
 
 // What a sequence left: the first move or turn against the pupil's intent,
@@ -611,6 +633,7 @@ inline std::string CheckSequence(const CEditDriver& driver)
 {
     if (!driver.Intent().empty()) return driver.Intent();
     if (!driver.JointFault().empty()) return driver.JointFault();
+    if (!driver.RouteFault().empty()) return "route: " + driver.RouteFault();
     const std::string why = driver.Design() ? CheckDesign(driver.Design()) : std::string("no design");
     return why.empty() ? driver.RecordingFault() : why;
 }
