@@ -136,6 +136,7 @@ TEST_F(RouteJoins, AWireOverALeadsMiddleIsRefused)
     EXPECT_TRUE(m_view->Controller().IsRouteRefused());
     SaveShot(Shown(), "route_over_lead_refused.png");
     Release(b);
+    Shot("route_over_lead_refused_window.png");
     EXPECT_EQ(WireCount(Design()), wires) << "a wire made over the lead";
     EXPECT_EQ(Status(), FromWindows1252(LoadResString(kStrRouteRefused)));
     EXPECT_FALSE(middle->GetTerminal(0)->IsJoined());
