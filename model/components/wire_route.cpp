@@ -115,19 +115,20 @@ bool CWireRoute::ValidateRoute(CPoint from, CPoint to, bool first, bool last)
     // route ending on it): a lead is never split, so the wire would lie
     // over it unjoined and look joined.  A terminal's middle allows no
     // join, and the route is refused.  (A route that meets the lead at its
-    // outer end joins it there, and may run on along it: a pupil's wire
-    // across a part from pin to pin, or a jog of a few pixels from a pin
-    // off the grid to the grid.  A lead of another family never joins.
-    // Shafts and sliders are left as they were: their routes run
-    // diagonally past the stubs of mechanisms.)
-    // Stubs are short (56 px at the most) and leave the grid where their
-    // parts stand off it, so each stub's points are tried against the leg.
-    CWire route(m_start, m_corner, m_nKind), rest(m_corner, m_end, m_nKind);
+    // outer end may run on along it: a pupil's wire across a part from pin
+    // to pin, a jog of a few pixels from a pin off the grid to the grid, a
+    // wire turning its corner on a pin's end.  A lead of another family
+    // never joins.  Shafts and sliders are left as they were: their routes
+    // run diagonally past the stubs of mechanisms.)  Stubs are short (56 px
+    // at the most) and leave the grid where their parts stand off it, so
+    // each stub's points are tried against the leg.
+    CWire toCorner(m_start, m_corner, m_nKind), fromCorner(m_corner, m_end, m_nKind);
     for (CWire* o : all) {
         auto* term = dynamic_cast<CTerminal*>(o);
         if (!term || IsMotion(m_nKind) || !KindsJoin(term->GetKind(), m_nKind)) continue;
         const CPoint end = term->GetOuterEnd();
-        if (WireContains(&leg, end, false) || WireContains(&route, end, false) || WireContains(&rest, end, false))
+        if (end == m_start || end == m_corner || end == m_end || WireContains(&toCorner, end, false) ||
+            WireContains(&fromCorner, end, false))
             continue;
         const CPoint outer = term->GetOuterEnd(), a = term->GetEndA(), b = term->GetEndB();
         const CPoint unit(Sign(b.x - a.x), Sign(b.y - a.y));

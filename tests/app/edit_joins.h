@@ -98,9 +98,9 @@ inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wire
             if (o == w) continue;
             CPoint x;
             if (auto* t = dynamic_cast<CTerminal*>(o)) {
-                // Met at its outer end by one of the wires, the lead is
-                // joined there, and they may run on along it (a jog from a
-                // pin off the grid).
+                // Met at its outer end by one of the wires, the lead may
+                // run on along it (a jog from a pin off the grid, a wire
+                // across a part from pin to pin).
                 const bool met = std::any_of(wires.begin(), wires.end(),
                                              [t](CWire* v) { return WireContains(v, t->GetOuterEnd(), false); });
                 if (leads && !met && KindsJoin(t->GetKind(), WIRE_ELECTRIC) && KindsJoin(w->GetKind(), WIRE_ELECTRIC) &&
