@@ -311,8 +311,13 @@ void CCanvasController::Paint(const CRect& update)
     if (m_floatingDrawn && m_floating) Ops().ForwardDrag(*m_floating, 4, m_dragOffset);
     if (m_bandActive)
         DrawBand();
-    else if (!moved && IsRouting())
+    else if (!moved && IsRouting()) {
         m_route->DrawDragLegs();
+        // Every wire and pin the route will join shows its hover marker, so
+        // the pupil sees each join before letting go (a lead's end the route
+        // passes over is joined as surely as the one it ends on).
+        m_route->DrawBendMarkers();
+    }
     m_floatingDrawn = false;
 }
 

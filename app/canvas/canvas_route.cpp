@@ -536,12 +536,16 @@ void CCanvasController::LayFollowingRuns()
         from[k] = joints[k].at;
         if (!zone.IsRectEmpty() && terminals[k] && !terminals[k]->IsJoined()) {
             const CPoint cut = RetractRun(*m_design, joints[k].at, zone);
-            // The part's other pins, but those on this net.
+            // The part's other pins, but those whose old joint was on this
+            // net (a part wired across itself).  Where a pin stands now
+            // does not make it one of the net's: a resistor slid up its own
+            // supply wire puts its lower pin on that wire, crowding the
+            // joint its upper pin left, where the pupil's wires meet.
             std::vector<CPoint> others;
             if (auto* c = dynamic_cast<CComponent*>(parts[joints[k].part]))
                 for (int i = 0; i < c->GetTerminalCount(); ++i) {
                     CTerminal* o = c->GetTerminal(i);
-                    if (!o || o == terminals[k] || OnPieces(joints[k].net, o->GetOuterEnd())) continue;
+                    if (!o || o == terminals[k]) continue;
                     bool same = false;
                     for (const CJoint& j : joints)
                         same = same || (j.part == joints[k].part && j.terminal == i && OnPieces(joints[k].net, j.at));

@@ -111,25 +111,74 @@ bool CWireRoute::ValidateRoute(CPoint from, CPoint to, bool first, bool last)
             const bool same = (a == from && b == to) || (a == to && b == from);
             if (inside || same) return false;
         }
-    // Grid steps from the start, and the end itself (which is off the grid
-    // when it is a pin).
+    // A lead met anywhere but its outer end (its middle crossed, or the
+    // route ending on it): a lead is never split, so the wire would lie
+    // over it unjoined and look joined.  A terminal's middle allows no
+    // join, and the route is refused.  (A route that meets the lead at its
+    // outer end may run on along it: a pupil's wire across a part from pin
+    // to pin, a jog of a few pixels from a pin off the grid to the grid, a
+    // wire turning its corner on a pin's end.  A lead of another family
+    // never joins.  Shafts and sliders are left as they were: their routes
+    // run diagonally past the stubs of mechanisms.)  Stubs are short (56 px
+    // at the most) and leave the grid where their parts stand off it, so
+    // each stub's points are tried against the leg.
+    CWire toCorner(m_start, m_corner, m_nKind), fromCorner(m_corner, m_end, m_nKind);
+    for (CWire* o : all) {
+        auto* term = dynamic_cast<CTerminal*>(o);
+        if (!term || IsMotion(m_nKind) || !KindsJoin(term->GetKind(), m_nKind)) continue;
+        const CPoint end = term->GetOuterEnd();
+        if (end == m_start || end == m_corner || end == m_end || WireContains(&toCorner, end, false) ||
+            WireContains(&fromCorner, end, false))
+            continue;
+        const CPoint outer = term->GetOuterEnd(), a = term->GetEndA(), b = term->GetEndB();
+        const CPoint unit(Sign(b.x - a.x), Sign(b.y - a.y));
+        const int length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        for (int k = 0; k <= length; ++k) {
+            const CPoint p(a.x + k * unit.x, a.y + k * unit.y);
+            if (p != outer && WireContains(&leg, p, false)) return false;
+        }
+    }
+    // The points tried: the grid steps from the start, the end itself
+    // (which is off the grid when it is a pin), and every wire end or
+    // lead's end standing on the leg between them (a pin off the grid),
+    // which the wire will join as surely as one on a grid step.
+    std::vector<int> at;
     for (int t = 0;; t = std::min(n, t + grid)) {
+        at.push_back(t);
+        if (t >= n) break;
+    }
+    const size_t steps = at.size();
+    for (CWire* o : all) {
+        auto* term = dynamic_cast<CTerminal*>(o);
+        const std::vector<CPoint> ends =
+            term ? std::vector<CPoint>{term->GetOuterEnd()} : std::vector<CPoint>{o->GetEndA(), o->GetEndB()};
+        for (CPoint e : ends)
+            if (WireContains(&leg, e, false)) at.push_back(std::max(std::abs(e.x - from.x), std::abs(e.y - from.y)));
+    }
+    // Ends between the grid steps are joined on drop whatever they are
+    // joined to already (a pin's end that has its wire, off the grid):
+    // they are shown, never refused.
+    const std::vector<int> onGrid(at.begin(), at.begin() + static_cast<long>(steps));
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    for (int t : at) {
         const CPoint q(from.x + t * step.x, from.y + t * step.y);
         const bool routeEnd = (t == 0 && first) || (t == n && last);
+        const bool between = std::find(onGrid.begin(), onGrid.end(), t) == onGrid.end();
         for (CWire* o : all) {
-            bool atEnd = false;
-            if (auto* term = dynamic_cast<CTerminal*>(o))
-                atEnd = term->GetOuterEnd() == q;
-            else
-                atEnd = o->EndAt(q) >= 0;
-            const bool through = !atEnd && !dynamic_cast<CTerminal*>(o) && WireContains(o, q, true);
+            auto* term = dynamic_cast<CTerminal*>(o);
+            const bool atEnd = term ? term->GetOuterEnd() == q : o->EndAt(q) >= 0;
+            const bool through = !atEnd && !term && WireContains(o, q, true);
             if (!atEnd && !through) continue;
             if (through && !routeEnd) continue; // crossed: a crossover on drop
             const int r = o->CanConnectKind(q, &m_design, m_nKind);
+            if (between) {
+                if (r >= 1) m_bends.emplace_back(o, q);
+                continue;
+            }
             if (r < (routeEnd ? 1 : 2)) return false;
             m_bends.emplace_back(o, q);
         }
-        if (t >= n) break;
     }
     return true;
 }
@@ -197,4 +246,11 @@ void CWireRoute::DrawDragLegs() const
     const int style = m_nKind == WIRE_LINEAR ? PS_DOT : m_nKind == WIRE_ROTATIONAL ? PS_DASH : PS_SOLID;
     if (m_corner != m_start) DrawXorLine(m_start.x, m_start.y, m_corner.x, m_corner.y, style);
     if (m_corner != m_end) DrawXorLine(m_corner.x, m_corner.y, m_end.x, m_end.y, style);
+}
+
+void CWireRoute::DrawBendMarkers() const
+{
+    if (!m_bActive || !m_bValid || !CDisplay::GetCurrentDC()) return;
+    for (const CWireBend& b : m_bends)
+        if (b.part) b.part->SetHover(1, b.point);
 }

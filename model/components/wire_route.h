@@ -39,7 +39,8 @@ public:
     // Checks one leg in grid steps: horizontal, vertical or an exact
     // diagonal (kinds 1 and 2 only); every wire end or terminal met allows
     // joining (CanConnectKind 2 inside the route, 1 at its ends); a wire
-    // lying along it is refused.  The parts touched are added to the bends.
+    // lying along it, or a lead met anywhere but its outer end, is
+    // refused.  The parts touched are added to the bends.
     bool ValidateRoute(CPoint from, CPoint to, bool first, bool last);
     // Release: one wire per leg (CreateLeg), each dropped into the design
     // (joins, junctions, crossovers, merges).  Returns the number of wires
@@ -53,6 +54,9 @@ public:
     // The rubber-band legs as inverting lines on the current drawing context
     // (dotted for kind 2, dashed for kind 1): drawing twice restores.
     void DrawDragLegs() const;
+    // The hover marker (the junction picture) of every wire and terminal
+    // the valid route will join, at the point it joins them.
+    void DrawBendMarkers() const;
 
     bool IsActive() const { return m_bActive; }
     bool IsValid() const { return m_bValid; }

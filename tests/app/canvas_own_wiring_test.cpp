@@ -651,4 +651,76 @@ INSTANTIATE_TEST_SUITE_P(ManyPins, CanvasSlideAlongOwnNet, ::testing::ValuesIn(k
                              return std::string(info.param.name);
                          });
 
+// The night light's LED stage fed straight from above: a 9 V rail, its wire
+// running straight down to the upper pin of a 470 ohm resistor standing
+// upright, where a 1 k resistor's wire (its other pin to the earth) comes in
+// from the side; the 470 ohm's lower pin feeds the LED to the earth.
+// Dragged 80 px straight up along the rail's wire, the resistor keeps both
+// pins on their nets (the joint and the 1 k stay on the rail's net, led
+// round the resistor's body), nothing is reported and the LED's current
+// stays (9 V - 1.91 V) / 470 ohm, about 15.1 mA.
+TEST_F(CanvasOwnWiring, AResistorDraggedUpItsWireWithASecondWireAtTheJointKeepsItsCircuit)
+{
+    Design()->SetOptionBits(OPT_SIMULATE, false);
+    top = Place(kPassiveBar, kResistor, QPoint(240, 320));
+    ASSERT_NE(top, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TurnUpright(top));
+    auto* value = dynamic_cast<CValue*>(top->GetValueLabel());
+    ASSERT_NE(value, nullptr);
+    value->SetValueFromText("0.47k");
+    ASSERT_DOUBLE_EQ(value->GetValue(), 470.0);
+    const CPoint up = Upper(top)->GetOuterEnd();
+    rail = Place(kSupplyBar, kRail, QPoint(Client(up).x() - 40, Client(up).y() - 200));
+    ASSERT_NE(rail, nullptr);
+    limit = Place(kPassiveBar, kResistor, QPoint(Client(up).x() + 160, Client(up).y() + 60));
+    led = Place(kLightBar, kLed, QPoint(Client(up).x(), Client(up).y() + 200));
+    earth = Place(kSupplyBar, kEarth, QPoint(Client(up).x() + 160, Client(up).y() + 320));
+    ASSERT_TRUE(limit && led && earth);
+    ASSERT_NO_FATAL_FAILURE(TurnUpright(limit));
+    ASSERT_NO_FATAL_FAILURE(TurnUpright(led));
+    value = dynamic_cast<CValue*>(limit->GetValueLabel());
+    ASSERT_NE(value, nullptr);
+    value->SetValueFromText("1k");
+    // The rail's wire: down from its pin and across, over the resistor;
+    // from there straight down to the joint at the resistor's upper pin.
+    const CPoint railEnd = rail->GetTerminal(0)->GetOuterEnd();
+    const CPoint across = Design()->SnapToGrid(CPoint(up.x + 40, railEnd.y + 40));
+    Drag(railEnd, across);
+    Drag(up, CPoint(up.x, across.y));
+    ASSERT_TRUE(rail->GetTerminal(0)->IsJoined() && Upper(top)->IsJoined());
+    ASSERT_EQ(WireCount(Design()), 4) << "the rail's wire, split where the wire down to the resistor meets it";
+    Drag(Upper(limit)->GetOuterEnd(), up);
+    ASSERT_TRUE(Upper(limit)->IsJoined());
+    ASSERT_EQ(WireCount(Design()), 6) << "the 1 k's wire up and across";
+    ASSERT_NO_FATAL_FAILURE(Join(Lower(top), Upper(led)));
+    ASSERT_NO_FATAL_FAILURE(Join(Lower(led), earth->GetTerminal(0)));
+    ASSERT_NO_FATAL_FAILURE(Join(Lower(limit), earth->GetTerminal(0)));
+    Design()->ResetRun(0);
+    ASSERT_EQ(rail->GetTerminal(0)->GetNode(), Upper(limit)->GetNode()) << "the 1 k on the rail's net";
+    ASSERT_EQ(rail->GetTerminal(0)->GetNode(), Upper(top)->GetNode());
+    const auto dots = editcheck::DotPoints(Design());
+    ASSERT_TRUE(std::find(dots.begin(), dots.end(), std::make_pair(up.x, up.y)) != dots.end()) << "a joint of three";
+    ASSERT_EQ(editcheck::CheckDesign(Design()), "");
+    const double lit = LedCurrent();
+    EXPECT_NEAR(lit, 15.09e-3, 0.02e-3);
+    const auto before = Together(editcheck::NetsOf(Design()));
+    const CRect was = top->GetRect();
+    Shot("own_wiring_second_wire_before.png");
+    auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), top);
+
+    DragBody(top, QPoint(0, -80));
+    Shot("own_wiring_second_wire_dragged_up.png");
+    ASSERT_EQ(top->GetRect(), CRect(was.left, was.top - 80, was.right, was.bottom - 80)) << "the resistor moved up";
+    EXPECT_EQ(intent->Check(Design()), "");
+    intent.reset();
+    EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text.c_str());
+    EXPECT_TRUE(top->GetTerminal(0)->IsJoined());
+    EXPECT_TRUE(top->GetTerminal(1)->IsJoined());
+    EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
+    EXPECT_EQ(editcheck::WireThrough(Design(), top->GetRect()), "") << "a wire through the resistor's body";
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_NEAR(LedCurrent(), lit, 1e-6);
+    EXPECT_GT(RedPixels(led), 20) << "the LED is shown lit";
+}
+
 } // namespace

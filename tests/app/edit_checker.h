@@ -28,6 +28,7 @@
 
 #include "edit_design.h"
 #include "edit_intent.h"
+#include "edit_joins.h"
 
 namespace editcheck {
 
@@ -273,6 +274,9 @@ inline std::string CheckDesign(CCircuit* live)
     if (liveDots != copyDots)
         return "junction dots: " + std::to_string(liveDots.size()) + " drawn live, " +
                std::to_string(copyDots.size()) + " reloaded";
+    if (std::string dot = DotWithoutThreeEnds(live); !dot.empty()) return "live: " + dot;
+    if (std::string crossing = CrossingNotShown(live, AllWires(live), false); !crossing.empty())
+        return "live: " + crossing;
     // Reopened and saved, then reopened and saved again: the same bytes.
     std::vector<uint8_t> first;
     std::unique_ptr<CCircuit> again = Reload(copy.get(), &first);
@@ -370,6 +374,20 @@ private:
         Send(QEvent::MouseMove, b, Qt::LeftButton);
         Send(QEvent::MouseButtonRelease, b, Qt::NoButton);
     }
+    // A wire drawn as Drag draws it; what its route showed while dragged
+    // is held against what the release joined (CRouteJoinsCheck).
+    void DragWire(CPoint from, CPoint to)
+    {
+        const QPoint a = Client(from), b = Client(to);
+        Send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+        Send(QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+        Send(QEvent::MouseMove, b, Qt::LeftButton);
+        const CRouteJoinsCheck joins(Design(), View()->Controller().GetRoute());
+        Send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+        if (!Design()) return;
+        const std::string why = joins.Check(Design());
+        if (!why.empty() && m_routeFault.empty()) m_routeFault = why + ", at: " + m_last;
+    }
     void ClickClient(QPoint at)
     {
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
@@ -441,7 +459,7 @@ private:
             CPoint to = b->GetOuterEnd();
             if (in.Next() % 4 == 0) to = from + Step(in, grid);
             Note("wire " + Where(a) + " to (" + std::to_string(to.x) + ", " + std::to_string(to.y) + ")");
-            Drag(from, to);
+            DragWire(from, to);
             break;
         }
         case kOpMove: {
@@ -610,6 +628,9 @@ public:
     // The first flowchart link left to a part that is gone, with the
     // operation after which it was; empty when none was.
     const std::string& FlowLinkFault() const { return m_flowLinkFault; }
+    // The first wire drawn that joined what its drag did not show, or lay
+    // over a crossing it does not show; empty when none did.
+    const std::string& RouteFault() const { return m_routeFault; }
 
 private:
     CTeskApp& m_app;
@@ -622,17 +643,19 @@ private:
     std::string m_recordingFault;
     std::string m_jointFault;
     std::string m_flowLinkFault;
+    std::string m_routeFault;
 };
 
 // What a sequence left: the first move or turn against the pupil's intent,
 // then the first mechanical joint whose ends stood apart, then the first
-// flowchart link left to a part that is gone, else the
-// comparison of the design with its reload ("" when all holds).
+// flowchart link left to a part that is gone, then the first wire drawn
+// against what its drag showed, else the comparison of the design with its reload ("" when all holds).
 inline std::string CheckSequence(const CEditDriver& driver)
 {
     if (!driver.Intent().empty()) return driver.Intent();
     if (!driver.JointFault().empty()) return driver.JointFault();
     if (!driver.FlowLinkFault().empty()) return driver.FlowLinkFault();
+    if (!driver.RouteFault().empty()) return "route: " + driver.RouteFault();
     const std::string why = driver.Design() ? CheckDesign(driver.Design()) : std::string("no design");
     return why.empty() ? driver.RecordingFault() : why;
 }

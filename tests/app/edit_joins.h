@@ -1,0 +1,174 @@
+// What the drawing says about joins, held against the model: the edit
+// checker's view (edit_checker.h) of junction dots, crossings and the
+// joins a drawn wire shows while it is dragged.
+//   - A junction dot stands where three or more ends meet (wire ends of
+//     some length, pins' outer ends): on two wires meeting it says a join
+//     the eye cannot count.
+//   - Two plain wires crossing without a joint carry a crossover pair at
+//     the crossing, and no wire drawn with the mouse lies over a lead
+//     anywhere but at the lead's outer end, where it is joined: a wire
+//     drawn straight over a lead's middle looks joined and is not.  (The
+//     runs laid after a move, and a part dropped with a lead across a
+//     wire, are not held to this yet.)
+//   - A wire drawn with the mouse joins only what its route showed with
+//     the hover marker while it was dragged (CRouteJoinsCheck).
+#pragma once
+
+#include "edit_design.h"
+#include "edit_intent.h"
+#include "model/components/wire_geometry.h"
+#include "model/components/wire_route.h"
+
+namespace editcheck {
+
+inline std::string PointText(CPoint p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+// The first junction dot drawn where fewer than three ends meet, or "".
+inline std::string DotWithoutThreeEnds(CCircuit* d)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    for (CWire* w : all) {
+        if (!w->m_bJoin) continue;
+        const CPoint p = w->m_ptJoin + CPoint(3, 3);
+        int ends = 0;
+        for (CWire* o : all) {
+            if (auto* t = dynamic_cast<CTerminal*>(o)) {
+                ends += t->GetOuterEnd() == p;
+            } else if (o->GetEndA() != o->GetEndB()) {
+                ends += (o->GetEndA() == p) + (o->GetEndB() == p);
+            }
+        }
+        if (ends < 3)
+            return "a junction dot at " + PointText(p) + " where " + std::to_string(ends) + " ends meet";
+    }
+    return "";
+}
+
+// The plain wires of a design.
+inline std::vector<CWire*> AllWires(CCircuit* d)
+{
+    std::vector<CWire*> all, out;
+    d->CollectConnections(all);
+    for (CWire* w : all)
+        if (!dynamic_cast<CTerminal*>(w)) out.push_back(w);
+    return out;
+}
+
+// Whether the wire w has a crossover half partnered with one of o's at p.
+inline bool CrossoverAt(CWire* w, CWire* o, CPoint p)
+{
+    for (CPart* c = w->GetFirstChild(); c; c = c->GetNextSibling())
+        if (auto* h = dynamic_cast<CCrossOver*>(c))
+            if (h->m_pPartner && h->m_pPartner->m_pWire == o && h->GetRect().CenterPoint() == p) return true;
+    return false;
+}
+
+// The first point of a lead other than its outer end that the plain wire
+// w lies on (false when none does).  A wire that runs on along the lead
+// from its outer end (a pupil's wire across a part from pin to pin) lies
+// over a lead it meets at the end, where the two are joined.
+inline bool OverLead(CWire* w, CTerminal* t, CPoint* at)
+{
+    const CPoint outer = t->GetOuterEnd(), a = t->GetEndA(), b = t->GetEndB();
+    if (WireContains(w, outer, false)) return false;
+    const CPoint unit((b.x > a.x) - (b.x < a.x), (b.y > a.y) - (b.y < a.y));
+    const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    for (int k = 0; k <= n; ++k) {
+        const CPoint p(a.x + k * unit.x, a.y + k * unit.y);
+        if (p != outer && WireContains(w, p, false)) {
+            *at = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first crossing of the plain wires `wires` that is not drawn as what
+// it is: over a lead off its end (when `leads`), or over a plain wire
+// without a joint and without a crossover pair.  "" when every crossing
+// shows itself.
+inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wires, bool leads = true)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    for (CWire* w : wires) {
+        if (dynamic_cast<CTerminal*>(w) || !WireIsLattice(w)) continue;
+        for (CWire* o : all) {
+            if (o == w) continue;
+            CPoint x;
+            if (auto* t = dynamic_cast<CTerminal*>(o)) {
+                // Met at its outer end by one of the wires, the lead may
+                // run on along it (a jog from a pin off the grid, a wire
+                // across a part from pin to pin).
+                const bool met = std::any_of(wires.begin(), wires.end(),
+                                             [t](CWire* v) { return WireContains(v, t->GetOuterEnd(), false); });
+                if (leads && !met && KindsJoin(t->GetKind(), WIRE_ELECTRIC) && KindsJoin(w->GetKind(), WIRE_ELECTRIC) &&
+                    OverLead(w, t, &x))
+                    return "a wire " + Where(w) + " over the lead of " + Where(t) + " at " +
+                           PointText(x) + ", not joined there";
+                continue;
+            }
+            if (!WireIsLattice(o) || w->IsLinkedTo(o) || o->IsLinkedTo(w) || !WiresCross(w, o, &x)) continue;
+            if (!CrossoverAt(w, o, x) || !CrossoverAt(o, w, x))
+                return "wires " + Where(w) + " and " + Where(o) + " cross at " + PointText(x) + " with no crossover";
+        }
+    }
+    return "";
+}
+
+// A wire drawn with the mouse: taken while the route is dragged (after its
+// last move, before the release), what it shows; checked after the
+// release, what the new wires joined.  Every pin the release put on the
+// route's net was on the net of a wire or pin the route showed.
+class CRouteJoinsCheck {
+public:
+    CRouteJoinsCheck(CCircuit* d, const CWireRoute* route) : m_before(NetsOf(d))
+    {
+        d->CollectConnections(m_old);
+        if (!route || !route->IsValid()) return;
+        m_valid = true;
+        for (const CWireBend& b : route->GetBends())
+            if (auto* w = dynamic_cast<CWire*>(b.part)) m_shown.push_back(w);
+    }
+
+    // "" or the first pin the new wires joined that the drag did not show.
+    std::string Check(CCircuit* d) const
+    {
+        std::vector<CWire*> all;
+        d->CollectConnections(all);
+        std::vector<CWire*> made;
+        for (CWire* w : all)
+            if (!dynamic_cast<CTerminal*>(w) && std::find(m_old.begin(), m_old.end(), w) == m_old.end())
+                made.push_back(w);
+        if (made.empty()) return "";
+        if (!m_valid) return "wires made from a route refused while it was dragged";
+        if (std::string crossing = CrossingNotShown(d, made); !crossing.empty()) return crossing;
+        // The nets the shown parts stood on before the release.
+        std::vector<int> shownNets;
+        std::vector<const CWire*> shownWires(m_shown.begin(), m_shown.end());
+        for (CWire* w : m_shown) {
+            const auto it = m_before.ofWire.find(w);
+            if (it != m_before.ofWire.end() && it->second >= 0) shownNets.push_back(it->second);
+        }
+        const CNets after = NetsOf(d);
+        const int net = after.ofWire.at(made.front());
+        for (size_t i = 0; i < after.pins.size(); ++i) {
+            if (after.net[i] != net || net < 0) continue;
+            CTerminal* t = after.pins[i];
+            const int was = m_before.NetOf(t);
+            const bool shown = std::find(shownWires.begin(), shownWires.end(), t) != shownWires.end() ||
+                               std::find(shownNets.begin(), shownNets.end(), was) != shownNets.end();
+            if (!shown) return "a wire joined " + Where(t) + ", which its drag did not show";
+        }
+        return "";
+    }
+
+private:
+    CNets m_before;
+    std::vector<CWire*> m_old;
+    std::vector<CWire*> m_shown;
+    bool m_valid = false;
+};
+
+} // namespace editcheck
