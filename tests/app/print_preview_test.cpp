@@ -215,6 +215,13 @@ TEST(PrintPreview, ThePreviewShowsThePrintedPage)
         d->reject();
     });
     CMainFrame* frame = app.GetMainFrame();
+    // View/Animation off: the current's marks stand still, so the preview
+    // and the page printed after it show them at the same place however
+    // many passes a busy machine fits between the two.
+    frame->UpdateCommands();
+    ASSERT_TRUE(frame->Action(35011)->isEnabled());
+    frame->Action(35011)->trigger();
+    ASSERT_FALSE(doc->GetDesign()->GetOptions() & 0x4) << "the design still runs";
     frame->UpdateCommands();
     ASSERT_TRUE(frame->Action(57609)->isEnabled());
     frame->Action(57609)->trigger();
