@@ -4,6 +4,7 @@
 // with the model, else what it saw.
 #pragma once
 
+#include "bubble_readings.h"
 #include "display_checker.h"
 #include "display_checker_faults.h"
 #include "display_checker_ink.h"
@@ -664,34 +665,6 @@ protected:
     }
 
     // ---- (c) the bubble over the body and each pin ---------------------
-    // Every reading of a bubble: a number, an SI prefix letter and a unit
-    // letter V or A ("1.20mA, 4.50V" is two).
-    struct Reading {
-        double value;
-        char unit;
-    };
-    static std::vector<Reading> Readings(const CString& text)
-    {
-        std::vector<Reading> out;
-        const char* s = text.c_str();
-        while (*s) {
-            const bool number = std::isdigit(static_cast<unsigned char>(*s)) ||
-                                (*s == '-' && std::isdigit(static_cast<unsigned char>(s[1])));
-            if (!number) {
-                ++s;
-                continue;
-            }
-            char* rest = nullptr;
-            double v = std::strtod(s, &rest);
-            s = rest;
-            static const std::string prefixes = "pn\xB5mkMG";
-            static const double factors[] = {1e-12, 1e-9, 1e-6, 1e-3, 1e3, 1e6, 1e9};
-            if (*s && prefixes.find(*s) != std::string::npos && (s[1] == 'V' || s[1] == 'A'))
-                v *= factors[prefixes.find(*s++)];
-            if (*s == 'V' || *s == 'A') out.push_back({v, *s++});
-        }
-        return out;
-    }
     // The middle of a pin's stub, where the pointer rests on the pin.
     static CPoint OnPin(CTerminal* t)
     {
@@ -718,10 +691,9 @@ protected:
             // pointer rests on the wire, not on the pin.
             if (!editcheck::WireThrough(Design(), CRect(at.x, at.y, at.x, at.y)).empty()) continue;
             const CString text = BubbleAt(at);
-            const std::vector<Reading> r = Readings(text);
+            const std::vector<bubbletext::Reading> r = bubbletext::Readings(text);
             const double volts = t->GetVoltage(), amps = t->GetCurrent();
-            std::vector<double> v, a;
-            for (const Reading& x : r) (x.unit == 'V' ? v : a).push_back(x.value);
+            const std::vector<double> v = bubbletext::Of(r, 'V'), a = bubbletext::Of(r, 'A');
             const std::string where = "pin " + std::to_string(i) + " bubble \"" + std::string(text.c_str()) + "\"";
             if (text.IsEmpty()) return where + ": no bubble";
             if (v.empty() || a.empty()) continue; // a shaft's or a signal's own quantities
