@@ -6,7 +6,15 @@ CPart* CCanvasEditOps::FindPartAtPoint(CCircuit& design, CPoint p) { return desi
 
 CPart* CCanvasEditOps::FindPressedPart(CCircuit& design, CPoint p) { return design.FindPartAt(p, 64, 1, 0); }
 
-CPart* CCanvasEditOps::FindInfoPart(CCircuit& design, CPoint p) { return design.FindPartAt(p, 288, 0, 0); }
+CPart* CCanvasEditOps::FindInfoPart(CCircuit& design, CPoint p)
+{
+    if (CPart* part = design.FindPartAt(p, 288, 0, 0)) return part;
+    // A pin's bubble is its marker's, and the search's widening masks never
+    // reach the terminals' own class (0x40): a pin whose marker was taken
+    // off so that it takes no presses (a rail-through's first) is found by
+    // its stub itself, and tells its volts and amps as any pin does.
+    return design.FindPartAt(p, 0x40, 0x40, 0);
+}
 
 void CCanvasEditOps::HoldOnlyPart(CCircuit& floating, CPart* part) { floating.HoldOnlyPart(part); }
 

@@ -17,7 +17,8 @@ public:
     virtual CPart* FindPartAtPoint(CCircuit& design, CPoint p);
     // The part the press searches (class mask 64, stop mask 1).
     virtual CPart* FindPressedPart(CCircuit& design, CPoint p);
-    // The part that shows hover information (hit flags 288).
+    // The part that shows hover information (hit flags 288), else the pin
+    // stub under the point.
     virtual CPart* FindInfoPart(CCircuit& design, CPoint p);
     // The floating design holds exactly this part (null: none, and no press
     // or drag stays armed).

@@ -92,9 +92,7 @@ inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
          "pointer dropped it, where a body can hold another quantity (a switch's other contact, a flowchart "
          "element's other pin)"},
         {"*", "probe records on a body after a new run", "as above"},
-        {"CRailThru", "bubble", "the pointer resting on its pin 0 brings no bubble"},
         {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
-        {"CLDR_Lamp", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
         {"CTrolleys", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
         {"CLogicIn", "click shows settings",
          "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "

@@ -21,6 +21,7 @@
 #include "model/text/richtext.h"
 #include "model/text/text.h"
 #include "model/text/value.h"
+#include "model/text/valuevariants.h"
 #include "platform/text1252.h"
 
 #include "canvas_window_fixture.h"
@@ -351,7 +352,15 @@ protected:
         part = PartOf(c.name);
         auto* comp = dynamic_cast<CComponent*>(part);
         CValue* value = comp ? comp->GetValueLabelAsValue() : nullptr;
-        if (value && !value->GetRect().IsRectEmpty() && Select(part)) {
+        // A fixed value label (a light-dependent resistor's with its lamp)
+        // is never edited in place: its click opens nothing.
+        if (dynamic_cast<CFixedValue*>(value) && !value->GetRect().IsRectEmpty() && Select(part)) {
+            Click(value->GetRect().CenterPoint());
+            QTextEdit* edit = Port()->findChild<QTextEdit*>();
+            r.Check("fixed value stays shut",
+                    value->IsBeingEdited() || (edit && edit->isVisible()) ? "a click on its fixed value label opened an editor" : "");
+            Click(EmptyPoint());
+        } else if (value && !value->GetRect().IsRectEmpty() && Select(part)) {
             const std::string why = UndoRedo([&] {
                 Click(value->GetRect().CenterPoint());
                 QTextEdit* edit = Port()->findChild<QTextEdit*>();
