@@ -152,6 +152,16 @@ void BuildTwoPages(CCircuit* d)
     AddLabel(d, 1400, "Bottom of the design");
 }
 
+// A saved design of one resistor, for the tests that open it in the program.
+QString SavedResistorDesign(const QTemporaryDir& dir, const char* name)
+{
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    CTeskDoc doc;
+    doc.OnNewDocument();
+    Place<CResistor>(doc.GetDesign(), 100, 100);
+    return doc.OnSaveDocument(file) ? file : QString();
+}
+
 } // namespace
 
 TEST(PrintPdf, ATwoPageDesignHasCaptionsAndPageNumbersAndMatchesTheScreen)
@@ -237,13 +247,8 @@ TEST(PrintPdf, TheGraphPanePrintsBelowTheDesign)
     CRecordingMessageBox messages;
     CMessageBoxScope scope(&messages);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("graph.zrn"));
-    {
-        CTeskDoc doc;
-        doc.OnNewDocument();
-        Place<CResistor>(doc.GetDesign(), 100, 100);
-        ASSERT_TRUE(doc.OnSaveDocument(file));
-    }
+    const QString file = SavedResistorDesign(dir, "graph.zrn");
+    ASSERT_FALSE(file.isEmpty());
     CTeskApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CTeskDoc* doc = app.OpenDocumentFile(file);
@@ -410,13 +415,8 @@ TEST(PrintPdf, EveryTextOfAPrintoutWithTheGraphIsInThePrintFont)
     CRecordingMessageBox messages;
     CMessageBoxScope scope(&messages);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("timing.zrn"));
-    {
-        CTeskDoc doc;
-        doc.OnNewDocument();
-        Place<CResistor>(doc.GetDesign(), 100, 100);
-        ASSERT_TRUE(doc.OnSaveDocument(file));
-    }
+    const QString file = SavedResistorDesign(dir, "timing.zrn");
+    ASSERT_FALSE(file.isEmpty());
     CTeskApp app;
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* frame = app.GetMainFrame();
