@@ -33,6 +33,18 @@
 
 class CanvasWindowTest : public ::testing::Test {
 protected:
+    // The design saved under a name and opened again as File/Open opens
+    // it, in its own window, which becomes the one the test works in.
+    void SaveAndOpen(const char* name)
+    {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        m_view->UpdateView();
+        ASSERT_TRUE(m_app->GetActiveDocument()->OnSaveDocument(path));
+        ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+        m_view = m_app->GetActiveView();
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_EQ(m_view->GetDocument()->GetPathName(), QFileInfo(path).absoluteFilePath());
+    }
     void SetUp() override
     {
         shelltest::EnsureShellApp();

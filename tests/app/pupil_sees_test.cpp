@@ -114,18 +114,6 @@ protected:
         return m_view->RenderDesign().copy(tl.x, tl.y, box.Width(), box.Height());
     }
     QString Status() { return m_app->GetMainFrame()->statusBar()->currentMessage(); }
-    // The design saved under a name and opened again as File/Open opens
-    // it, in its own window, which becomes the one the test works in.
-    void SaveAndOpen(const char* name)
-    {
-        const QString path = m_dir.filePath(QString::fromLatin1(name));
-        m_view->UpdateView();
-        ASSERT_TRUE(m_app->GetActiveDocument()->OnSaveDocument(path));
-        ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
-        m_view = m_app->GetActiveView();
-        ASSERT_NE(m_view, nullptr);
-        ASSERT_EQ(m_view->GetDocument()->GetPathName(), QFileInfo(path).absoluteFilePath());
-    }
     // The first part of a class in the design.
     template <class T = CComponent>
     T* Find(const char* kind)
