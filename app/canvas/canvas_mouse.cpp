@@ -135,6 +135,14 @@ void CCanvasController::ReturnCarriedParts()
     if (m_design->GetOptions() & kOptStoppedForEdit) m_design->ResetRun(1);
 }
 
+void CCanvasController::GiveUpCarriedEdit()
+{
+    // What rides goes with the floating design; the design it left is
+    // replaced by its last undo step next, so nothing is filed back.
+    EndHover();
+    DiscardFloating(true);
+}
+
 void CCanvasController::DeselectAll(bool redraw, bool discard)
 {
     if (discard && m_movedOut) ReturnCarriedParts();

@@ -19,60 +19,9 @@ struct KnownFault {
     const char* check;
     const char* reason;
 };
-// Seen once a turn took one undo step, not two: for these classes one Undo
-// and one Redo after an orientation button do not give the bytes before and
-// after the turn (the turned part may ride with the pointer where it no
-// longer fits).
-inline constexpr const char* kTurnNotOneStep =
-    "one Undo and one Redo after an orientation button do not give the design before and after the turn";
 inline const std::vector<KnownFault>& FaultsBeingMended()
 {
     static const std::vector<KnownFault> table = {
-        {"C4511", "undo turn", kTurnNotOneStep},
-        {"C741", "undo turn", kTurnNotOneStep},
-        {"CAND", "undo turn", kTurnNotOneStep},
-        {"CAmmeter", "undo turn", kTurnNotOneStep},
-        {"CBulb", "undo turn", kTurnNotOneStep},
-        {"CBuzzer", "undo turn", kTurnNotOneStep},
-        {"CClock", "undo turn", kTurnNotOneStep},
-        {"CCounter10", "undo turn", kTurnNotOneStep},
-        {"CCounter10B", "undo turn", kTurnNotOneStep},
-        {"CCounter16", "undo turn", kTurnNotOneStep},
-        {"CDPDT", "undo turn", kTurnNotOneStep},
-        {"CDPST", "undo turn", kTurnNotOneStep},
-        {"CDecoder", "undo turn", kTurnNotOneStep},
-        {"CDiode", "undo turn", kTurnNotOneStep},
-        {"CDtype", "undo turn", kTurnNotOneStep},
-        {"CEarth", "undo turn", kTurnNotOneStep},
-        {"CFlowCheckVar", "undo turn", kTurnNotOneStep},
-        {"CFlowDecision", "undo turn", kTurnNotOneStep},
-        {"CFlowTestBit", "undo turn", kTurnNotOneStep},
-        {"CFuse", "undo turn", kTurnNotOneStep},
-        {"CGenerator", "undo turn", kTurnNotOneStep},
-        {"CInverter", "undo turn", kTurnNotOneStep},
-        {"CLED", "undo turn", kTurnNotOneStep},
-        {"CLED_G", "undo turn", kTurnNotOneStep},
-        {"CLED_Y", "undo turn", kTurnNotOneStep},
-        {"CLogicOut", "undo turn", kTurnNotOneStep},
-        {"CMotorEM", "undo turn", kTurnNotOneStep},
-        {"CNAND", "undo turn", kTurnNotOneStep},
-        {"CNAND3", "undo turn", kTurnNotOneStep},
-        {"CNAND4", "undo turn", kTurnNotOneStep},
-        {"CNOR", "undo turn", kTurnNotOneStep},
-        {"COR", "undo turn", kTurnNotOneStep},
-        {"CPushBreak", "undo turn", kTurnNotOneStep},
-        {"CPushMake", "undo turn", kTurnNotOneStep},
-        {"CRS", "undo turn", kTurnNotOneStep},
-        {"CRelayDPDT", "undo turn", kTurnNotOneStep},
-        {"CRelaySPDT", "undo turn", kTurnNotOneStep},
-        {"CResistors", "undo turn", kTurnNotOneStep},
-        {"CSPDT", "undo turn", kTurnNotOneStep},
-        {"CSPST", "undo turn", kTurnNotOneStep},
-        {"CSchmitt", "undo turn", kTurnNotOneStep},
-        {"CTransformer", "undo turn", kTurnNotOneStep},
-        {"CVoltRail", "undo turn", kTurnNotOneStep},
-        {"CVoltmeter", "undo turn", kTurnNotOneStep},
-        {"CXOR", "undo turn", kTurnNotOneStep},
         {"CPhotoQ", "labels", "the photocurrent label's ink at 0.1 microamps is 11 px off its text drawn alone"},
         {"CPhotoQ", "labels as a control left them", "as above"},
         {"CTwoCogs", "probe records on a wheel",

@@ -298,6 +298,20 @@ protected:
         return " (from byte " + std::to_string(at) + " of " + std::to_string(one.size()) + ", then " +
                std::to_string(two.size()) + ")";
     }
+    // A turned part that no longer fits where it stood (over the page's
+    // edge) rides with the pointer until the next click, and the turn is
+    // an edit only once that click drops it: the pupil carries it to the
+    // middle of the visible canvas, clear of the page's edges, and clicks.
+    void DropWhereItFits(const std::string& cls)
+    {
+        CCircuit* floating = m_view->Controller().GetFloating();
+        if (PartOf(cls) || !floating || !floating->GetFirstPart()) return;
+        const QPoint middle = Port()->rect().center();
+        QTest::mouseMove(Port(), middle - QPoint(10, 10));
+        QTest::mouseMove(Port(), middle);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, middle);
+        QCoreApplication::processEvents();
+    }
     void CheckUndo(const CatalogueClass& c, ClassResult& r)
     {
         NewDesign();
@@ -316,7 +330,34 @@ protected:
             if (!Select(part)) break;
             QToolButton* b = PropertyButton(id);
             if (!b || !b->isEnabled()) continue;
-            const std::string why = UndoRedo([&] { QTest::mouseClick(b, Qt::LeftButton); });
+            // A turned part riding with the pointer is an edit not yet made:
+            // Undo then gives back the design before the turn.
+            const std::vector<uint8_t> start = Bytes();
+            QTest::mouseClick(b, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            if (!PartOf(c.name) && m_view->Controller().GetFloating()) {
+                m_app->RouteCommand(kUndo);
+                Still();
+                QCoreApplication::processEvents();
+                r.Check("undo turn while it rides",
+                        Bytes() == start ? ""
+                                         : std::to_string(id) + ": Undo did not give back the design before the turn" +
+                                               Apart(start, Bytes()));
+            } else if (Bytes() != start) {
+                m_app->RouteCommand(kUndo);
+                Still();
+                QCoreApplication::processEvents();
+            }
+            part = PartOf(c.name);
+            if (!part) return;
+            if (!Select(part)) break;
+            b = PropertyButton(id);
+            if (!b || !b->isEnabled()) continue;
+            const std::string why = UndoRedo([&] {
+                QTest::mouseClick(b, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                DropWhereItFits(c.name);
+            });
             // A button that gives the orientation the part has changes nothing.
             if (why != "the edit changed nothing") r.Check("undo turn", why.empty() ? "" : std::to_string(id) + ": " + why);
             part = PartOf(c.name);
