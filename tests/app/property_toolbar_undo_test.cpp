@@ -282,3 +282,24 @@ INSTANTIATE_TEST_SUITE_P(Parts, PropertyToolbarUndoInTheCorner,
                              return cases;
                          }()),
                          [](const ::testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
+
+namespace {
+class UndoWhileAPartRides : public PropertyToolbarUndoInTheCorner {};
+} // namespace
+
+// A part dragged off its toolbar button rides with the pointer until a
+// click drops it: Edit/Undo then gives the add up, and the design keeps
+// the part added before it.
+TEST_F(UndoWhileAPartRides, AnAddNotYetDroppedIsGivenUp)
+{
+    Menu(kAnimation);
+    ASSERT_FALSE(Design()->GetOptions() & kOptAnimation);
+    ASSERT_NE(AddFromToolbar(kPowerBar, kBattery, QPoint(160, 260)), nullptr);
+    const std::vector<uint8_t> before = Bytes();
+    ASSERT_NE(DragFromToolbar(221, 32769, QPoint(420, 200)), nullptr);
+    QTest::mouseMove(Port(), QPoint(430, 210));
+    Menu(kUndo);
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr) << "the riding part went";
+    EXPECT_NE(InDesign("CBattery"), nullptr) << "the cell added before stayed";
+    EXPECT_EQ(Differ(Bytes(), before), "");
+}
