@@ -149,7 +149,8 @@ protected:
         if (!under || !under->HasInfo(p.x, p.y)) return "";
         const CString text = RestOn(p);
         if (text.IsEmpty()) return spot + ": no bubble came up";
-        const std::string why = NumbersAgree(under == part || dynamic_cast<CTerminal*>(under) ? under : part, p, text);
+        const std::string why =
+            NumbersAgree(under == part || dynamic_cast<CTerminal*>(under) ? under : part, p, text, &m_numbersCompared);
         return why.empty() ? "" : spot + ": " + why;
     }
 
@@ -246,6 +247,8 @@ protected:
             std::fprintf(stderr, "follow: rate %g paused %d wants idle %d samples %d -> %d\n", Design()->GetUpdateRate(),
                          int(Design()->IsPaused()), int(Design()->WantsIdle()), samples, Design()->GetSampleCount());
         const CString later = ShownText();
+        if (std::getenv("WB_DISPLAY_TRACE"))
+            std::fprintf(stderr, "follow: \"%s\" then \"%s\"\n", first.c_str(), later.c_str());
         const std::vector<double> after = Behind(held, at, later.IsEmpty() ? first : later);
         Still();
         if (Design()->GetSampleCount() == samples) {
@@ -293,12 +296,15 @@ protected:
         QCoreApplication::processEvents();
         int tries = 0;
         for (const CPoint target : targets)
-            for (int dy = 20; dy <= 48; dy += 4)
-                for (int dx : {0, -16, 16}) {
+            for (int dy = 24; dy <= 44; dy += 4)
+                for (int dx : {0, -20, 20, -40, 40}) {
                     const CPoint rest(target.x + dx, target.y - dy);
                     CPart* under = Design()->FindPartAt(rest, 288, 0, 0);
                     if (!under || !under->HasInfo(rest.x, rest.y)) continue;
-                    if (++tries > 48) return {-1, -1};
+                    if (++tries > 60) {
+                        m_view->Controller().EndHover();
+                        return {-1, -1};
+                    }
                     if (RestOn(rest).IsEmpty()) continue;
                     onScreen = Port()->mapToGlobal(Client(target));
                     if (Window()->frameGeometry().adjusted(2, 2, -2, -2).contains(onScreen)) return target;
@@ -352,6 +358,7 @@ protected:
         if (target.x < 0) {
             m_app->GetMainFrame()->move(m_framePlace);
             Still();
+            if (!control) return PressOnEmptyCanvas(c, r);
             return r.Note(check + ": skipped, no resting place brings a bubble over it");
         }
         const long before = StateOf(part, control);
@@ -380,6 +387,55 @@ protected:
         else if (!control && !SettingsShown(part)) why = "the press went to the bubble, not to the part under it";
         r.Check(check, why);
         Still();
+        Click(EmptyPoint());
+    }
+
+    // Where no resting place brings the bubble over the part (a small part
+    // with nothing above it), the part is selected and the pointer rests on
+    // it: the bubble below the pointer lies over empty canvas, and a press
+    // there puts the part's settings away as a press on empty canvas does.
+    void PressOnEmptyCanvas(const CatalogueClass& c, ClassResult& r)
+    {
+        const std::string check = "press on the bubble reaches the empty canvas under it";
+        CPart* part = PartOf(c.name);
+        if (!part || !Select(part)) return r.Note(check + ": skipped, a click does not select it");
+        m_framePlace = m_app->GetMainFrame()->pos();
+        QWidget* frame = m_app->GetMainFrame();
+        const CPoint body = Body(part);
+        const int screen = QGuiApplication::primaryScreen()->availableGeometry().right() + 1;
+        const int over = Port()->mapToGlobal(Client(body)).x() + 160 - screen;
+        if (over > 0) frame->move(frame->x() - over, frame->y());
+        QCoreApplication::processEvents();
+        QPoint onScreen(-1, -1);
+        if (!RestOn(body).IsEmpty()) {
+            // A point of the bubble's middle row over nothing on the canvas.
+            const QRect g = Window()->frameGeometry().adjusted(3, 3, -3, -3);
+            for (int x = g.left(); x <= g.right() && onScreen.x() < 0; x += 4) {
+                const QPoint global(x, g.center().y());
+                const CPoint logical = m_view->Controller().ToLogical(CPoint(Port()->mapFromGlobal(global).x(),
+                                                                             Port()->mapFromGlobal(global).y()));
+                if (!Design()->FindPartAt(logical, 0xFFFF, 0, 0) && !Design()->FindPartAt(logical, 64, 1, 0))
+                    onScreen = global;
+            }
+        }
+        if (onScreen.x() < 0) {
+            frame->move(m_framePlace);
+            m_view->Controller().EndHover();
+            return r.Note(check + ": skipped, its bubble lies over no empty canvas");
+        }
+        QWindow* bubble = Window()->windowHandle();
+        const QPoint at = bubble->mapFromGlobal(onScreen);
+        QTest::mousePress(bubble, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        const bool up = BubbleUp();
+        QTest::mouseRelease(bubble, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        frame->move(m_framePlace);
+        part = PartOf(c.name);
+        std::string why;
+        if (up) why = "the bubble stayed up after the press";
+        else if (part && SettingsShown(part)) why = "the press went to the bubble: the part's settings stayed";
+        r.Check(check, why);
         Click(EmptyPoint());
     }
 
@@ -420,6 +476,8 @@ protected:
     }
 
     QPoint m_framePlace;
+    // Numbers of bubbles held to the model, over the classes checked.
+    int m_numbersCompared = 0;
 };
 
 } // namespace displaycheck

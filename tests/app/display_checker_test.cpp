@@ -51,6 +51,11 @@ protected:
             failed += !r.failed.empty();
         }
         EXPECT_GE(walked, 5) << "the catalogue walk found the subsystem's classes";
+        // Electric and mechanical bodies show their quantities in their
+        // bubbles: a reader that found none would pass them unread.
+        if (!only && s != Subsystem::kFlowchart) {
+            EXPECT_GE(m_numbersCompared, walked) << "numbers of bubbles held to the model";
+        }
         EXPECT_EQ(failed, 0) << "classes that failed (see the lines above)";
     }
 };
