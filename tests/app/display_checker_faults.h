@@ -63,6 +63,7 @@ struct ClassResult {
     std::string name;
     std::vector<std::pair<std::string, std::string>> failed; // check, what it saw
     std::vector<std::string> known;                           // checks failing by a fault being mended
+    std::vector<std::string> notes;                           // checks skipped, with the reason
     std::string leftOut;
     int checks = 0;
 
@@ -77,6 +78,12 @@ struct ClassResult {
         }
         failed.emplace_back(check, why);
     }
+    // A check that does not apply to the class, named with its reason in
+    // the class's line.
+    void Note(const std::string& what)
+    {
+        if (std::find(notes.begin(), notes.end(), what) == notes.end()) notes.push_back(what);
+    }
     std::string Line() const
     {
         if (!leftOut.empty()) return "LEFT OUT " + name + ": " + leftOut;
@@ -85,12 +92,14 @@ struct ClassResult {
             for (const auto& [check, why] : failed) s += "\n      " + check + ": " + why;
             return s;
         }
+        std::string skipped;
+        for (const std::string& n : notes) skipped += " {" + n + "}";
         if (!known.empty()) {
             std::string s = "KNOWN " + name + " (" + std::to_string(checks) + " checks):";
             for (const std::string& k : known) s += " [" + k + "]";
-            return s;
+            return s + skipped;
         }
-        return "PASS  " + name + " (" + std::to_string(checks) + " checks)";
+        return "PASS  " + name + " (" + std::to_string(checks) + " checks)" + skipped;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "display_checker_faults.h"
 #include "display_checker_ink.h"
 
+#include "app/canvas/bubble_widget.h"
 #include "app/document/tesk_item.h"
 #include "app/frame/control_bar.h"
 #include "components/slider.h"
@@ -75,6 +76,7 @@ protected:
         QObject::connect(m_dialogs, &QTimer::timeout, [this] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 m_dialogSeen = d->windowTitle().toStdString();
+                if (auto* bubble = CBubbleWidget::SharedWidget(); bubble && bubble->isVisible()) m_bubbleOverDialog = true;
                 d->reject();
             }
         });
@@ -202,6 +204,9 @@ protected:
         }
         return SettingsShown(part);
     }
+
+    // Further checks of the part as it stands in its standard circuit.
+    virtual void ThenPlaced(const CatalogueClass&, ClassResult&) {}
 
     // ---- (f) the property toolbar however the part is added ----------
     void CheckPropertyToolBar(const CatalogueClass& c, ClassResult& r)
@@ -643,6 +648,7 @@ protected:
         r.Check("held text", CheckHeldText(part));
         r.Check("bubble", CheckBubbles(part));
         CheckProbes(c, r);
+        ThenPlaced(c, r);
         part = PartOf(c.name);
         if (!part) return;
         // Values with a decimal point, typed as a pupil types them: each
@@ -871,6 +877,8 @@ protected:
     QTimer* m_dialogs = nullptr;
     int m_shots = 0;
     std::string m_dialogSeen;
+    // The bubble was up when a dialog was seen.
+    bool m_bubbleOverDialog = false;
 };
 
 } // namespace displaycheck
