@@ -1,8 +1,9 @@
 // Probes on mechanism parts, dropped from Measure/Add Probe onto the real
 // canvas: a probe on the right wheel of a gear pair or of a chain drive
 // records that wheel, through a stop and a new run and through a save and
-// a reopen; a probe on any mechanism part shows in its channel's colour,
-// standing and running, and a press on what shows picks it.
+// a reopen, also dropped on the wheel's near half; a probe on any
+// mechanism part shows in its channel's colour, standing and running, and
+// a press on what shows picks it.
 #include "app/frame/main_frame.h"
 #include "mechanics/mech_term.h"
 #include "mechanics/trolleys.h"
@@ -207,6 +208,87 @@ TEST_F(MechanismProbe, AProbeOnTheRightWheelRecordsTheRightWheel)
         Passes(kPasses);
         check("a stop and a new run");
         SaveAndOpen(c.command == kGears ? "gears.zrn" : "chain.zrn");
+        probe = First<CProbe>();
+        ASSERT_NE(probe, nullptr);
+        Passes(kPasses);
+        check("saved and opened again");
+    }
+}
+
+namespace {
+
+// A probe's tip dropped on a wheel of a gear pair or a chain drive, a few
+// pixels right of the middle between the wheels: the right wheel's near
+// half, under the pointer, though the picture's top-left corner lies over
+// the left wheel.
+struct TipCase {
+    const char* name;
+    int command;
+    const char* rightTeeth;
+    // The right wheel's speed over the left's.
+    double ratio;
+};
+
+} // namespace
+
+// The probe records what lies under its tip, the point the pointer let it
+// go at, through a stop and a new run and through a save and a reopen.
+// Gear pair 8:24 and chain drive: the left wheel turned at 60 rpm by a
+// speed source, the right wheel turns at 60 x 8/24 = 20 rpm, in the
+// opposite sense for gears and the same for a chain.
+TEST_F(MechanismProbe, AProbeRecordsTheWheelUnderItsTip)
+{
+    const TipCase cases[] = {
+        {"gear pair, right wheel's near half", kGears, "24", -1.0 / 3.0},
+        {"chain drive, right wheel's near half", kChain, nullptr, 1.0 / 3.0},
+    };
+    m_app->GetMainFrame()->show();
+    for (const TipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->OnFileNew();
+        m_view = m_app->GetActiveView();
+        auto* wheels = dynamic_cast<CTwoWheels*>(AddFromToolbar(kRotationalBar, c.command, QPoint(400, 200)));
+        ASSERT_NE(wheels, nullptr);
+        if (c.rightTeeth) {
+            Choose(wheels, OnWheel(wheels, 1), 36059, QString::fromLatin1(c.rightTeeth));
+            ASSERT_EQ(wheels->GetCog(1).GetTeeth(), 24);
+            ASSERT_EQ(wheels->GetCog(0).GetTeeth(), 8);
+        }
+        auto* source = dynamic_cast<CComponent*>(AddFromToolbar(kRotationalBar, kSpeedSource, QPoint(150, 420)));
+        ASSERT_NE(source, nullptr);
+        SetValue(source, 60.0);
+        CMechTerm* drive = Shaft(source);
+        ASSERT_NE(drive, nullptr);
+        Drag(drive->GetOuterEnd(), wheels->GetTerminal(1)->GetOuterEnd());
+        ASSERT_TRUE(drive->IsJoined() && wheels->GetTerminal(1)->IsJoined());
+        // Three pixels into the right wheel's half, at its centre's height:
+        // the picture's top-left corner lies 7 pixels up and left, over the
+        // left wheel's half.
+        const CPoint tip(wheels->m_rect.left + wheels->Middle() + 3, wheels->m_rect.top + wheels->GetCog(1).GetCentre().y);
+        ASSERT_EQ(wheels->WheelAt(tip), 1);
+        ASSERT_EQ(wheels->WheelAt(tip - CPoint(7, 7)), 0);
+        CProbe* probe = DropProbe(tip);
+        ASSERT_NE(probe, nullptr);
+        ASSERT_EQ(probe->GetProbedPart(), wheels);
+        const double left = 2.0 * std::numbers::pi;
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            auto* w = dynamic_cast<CTwoWheels*>(probe->GetProbedPart());
+            ASSERT_NE(w, nullptr);
+            const double w1 = w->GetInertia(0).GetVelocity(), w2 = w->GetInertia(1).GetVelocity();
+            ASSERT_NEAR(std::fabs(w1), left, 0.01 * left) << "the source turns the left wheel at 60 rpm";
+            EXPECT_NEAR(w2, c.ratio * w1, 1e-6 * left) << "the right wheel by the teeth";
+            EXPECT_NEAR(LastSample(probe, kVelocity), c.ratio * w1, 1e-6 * left) << "the probe records the right wheel";
+            EXPECT_NEAR(std::fabs(LastSample(probe, kVelocity)), left / 3.0, 0.01 * left);
+            EXPECT_EQ(w->WheelAt(probe->GetTip()), 1) << "the probe stands round the right wheel";
+        };
+        Passes(kPasses);
+        check("first run");
+        Design()->OnSimulationStopped();
+        Design()->ResetRun(0);
+        Passes(kPasses);
+        check("a stop and a new run");
+        SaveAndOpen(c.command == kGears ? "gears_tip.zrn" : "chain_tip.zrn");
         probe = First<CProbe>();
         ASSERT_NE(probe, nullptr);
         Passes(kPasses);
