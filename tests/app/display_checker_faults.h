@@ -24,10 +24,6 @@ inline const std::vector<KnownFault>& FaultsBeingMended()
     static const std::vector<KnownFault> table = {
         {"CPhotoQ", "labels", "the photocurrent label's ink at 0.1 microamps is 11 px off its text drawn alone"},
         {"CPhotoQ", "labels as a control left them", "as above"},
-        {"CTwoCogs", "probe records on a wheel",
-         "the probe reads at its picture's top-left corner: dropped with its tip on the right wheel's near "
-         "half, that corner lies over the left wheel"},
-        {"CTwoCogs", "probe records on a wheel after a new run", "as above"},
     };
     return table;
 }
@@ -36,11 +32,6 @@ inline const std::vector<KnownFault>& FaultsBeingMended()
 inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
 {
     static const std::vector<KnownFault> table = {
-        {"*", "probe records on a body",
-         "the probe reads at its picture's top-left corner, 3 to 9 pixels up and left of the point where the "
-         "pointer dropped it, where a body can hold another quantity (a switch's other contact, a flowchart "
-         "element's other pin)"},
-        {"*", "probe records on a body after a new run", "as above"},
         {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
         {"CTrolleys", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
         {"CLogicIn", "click shows settings",

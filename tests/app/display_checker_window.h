@@ -797,6 +797,23 @@ protected:
         }
         return "";
     }
+    // A probe on a point where the part takes no probe (the body of a part
+    // of three or more pins, the track between two trolleys) stands on
+    // nothing there, recording nothing, or its tip has come onto a wire or
+    // pin it just missed and it records what lies under its tip there.
+    std::string ProbeRecordsNothing(CProbe* probe)
+    {
+        const int n = Design()->GetSampleCount();
+        if (n <= 0) return "nothing recorded";
+        if (CPart* on = probe->GetProbedPart()) {
+            const CPoint tip = probe->GetTip();
+            if (on->IsWire() && Design()->FindPartAt(tip, 1, 1, 2) == on) return ProbeRecords(probe, on, tip);
+            return std::string("it stands on a ") + on->GetRuntimeClass()->m_lpszClassName +
+                   ", where the part takes no probe";
+        }
+        if (probe->GetSample(n - 1, 1) != 0.0) return "it records " + std::to_string(probe->GetSample(n - 1, 1)) + " on nothing";
+        return "";
+    }
     // A probe dropped on a point of the part: seen, picked by a press at its
     // place, recording what is under its tip, also after a stop and a new
     // run.  The design is given back by Undo afterwards.
@@ -828,14 +845,15 @@ protected:
         r.Check("probe picked", probe->IsSelected() || Bar()->Part() == probe ? "" : at + "a press on it does not pick it");
         Click(EmptyPoint());
         // Records what is under its tip, in a run and in the next.
+        const bool takesProbe = under->CanProbeAt(tip.x, tip.y) != 0;
         Design()->ResetRun(0);
         RunPasses(3);
-        std::string why = ProbeRecords(probe, under, tip);
+        std::string why = takesProbe ? ProbeRecords(probe, under, tip) : ProbeRecordsNothing(probe);
         r.Check("probe records on a " + kind, why.empty() ? "" : at + why);
         Design()->OnSimulationStopped();
         Design()->ResetRun(0);
         RunPasses(3);
-        why = ProbeRecords(probe, under, tip);
+        why = takesProbe ? ProbeRecords(probe, under, tip) : ProbeRecordsNothing(probe);
         r.Check("probe records on a " + kind + " after a new run", why.empty() ? "" : at + why);
         m_app->RouteCommand(kUndo);
         Still();
