@@ -53,6 +53,7 @@ inline const std::vector<KnownFault>& FaultsBeingMended()
         {"CLED", "undo turn", kTurnNotOneStep},
         {"CLED_G", "undo turn", kTurnNotOneStep},
         {"CLED_Y", "undo turn", kTurnNotOneStep},
+        {"CLogicIn", "undo turn", kTurnNotOneStep},
         {"CLogicOut", "undo turn", kTurnNotOneStep},
         {"CMotorEM", "undo turn", kTurnNotOneStep},
         {"CNAND", "undo turn", kTurnNotOneStep},
@@ -92,11 +93,6 @@ inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
          "pointer dropped it, where a body can hold another quantity (a switch's other contact, a flowchart "
          "element's other pin)"},
         {"*", "probe records on a body after a new run", "as above"},
-        {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
-        {"CTrolleys", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
-        {"CLogicIn", "click shows settings",
-         "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "
-         "select it"},
     };
     return table;
 }
