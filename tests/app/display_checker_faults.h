@@ -74,8 +74,6 @@ inline const std::vector<KnownFault>& FaultsBeingMended()
         {"CVoltRail", "undo turn", kTurnNotOneStep},
         {"CVoltmeter", "undo turn", kTurnNotOneStep},
         {"CXOR", "undo turn", kTurnNotOneStep},
-        {"CPhotoQ", "labels", "the photocurrent label's ink at 0.1 microamps is 11 px off its text drawn alone"},
-        {"CPhotoQ", "labels as a control left them", "as above"},
         {"CTwoCogs", "probe records on a wheel",
          "the probe reads at its picture's top-left corner: dropped with its tip on the right wheel's near "
          "half, that corner lies over the left wheel"},

@@ -522,7 +522,13 @@ protected:
             asLeft = nullptr;
             const CRect kept = t->m_rect;
             const QPoint a = Client(kept.TopLeft()), b = Client(kept.BottomRight());
-            const QRect region = QRect(a, b).normalized().adjusted(-24, -16, 24, 16);
+            const QString text = FromWindows1252(t->rtf.text);
+            const QFont font = CanvasFontOf(t);
+            // A label placed by its anchor alone (an empty rectangle, the
+            // photocurrent's) reaches as far as its text on either side of
+            // the anchor, whatever its alignment.
+            const int reach = QFontMetrics(font).horizontalAdvance(text);
+            const QRect region = QRect(a, b).normalized().adjusted(-24 - reach, -16, 24 + reach, 16);
             t->m_rect.OffsetRect(0, 20000);
             const QImage without = Screen();
             t->m_rect = kept;
@@ -530,8 +536,6 @@ protected:
             if (std::getenv("WB_DISPLAY_TRACE"))
                 std::fprintf(stderr, "label \"%s\": %d px of ink\n", t->rtf.text.c_str(), ink.Count());
             if (!ink.Count()) continue; // not drawn (values hidden, off screen)
-            const QString text = FromWindows1252(t->rtf.text);
-            const QFont font = CanvasFontOf(t);
             const int diff = std::min(InkDifference(ink, DrawnAlone(text, font, 0)),
                                       InkDifference(ink, DrawnAlone(text, font, -1)));
             if (diff > 2 && std::getenv("WB_SHOTS_DIR")) {
