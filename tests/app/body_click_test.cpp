@@ -56,7 +56,7 @@ protected:
 
 TEST_F(BodyClick, AClickOnAPartsPictureBesideItsPinSelectsIt)
 {
-    // Every class the part toolbars offer: before, 79 of them started a
+    // Every class the part toolbars offer: before, 76 of them started a
     // wire from a press beside a pin inside their picture (the logic
     // input's whole right half, a pinion round its shaft).
     int clicked = 0, classes = 0;
