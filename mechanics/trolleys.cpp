@@ -563,6 +563,14 @@ int CTrolleys::OnPropertyCommand(int commandId, const CString& text)
     case kMassPrefixSpin:
         if (CValue* v = GetMassLabel(GetShownTrolley())) result = v->OnPropertyCommand(commandId, text);
         break;
+    case kMassInPlace:
+        // Either trolley's mass label may be open on the canvas, whichever
+        // trolley the toolbar shows: the one being edited takes the text,
+        // as a component's own value label does.
+        for (int i : {0, 1})
+            if (CValue* v = GetMassLabel(i); v && v->IsBeingEdited())
+                result = v->OnPropertyCommand(commandId, text) | 0xC0;
+        break;
     case kPositionNumber:
     case kPositionSpin:
         result = EditPosition(commandId, text);

@@ -136,6 +136,8 @@ public:
         kVelocityUnit = 36069,
         kLeftTrolley = 36043,
         kRightTrolley = 36045,
+        // The in-place editor's text, typed into a mass label on the canvas.
+        kMassInPlace = 36089,
     };
 
 private:

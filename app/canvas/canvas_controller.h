@@ -168,6 +168,9 @@ public:
     // The terminal or wire a press at a logical point draws from (null:
     // none): a terminal's outer end, its stub, then a wire.
     CWire* FindWireStart(CPoint logical) const;
+    // A press within the pin's grab beside its stub that lands on a part's
+    // own picture: it presses the part, not the pin.
+    bool BesidePinOnBody(CTerminal* pin, CPoint logical) const;
     // A wire route is being drawn.
     bool IsRouting() const;
     const CWireRoute* GetRoute() const { return m_route.get(); }

@@ -350,12 +350,16 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
     // on itself first, so that its toolbar (Graph, Erase Data) is reached.
     CPart* part = FindProbeAt(p);
     // A press on a terminal or a wire draws a wire from it; on a part's
-    // body it presses the part, whatever wire runs under it.
+    // body it presses the part, whatever wire runs under it or whichever
+    // stub ends beside it.
     CPart* body = part ? nullptr : FindBodyAt(p);
     if (!part && !shift && !m_design->IsLocked())
-        if (CWire* from = FindWireStart(p); from && (dynamic_cast<CTerminal*>(from) || !body)) {
-            BeginRoute(p, from);
-            return;
+        if (CWire* from = FindWireStart(p); from) {
+            auto* pin = dynamic_cast<CTerminal*>(from);
+            if (pin ? !BesidePinOnBody(pin, p) : !body) {
+                BeginRoute(p, from);
+                return;
+            }
         }
     if (!part) part = Ops().FindPressedPart(*m_design, p);
     if (body && (!part || part->IsWire())) part = body;

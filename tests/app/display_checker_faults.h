@@ -19,33 +19,18 @@ struct KnownFault {
     const char* check;
     const char* reason;
 };
-inline const std::vector<KnownFault>& FaultsBeingMended()
+// Empty: every class passes.  A row goes here only while its mend is on the
+// way, with what the check saw.
+inline const std::vector<KnownFault>& KnownFaults()
 {
-    static const std::vector<KnownFault> table = {
-        {"CPhotoQ", "labels", "the photocurrent label's ink at 0.1 microamps is 11 px off its text drawn alone"},
-        {"CPhotoQ", "labels as a control left them", "as above"},
-    };
-    return table;
-}
-// Faults the checker found in code others are changing now; reported
-// KNOWN too, and listed to be mended after theirs.
-inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
-{
-    static const std::vector<KnownFault> table = {
-        {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
-        {"CTrolleys", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
-        {"CLogicIn", "click shows settings",
-         "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "
-         "select it"},
-    };
+    static const std::vector<KnownFault> table = {};
     return table;
 }
 
 inline const KnownFault* FindKnown(const std::string& cls, const std::string& check)
 {
-    for (const auto* t : {&FaultsBeingMended(), &FaultsFoundNotYetMended()})
-        for (const KnownFault& k : *t)
-            if ((std::string(k.className) == "*" || cls == k.className) && check == k.check) return &k;
+    for (const KnownFault& k : KnownFaults())
+        if ((std::string(k.className) == "*" || cls == k.className) && check == k.check) return &k;
     return nullptr;
 }
 

@@ -201,6 +201,13 @@ protected:
                          part->GetRuntimeClass()->m_lpszClassName, long(r.left), long(r.top), long(r.right),
                          long(r.bottom), long(b.x), long(b.y), static_cast<void*>(Design()->FindPartAt(b, 64, 1, 0)),
                          int(part->IsSelected()));
+            if (auto* comp = dynamic_cast<CComponent*>(part))
+                for (int i = 0; i < comp->GetTerminalCount(); ++i) {
+                    CTerminal* t = comp->GetTerminal(i);
+                    std::fprintf(stderr, "  pin %d ends %ld,%ld %ld,%ld outer %ld,%ld\n", i, long(t->GetEndA().x),
+                                 long(t->GetEndA().y), long(t->GetEndB().x), long(t->GetEndB().y),
+                                 long(t->GetOuterEnd().x), long(t->GetOuterEnd().y));
+                }
         }
         return SettingsShown(part);
     }
@@ -410,10 +417,20 @@ protected:
             const std::string why = UndoRedo([&] {
                 Click(value->GetRect().CenterPoint());
                 QTextEdit* edit = Port()->findChild<QTextEdit*>();
+                if (std::getenv("WB_DISPLAY_TRACE")) {
+                    const CRect vr = value->GetRect();
+                    std::fprintf(stderr, "value rect %ld,%ld,%ld,%ld text \"%s\" editing %d edit %p visible %d\n",
+                                 long(vr.left), long(vr.top), long(vr.right), long(vr.bottom), value->rtf.text.c_str(),
+                                 int(value->IsBeingEdited()), static_cast<void*>(edit), edit ? int(edit->isVisible()) : 0);
+                }
                 if (!value->IsBeingEdited() || !edit || !edit->isVisible()) return;
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(edit, edit->toPlainText() == QLatin1String("3") ? "4" : "3");
+                if (std::getenv("WB_DISPLAY_TRACE"))
+                    std::fprintf(stderr, "typed \"%s\"\n", edit->toPlainText().toUtf8().constData());
                 Click(EmptyPoint());
+                if (std::getenv("WB_DISPLAY_TRACE"))
+                    std::fprintf(stderr, "value now \"%s\" %g\n", value->rtf.text.c_str(), value->GetValue());
             });
             r.Check("undo value in place", why == "the edit changed nothing" ? "a click on its value label opened no editor" : why);
         }
@@ -551,7 +568,13 @@ protected:
             asLeft = nullptr;
             const CRect kept = t->m_rect;
             const QPoint a = Client(kept.TopLeft()), b = Client(kept.BottomRight());
-            const QRect region = QRect(a, b).normalized().adjusted(-24, -16, 24, 16);
+            const QString text = FromWindows1252(t->rtf.text);
+            const QFont font = CanvasFontOf(t);
+            // A label placed by its anchor alone (an empty rectangle, the
+            // photocurrent's) reaches as far as its text on either side of
+            // the anchor, whatever its alignment.
+            const int reach = QFontMetrics(font).horizontalAdvance(text);
+            const QRect region = QRect(a, b).normalized().adjusted(-24 - reach, -16, 24 + reach, 16);
             t->m_rect.OffsetRect(0, 20000);
             const QImage without = Screen();
             t->m_rect = kept;
@@ -559,8 +582,6 @@ protected:
             if (std::getenv("WB_DISPLAY_TRACE"))
                 std::fprintf(stderr, "label \"%s\": %d px of ink\n", t->rtf.text.c_str(), ink.Count());
             if (!ink.Count()) continue; // not drawn (values hidden, off screen)
-            const QString text = FromWindows1252(t->rtf.text);
-            const QFont font = CanvasFontOf(t);
             const int diff = std::min(InkDifference(ink, DrawnAlone(text, font, 0)),
                                       InkDifference(ink, DrawnAlone(text, font, -1)));
             if (diff > 2 && std::getenv("WB_SHOTS_DIR")) {
