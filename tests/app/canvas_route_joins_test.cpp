@@ -19,7 +19,9 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,5 +144,79 @@ TEST_F(RouteJoins, AWireOverALeadsMiddleIsRefused)
     EXPECT_FALSE(middle->GetTerminal(0)->IsJoined());
     EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// Two resistors standing upright one above the other, all four pins' ends
+// in one column: a wire drawn down (or up) the column from one pin to
+// another runs in line along the leads it passes, through their outer
+// ends.  Each end passed is shown with the hover marker while the wire is
+// dragged and is joined on release, with a junction dot there, as a wire
+// crossing the lead's end would join it; the wire lying on along the lead
+// from its end is the pupil's wire across a part from pin to pin.
+TEST_F(RouteJoins, AWireRunningAlongALeadThroughItsEndJoinsIt)
+{
+    struct Case {
+        int from[2], to[2]; // (resistor, pin) where the wire starts and ends
+        std::vector<std::array<int, 2>> passed;
+    };
+    const Case cases[] = {
+        {{0, 1}, {1, 1}, {{1, 0}}},         // down over the lower one's top pin
+        {{1, 1}, {0, 0}, {{1, 0}, {0, 1}}}, // up over both pins between
+    };
+    int column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(column);
+        const int x = 280 + 240 * column++;
+        CComponent* pair[2] = {Place(QPoint(x, 160)), Place(QPoint(x, 240))};
+        ASSERT_TRUE(pair[0] && pair[1]);
+        // Dropped a few pixels aside of the column, the lower one is
+        // placed again as far the other way.
+        if (const int off = End(pair[1], 0).x - End(pair[0], 0).x; off != 0) {
+            QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(pair[1]->GetRect().CenterPoint()));
+            m_view->Controller().OnDelete();
+            pair[1] = Place(QPoint(x - off, 240));
+            ASSERT_NE(pair[1], nullptr);
+        }
+        auto end = [&](const int (&at)[2]) { return End(pair[at[0]], at[1]); };
+        const CPoint a = end(c.from), b = end(c.to);
+        ASSERT_EQ(a.x, b.x);
+        for (auto at : c.passed) {
+            const int p[2] = {at[0], at[1]};
+            ASSERT_EQ(end(p).x, a.x) << "a pin's end in the column";
+        }
+        const QImage before = Shown();
+
+        PressAndMove(a, b);
+        ASSERT_TRUE(m_view->Controller().IsRouting());
+        ASSERT_FALSE(m_view->Controller().IsRouteRefused());
+        const editcheck::CRouteJoinsCheck joins(Design(), m_view->Controller().GetRoute());
+        const QImage dragged = Shown();
+        if (column == 1) SaveShot(dragged, "route_along_lead_while_dragged.png");
+        for (auto at : c.passed) {
+            const int pin[2] = {at[0], at[1]};
+            const CPoint p = end(pin);
+            EXPECT_GE(Ink(dragged, Marker(p)), kMarkerInk)
+                << "no marker at (" << p.x << ", " << p.y << "): " << Ink(dragged, Marker(p)) << " pixels inked, "
+                << Ink(before, Marker(p)) << " before the drag";
+        }
+        Release(b);
+
+        Design()->ResetRun(0);
+        const CTerminal* first = pair[c.from[0]]->GetTerminal(c.from[1]);
+        EXPECT_EQ(pair[c.to[0]]->GetTerminal(c.to[1])->GetNode(), first->GetNode());
+        for (auto at : c.passed) {
+            const CTerminal* t = pair[at[0]]->GetTerminal(at[1]);
+            EXPECT_TRUE(t->IsJoined()) << "resistor " << at[0] << " pin " << at[1];
+            EXPECT_EQ(t->GetNode(), first->GetNode()) << "resistor " << at[0] << " pin " << at[1];
+            const std::vector<std::pair<int, int>> dots = editcheck::DotPoints(Design());
+            const CPoint p = t->GetOuterEnd();
+            EXPECT_NE(std::find(dots.begin(), dots.end(), std::make_pair(int(p.x), int(p.y))), dots.end())
+                << "no dot where the wire joins resistor " << at[0] << " pin " << at[1];
+        }
+        EXPECT_EQ(joins.Check(Design()), "");
+        EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    }
+    SaveShot(Shown(), "route_along_lead_released.png");
     EXPECT_TRUE(m_messages.shown.empty());
 }

@@ -153,6 +153,18 @@ public:
         }
         const CNets after = NetsOf(d);
         const int net = after.ofWire.at(made.front());
+        // Every lead end a new wire passes over, across it or in line with
+        // it, and every lead end the drag showed, is on the wire's net.
+        for (size_t i = 0; i < after.pins.size(); ++i) {
+            CTerminal* t = after.pins[i];
+            if (!KindsJoin(t->GetKind(), made.front()->GetKind())) continue;
+            const bool shownPin = std::find(shownWires.begin(), shownWires.end(), t) != shownWires.end();
+            const bool under = std::any_of(made.begin(), made.end(),
+                                           [t](CWire* v) { return WireContains(v, t->GetOuterEnd(), false); });
+            if ((shownPin || under) && after.net[i] != net)
+                return "a wire drawn over the end of " + Where(t) + " at " + PointText(t->GetOuterEnd()) +
+                       (shownPin ? ", shown joined while it was dragged," : "") + " not joined to it";
+        }
         for (size_t i = 0; i < after.pins.size(); ++i) {
             if (after.net[i] != net || net < 0) continue;
             CTerminal* t = after.pins[i];
