@@ -8,6 +8,7 @@
 #include "model/components/component.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
+#include "model/components/wire_geometry.h"
 #include "model/components/wire_route.h"
 #include "model/display/animate.h"
 #include "model/display/display.h"
@@ -26,6 +27,8 @@ constexpr int kStrDeleteMode = 62251;
 constexpr int kStrProbeOnNothing = 62261;
 // "The part was put back: there a pin would stand on ... its own wiring ..."
 constexpr int kStrDropOnOwnJoint = 62201;
+// "The part was put back: one of its leads would lie across a wire ..."
+constexpr int kStrDropLeadOnWire = 62202;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -572,7 +575,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     int result;
     // The probes this release drops.
     std::vector<CPart*> dropped;
-    bool putBack = false;
+    int putBack = 0;
     // A single part added (a click on its part-toolbar button, a drag off
     // it, the Add menu) shows its settings once it lands (9), even when the
     // drop leaves it unselected: the pupil sets the value of what was just
@@ -584,13 +587,14 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         UpdateCursor();
         m_host.SetStatusPrompt(0);
         result = 5;
-    } else if (!click && m_movedOut && TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin()) {
+    } else if (!click && m_movedOut && TopLevelParts(m_floating.get()).size() == 1 &&
+               (DropWouldStrandPin() || DropLaysLeadAcrossWire())) {
         // A pin would come to stand on a joint of the part's own other
-        // wiring that no cut can clear: the part goes back where it was,
-        // and the status bar says why (a part that springs back unexplained
-        // looks like a fault).
+        // wiring that no cut can clear, or a lead across a wire it cannot
+        // join: the part goes back where it was, and the status bar says
+        // why (a part that springs back unexplained looks like a fault).
+        putBack = DropWouldStrandPin() ? kStrDropOnOwnJoint : kStrDropLeadOnWire;
         DeselectAll(true, true);
-        putBack = true;
         result = 7;
     } else {
         if (!click) CollectCarriedProbes(dropped);
@@ -640,9 +644,42 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     if (result != 3) m_pressedSelected = 0;
     if (added && !m_floating && HoldsPart(added)) ShowPartProperties(added);
     TellOfProbesOnNothing(dropped);
-    if (putBack) KeepStatusPrompt(kStrDropOnOwnJoint);
+    if (putBack) KeepStatusPrompt(putBack);
     m_host.Invalidate();
     if (result >= 12 && result <= 14) m_host.RunPageAction(result);
+}
+
+bool CCanvasController::DropLaysLeadAcrossWire() const
+{
+    auto* c = m_floating ? dynamic_cast<CComponent*>(m_floating->GetFirstPart()) : nullptr;
+    if (!c || !m_design) return false;
+    std::vector<CWire*> all;
+    m_design->CollectConnections(all);
+    auto own = [this](const CWire* w) {
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        for (const CJoint& j : m_joints)
+            for (const CWirePiece& s : j.net)
+                if ((s.a == a && s.b == b) || (s.a == b && s.b == a)) return true;
+        return false;
+    };
+    for (int i = 0; i < c->GetTerminalCount(); ++i) {
+        const CTerminal* t = c->GetTerminal(i);
+        // Shafts and sliders run past the stubs of mechanisms.
+        if (!t || !KindsJoin(t->GetKind(), WIRE_ELECTRIC)) continue;
+        const CPoint outer = t->GetOuterEnd(), a = t->GetEndA(), b = t->GetEndB();
+        const CPoint unit((b.x > a.x) - (b.x < a.x), (b.y > a.y) - (b.y < a.y));
+        const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        for (CWire* w : all) {
+            if (dynamic_cast<CTerminal*>(w) || !KindsJoin(w->GetKind(), WIRE_ELECTRIC) || !WireIsLattice(w)) continue;
+            // Met at the outer end the lead joins the wire there.
+            if (WireContains(w, outer, false) || own(w)) continue;
+            for (int k = 0; k <= n; ++k) {
+                const CPoint p(a.x + k * unit.x, a.y + k * unit.y);
+                if (p != outer && WireContains(w, p, false)) return true;
+            }
+        }
+    }
+    return false;
 }
 
 void CCanvasController::CollectCarriedProbes(std::vector<CPart*>& probes) const

@@ -220,3 +220,41 @@ TEST_F(RouteJoins, AWireRunningAlongALeadThroughItsEndJoinsIt)
     SaveShot(Shown(), "route_along_lead_released.png");
     EXPECT_TRUE(m_messages.shown.empty());
 }
+
+// A wire drawn across from the left resistor's top pin to the right one's,
+// and a third resistor standing below the middle of it, dragged up until
+// its top lead's middle lies across the wire.  The lead would cross the
+// wire unjoined, drawn as if joined: the part goes back where it was, the
+// status bar says why, and nothing in the design lies over a lead.
+TEST_F(RouteJoins, APartMovedWithALeadAcrossAWireIsPutBack)
+{
+    CComponent* left = Place(QPoint(200, 240));
+    CComponent* right = Place(QPoint(360, 240));
+    CComponent* moved = Place(QPoint(280, 400));
+    ASSERT_TRUE(left && right && moved);
+    const CPoint a = End(left, 0), b = End(right, 0);
+    ASSERT_EQ(a.y, b.y);
+    Drag(a, b);
+    ASSERT_TRUE(left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined());
+    const CTerminal* lead = moved->GetTerminal(0);
+    ASSERT_EQ(lead->GetEndA().x, lead->GetEndB().x) << "an upright stub";
+    // Up until the lead's outer end stands a grid step above the wire.
+    const int up = lead->GetOuterEnd().y - (a.y - Design()->GetGridStep());
+    const CRect was = moved->GetRect();
+    const CPoint grip = was.CenterPoint();
+
+    Drag(grip, grip - CPoint(0, up));
+    Shot("lead_across_wire_put_back.png");
+    EXPECT_EQ(moved->GetRect(), was) << "the part stays where the lead would cross the wire";
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62202)));
+    EXPECT_FALSE(moved->GetTerminal(0)->IsJoined());
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+
+    // Dragged up clear of the wire, the part goes there.
+    const CPoint now = moved->GetRect().CenterPoint();
+    Drag(now, now - CPoint(0, up + 9 * Design()->GetGridStep()));
+    EXPECT_NE(moved->GetRect(), was);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_TRUE(m_messages.shown.empty());
+}

@@ -275,7 +275,7 @@ inline std::string CheckDesign(CCircuit* live)
         return "junction dots: " + std::to_string(liveDots.size()) + " drawn live, " +
                std::to_string(copyDots.size()) + " reloaded";
     if (std::string dot = DotWithoutThreeEnds(live); !dot.empty()) return "live: " + dot;
-    if (std::string crossing = CrossingNotShown(live, AllWires(live), false); !crossing.empty())
+    if (std::string crossing = CrossingNotShown(live, AllWires(live)); !crossing.empty())
         return "live: " + crossing;
     // Reopened and saved, then reopened and saved again: the same bytes.
     std::vector<uint8_t> first;

@@ -7,9 +7,9 @@
 //   - Two plain wires crossing without a joint carry a crossover pair at
 //     the crossing, and no wire drawn with the mouse lies over a lead
 //     anywhere but at the lead's outer end, where it is joined: a wire
-//     drawn straight over a lead's middle looks joined and is not.  (The
-//     runs laid after a move, and a part dropped with a lead across a
-//     wire, are not held to this yet.)
+//     drawn straight over a lead's middle looks joined and is not.  The
+//     design after every edit is held to it too (a part moved with a lead
+//     across a wire, the runs laid after a move or turn).
 //   - A wire drawn with the mouse joins only what its route showed with
 //     the hover marker while it was dragged (CRouteJoinsCheck).
 #pragma once
