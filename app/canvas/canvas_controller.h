@@ -445,7 +445,7 @@ private:
     // the cuts of a move clear only a lone wire at an old joint, and a pin
     // there would be drawn joined to a net it is not on.
     bool DropWouldStrandPin() const;
-    // Whether a lead of the one part carried would lie across a plain wire
+    // Whether a lead of a part carried would lie across a plain wire
     // anywhere but at the lead's outer end (not a wire of the part's own
     // nets, which the drop cuts back and leads round it): a lead is never
     // split, so the two would cross unjoined with nothing drawn to say so.

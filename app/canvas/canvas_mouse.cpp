@@ -15,6 +15,8 @@
 #include "model/display/part_resize.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -29,6 +31,8 @@ constexpr int kStrProbeOnNothing = 62261;
 constexpr int kStrDropOnOwnJoint = 62201;
 // "The part was put back: one of its leads would lie across a wire ..."
 constexpr int kStrDropLeadOnWire = 62202;
+// "A part cannot be put down here: one of its leads would lie across a wire ..."
+constexpr int kStrLeadOnWireHere = 62203;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -596,6 +600,11 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         putBack = DropWouldStrandPin() ? kStrDropOnOwnJoint : kStrDropLeadOnWire;
         DeselectAll(true, true);
         result = 7;
+    } else if (!m_movedOut && !m_heldInDesign && DropLaysLeadAcrossWire()) {
+        // An added or pasted part with a lead across a wire: it stays with
+        // the pointer until it is put down clear of the wire.
+        putBack = kStrLeadOnWireHere;
+        result = 3;
     } else {
         if (!click) CollectCarriedProbes(dropped);
         result = click ? Ops().ClickFloating(*m_floating, *m_design, p) : Ops().ReleaseFloating(*m_floating, *m_design, p);
@@ -649,21 +658,14 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     if (result >= 12 && result <= 14) m_host.RunPageAction(result);
 }
 
-bool CCanvasController::DropLaysLeadAcrossWire() const
+namespace {
+
+// Whether a lead of c lies across one of the plain wires `all` (not one
+// `own` names) anywhere but at its outer end.
+bool LeadAcrossWire(CComponent& c, const std::vector<CWire*>& all, const std::function<bool(const CWire*)>& own)
 {
-    auto* c = m_floating ? dynamic_cast<CComponent*>(m_floating->GetFirstPart()) : nullptr;
-    if (!c || !m_design) return false;
-    std::vector<CWire*> all;
-    m_design->CollectConnections(all);
-    auto own = [this](const CWire* w) {
-        const CPoint a = w->GetEndA(), b = w->GetEndB();
-        for (const CJoint& j : m_joints)
-            for (const CWirePiece& s : j.net)
-                if ((s.a == a && s.b == b) || (s.a == b && s.b == a)) return true;
-        return false;
-    };
-    for (int i = 0; i < c->GetTerminalCount(); ++i) {
-        const CTerminal* t = c->GetTerminal(i);
+    for (int i = 0; i < c.GetTerminalCount(); ++i) {
+        const CTerminal* t = c.GetTerminal(i);
         // Shafts and sliders run past the stubs of mechanisms.
         if (!t || !KindsJoin(t->GetKind(), WIRE_ELECTRIC)) continue;
         const CPoint outer = t->GetOuterEnd(), a = t->GetEndA(), b = t->GetEndB();
@@ -681,6 +683,28 @@ bool CCanvasController::DropLaysLeadAcrossWire() const
     }
     return false;
 }
+
+} // namespace
+
+bool CCanvasController::DropLaysLeadAcrossWire() const
+{
+    if (!m_floating || !m_design) return false;
+    std::vector<CWire*> all;
+    m_design->CollectConnections(all);
+    auto own = [this](const CWire* w) {
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        for (const CJoint& j : m_joints)
+            for (const CWirePiece& s : j.net)
+                if ((s.a == a && s.b == b) || (s.a == b && s.b == a)) return true;
+        return false;
+    };
+    for (CPart* part : TopLevelParts(m_floating.get())) {
+        auto* c = dynamic_cast<CComponent*>(part);
+        if (c && LeadAcrossWire(*c, all, own)) return true;
+    }
+    return false;
+}
+
 
 void CCanvasController::CollectCarriedProbes(std::vector<CPart*>& probes) const
 {

@@ -6,10 +6,14 @@
 // shown with its hover marker (the junction picture) while the wire is
 // dragged; a route over a lead's middle, which no wire can join, is
 // refused, with the reason on the status bar, and nothing lies there
-// looking joined.
+// looking joined.  A part moved or pasted with a lead across a wire is
+// not put down there.
 #include "canvas_window_fixture.h"
+#include "edit_design.h"
 #include "edit_checker.h"
 
+#include "model/components/wire_geometry.h"
+#include "model/parts/parttree.h"
 #include "platform/strings.h"
 #include "platform/text1252.h"
 
@@ -256,5 +260,64 @@ TEST_F(RouteJoins, APartMovedWithALeadAcrossAWireIsPutBack)
     Drag(now, now - CPoint(0, up + 9 * Design()->GetGridStep()));
     EXPECT_NE(moved->GetRect(), was);
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The same wire, and a copy of the left resistor pasted with the Edit
+// commands: put down with its top lead across the wire, it stays with the
+// pointer and the status bar says why; put down clear of the wire, it
+// lands.
+TEST_F(RouteJoins, APastedPartIsNotPutDownWithALeadAcrossAWire)
+{
+    CComponent* left = Place(QPoint(200, 240));
+    CComponent* right = Place(QPoint(360, 240));
+    ASSERT_TRUE(left && right);
+    const CPoint a = End(left, 0), b = End(right, 0);
+    ASSERT_EQ(a.y, b.y);
+    Drag(a, b);
+    ASSERT_TRUE(left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined());
+    const int wires = WireCount(Design());
+
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(left->GetRect().CenterPoint()));
+    ASSERT_TRUE(m_app->RouteCommand(editcheck::kCopy));
+    m_app->GetMainFrame()->show();
+    QCoreApplication::processEvents();
+    const QPoint free(600, 500);
+    QCursor::setPos(Port()->mapToGlobal(free));
+    ASSERT_TRUE(m_app->RouteCommand(editcheck::kPaste));
+    SendMouse(Port(), QEvent::MouseMove, free, Qt::NoButton);
+    CCircuit* carried = m_view->Controller().GetFloating();
+    auto* copy = carried ? dynamic_cast<CComponent*>(carried->GetFirstPart()) : nullptr;
+    ASSERT_NE(copy, nullptr);
+    // Its top lead's outer end a grid step above the wire, midway along.
+    const CPoint end = End(copy, 0);
+    const CPoint target((a.x + b.x) / 2 / 8 * 8 + 4, a.y - Design()->GetGridStep());
+    const QPoint across = free + Client(target) - Client(end);
+    QCursor::setPos(Port()->mapToGlobal(across));
+    SendMouse(Port(), QEvent::MouseMove, across, Qt::NoButton);
+    ASSERT_TRUE(WireContains(editcheck::AllWires(Design()).front(), CPoint(End(copy, 0).x, a.y), false))
+        << "the lead crosses the wire";
+    SendMouse(Port(), QEvent::MouseButtonPress, across, Qt::LeftButton);
+    SendMouse(Port(), QEvent::MouseButtonRelease, across, Qt::NoButton);
+    Shot("pasted_lead_across_wire.png");
+    EXPECT_EQ(m_view->Controller().GetFloating(), carried) << "still carried";
+    EXPECT_FALSE(Design()->HoldsTopLevel(copy));
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62203)));
+    EXPECT_EQ(WireCount(Design()), wires);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+
+    // Carried on to below the wire, it lands there.
+    const QPoint clear = across + QPoint(0, 160);
+    QCursor::setPos(Port()->mapToGlobal(clear));
+    SendMouse(Port(), QEvent::MouseMove, clear, Qt::NoButton);
+    SendMouse(Port(), QEvent::MouseButtonPress, clear, Qt::LeftButton);
+    SendMouse(Port(), QEvent::MouseButtonRelease, clear, Qt::NoButton);
+    m_view->Controller().DeselectAll(true, true);
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    int resistors = 0;
+    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+        resistors += it.GetCurrent()->GetRuntimeClass() == left->GetRuntimeClass();
+    EXPECT_EQ(resistors, 3);
     EXPECT_TRUE(m_messages.shown.empty());
 }

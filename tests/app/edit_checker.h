@@ -275,7 +275,7 @@ inline std::string CheckDesign(CCircuit* live)
         return "junction dots: " + std::to_string(liveDots.size()) + " drawn live, " +
                std::to_string(copyDots.size()) + " reloaded";
     if (std::string dot = DotWithoutThreeEnds(live); !dot.empty()) return "live: " + dot;
-    if (std::string crossing = CrossingNotShown(live, AllWires(live)); !crossing.empty())
+    if (std::string crossing = CrossingNotShown(live, AllWires(live), false); !crossing.empty())
         return "live: " + crossing;
     // Reopened and saved, then reopened and saved again: the same bytes.
     std::vector<uint8_t> first;
@@ -468,7 +468,10 @@ private:
             const CPoint at = p->GetRect().CenterPoint();
             const CPoint by = Step(in, grid);
             Note("move " + Where(p) + " by " + std::to_string(by.x) + ", " + std::to_string(by.y));
-            if (auto* c = dynamic_cast<CComponent*>(p)) m_check = std::make_unique<CIntentCheck>(d, c);
+            if (auto* c = dynamic_cast<CComponent*>(p)) {
+                m_check = std::make_unique<CIntentCheck>(d, c);
+                m_leads = std::make_unique<CMovedLeadsCheck>(d, c);
+            }
             Drag(at, at + by);
             break;
         }
@@ -574,6 +577,11 @@ private:
             m_check.reset();
             if (!why.empty() && m_intent.empty()) m_intent = "intent: " + why + ", at: " + m_last;
         }
+        if (m_leads) {
+            const std::string why = Design() == d ? m_leads->Check(d) : std::string();
+            m_leads.reset();
+            if (!why.empty() && m_intent.empty()) m_intent = "intent: " + why + ", at: " + m_last;
+        }
         NoteJointApart();
         NoteDeadFlowLink();
     }
@@ -638,6 +646,7 @@ private:
     long m_ops = 0;
     std::string m_log;
     std::unique_ptr<CIntentCheck> m_check;
+    std::unique_ptr<CMovedLeadsCheck> m_leads;
     std::string m_intent;
     std::string m_last;
     std::string m_recordingFault;
