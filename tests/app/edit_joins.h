@@ -152,7 +152,10 @@ public:
         if (std::string crossing = CrossingNotShown(d, made); !crossing.empty()) return crossing;
         // Put back (or copied in as a selection), its leads stand where
         // they stood: what lay across them was there before the move.
-        if (!d->HoldsTopLevel(m_moved) || m_moved->GetRect() == m_was) return "";
+        // (Compared by address only: a move in delete mode deletes it.)
+        bool held = false;
+        for (CPartIterator it(d, 0); it.GetCurrent() && !held; it.Next()) held = it.GetCurrent() == m_moved;
+        if (!held || m_moved->GetRect() == m_was) return "";
         for (int i = 0; i < m_moved->GetTerminalCount(); ++i) {
             CTerminal* t = m_moved->GetTerminal(i);
             if (!t || !KindsJoin(t->GetKind(), WIRE_ELECTRIC)) continue;
