@@ -454,6 +454,11 @@ private:
     // the cuts of a move clear only a lone wire at an old joint, and a pin
     // there would be drawn joined to a net it is not on.
     bool DropWouldStrandPin() const;
+    // Whether a lead of a part carried would lie across a plain wire
+    // anywhere but at the lead's outer end (not a wire of the part's own
+    // nets, which the drop cuts back and leads round it): a lead is never
+    // split, so the two would cross unjoined with nothing drawn to say so.
+    bool DropLaysLeadAcrossWire() const;
     std::vector<CJoint> m_joints;
     std::vector<CPart*> m_jointParts;
     // The box each of m_jointParts covered (ComponentBox) before it moved.

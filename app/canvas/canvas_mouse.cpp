@@ -8,12 +8,15 @@
 #include "model/components/component.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
+#include "model/components/wire_geometry.h"
 #include "model/components/wire_route.h"
 #include "model/display/animate.h"
 #include "model/display/display.h"
 #include "model/display/part_resize.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -26,6 +29,10 @@ constexpr int kStrDeleteMode = 62251;
 constexpr int kStrProbeOnNothing = 62261;
 // "The part was put back: there a pin would stand on ... its own wiring ..."
 constexpr int kStrDropOnOwnJoint = 62201;
+// "The part was put back: one of its leads would lie across a wire ..."
+constexpr int kStrDropLeadOnWire = 62202;
+// "A part cannot be put down here: one of its leads would lie across a wire ..."
+constexpr int kStrLeadOnWireHere = 62203;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -584,7 +591,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     int result;
     // The probes this release drops.
     std::vector<CPart*> dropped;
-    bool putBack = false;
+    int putBack = 0;
     // A single part added (a click on its part-toolbar button, a drag off
     // it, the Add menu) shows its settings once it lands (9), even when the
     // drop leaves it unselected: the pupil sets the value of what was just
@@ -596,14 +603,20 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         UpdateCursor();
         m_host.SetStatusPrompt(0);
         result = 5;
-    } else if (!click && m_movedOut && TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin()) {
+    } else if (!click && m_movedOut && TopLevelParts(m_floating.get()).size() == 1 &&
+               (DropWouldStrandPin() || DropLaysLeadAcrossWire())) {
         // A pin would come to stand on a joint of the part's own other
-        // wiring that no cut can clear: the part goes back where it was,
-        // and the status bar says why (a part that springs back unexplained
-        // looks like a fault).
+        // wiring that no cut can clear, or a lead across a wire it cannot
+        // join: the part goes back where it was, and the status bar says
+        // why (a part that springs back unexplained looks like a fault).
+        putBack = DropWouldStrandPin() ? kStrDropOnOwnJoint : kStrDropLeadOnWire;
         DeselectAll(true, true);
-        putBack = true;
         result = 7;
+    } else if (!m_movedOut && !m_heldInDesign && DropLaysLeadAcrossWire()) {
+        // An added or pasted part with a lead across a wire: it stays with
+        // the pointer until it is put down clear of the wire.
+        putBack = kStrLeadOnWireHere;
+        result = 3;
     } else {
         if (!click) CollectCarriedProbes(dropped);
         result = click ? Ops().ClickFloating(*m_floating, *m_design, p) : Ops().ReleaseFloating(*m_floating, *m_design, p);
@@ -652,10 +665,58 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     if (result != 3) m_pressedSelected = 0;
     if (added && !m_floating && HoldsPart(added)) ShowPartProperties(added);
     TellOfProbesOnNothing(dropped);
-    if (putBack) KeepStatusPrompt(kStrDropOnOwnJoint);
+    if (putBack) KeepStatusPrompt(putBack);
     m_host.Invalidate();
     if (result >= 12 && result <= 14) m_host.RunPageAction(result);
 }
+
+namespace {
+
+// Whether a lead of c lies across one of the plain wires `all` (not one
+// `own` names) anywhere but at its outer end.
+bool LeadAcrossWire(CComponent& c, const std::vector<CWire*>& all, const std::function<bool(const CWire*)>& own)
+{
+    for (int i = 0; i < c.GetTerminalCount(); ++i) {
+        const CTerminal* t = c.GetTerminal(i);
+        // Shafts and sliders run past the stubs of mechanisms.
+        if (!t || !KindsJoin(t->GetKind(), WIRE_ELECTRIC)) continue;
+        const CPoint outer = t->GetOuterEnd(), a = t->GetEndA(), b = t->GetEndB();
+        const CPoint unit((b.x > a.x) - (b.x < a.x), (b.y > a.y) - (b.y < a.y));
+        const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        for (CWire* w : all) {
+            if (dynamic_cast<CTerminal*>(w) || !KindsJoin(w->GetKind(), WIRE_ELECTRIC) || !WireIsLattice(w)) continue;
+            // Met at the outer end the lead joins the wire there.
+            if (WireContains(w, outer, false) || own(w)) continue;
+            for (int k = 0; k <= n; ++k) {
+                const CPoint p(a.x + k * unit.x, a.y + k * unit.y);
+                if (p != outer && WireContains(w, p, false)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool CCanvasController::DropLaysLeadAcrossWire() const
+{
+    if (!m_floating || !m_design) return false;
+    std::vector<CWire*> all;
+    m_design->CollectConnections(all);
+    auto own = [this](const CWire* w) {
+        const CPoint a = w->GetEndA(), b = w->GetEndB();
+        for (const CJoint& j : m_joints)
+            for (const CWirePiece& s : j.net)
+                if ((s.a == a && s.b == b) || (s.a == b && s.b == a)) return true;
+        return false;
+    };
+    for (CPart* part : TopLevelParts(m_floating.get())) {
+        auto* c = dynamic_cast<CComponent*>(part);
+        if (c && LeadAcrossWire(*c, all, own)) return true;
+    }
+    return false;
+}
+
 
 void CCanvasController::CollectCarriedProbes(std::vector<CPart*>& probes) const
 {

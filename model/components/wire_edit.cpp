@@ -287,12 +287,16 @@ void CCircuit::LayWire(CWire* first)
             }
         }
         // Along the wire: an end of another wire or a terminal standing on it
-        // splits it there and joins; a wire crossing it gets a crossover.
+        // splits it there and joins; a wire crossing it gets a crossover.  A
+        // lead in line with the wire is met at its outer end as surely as
+        // one across it (the wire runs on along the lead through its end,
+        // and the end is shown joined while the route is dragged); a plain
+        // wire in line would double it and is left alone.
         bool split = false;
         std::vector<CWire*> all;
         CollectConnections(all);
         for (CWire* o : all) {
-            if (o == w || !KindsJoin(o->GetKind(), w->GetKind()) || WiresParallel(o, w)) continue;
+            if (o == w || !KindsJoin(o->GetKind(), w->GetKind()) || (IsPlainWire(o) && WiresParallel(o, w))) continue;
             if (IsPlainWire(o) && !WireIsLattice(o)) continue;
             for (CPoint q : JoinPoints(o)) {
                 if (!WireContains(w, q, true)) continue;

@@ -6,10 +6,14 @@
 // shown with its hover marker (the junction picture) while the wire is
 // dragged; a route over a lead's middle, which no wire can join, is
 // refused, with the reason on the status bar, and nothing lies there
-// looking joined.
+// looking joined.  A part moved or pasted with a lead across a wire is
+// not put down there.
 #include "canvas_window_fixture.h"
+#include "edit_design.h"
 #include "edit_checker.h"
 
+#include "model/components/wire_geometry.h"
+#include "model/parts/parttree.h"
 #include "platform/strings.h"
 #include "platform/text1252.h"
 
@@ -19,7 +23,9 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -142,5 +148,176 @@ TEST_F(RouteJoins, AWireOverALeadsMiddleIsRefused)
     EXPECT_FALSE(middle->GetTerminal(0)->IsJoined());
     EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// Two resistors standing upright one above the other, all four pins' ends
+// in one column: a wire drawn down (or up) the column from one pin to
+// another runs in line along the leads it passes, through their outer
+// ends.  Each end passed is shown with the hover marker while the wire is
+// dragged and is joined on release, with a junction dot there, as a wire
+// crossing the lead's end would join it; the wire lying on along the lead
+// from its end is the pupil's wire across a part from pin to pin.
+TEST_F(RouteJoins, AWireRunningAlongALeadThroughItsEndJoinsIt)
+{
+    struct Case {
+        int from[2], to[2]; // (resistor, pin) where the wire starts and ends
+        std::vector<std::array<int, 2>> passed;
+    };
+    const Case cases[] = {
+        {{0, 1}, {1, 1}, {{1, 0}}},         // down over the lower one's top pin
+        {{1, 1}, {0, 0}, {{1, 0}, {0, 1}}}, // up over both pins between
+    };
+    int column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(column);
+        const int x = 280 + 240 * column++;
+        CComponent* pair[2] = {Place(QPoint(x, 160)), Place(QPoint(x, 240))};
+        ASSERT_TRUE(pair[0] && pair[1]);
+        // Dropped a few pixels aside of the column, the lower one is
+        // placed again as far the other way.
+        if (const int off = End(pair[1], 0).x - End(pair[0], 0).x; off != 0) {
+            QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(pair[1]->GetRect().CenterPoint()));
+            m_view->Controller().OnDelete();
+            pair[1] = Place(QPoint(x - off, 240));
+            ASSERT_NE(pair[1], nullptr);
+        }
+        auto end = [&](const int (&at)[2]) { return End(pair[at[0]], at[1]); };
+        const CPoint a = end(c.from), b = end(c.to);
+        ASSERT_EQ(a.x, b.x);
+        for (auto at : c.passed) {
+            const int p[2] = {at[0], at[1]};
+            ASSERT_EQ(end(p).x, a.x) << "a pin's end in the column";
+        }
+        const QImage before = Shown();
+
+        PressAndMove(a, b);
+        ASSERT_TRUE(m_view->Controller().IsRouting());
+        ASSERT_FALSE(m_view->Controller().IsRouteRefused());
+        const editcheck::CRouteJoinsCheck joins(Design(), m_view->Controller().GetRoute());
+        const QImage dragged = Shown();
+        if (column == 1) SaveShot(dragged, "route_along_lead_while_dragged.png");
+        for (auto at : c.passed) {
+            const int pin[2] = {at[0], at[1]};
+            const CPoint p = end(pin);
+            EXPECT_GE(Ink(dragged, Marker(p)), kMarkerInk)
+                << "no marker at (" << p.x << ", " << p.y << "): " << Ink(dragged, Marker(p)) << " pixels inked, "
+                << Ink(before, Marker(p)) << " before the drag";
+        }
+        Release(b);
+
+        Design()->ResetRun(0);
+        const CTerminal* first = pair[c.from[0]]->GetTerminal(c.from[1]);
+        EXPECT_EQ(pair[c.to[0]]->GetTerminal(c.to[1])->GetNode(), first->GetNode());
+        for (auto at : c.passed) {
+            const CTerminal* t = pair[at[0]]->GetTerminal(at[1]);
+            EXPECT_TRUE(t->IsJoined()) << "resistor " << at[0] << " pin " << at[1];
+            EXPECT_EQ(t->GetNode(), first->GetNode()) << "resistor " << at[0] << " pin " << at[1];
+            const std::vector<std::pair<int, int>> dots = editcheck::DotPoints(Design());
+            const CPoint p = t->GetOuterEnd();
+            EXPECT_NE(std::find(dots.begin(), dots.end(), std::make_pair(int(p.x), int(p.y))), dots.end())
+                << "no dot where the wire joins resistor " << at[0] << " pin " << at[1];
+        }
+        EXPECT_EQ(joins.Check(Design()), "");
+        EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    }
+    SaveShot(Shown(), "route_along_lead_released.png");
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// A wire drawn across from the left resistor's top pin to the right one's,
+// and a third resistor standing below the middle of it, dragged up until
+// its top lead's middle lies across the wire.  The lead would cross the
+// wire unjoined, drawn as if joined: the part goes back where it was, the
+// status bar says why, and nothing in the design lies over a lead.
+TEST_F(RouteJoins, APartMovedWithALeadAcrossAWireIsPutBack)
+{
+    CComponent* left = Place(QPoint(200, 240));
+    CComponent* right = Place(QPoint(360, 240));
+    CComponent* moved = Place(QPoint(280, 400));
+    ASSERT_TRUE(left && right && moved);
+    const CPoint a = End(left, 0), b = End(right, 0);
+    ASSERT_EQ(a.y, b.y);
+    Drag(a, b);
+    ASSERT_TRUE(left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined());
+    const CTerminal* lead = moved->GetTerminal(0);
+    ASSERT_EQ(lead->GetEndA().x, lead->GetEndB().x) << "an upright stub";
+    // Up until the lead's outer end stands a grid step above the wire.
+    const int up = lead->GetOuterEnd().y - (a.y - Design()->GetGridStep());
+    const CRect was = moved->GetRect();
+    const CPoint grip = was.CenterPoint();
+
+    Drag(grip, grip - CPoint(0, up));
+    Shot("lead_across_wire_put_back.png");
+    EXPECT_EQ(moved->GetRect(), was) << "the part stays where the lead would cross the wire";
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62202)));
+    EXPECT_FALSE(moved->GetTerminal(0)->IsJoined());
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+
+    // Dragged up clear of the wire, the part goes there.
+    const CPoint now = moved->GetRect().CenterPoint();
+    Drag(now, now - CPoint(0, up + 9 * Design()->GetGridStep()));
+    EXPECT_NE(moved->GetRect(), was);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The same wire, and a copy of the left resistor pasted with the Edit
+// commands: put down with its top lead across the wire, it stays with the
+// pointer and the status bar says why; put down clear of the wire, it
+// lands.
+TEST_F(RouteJoins, APastedPartIsNotPutDownWithALeadAcrossAWire)
+{
+    CComponent* left = Place(QPoint(200, 240));
+    CComponent* right = Place(QPoint(360, 240));
+    ASSERT_TRUE(left && right);
+    const CPoint a = End(left, 0), b = End(right, 0);
+    ASSERT_EQ(a.y, b.y);
+    Drag(a, b);
+    ASSERT_TRUE(left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined());
+    const int wires = WireCount(Design());
+
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(left->GetRect().CenterPoint()));
+    ASSERT_TRUE(m_app->RouteCommand(editcheck::kCopy));
+    m_app->GetMainFrame()->show();
+    QCoreApplication::processEvents();
+    const QPoint free(600, 500);
+    QCursor::setPos(Port()->mapToGlobal(free));
+    ASSERT_TRUE(m_app->RouteCommand(editcheck::kPaste));
+    SendMouse(Port(), QEvent::MouseMove, free, Qt::NoButton);
+    CCircuit* carried = m_view->Controller().GetFloating();
+    auto* copy = carried ? dynamic_cast<CComponent*>(carried->GetFirstPart()) : nullptr;
+    ASSERT_NE(copy, nullptr);
+    // Its top lead's outer end a grid step above the wire, midway along.
+    const CPoint end = End(copy, 0);
+    const CPoint target((a.x + b.x) / 2 / 8 * 8 + 4, a.y - Design()->GetGridStep());
+    const QPoint across = free + Client(target) - Client(end);
+    QCursor::setPos(Port()->mapToGlobal(across));
+    SendMouse(Port(), QEvent::MouseMove, across, Qt::NoButton);
+    ASSERT_TRUE(WireContains(editcheck::AllWires(Design()).front(), CPoint(End(copy, 0).x, a.y), false))
+        << "the lead crosses the wire";
+    SendMouse(Port(), QEvent::MouseButtonPress, across, Qt::LeftButton);
+    SendMouse(Port(), QEvent::MouseButtonRelease, across, Qt::NoButton);
+    Shot("pasted_lead_across_wire.png");
+    EXPECT_EQ(m_view->Controller().GetFloating(), carried) << "still carried";
+    EXPECT_FALSE(Design()->HoldsTopLevel(copy));
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62203)));
+    EXPECT_EQ(WireCount(Design()), wires);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+
+    // Carried on to below the wire, it lands there.
+    const QPoint clear = across + QPoint(0, 160);
+    QCursor::setPos(Port()->mapToGlobal(clear));
+    SendMouse(Port(), QEvent::MouseMove, clear, Qt::NoButton);
+    SendMouse(Port(), QEvent::MouseButtonPress, clear, Qt::LeftButton);
+    SendMouse(Port(), QEvent::MouseButtonRelease, clear, Qt::NoButton);
+    m_view->Controller().DeselectAll(true, true);
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    int resistors = 0;
+    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+        resistors += it.GetCurrent()->GetRuntimeClass() == left->GetRuntimeClass();
+    EXPECT_EQ(resistors, 3);
     EXPECT_TRUE(m_messages.shown.empty());
 }

@@ -481,7 +481,10 @@ private:
             const CPoint at = p->GetRect().CenterPoint();
             const CPoint by = Step(in, grid);
             Note("move " + Where(p) + " by " + std::to_string(by.x) + ", " + std::to_string(by.y));
-            if (auto* c = dynamic_cast<CComponent*>(p)) m_check = std::make_unique<CIntentCheck>(d, c);
+            if (auto* c = dynamic_cast<CComponent*>(p)) {
+                m_check = std::make_unique<CIntentCheck>(d, c);
+                m_leads = std::make_unique<CMovedLeadsCheck>(d, c);
+            }
             Drag(at, at + by);
             break;
         }
@@ -587,6 +590,11 @@ private:
             m_check.reset();
             if (!why.empty() && m_intent.empty()) m_intent = "intent: " + why + ", at: " + m_last;
         }
+        if (m_leads) {
+            const std::string why = Design() == d ? m_leads->Check(d) : std::string();
+            m_leads.reset();
+            if (!why.empty() && m_intent.empty()) m_intent = "intent: " + why + ", at: " + m_last;
+        }
         NoteJointApart();
         NoteDeadFlowLink();
     }
@@ -652,6 +660,7 @@ private:
     long m_ops = 0;
     std::string m_log;
     std::unique_ptr<CIntentCheck> m_check;
+    std::unique_ptr<CMovedLeadsCheck> m_leads;
     std::string m_intent;
     std::string m_last;
     std::string m_recordingFault;

@@ -7,9 +7,13 @@
 //   - Two plain wires crossing without a joint carry a crossover pair at
 //     the crossing, and no wire drawn with the mouse lies over a lead
 //     anywhere but at the lead's outer end, where it is joined: a wire
-//     drawn straight over a lead's middle looks joined and is not.  (The
-//     runs laid after a move, and a part dropped with a lead across a
-//     wire, are not held to this yet.)
+//     drawn straight over a lead's middle looks joined and is not.  A part
+//     moved is held to it too: no wire of another net lies across its
+//     leads, and none of the runs laid after the move lies over a lead
+//     (CMovedLeadsCheck).  (Turns, wires moved or pasted, parts added, and
+//     the part's own wiring after a move, cut or laid again, across its own
+//     leads, are not held to this yet: a run led back to a pin may run on
+//     along the pin's lead from its end and jog off it.)
 //   - A wire drawn with the mouse joins only what its route showed with
 //     the hover marker while it was dragged (CRouteJoinsCheck).
 #pragma once
@@ -117,6 +121,71 @@ inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wire
     return "";
 }
 
+// A part moved with the mouse: after the drop no plain wire of another net
+// lies across one of its leads anywhere but at the lead's outer end, and no
+// wire the move laid lies over any lead.
+class CMovedLeadsCheck {
+public:
+    CMovedLeadsCheck(CCircuit* d, CComponent* moved) : m_moved(moved), m_was(moved->GetRect())
+    {
+        d->CollectConnections(m_old);
+        const CNets nets = NetsOf(d);
+        std::vector<int> own;
+        for (int i = 0; i < moved->GetTerminalCount(); ++i)
+            if (CTerminal* t = moved->GetTerminal(i); t && nets.NetOf(t) >= 0) own.push_back(nets.NetOf(t));
+        for (CWire* w : m_old) {
+            const auto it = nets.ofWire.find(w);
+            if (it != nets.ofWire.end() && std::find(own.begin(), own.end(), it->second) != own.end())
+                m_own.push_back(w);
+        }
+    }
+
+    // "" or the first wire lying over a lead.
+    std::string Check(CCircuit* d) const
+    {
+        std::vector<CWire*> all;
+        d->CollectConnections(all);
+        std::vector<CWire*> made;
+        for (CWire* w : all)
+            if (!dynamic_cast<CTerminal*>(w) && std::find(m_old.begin(), m_old.end(), w) == m_old.end())
+                made.push_back(w);
+        if (std::string crossing = CrossingNotShown(d, made); !crossing.empty()) return crossing;
+        // Put back (or copied in as a selection), its leads stand where
+        // they stood: what lay across them was there before the move.
+        // (Compared by address only: a move in delete mode deletes it.)
+        bool held = false;
+        for (CPartIterator it(d, 0); it.GetCurrent() && !held; it.Next()) held = it.GetCurrent() == m_moved;
+        if (!held || m_moved->GetRect() == m_was) return "";
+        for (int i = 0; i < m_moved->GetTerminalCount(); ++i) {
+            CTerminal* t = m_moved->GetTerminal(i);
+            if (!t || !KindsJoin(t->GetKind(), WIRE_ELECTRIC)) continue;
+            for (CWire* w : AllWires(d)) {
+                CPoint x;
+                // The runs the move laid are held above (they may run on
+                // along a lead from its end); the part's own old wiring is
+                // not held yet.
+                if (std::find(m_old.begin(), m_old.end(), w) == m_old.end() ||
+                    std::find(m_own.begin(), m_own.end(), w) != m_own.end())
+                    continue;
+                if (WireIsLattice(w) && KindsJoin(w->GetKind(), WIRE_ELECTRIC) && OverLead(w, t, &x)) {
+                    return "a wire " + Where(w) + " across the lead of " + Where(t) + " at " + PointText(x) +
+                           ", not joined there";
+                }
+            }
+        }
+        return "";
+    }
+
+private:
+    CComponent* m_moved;
+    CRect m_was;
+    std::vector<CWire*> m_old;
+    // The wires of the moved part's nets before the move: a piece of them
+    // that the cuts of the move leave across one of its leads is not held
+    // to this yet.
+    std::vector<CWire*> m_own;
+};
+
 // A wire drawn with the mouse: taken while the route is dragged (after its
 // last move, before the release), what it shows; checked after the
 // release, what the new wires joined.  Every pin the release put on the
@@ -153,6 +222,18 @@ public:
         }
         const CNets after = NetsOf(d);
         const int net = after.ofWire.at(made.front());
+        // Every lead end a new wire passes over, across it or in line with
+        // it, and every lead end the drag showed, is on the wire's net.
+        for (size_t i = 0; i < after.pins.size(); ++i) {
+            CTerminal* t = after.pins[i];
+            if (!KindsJoin(t->GetKind(), made.front()->GetKind())) continue;
+            const bool shownPin = std::find(shownWires.begin(), shownWires.end(), t) != shownWires.end();
+            const bool under = std::any_of(made.begin(), made.end(),
+                                           [t](CWire* v) { return WireContains(v, t->GetOuterEnd(), false); });
+            if ((shownPin || under) && after.net[i] != net)
+                return "a wire drawn over the end of " + Where(t) + " at " + PointText(t->GetOuterEnd()) +
+                       (shownPin ? ", shown joined while it was dragged," : "") + " not joined to it";
+        }
         for (size_t i = 0; i < after.pins.size(); ++i) {
             if (after.net[i] != net || net < 0) continue;
             CTerminal* t = after.pins[i];
