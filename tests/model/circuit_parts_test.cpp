@@ -278,8 +278,12 @@ TEST(CircuitWire, DesignRoundTripKeepsTheNets)
     auto* cell = AddPart<CTestCell>(d, 100, 100);
     AddPart<CTestResistor>(d, 300, 100);
     AddWire(d, {160, 100}, {280, 100});
+    // The return runs below the parts: a wire in line along a lead through
+    // its outer end joins it there.
     AddWire(d, {360, 100}, {400, 100});
-    AddWire(d, {400, 100}, {80, 100 + 0});
+    AddWire(d, {400, 100}, {400, 140});
+    AddWire(d, {400, 140}, {80, 140});
+    AddWire(d, {80, 140}, {80, 100});
     d.RenumberNodes();
     (void)cell;
     CArchive out;
