@@ -412,6 +412,10 @@ private:
     // The floating design carries parts new to the design (an add or a
     // module): their drop is an edit, reset and recorded for Undo.
     bool m_addPending = false;
+    // A turned part rides with the pointer: where it stood it did not fit,
+    // or a lead of it would lie across a wire.  Its drop, a click, waits for
+    // a place clear of both.
+    bool m_turnRides = false;
     // A design file dragged over the canvas, read into the floating design.
     bool m_dragEntered = false;
     // The wire being drawn.

@@ -113,6 +113,7 @@ void CCanvasController::DiscardFloating(bool refresh)
     m_dragging = false;
     m_addPending = false;
     m_movedOut = false;
+    m_turnRides = false;
     if (refresh) ShowPartProperties(nullptr);
     m_host.Invalidate();
 }
@@ -603,6 +604,11 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         UpdateCursor();
         m_host.SetStatusPrompt(0);
         result = 5;
+    } else if (m_turnRides && DropLaysLeadAcrossWire()) {
+        // A turned part rides on until it is put down clear of every wire:
+        // put back, it would stand turned where it was, across the wire.
+        putBack = kStrLeadOnWireHere;
+        result = 3;
     } else if (!click && m_movedOut && TopLevelParts(m_floating.get()).size() == 1 &&
                (DropWouldStrandPin() || DropLaysLeadAcrossWire())) {
         // A pin would come to stand on a joint of the part's own other
@@ -663,6 +669,7 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         }
     }
     if (result != 3) m_pressedSelected = 0;
+    if (result != 3 && result != 4) m_turnRides = false;
     if (added && !m_floating && HoldsPart(added)) ShowPartProperties(added);
     TellOfProbesOnNothing(dropped);
     if (putBack) KeepStatusPrompt(putBack);

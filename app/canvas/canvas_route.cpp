@@ -28,6 +28,8 @@ constexpr int kGrab = 3;
 constexpr int kStrPinLeftUnjoined = 62200;
 // "No wire can be drawn here: ..."
 constexpr int kStrRouteRefused = 62252;
+// "A part cannot be put down here: one of its leads would lie across a wire ..."
+constexpr int kStrTurnLeadOnWire = 62203;
 
 bool Near(CWire* w, CPoint p)
 {
@@ -955,12 +957,17 @@ bool CCanvasController::Reorient(CPart* part)
     CRect zone = ComponentBox(part);
     zone.UnionRect(zone, before);
     m_turnZone = GridZone(zone);
-    if (!part->CanDrop(m_design)) {
-        // It does not fit where it stands: it follows the pointer, which
-        // keeps its offset to the part's corner, until the next release.
+    const bool leadAcross = DropLaysLeadAcrossWire();
+    if (!part->CanDrop(m_design) || leadAcross) {
+        // It does not fit where it stands, or a lead of it would lie across
+        // a wire it cannot join (drawn there, it would look joined): it
+        // follows the pointer, which keeps its offset to the part's corner,
+        // until a release puts it down clear.
         m_turnZone.SetRectEmpty();
+        m_turnRides = true;
         m_host.SetCursorPos(ToClient(corner));
         SetCursorCode(CURSOR_DRAG);
+        if (leadAcross) KeepStatusPrompt(kStrTurnLeadOnWire);
         return true;
     }
     const int result = Ops().ReleaseFloating(*m_floating, *m_design, corner);

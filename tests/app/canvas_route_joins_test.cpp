@@ -6,8 +6,8 @@
 // shown with its hover marker (the junction picture) while the wire is
 // dragged; a route over a lead's middle, which no wire can join, is
 // refused, with the reason on the status bar, and nothing lies there
-// looking joined.  A part moved or pasted with a lead across a wire is
-// not put down there.
+// looking joined.  A part moved, pasted or turned with a lead across a
+// wire is not put down there.
 #include "canvas_window_fixture.h"
 #include "edit_design.h"
 #include "edit_checker.h"
@@ -21,6 +21,7 @@
 
 #include <QImage>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTest>
 
 #include <array>
@@ -30,6 +31,8 @@
 namespace {
 
 constexpr int kPassiveBar = 221, kResistor = 32769;
+// The property toolbar's orientation buttons, one an orientation code.
+constexpr int kFirstTurn = 36043, kLastTurn = 36050;
 // "No wire can be drawn here: ..."
 constexpr int kStrRouteRefused = 62252;
 
@@ -318,6 +321,105 @@ TEST_F(RouteJoins, APastedPartIsNotPutDownWithALeadAcrossAWire)
     int resistors = 0;
     for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
         resistors += it.GetCurrent()->GetRuntimeClass() == left->GetRuntimeClass();
+    EXPECT_EQ(resistors, 3);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The same wire, and a resistor lying across below it, clear of it: turned
+// upright with the property toolbar's orientation button, its top lead
+// would lie across the wire.  The turned part is not put down there: it
+// rides with the pointer, the status bar saying why, until a click puts it
+// down clear of the wire.
+TEST_F(RouteJoins, APartTurnedWithALeadAcrossAWireIsNotPutDownThere)
+{
+    CComponent* left = Place(QPoint(200, 240));
+    CComponent* right = Place(QPoint(360, 240));
+    CComponent* turned = Place(QPoint(280, 440));
+    ASSERT_TRUE(left && right && turned);
+    const CPoint a = End(left, 0), b = End(right, 0);
+    ASSERT_EQ(a.y, b.y);
+    Drag(a, b);
+    ASSERT_TRUE(left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined());
+    const int wires = WireCount(Design());
+    const int grid = Design()->GetGridStep();
+    const int upright = turned->GetOrientation();
+    // How far above its middle the upright part's top lead ends.
+    const int reach = turned->GetRect().CenterPoint().y - End(turned, 0).y;
+
+    // The orientation button a pupil presses, found on the property toolbar.
+    auto button = [this](int code) {
+        CControlToolBar* bar = m_app->GetMainFrame()->ControlBar();
+        auto* action = bar->findChild<QAction*>(QStringLiteral("prop%1").arg(kFirstTurn + code));
+        return action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr;
+    };
+    auto select = [this](CPart* part) {
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(Port()->width() - 30, Port()->height() - 30));
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(part->GetRect().CenterPoint()));
+        QCoreApplication::processEvents();
+    };
+    // Laid across where it stands, clear of everything.
+    select(turned);
+    int across = -1;
+    for (int code = 0; code <= kLastTurn - kFirstTurn && across < 0; ++code) {
+        QToolButton* b = button(code);
+        if (b && b->isEnabled() && code != upright) across = code;
+    }
+    ASSERT_GE(across, 0) << "the resistor offers a second orientation";
+    QTest::mouseClick(button(across), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(turned->GetOrientation(), across);
+    ASSERT_TRUE(Design()->HoldsTopLevel(turned));
+    // Moved up until, stood upright about its middle, its top lead's outer
+    // end would be a grid step above the wire.
+    const CPoint middle = turned->GetRect().CenterPoint();
+    const int up = middle.y - (a.y - grid + reach);
+    Drag(middle, middle - CPoint(0, up));
+    ASSERT_EQ(editcheck::CheckDesign(Design()), "");
+    ASSERT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+
+    select(turned);
+    QTest::mouseClick(button(upright), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Shot("turned_lead_across_wire.png");
+    CCircuit* carried = m_view->Controller().GetFloating();
+    auto* riding = carried ? dynamic_cast<CComponent*>(carried->GetFirstPart()) : nullptr;
+    ASSERT_NE(riding, nullptr) << "the turned part rides with the pointer";
+    EXPECT_EQ(riding->GetOrientation(), upright);
+    EXPECT_TRUE(WireContains(editcheck::AllWires(Design()).front(), CPoint(End(riding, 0).x, a.y), false))
+        << "where it stood its top lead crosses the wire";
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62203)));
+    EXPECT_EQ(WireCount(Design()), wires);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+
+    // A click where it still crosses the wire (the pointer where the turn
+    // left it) keeps it riding.
+    const QPoint at = Port()->mapFromGlobal(QCursor::pos());
+    SendMouse(Port(), QEvent::MouseMove, at, Qt::NoButton);
+    SendMouse(Port(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+    SendMouse(Port(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_EQ(m_view->Controller().GetFloating(), carried) << "still carried";
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+
+    // Carried on to below the wire, a click puts it down there, upright.
+    const QPoint clear = at + QPoint(0, 160);
+    QCursor::setPos(Port()->mapToGlobal(clear));
+    SendMouse(Port(), QEvent::MouseMove, clear, Qt::NoButton);
+    SendMouse(Port(), QEvent::MouseButtonPress, clear, Qt::LeftButton);
+    SendMouse(Port(), QEvent::MouseButtonRelease, clear, Qt::NoButton);
+    m_view->Controller().DeselectAll(true, true);
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+    EXPECT_EQ(WireCount(Design()), wires);
+    int resistors = 0;
+    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next()) {
+        auto* c = dynamic_cast<CComponent*>(it.GetCurrent());
+        if (c && c->GetRuntimeClass() == left->GetRuntimeClass()) {
+            ++resistors;
+            EXPECT_EQ(c->GetOrientation(), upright);
+        }
+    }
     EXPECT_EQ(resistors, 3);
     EXPECT_TRUE(m_messages.shown.empty());
 }

@@ -496,6 +496,7 @@ private:
             if (Bar().Part() != c || Bar().Items().FindById(kFirstTurn + code) < 0) break;
             Note("turn " + Where(c) + " to " + std::to_string(code));
             m_check = std::make_unique<CIntentCheck>(d, c, true);
+            m_leads = std::make_unique<CMovedLeadsCheck>(d, c);
             Bar().Command(kFirstTurn + code, CString());
             break;
         }

@@ -121,7 +121,7 @@ inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wire
     return "";
 }
 
-// A part moved with the mouse: after the drop no plain wire of another net
+// A part moved with the mouse or turned: after the drop no plain wire of another net
 // lies across one of its leads anywhere but at the lead's outer end, and no
 // wire the move laid lies over any lead.
 class CMovedLeadsCheck {
