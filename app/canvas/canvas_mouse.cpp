@@ -598,6 +598,13 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     // drop leaves it unselected: the pupil sets the value of what was just
     // put down.
     CPart* added = m_addPending && TopLevelParts(m_floating.get()).size() == 1 ? m_floating->GetFirstPart() : nullptr;
+    // Parts riding with the pointer (added, pasted, or turned where they did
+    // not fit) are put down where the release is, which need not be where
+    // the last move left them (a click with no move before it): brought
+    // there first, so that what is asked of their place below is asked of
+    // the place they land on.
+    if (m_editMode != 2 && m_dragging && !m_heldInDesign && (m_turnRides || !m_movedOut))
+        Ops().DragFloating(*m_floating, *m_design, p);
     if (m_editMode == 2) {
         m_editMode = 0;
         DeleteHeldSelection();

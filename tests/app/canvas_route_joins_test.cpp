@@ -392,10 +392,11 @@ TEST_F(RouteJoins, APartTurnedWithALeadAcrossAWireIsNotPutDownThere)
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
     EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
 
-    // A click where it still crosses the wire (the pointer where the turn
-    // left it) keeps it riding.
+    // Carried clear of the wire, then clicked back where it crosses it (the
+    // pointer where the turn left it), with no move before the click: it
+    // rides on.
     const QPoint at = Port()->mapFromGlobal(QCursor::pos());
-    SendMouse(Port(), QEvent::MouseMove, at, Qt::NoButton);
+    SendMouse(Port(), QEvent::MouseMove, at + QPoint(0, 160), Qt::NoButton);
     SendMouse(Port(), QEvent::MouseButtonPress, at, Qt::LeftButton);
     SendMouse(Port(), QEvent::MouseButtonRelease, at, Qt::NoButton);
     EXPECT_EQ(m_view->Controller().GetFloating(), carried) << "still carried";
