@@ -237,7 +237,8 @@ CPart* CProbe::FindProbedPart(bool place)
     // On a part, it stands round the part as a probe dropped there does.
     const auto standRound = [this](CPart* part) {
         if (!part || part->IsWire() || m_bDetached) return false;
-        const CRect extent = part->GetExtent(m_rect.left, m_rect.top);
+        const CPoint tip = GetTip();
+        const CRect extent = part->GetExtent(tip.x, tip.y);
         if (extent.IsRectEmpty()) return false;
         m_rect = extent;
         return true;
@@ -314,7 +315,7 @@ void CProbe::ConnectToPart()
         return;
     }
     m_pPart = part;
-    const CPoint at = GetQuantityPoint();
+    const CPoint at = GetTip();
     const DWORD mask = part->GetProbeQuantities(at.x, at.y);
     if (mask != m_dwMask) {
         const int count = TraceCountOf(mask);
@@ -370,7 +371,7 @@ void CProbe::RecordSample(int position)
         m_samples[static_cast<size_t>(slot)] = 0.0;
         return;
     }
-    const CPoint at = GetQuantityPoint();
+    const CPoint at = GetTip();
     CPart* part = LiveProbedPart();
     int k = 0;
     for (int b = 0; b < 32 && k < m_wTraceCount; ++b) {
@@ -474,9 +475,10 @@ int CProbe::OnRelease(CPartTree* design, int x, int y)
     if (s.pressed && s.dragImage && m_rect.Width() == kPictureSize && m_rect.Height() == kPictureSize)
         m_rect.OffsetRect(x - s.dragPoint.x, y - s.dragPoint.y);
     if (IsDragIdle() && m_pDesign) {
-        CPart* part = m_pDesign->FindPartAt(m_rect.CenterPoint(), 1, 1, 2);
+        const CPoint tip = GetTip();
+        CPart* part = m_pDesign->FindPartAt(tip, 1, 1, 2);
         if (part && part != this && !part->IsWire()) {
-            const CRect extent = part->GetExtent(m_rect.left, m_rect.top);
+            const CRect extent = part->GetExtent(tip.x, tip.y);
             if (!extent.IsRectEmpty()) m_rect = extent;
             m_bDetached = 0;
         }
@@ -499,7 +501,7 @@ int CProbe::CanDrop(CPartTree* design)
 {
     auto* d = dynamic_cast<CCircuit*>(design);
     if (!d) return 0;
-    return d->GetPageRect().PtInRect(m_rect.CenterPoint()) ? 1 : 0;
+    return d->GetPageRect().PtInRect(GetTip()) ? 1 : 0;
 }
 
 void CProbe::FollowSelection(CPartTree* design)
@@ -523,7 +525,7 @@ int CProbe::BuildInfo(CString& text, UINT messageId, CPoint point)
     }
     CUnitChoices units;
     if (m_pDesign) units = CUnitChoices{m_pDesign->m_wAngleUnit, m_pDesign->m_wSpeedUnit, false};
-    const CPoint at = GetQuantityPoint();
+    const CPoint at = GetTip();
     if (m_dwMask != kUnconnected) {
         for (int b = 0; b < 32; ++b) {
             const DWORD bit = DWORD(1) << b;

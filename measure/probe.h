@@ -141,12 +141,15 @@ public:
         if (graph >= 0 && graph < 4) m_clip[graph] = code;
     }
     // The probe's tip: the middle of its picture, which touches the wire or
-    // pin it probes (the middle of the part it stands round).
+    // pin it probes (the middle of the part, or of the part's place, it
+    // stands round).  The one point for everything the probe does with
+    // what lies under it: the hit search, the place it takes round a part,
+    // the quantities it records and shows in its bubble.  A part with
+    // several places to measure (a wheel of two, a trolley of two) tells
+    // them apart by it, so the probe measures the place the pointer let it
+    // go on and, standing round that place's rectangle, the same place
+    // after a new run or a reload.
     CPoint GetTip() const { return m_rect.CenterPoint(); }
-    // Where the probed part is asked its quantities: the rectangle's
-    // top-left (a part with several places to measure tells them apart by
-    // it).
-    CPoint GetQuantityPoint() const { return m_rect.TopLeft(); }
     // Gives the probe's knob or hand control of a mechanism part the
     // channel's mark (flag 0) or takes it away (flag 1).
     void LinkMechanismControls(CPart* part, int flag);

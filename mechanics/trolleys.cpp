@@ -438,10 +438,15 @@ void CTrolleys::MirrorNumbers()
 
 // ---------------------------------------------------------------- probing and information
 
+int CTrolleys::TrolleyAt(int x) const
+{
+    const CRect left = GetLeftRect(), right = GetRightRect();
+    return x < (left.right + right.left) / 2 ? 0 : 1;
+}
+
 double CTrolleys::GetQuantity(int x, int, int code)
 {
-    const int left = m_rect.left + TrolleyLeft(0), right = m_rect.left + TrolleyLeft(1);
-    const int i = std::abs(x - right) < std::abs(x - left) ? 1 : 0;
+    const int i = TrolleyAt(x);
     const double u = GetU(i);
     switch (code) {
     case 4:
@@ -461,11 +466,7 @@ int CTrolleys::CanProbeAt(int x, int y)
     return GetLeftRect().PtInRect(p) || GetRightRect().PtInRect(p) ? 1 : 0;
 }
 
-CRect CTrolleys::GetExtent(int x, int)
-{
-    const CRect left = GetLeftRect(), right = GetRightRect();
-    return x < (left.right + right.left) / 2 ? left : right;
-}
+CRect CTrolleys::GetExtent(int x, int) { return TrolleyAt(x) == 0 ? GetLeftRect() : GetRightRect(); }
 
 int CTrolleys::BuildInfo(CString& text, UINT, CPoint point)
 {
@@ -561,6 +562,14 @@ int CTrolleys::OnPropertyCommand(int commandId, const CString& text)
     case kMassPrefix:
     case kMassPrefixSpin:
         if (CValue* v = GetMassLabel(GetShownTrolley())) result = v->OnPropertyCommand(commandId, text);
+        break;
+    case kMassInPlace:
+        // Either trolley's mass label may be open on the canvas, whichever
+        // trolley the toolbar shows: the one being edited takes the text,
+        // as a component's own value label does.
+        for (int i : {0, 1})
+            if (CValue* v = GetMassLabel(i); v && v->IsBeingEdited())
+                result = v->OnPropertyCommand(commandId, text) | 0xC0;
         break;
     case kPositionNumber:
     case kPositionSpin:

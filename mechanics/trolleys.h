@@ -107,6 +107,10 @@ public:
     const CNumber& GetVelocityNumber(int i) const { return i == 0 ? m_vel1 : m_vel2; }
     // A trolley's left edge, pixels from the part's left edge.
     int TrolleyLeft(int i) const;
+    // 0 the left trolley, 1 the right: the one a point (canvas x) lies
+    // over for probes, left or right of the middle of the gap between them
+    // (the place a probe stands round, and the one it records).
+    int TrolleyAt(int x) const;
 
     static constexpr int kMinWidth = 474;
     static constexpr int kHeight = 28;
@@ -132,6 +136,8 @@ public:
         kVelocityUnit = 36069,
         kLeftTrolley = 36043,
         kRightTrolley = 36045,
+        // The in-place editor's text, typed into a mass label on the canvas.
+        kMassInPlace = 36089,
     };
 
 private:

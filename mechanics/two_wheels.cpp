@@ -136,9 +136,8 @@ int CTwoWheels::Middle() const { return (m_cog1.GetRect().right + m_cog2.GetRect
 
 int CTwoWheels::WheelAt(CPoint point) const
 {
-    // The same whole pixel as the halves of GetExtent: a probe standing
-    // round the right wheel has its corner on the middle itself, and a
-    // middle half a pixel further right would give it the left wheel.
+    // The same whole pixel as the halves of GetExtent: a probe's tip just
+    // right of it stands round the right wheel and records it.
     return point.x - m_rect.left < Middle() ? 0 : 1;
 }
 

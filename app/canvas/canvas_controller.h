@@ -153,6 +153,12 @@ public:
     // part taken from the toolbar): what it carried goes back where the
     // press found it, as a drop there puts it, and the design is reset.
     void ReturnCarriedParts();
+    // Parts ride with the pointer in an edit not yet made: a move or a turn
+    // that took them out of the design, or an add or a paste not yet
+    // dropped.  Edit/Undo gives such an edit up (GiveUpCarriedEdit) and
+    // the design goes back to its last undo step, not to the one before.
+    bool CarriesUnfinishedEdit() const { return m_floating && (m_movedOut || m_addPending); }
+    void GiveUpCarriedEdit();
     bool PickUp(CPart* part, bool select);
     void BeginDragSelection();
     // Returns false when the drag goes on.
@@ -162,6 +168,9 @@ public:
     // The terminal or wire a press at a logical point draws from (null:
     // none): a terminal's outer end, its stub, then a wire.
     CWire* FindWireStart(CPoint logical) const;
+    // A press within the pin's grab beside its stub that lands on a part's
+    // own picture: it presses the part, not the pin.
+    bool BesidePinOnBody(CTerminal* pin, CPoint logical) const;
     // A wire route is being drawn.
     bool IsRouting() const;
     const CWireRoute* GetRoute() const { return m_route.get(); }

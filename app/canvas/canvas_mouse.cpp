@@ -142,6 +142,14 @@ void CCanvasController::ReturnCarriedParts()
     if (m_design->GetOptions() & kOptStoppedForEdit) m_design->ResetRun(1);
 }
 
+void CCanvasController::GiveUpCarriedEdit()
+{
+    // What rides goes with the floating design; the design it left is
+    // replaced by its last undo step next, so nothing is filed back.
+    EndHover();
+    DiscardFloating(true);
+}
+
 void CCanvasController::DeselectAll(bool redraw, bool discard)
 {
     if (discard && m_movedOut) ReturnCarriedParts();
@@ -349,12 +357,16 @@ void CCanvasController::OnPress(CPoint client, unsigned flags)
     // on itself first, so that its toolbar (Graph, Erase Data) is reached.
     CPart* part = FindProbeAt(p);
     // A press on a terminal or a wire draws a wire from it; on a part's
-    // body it presses the part, whatever wire runs under it.
+    // body it presses the part, whatever wire runs under it or whichever
+    // stub ends beside it.
     CPart* body = part ? nullptr : FindBodyAt(p);
     if (!part && !shift && !m_design->IsLocked())
-        if (CWire* from = FindWireStart(p); from && (dynamic_cast<CTerminal*>(from) || !body)) {
-            BeginRoute(p, from);
-            return;
+        if (CWire* from = FindWireStart(p); from) {
+            auto* pin = dynamic_cast<CTerminal*>(from);
+            if (pin ? !BesidePinOnBody(pin, p) : !body) {
+                BeginRoute(p, from);
+                return;
+            }
         }
     if (!part) part = Ops().FindPressedPart(*m_design, p);
     if (body && (!part || part->IsWire())) part = body;

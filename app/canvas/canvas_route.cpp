@@ -58,6 +58,20 @@ CWire* CCanvasController::FindWireStart(CPoint p) const
     return stub ? stub : wire;
 }
 
+bool CCanvasController::BesidePinOnBody(CTerminal* pin, CPoint p) const
+{
+    // A pin is taken at its outer end, where wires join, and on its stub
+    // (the hit search gives the terminal itself there).  The few pixels of
+    // grab beside the stub are the pin's only off any part: where the hit
+    // search finds a part's own picture, the pupil pressed the part (a
+    // small part whose stub starts at its edge, a pinion whose shaft
+    // stands inside its wheel).
+    const CPoint end = pin->GetOuterEnd();
+    if (std::abs(end.x - p.x) <= kGrab && std::abs(end.y - p.y) <= kGrab) return false;
+    CPart* under = m_ops->FindPressedPart(*m_design, p);
+    return under && !under->IsWire() && dynamic_cast<CComponent*>(under);
+}
+
 CPoint CCanvasController::RoutePoint(CPoint p, const CPoint* other) const
 {
     CWire* w = FindWireStart(p);

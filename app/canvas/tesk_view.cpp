@@ -43,6 +43,7 @@ constexpr int kCmdDelete = 35007;
 constexpr int kCmdDeleteKey = 35028;
 constexpr int kCmdSelectAll = 35008;
 constexpr int kCmdZoom = 35012;
+constexpr int kCmdUndo = 57643;
 constexpr int kCmdAddLoudspeaker = 33505;
 // The property toolbar's back arrow: everything deselected, its settings put away.
 constexpr int kBackArrowCommand = 36076;
@@ -737,6 +738,18 @@ bool CTeskView::OnCommand(int id)
         break;
     case kCmdSelectAll: m_controller->SelectAll(); break;
     case kCmdZoom: m_controller->SetZoom(!(design && (design->GetOptions() & kOptZoom))); break;
+    // Parts riding with the pointer in an edit not yet dropped (a turned
+    // part that did not fit where it stood, a move, an add) are no undo
+    // step yet.  Undo gives the edit up and puts back the design as its
+    // last step left it; the document's Undo would step back over the
+    // edit before as well (the riding part's add, say).
+    case kCmdUndo:
+        if (!m_controller->CarriesUnfinishedEdit() || !design || design->IsLocked() || design->HasBlownPart() ||
+            !m_document || !m_document->HasPresent())
+            return false;
+        m_controller->GiveUpCarriedEdit();
+        m_document->RestorePresent();
+        break;
     default: {
         const PartCatalogue& catalogue = PartCatalogue::Get();
         const int row = catalogue.FindCommand(id);

@@ -307,5 +307,12 @@ bool CTeskDoc::Redo()
     return true;
 }
 
+bool CTeskDoc::RestorePresent()
+{
+    if (!m_item || !m_item->RestorePresent()) return false;
+    DesignChanged();
+    return true;
+}
+
 bool CTeskDoc::OnCommand(int id) { return m_handlers.OnCommand(id); }
 bool CTeskDoc::OnUpdateCommand(CCmdUI& ui) { return m_handlers.OnUpdateCommand(ui); }

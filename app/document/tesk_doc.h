@@ -82,6 +82,11 @@ public:
     // snapshot into an undo step of its own.
     bool Undo();
     bool Redo();
+    // An edit the canvas gave up before it ended (a turned part still
+    // riding with the pointer): the design as the last undo step holds it,
+    // Undo and Redo where they were.
+    bool RestorePresent();
+    bool HasPresent() const { return m_item && m_item->HasPresent(); }
 
     // Publish/Lock File and Unlock File (tesk_doc_lock.cpp): the design is
     // locked and saved, its file made read-only; a save that fails or is

@@ -156,6 +156,19 @@ int CTeskItem::RestoreSnapshot(bool undo)
     // undo stays available.
     if (m_snapshot[file].empty()) return 0;
     m_lastRestoreWasUndo = undo ? 1 : 0;
+    return Restore(file);
+}
+
+int CTeskItem::RestorePresent()
+{
+    if (!HasPresent()) return 0;
+    return Restore(PresentFile());
+}
+
+bool CTeskItem::HasPresent() const { return !m_undoOff && !m_snapshot[PresentFile()].empty(); }
+
+int CTeskItem::Restore(int file)
+{
     FileOpenWarnings().Empty();
     try {
         CArchive ar(m_snapshot[file]);

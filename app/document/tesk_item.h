@@ -57,6 +57,11 @@ public:
     // Undo has a snapshot to go back to; redo has an undone state to return to.
     bool CanUndo() const;
     bool CanRedo() const;
+    // The snapshot of the present state (the last edit's, or the one Undo
+    // went back to) put back, Undo and Redo keeping their places: for an
+    // edit given up before it ended.
+    int RestorePresent();
+    bool HasPresent() const;
     bool IsUndoOff() const { return m_undoOff != 0; }
 
     // Set by the canvas while Edit/Copy or Copy Simulation runs: storing
@@ -65,6 +70,8 @@ public:
 
 private:
     void Adopt(std::unique_ptr<CCircuit> design, bool afterLoad);
+    int Restore(int file);
+    int PresentFile() const { return m_lastRestoreWasUndo ? m_undoFile : m_currentFile; }
     void SwitchUndoOff();
 
     CDesignDocument* m_document;

@@ -15,6 +15,33 @@
 #include <unordered_map>
 #include <unordered_set>
 
+static std::unordered_map<CWire*, std::vector<CWire*>> LinksBothWays(const std::vector<CWire*>& all);
+
+// The wires and terminals of start's net as the links make it, whichever
+// way each link points, never passing through `except`.  Following the
+// link words alone (CollectNet) misses every wire whose end names a wire
+// of the net that does not name it back: at a joint of three, at a tee,
+// at a pin whose wire was laid to it.  A run led to such a net found no
+// point of it to end on where the missing wires stood, and a pin of a
+// part slid along its wiring was left unjoined.
+static std::vector<CWire*> WholeNet(CCircuit& design, CWire* start, const CWire* except)
+{
+    std::vector<CWire*> net;
+    if (!start || start == except) return net;
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    std::unordered_map<CWire*, std::vector<CWire*>> linked = LinksBothWays(all);
+    std::unordered_set<CWire*> seen{start};
+    net.push_back(start);
+    for (size_t i = 0; i < net.size(); ++i) {
+        const auto it = linked.find(net[i]);
+        if (it == linked.end()) continue;
+        for (CWire* o : it->second)
+            if (o != except && seen.insert(o).second) net.push_back(o);
+    }
+    return net;
+}
+
 namespace {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -65,7 +92,7 @@ public:
         : m_from(from), m_pin(dynamic_cast<CTerminal*>(from)), m_avoid(avoid), m_hasGoal(goal != nullptr),
           m_goal(goal ? *goal : CPoint()), m_outwards(outwards && m_pin), m_spacing(spacing)
     {
-        for (CWire* w : CollectNet(target, from)) m_target.insert(w);
+        for (CWire* w : WholeNet(design, target, from)) m_target.insert(w);
         m_start = start;
         // The labels of the part (its value, a meter's reading): a run may
         // pass over them only at a cost.
@@ -868,7 +895,7 @@ int LayClearRoute(CCircuit& design, CTerminal* from, CWire* target, const CRect&
     const CPoint p = from->GetOuterEnd();
     CFollowRouter router(design, from, p, target, avoid, goal, outwards);
     if (router.StartsOnNet()) {
-        for (CWire* w : CollectNet(target, from))
+        for (CWire* w : WholeNet(design, target, from))
             if (!dynamic_cast<CTerminal*>(w) && WireContains(w, p, true)) {
                 design.SplitWire(w, p);
                 break;

@@ -723,4 +723,109 @@ TEST_F(CanvasOwnWiring, AResistorDraggedUpItsWireWithASecondWireAtTheJointKeepsI
     EXPECT_GT(RedPixels(led), 20) << "the LED is shown lit";
 }
 
+// Parts slid along their own wiring in designs wired as the edit checker's
+// fuzzing wired them (parts added from the Add menu where they land, wires
+// dragged between the points given, from a pin's end or from a wire).  The
+// net each pin is led back to meets the runs round the part only through
+// wires whose ends name a wire of the net that does not name them back: a
+// tee, a joint of three, a pin whose wire was laid to it.  Led to the net
+// as the link words alone reach it, a run found no point to end on: a
+// flip-flop's pin was left unjoined with a message, and a display's pin
+// was joined by the direct run, straight over the end of another net's
+// wire, to its neighbour's net.  Each drag keeps every pin on its net.
+struct FoundSlide {
+    const char* name;
+    // Catalogue commands of the parts added, and where each lands.
+    std::vector<std::pair<int, CRect>> parts;
+    // Drags from a pin's end or a wire's middle (logical points).
+    std::vector<std::pair<CPoint, CPoint>> wires;
+    // The part dragged by its body (an index into parts), and how far.
+    size_t moved;
+    QPoint by;
+};
+
+const FoundSlide kFoundSlides[] = {
+    // A double-pole switch and a JK flip-flop; the flip-flop's right-hand
+    // pin (its lower one) wired across its face to a joint on the
+    // switch's net, moved about; dragged right along that wire, so that
+    // its lower left pin (joined to nothing) lands on it.
+    {"FlipFlopAlongItsWireAcrossItsFace",
+     {{32900, CRect(32, 8, 56, 32)}, {32937, CRect(112, 32, 144, 72)}},
+     {{CPoint(128, 12), CPoint(163, 48)},
+      {CPoint(163, 60), CPoint(75, 26)},
+      {CPoint(92, 44), CPoint(12, 26)},
+      {CPoint(44, 26), CPoint(28, 26)},
+      {CPoint(119, 60), CPoint(103, 44)},
+      {CPoint(119, 60), CPoint(135, 28)},
+      {CPoint(84, 26), CPoint(116, 34)}},
+     1, QPoint(32, 0)},
+    // A seven-segment display, a top pin wired down through its body to a
+    // bottom pin's row, and the bottom pin beside them wired along the
+    // same row to a variable resistor; dragged a pin pitch and a half
+    // right and down.
+    {"DisplayOffItsRowOfWires",
+     {{33887, CRect(8, 32, 56, 96)}, {33955, CRect(96, 32, 116, 56)}},
+     {{CPoint(32, 12), CPoint(16, 115)}, {CPoint(106, 75), CPoint(40, 115)}},
+     0, QPoint(24, 16)},
+};
+
+void PrintTo(const FoundSlide& c, std::ostream* os) { *os << c.name; }
+
+class CanvasFoundSlide : public CanvasOwnWiring, public ::testing::WithParamInterface<FoundSlide> {};
+
+TEST_P(CanvasFoundSlide, EveryPinKeepsItsNet)
+{
+    const FoundSlide& c = GetParam();
+    std::vector<CComponent*> parts;
+    for (const auto& [command, at] : c.parts) {
+        parts.push_back(Add(command));
+        ASSERT_NE(parts.back(), nullptr) << command;
+        ASSERT_EQ(parts.back()->GetRect(), at) << command;
+    }
+    // Pressed, moved by way of the middle and let go, each event sent to
+    // the canvas as the edit checker sends it.
+    for (const auto& [from, to] : c.wires) {
+        const QPoint a = Client(from), b = Client(to);
+        SendMouse(Port(), QEvent::MouseButtonPress, a, Qt::LeftButton);
+        SendMouse(Port(), QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+        SendMouse(Port(), QEvent::MouseMove, b, Qt::LeftButton);
+        SendMouse(Port(), QEvent::MouseButtonRelease, b, Qt::NoButton);
+        // What the drag left carried is dropped with a click on the empty
+        // canvas, and what is left picked up is let go.
+        CCanvasController& canvas = m_view->Controller();
+        if (canvas.GetFloating() || canvas.IsRouting()) {
+            const QPoint away(Port()->width() - 40, Port()->height() - 40);
+            SendMouse(Port(), QEvent::MouseButtonPress, away, Qt::LeftButton);
+            SendMouse(Port(), QEvent::MouseButtonRelease, away, Qt::NoButton);
+        }
+        if (canvas.GetFloating()) canvas.DeselectAll(true, true);
+    }
+    ASSERT_EQ(parts[c.moved]->GetRect(), c.parts[c.moved].second);
+    ASSERT_EQ(editcheck::CheckJoints(Design()), "");
+    ASSERT_TRUE(m_messages.shown.empty());
+    CComponent* part = parts[c.moved];
+    std::vector<bool> joined;
+    for (int i = 0; i < part->GetTerminalCount(); ++i) joined.push_back(part->GetTerminal(i)->IsJoined());
+    const auto before = Together(editcheck::NetsOf(Design()));
+    const CRect was = part->GetRect();
+    auto intent = std::make_unique<editcheck::CIntentCheck>(Design(), part);
+
+    DragBody(part, c.by);
+    ASSERT_EQ(part->GetRect(), CRect(was.left + c.by.x(), was.top + c.by.y(), was.right + c.by.x(),
+                                     was.bottom + c.by.y()))
+        << "the part moved";
+    EXPECT_EQ(intent->Check(Design()), "");
+    intent.reset();
+    EXPECT_TRUE(m_messages.shown.empty()) << (m_messages.shown.empty() ? "" : m_messages.shown[0].text.c_str());
+    for (int i = 0; i < part->GetTerminalCount(); ++i)
+        EXPECT_EQ(part->GetTerminal(i)->IsJoined(), joined[static_cast<size_t>(i)]) << "pin " << i;
+    EXPECT_EQ(Together(editcheck::NetsOf(Design())), before) << "every terminal on the net it was on";
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, CanvasFoundSlide, ::testing::ValuesIn(kFoundSlides),
+                         [](const ::testing::TestParamInfo<FoundSlide>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace

@@ -288,7 +288,7 @@ protected:
     {
         const char* shots = std::getenv("WB_SHOTS_DIR");
         if (!shots) return;
-        CTeskDoc* doc = m_app->Documents().front().get();
+        CTeskDoc* doc = m_view && m_view->GetDocument() ? m_view->GetDocument() : m_app->Documents().front().get();
         EXPECT_TRUE(doc->DoSave(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QString::fromLatin1(name)));
     }
 

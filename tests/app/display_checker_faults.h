@@ -19,93 +19,18 @@ struct KnownFault {
     const char* check;
     const char* reason;
 };
-// Seen once a turn took one undo step, not two: for these classes one Undo
-// and one Redo after an orientation button do not give the bytes before and
-// after the turn (the turned part may ride with the pointer where it no
-// longer fits).
-inline constexpr const char* kTurnNotOneStep =
-    "one Undo and one Redo after an orientation button do not give the design before and after the turn";
-inline const std::vector<KnownFault>& FaultsBeingMended()
+// Empty: every class passes.  A row goes here only while its mend is on the
+// way, with what the check saw.
+inline const std::vector<KnownFault>& KnownFaults()
 {
-    static const std::vector<KnownFault> table = {
-        {"C4511", "undo turn", kTurnNotOneStep},
-        {"C741", "undo turn", kTurnNotOneStep},
-        {"CAND", "undo turn", kTurnNotOneStep},
-        {"CAmmeter", "undo turn", kTurnNotOneStep},
-        {"CBulb", "undo turn", kTurnNotOneStep},
-        {"CBuzzer", "undo turn", kTurnNotOneStep},
-        {"CClock", "undo turn", kTurnNotOneStep},
-        {"CCounter10", "undo turn", kTurnNotOneStep},
-        {"CCounter10B", "undo turn", kTurnNotOneStep},
-        {"CCounter16", "undo turn", kTurnNotOneStep},
-        {"CDPDT", "undo turn", kTurnNotOneStep},
-        {"CDPST", "undo turn", kTurnNotOneStep},
-        {"CDecoder", "undo turn", kTurnNotOneStep},
-        {"CDiode", "undo turn", kTurnNotOneStep},
-        {"CDtype", "undo turn", kTurnNotOneStep},
-        {"CEarth", "undo turn", kTurnNotOneStep},
-        {"CFlowCheckVar", "undo turn", kTurnNotOneStep},
-        {"CFlowDecision", "undo turn", kTurnNotOneStep},
-        {"CFlowTestBit", "undo turn", kTurnNotOneStep},
-        {"CFuse", "undo turn", kTurnNotOneStep},
-        {"CGenerator", "undo turn", kTurnNotOneStep},
-        {"CInverter", "undo turn", kTurnNotOneStep},
-        {"CLED", "undo turn", kTurnNotOneStep},
-        {"CLED_G", "undo turn", kTurnNotOneStep},
-        {"CLED_Y", "undo turn", kTurnNotOneStep},
-        {"CLogicOut", "undo turn", kTurnNotOneStep},
-        {"CMotorEM", "undo turn", kTurnNotOneStep},
-        {"CNAND", "undo turn", kTurnNotOneStep},
-        {"CNAND3", "undo turn", kTurnNotOneStep},
-        {"CNAND4", "undo turn", kTurnNotOneStep},
-        {"CNOR", "undo turn", kTurnNotOneStep},
-        {"COR", "undo turn", kTurnNotOneStep},
-        {"CPushBreak", "undo turn", kTurnNotOneStep},
-        {"CPushMake", "undo turn", kTurnNotOneStep},
-        {"CRS", "undo turn", kTurnNotOneStep},
-        {"CRelayDPDT", "undo turn", kTurnNotOneStep},
-        {"CRelaySPDT", "undo turn", kTurnNotOneStep},
-        {"CResistors", "undo turn", kTurnNotOneStep},
-        {"CSPDT", "undo turn", kTurnNotOneStep},
-        {"CSPST", "undo turn", kTurnNotOneStep},
-        {"CSchmitt", "undo turn", kTurnNotOneStep},
-        {"CTransformer", "undo turn", kTurnNotOneStep},
-        {"CVoltRail", "undo turn", kTurnNotOneStep},
-        {"CVoltmeter", "undo turn", kTurnNotOneStep},
-        {"CXOR", "undo turn", kTurnNotOneStep},
-        {"CPhotoQ", "labels", "the photocurrent label's ink at 0.1 microamps is 11 px off its text drawn alone"},
-        {"CPhotoQ", "labels as a control left them", "as above"},
-        {"CTwoCogs", "probe records on a wheel",
-         "the probe reads at its picture's top-left corner: dropped with its tip on the right wheel's near "
-         "half, that corner lies over the left wheel"},
-        {"CTwoCogs", "probe records on a wheel after a new run", "as above"},
-    };
-    return table;
-}
-// Faults the checker found in code others are changing now; reported
-// KNOWN too, and listed to be mended after theirs.
-inline const std::vector<KnownFault>& FaultsFoundNotYetMended()
-{
-    static const std::vector<KnownFault> table = {
-        {"*", "probe records on a body",
-         "the probe reads at its picture's top-left corner, 3 to 9 pixels up and left of the point where the "
-         "pointer dropped it, where a body can hold another quantity (a switch's other contact, a flowchart "
-         "element's other pin)"},
-        {"*", "probe records on a body after a new run", "as above"},
-        {"CRackPin", "click shows settings", "a click on its body (a press there finds the part) does not select it"},
-        {"CTrolleys", "undo value in place", "a click on its value label (the selected part's) opens no editor"},
-        {"CLogicIn", "click shows settings",
-         "added by a plain click it stands in the canvas's top left corner, where a click on its body does not "
-         "select it"},
-    };
+    static const std::vector<KnownFault> table = {};
     return table;
 }
 
 inline const KnownFault* FindKnown(const std::string& cls, const std::string& check)
 {
-    for (const auto* t : {&FaultsBeingMended(), &FaultsFoundNotYetMended()})
-        for (const KnownFault& k : *t)
-            if ((std::string(k.className) == "*" || cls == k.className) && check == k.check) return &k;
+    for (const KnownFault& k : KnownFaults())
+        if ((std::string(k.className) == "*" || cls == k.className) && check == k.check) return &k;
     return nullptr;
 }
 
@@ -114,6 +39,7 @@ struct ClassResult {
     std::string name;
     std::vector<std::pair<std::string, std::string>> failed; // check, what it saw
     std::vector<std::string> known;                           // checks failing by a fault being mended
+    std::vector<std::string> notes;                           // checks skipped, with the reason
     std::string leftOut;
     int checks = 0;
 
@@ -128,6 +54,12 @@ struct ClassResult {
         }
         failed.emplace_back(check, why);
     }
+    // A check that does not apply to the class, named with its reason in
+    // the class's line.
+    void Note(const std::string& what)
+    {
+        if (std::find(notes.begin(), notes.end(), what) == notes.end()) notes.push_back(what);
+    }
     std::string Line() const
     {
         if (!leftOut.empty()) return "LEFT OUT " + name + ": " + leftOut;
@@ -136,12 +68,14 @@ struct ClassResult {
             for (const auto& [check, why] : failed) s += "\n      " + check + ": " + why;
             return s;
         }
+        std::string skipped;
+        for (const std::string& n : notes) skipped += " {" + n + "}";
         if (!known.empty()) {
             std::string s = "KNOWN " + name + " (" + std::to_string(checks) + " checks):";
             for (const std::string& k : known) s += " [" + k + "]";
-            return s;
+            return s + skipped;
         }
-        return "PASS  " + name + " (" + std::to_string(checks) + " checks)";
+        return "PASS  " + name + " (" + std::to_string(checks) + " checks)" + skipped;
     }
 };
 

@@ -1,7 +1,7 @@
 // The display checker over the whole catalogue: every part class a part
 // toolbar offers, placed as a pupil places it, its screen compared with its
 // model.  One line a class (PASS, KNOWN, FAIL or LEFT OUT with the reason).
-#include "display_checker_window.h"
+#include "display_checker_bubble.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ const char* LeftOutReason(const std::string& cls)
     return it == out.end() ? nullptr : it->second;
 }
 
-class DisplayChecker : public CDisplayChecker {
+class DisplayChecker : public CBubbleChecks {
 protected:
     // WB_DISPLAY_CLASS: only the classes whose names contain it.
     // analog: only the classes of the Analog category (1), only the
@@ -51,6 +51,11 @@ protected:
             failed += !r.failed.empty();
         }
         EXPECT_GE(walked, 5) << "the catalogue walk found the subsystem's classes";
+        // Electric and mechanical bodies show their quantities in their
+        // bubbles: a reader that found none would pass them unread.
+        if (!only && s != Subsystem::kFlowchart) {
+            EXPECT_GE(m_numbersCompared, walked) << "numbers of bubbles held to the model";
+        }
         EXPECT_EQ(failed, 0) << "classes that failed (see the lines above)";
     }
 };

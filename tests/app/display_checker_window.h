@@ -9,6 +9,7 @@
 #include "display_checker_faults.h"
 #include "display_checker_ink.h"
 
+#include "app/canvas/bubble_widget.h"
 #include "app/document/tesk_item.h"
 #include "app/frame/control_bar.h"
 #include "components/slider.h"
@@ -75,6 +76,7 @@ protected:
         QObject::connect(m_dialogs, &QTimer::timeout, [this] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 m_dialogSeen = d->windowTitle().toStdString();
+                if (auto* bubble = CBubbleWidget::SharedWidget(); bubble && bubble->isVisible()) m_bubbleOverDialog = true;
                 d->reject();
             }
         });
@@ -199,9 +201,19 @@ protected:
                          part->GetRuntimeClass()->m_lpszClassName, long(r.left), long(r.top), long(r.right),
                          long(r.bottom), long(b.x), long(b.y), static_cast<void*>(Design()->FindPartAt(b, 64, 1, 0)),
                          int(part->IsSelected()));
+            if (auto* comp = dynamic_cast<CComponent*>(part))
+                for (int i = 0; i < comp->GetTerminalCount(); ++i) {
+                    CTerminal* t = comp->GetTerminal(i);
+                    std::fprintf(stderr, "  pin %d ends %ld,%ld %ld,%ld outer %ld,%ld\n", i, long(t->GetEndA().x),
+                                 long(t->GetEndA().y), long(t->GetEndB().x), long(t->GetEndB().y),
+                                 long(t->GetOuterEnd().x), long(t->GetOuterEnd().y));
+                }
         }
         return SettingsShown(part);
     }
+
+    // Further checks of the part as it stands in its standard circuit.
+    virtual void ThenPlaced(const CatalogueClass&, ClassResult&) {}
 
     // ---- (f) the property toolbar however the part is added ----------
     void CheckPropertyToolBar(const CatalogueClass& c, ClassResult& r)
@@ -298,6 +310,20 @@ protected:
         return " (from byte " + std::to_string(at) + " of " + std::to_string(one.size()) + ", then " +
                std::to_string(two.size()) + ")";
     }
+    // A turned part that no longer fits where it stood (over the page's
+    // edge) rides with the pointer until the next click, and the turn is
+    // an edit only once that click drops it: the pupil carries it to the
+    // middle of the visible canvas, clear of the page's edges, and clicks.
+    void DropWhereItFits(const std::string& cls)
+    {
+        CCircuit* floating = m_view->Controller().GetFloating();
+        if (PartOf(cls) || !floating || !floating->GetFirstPart()) return;
+        const QPoint middle = Port()->rect().center();
+        QTest::mouseMove(Port(), middle - QPoint(10, 10));
+        QTest::mouseMove(Port(), middle);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, middle);
+        QCoreApplication::processEvents();
+    }
     void CheckUndo(const CatalogueClass& c, ClassResult& r)
     {
         NewDesign();
@@ -316,7 +342,34 @@ protected:
             if (!Select(part)) break;
             QToolButton* b = PropertyButton(id);
             if (!b || !b->isEnabled()) continue;
-            const std::string why = UndoRedo([&] { QTest::mouseClick(b, Qt::LeftButton); });
+            // A turned part riding with the pointer is an edit not yet made:
+            // Undo then gives back the design before the turn.
+            const std::vector<uint8_t> start = Bytes();
+            QTest::mouseClick(b, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            if (!PartOf(c.name) && m_view->Controller().GetFloating()) {
+                m_app->RouteCommand(kUndo);
+                Still();
+                QCoreApplication::processEvents();
+                r.Check("undo turn while it rides",
+                        Bytes() == start ? ""
+                                         : std::to_string(id) + ": Undo did not give back the design before the turn" +
+                                               Apart(start, Bytes()));
+            } else if (Bytes() != start) {
+                m_app->RouteCommand(kUndo);
+                Still();
+                QCoreApplication::processEvents();
+            }
+            part = PartOf(c.name);
+            if (!part) return;
+            if (!Select(part)) break;
+            b = PropertyButton(id);
+            if (!b || !b->isEnabled()) continue;
+            const std::string why = UndoRedo([&] {
+                QTest::mouseClick(b, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                DropWhereItFits(c.name);
+            });
             // A button that gives the orientation the part has changes nothing.
             if (why != "the edit changed nothing") r.Check("undo turn", why.empty() ? "" : std::to_string(id) + ": " + why);
             part = PartOf(c.name);
@@ -364,10 +417,20 @@ protected:
             const std::string why = UndoRedo([&] {
                 Click(value->GetRect().CenterPoint());
                 QTextEdit* edit = Port()->findChild<QTextEdit*>();
+                if (std::getenv("WB_DISPLAY_TRACE")) {
+                    const CRect vr = value->GetRect();
+                    std::fprintf(stderr, "value rect %ld,%ld,%ld,%ld text \"%s\" editing %d edit %p visible %d\n",
+                                 long(vr.left), long(vr.top), long(vr.right), long(vr.bottom), value->rtf.text.c_str(),
+                                 int(value->IsBeingEdited()), static_cast<void*>(edit), edit ? int(edit->isVisible()) : 0);
+                }
                 if (!value->IsBeingEdited() || !edit || !edit->isVisible()) return;
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(edit, edit->toPlainText() == QLatin1String("3") ? "4" : "3");
+                if (std::getenv("WB_DISPLAY_TRACE"))
+                    std::fprintf(stderr, "typed \"%s\"\n", edit->toPlainText().toUtf8().constData());
                 Click(EmptyPoint());
+                if (std::getenv("WB_DISPLAY_TRACE"))
+                    std::fprintf(stderr, "value now \"%s\" %g\n", value->rtf.text.c_str(), value->GetValue());
             });
             r.Check("undo value in place", why == "the edit changed nothing" ? "a click on its value label opened no editor" : why);
         }
@@ -505,7 +568,13 @@ protected:
             asLeft = nullptr;
             const CRect kept = t->m_rect;
             const QPoint a = Client(kept.TopLeft()), b = Client(kept.BottomRight());
-            const QRect region = QRect(a, b).normalized().adjusted(-24, -16, 24, 16);
+            const QString text = FromWindows1252(t->rtf.text);
+            const QFont font = CanvasFontOf(t);
+            // A label placed by its anchor alone (an empty rectangle, the
+            // photocurrent's) reaches as far as its text on either side of
+            // the anchor, whatever its alignment.
+            const int reach = QFontMetrics(font).horizontalAdvance(text);
+            const QRect region = QRect(a, b).normalized().adjusted(-24 - reach, -16, 24 + reach, 16);
             t->m_rect.OffsetRect(0, 20000);
             const QImage without = Screen();
             t->m_rect = kept;
@@ -513,8 +582,6 @@ protected:
             if (std::getenv("WB_DISPLAY_TRACE"))
                 std::fprintf(stderr, "label \"%s\": %d px of ink\n", t->rtf.text.c_str(), ink.Count());
             if (!ink.Count()) continue; // not drawn (values hidden, off screen)
-            const QString text = FromWindows1252(t->rtf.text);
-            const QFont font = CanvasFontOf(t);
             const int diff = std::min(InkDifference(ink, DrawnAlone(text, font, 0)),
                                       InkDifference(ink, DrawnAlone(text, font, -1)));
             if (diff > 2 && std::getenv("WB_SHOTS_DIR")) {
@@ -602,6 +669,7 @@ protected:
         r.Check("held text", CheckHeldText(part));
         r.Check("bubble", CheckBubbles(part));
         CheckProbes(c, r);
+        ThenPlaced(c, r);
         part = PartOf(c.name);
         if (!part) return;
         // Values with a decimal point, typed as a pupil types them: each
@@ -750,6 +818,23 @@ protected:
         }
         return "";
     }
+    // A probe on a point where the part takes no probe (the body of a part
+    // of three or more pins, the track between two trolleys) stands on
+    // nothing there, recording nothing, or its tip has come onto a wire or
+    // pin it just missed and it records what lies under its tip there.
+    std::string ProbeRecordsNothing(CProbe* probe)
+    {
+        const int n = Design()->GetSampleCount();
+        if (n <= 0) return "nothing recorded";
+        if (CPart* on = probe->GetProbedPart()) {
+            const CPoint tip = probe->GetTip();
+            if (on->IsWire() && Design()->FindPartAt(tip, 1, 1, 2) == on) return ProbeRecords(probe, on, tip);
+            return std::string("it stands on a ") + on->GetRuntimeClass()->m_lpszClassName +
+                   ", where the part takes no probe";
+        }
+        if (probe->GetSample(n - 1, 1) != 0.0) return "it records " + std::to_string(probe->GetSample(n - 1, 1)) + " on nothing";
+        return "";
+    }
     // A probe dropped on a point of the part: seen, picked by a press at its
     // place, recording what is under its tip, also after a stop and a new
     // run.  The design is given back by Undo afterwards.
@@ -781,14 +866,15 @@ protected:
         r.Check("probe picked", probe->IsSelected() || Bar()->Part() == probe ? "" : at + "a press on it does not pick it");
         Click(EmptyPoint());
         // Records what is under its tip, in a run and in the next.
+        const bool takesProbe = under->CanProbeAt(tip.x, tip.y) != 0;
         Design()->ResetRun(0);
         RunPasses(3);
-        std::string why = ProbeRecords(probe, under, tip);
+        std::string why = takesProbe ? ProbeRecords(probe, under, tip) : ProbeRecordsNothing(probe);
         r.Check("probe records on a " + kind, why.empty() ? "" : at + why);
         Design()->OnSimulationStopped();
         Design()->ResetRun(0);
         RunPasses(3);
-        why = ProbeRecords(probe, under, tip);
+        why = takesProbe ? ProbeRecords(probe, under, tip) : ProbeRecordsNothing(probe);
         r.Check("probe records on a " + kind + " after a new run", why.empty() ? "" : at + why);
         m_app->RouteCommand(kUndo);
         Still();
@@ -830,6 +916,8 @@ protected:
     QTimer* m_dialogs = nullptr;
     int m_shots = 0;
     std::string m_dialogSeen;
+    // The bubble was up when a dialog was seen.
+    bool m_bubbleOverDialog = false;
 };
 
 } // namespace displaycheck

@@ -351,6 +351,19 @@ public:
     }
 
 private:
+    // A flowchart start's record button programs a real chip by way of the
+    // programming dialog, which is modal and has nobody to answer it here:
+    // while the driver works, a press on it programs nothing (the run on
+    // the canvas, what the checker compares, is the start button's).
+    struct CNoProgrammer : CFlowProgrammerHost {
+        CNoProgrammer() : previous(Install(this)) {}
+        ~CNoProgrammer() override { Install(previous); }
+        CNoProgrammer(const CNoProgrammer&) = delete;
+        CNoProgrammer& operator=(const CNoProgrammer&) = delete;
+        void Program(CFlowStart&) override {}
+        CFlowProgrammerHost* previous;
+    };
+
     QWidget* Port() const { return View()->viewport(); }
     QPoint Client(CPoint logical) const
     {
@@ -642,6 +655,7 @@ public:
 
 private:
     CTeskApp& m_app;
+    CNoProgrammer m_noProgrammer;
     std::vector<int> m_rows;
     long m_ops = 0;
     std::string m_log;

@@ -9,6 +9,7 @@
 #include "app/document/tesk_item.h"
 #include "app/frame/control_toolbar.h"
 #include "app/frame/main_frame.h"
+#include "flowchart/flow_programmer.h"
 #include "flowchart/flow_start.h"
 #include "flowchart/flow_substart.h"
 #include "model/circuit/circuit.h"

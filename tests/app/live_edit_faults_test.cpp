@@ -24,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -617,6 +620,39 @@ const FoundSequence kFound[] = {
 TEST_F(LiveEditCheck, FoundSequencesRunAsTheirReload)
 {
     for (const FoundSequence& f : kFound) EXPECT_EQ(RunSequence(FromHex(f.hex)), "") << f.what;
+}
+
+// A flowchart that counts, each of the canvas controls clicked by the
+// driver in turn: the start's record button programs a real chip by way of
+// the programming dialog, which is modal, and under the fuzzer nobody
+// answers it (a run hung in it for good).  While the driver works a press
+// on it programs nothing, and no dialog opens.
+TEST_F(LiveEditCheck, TheDriversClicksOnAFlowchartsButtonsOpenNoDialog)
+{
+    const CountingFlowchart chart = AddCountingFlowchart({80, 200, 320, 440, 560});
+    ASSERT_NE(chart.start, nullptr);
+    int controls = 0;
+    for (CPart* p : editcheck::AllParts(Design())) controls += p->IsControl() ? 1 : 0;
+    ASSERT_GE(controls, 2) << "the start's buttons";
+    // A dialog that opens is closed again at once, and counted.
+    int opened = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++opened;
+            dialog->reject();
+        }
+    });
+    closer.start();
+    for (int k = 0; k < controls; ++k) {
+        editcheck::CEditDriver driver(*m_app);
+        // Operate control k, without a drag (a click).
+        const uint8_t click[] = {editcheck::kOpOperate, static_cast<uint8_t>(k), 12};
+        driver.Apply(click, sizeof click);
+        EXPECT_NE(driver.Log().find("operate"), std::string::npos) << driver.Log();
+    }
+    EXPECT_EQ(opened, 0);
 }
 
 // Sequences that ran as their reload but went against what the pupil meant.

@@ -1,13 +1,17 @@
 // Probes on mechanism parts, dropped from Measure/Add Probe onto the real
 // canvas: a probe on the right wheel of a gear pair or of a chain drive
 // records that wheel, through a stop and a new run and through a save and
-// a reopen; a probe on any mechanism part shows in its channel's colour,
-// standing and running, and a press on what shows picks it.
+// a reopen, also dropped on the wheel's near half (and a probe on a
+// switch's contact records that contact); a probe on any mechanism part
+// shows in its channel's colour, standing and running, and a press on what
+// shows picks it.
 #include "app/frame/main_frame.h"
+#include "components/voltrail.h"
 #include "mechanics/mech_term.h"
 #include "mechanics/trolleys.h"
 #include "mechanics/two_wheels.h"
 #include "measure/probe.h"
+#include "model/components/terminal.h"
 
 #include "canvas_window_fixture.h"
 #include "edit_checker.h"
@@ -18,6 +22,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -34,6 +39,8 @@ constexpr int kElectroBar = 569;
 constexpr int kMotor = 33907;
 constexpr int kSolenoid = 33911;
 constexpr int kMicroSwitch = 33912;
+constexpr int kSwitchBar = 142;
+constexpr int kSPDT = 32838;
 constexpr int kAddProbe = 32793;
 constexpr int kAnimation = 35011;
 // Angular velocity, the probe's quantity bit.
@@ -207,6 +214,155 @@ TEST_F(MechanismProbe, AProbeOnTheRightWheelRecordsTheRightWheel)
         Passes(kPasses);
         check("a stop and a new run");
         SaveAndOpen(c.command == kGears ? "gears.zrn" : "chain.zrn");
+        probe = First<CProbe>();
+        ASSERT_NE(probe, nullptr);
+        Passes(kPasses);
+        check("saved and opened again");
+    }
+}
+
+namespace {
+
+// A probe's tip dropped on a wheel of a gear pair or a chain drive, a few
+// pixels right of the middle between the wheels: the right wheel's near
+// half, under the pointer, though the picture's top-left corner lies over
+// the left wheel.
+struct TipCase {
+    const char* name;
+    int command;
+    const char* rightTeeth;
+    // The right wheel's speed over the left's.
+    double ratio;
+};
+
+} // namespace
+
+// The probe records what lies under its tip, the point the pointer let it
+// go at, through a stop and a new run and through a save and a reopen.
+// Gear pair 8:24 and chain drive: the left wheel turned at 60 rpm by a
+// speed source, the right wheel turns at 60 x 8/24 = 20 rpm, in the
+// opposite sense for gears and the same for a chain.
+TEST_F(MechanismProbe, AProbeRecordsTheWheelUnderItsTip)
+{
+    const TipCase cases[] = {
+        {"gear pair, right wheel's near half", kGears, "24", -1.0 / 3.0},
+        {"chain drive, right wheel's near half", kChain, nullptr, 1.0 / 3.0},
+    };
+    m_app->GetMainFrame()->show();
+    for (const TipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->OnFileNew();
+        m_view = m_app->GetActiveView();
+        auto* wheels = dynamic_cast<CTwoWheels*>(AddFromToolbar(kRotationalBar, c.command, QPoint(400, 200)));
+        ASSERT_NE(wheels, nullptr);
+        if (c.rightTeeth) {
+            Choose(wheels, OnWheel(wheels, 1), 36059, QString::fromLatin1(c.rightTeeth));
+            ASSERT_EQ(wheels->GetCog(1).GetTeeth(), 24);
+            ASSERT_EQ(wheels->GetCog(0).GetTeeth(), 8);
+        }
+        auto* source = dynamic_cast<CComponent*>(AddFromToolbar(kRotationalBar, kSpeedSource, QPoint(150, 420)));
+        ASSERT_NE(source, nullptr);
+        SetValue(source, 60.0);
+        CMechTerm* drive = Shaft(source);
+        ASSERT_NE(drive, nullptr);
+        Drag(drive->GetOuterEnd(), wheels->GetTerminal(1)->GetOuterEnd());
+        ASSERT_TRUE(drive->IsJoined() && wheels->GetTerminal(1)->IsJoined());
+        // Three pixels into the right wheel's half, at its centre's height:
+        // the picture's top-left corner lies 7 pixels up and left, over the
+        // left wheel's half.
+        const CPoint tip(wheels->m_rect.left + wheels->Middle() + 3, wheels->m_rect.top + wheels->GetCog(1).GetCentre().y);
+        ASSERT_EQ(wheels->WheelAt(tip), 1);
+        ASSERT_EQ(wheels->WheelAt(tip - CPoint(7, 7)), 0);
+        CProbe* probe = DropProbe(tip);
+        ASSERT_NE(probe, nullptr);
+        ASSERT_EQ(probe->GetProbedPart(), wheels);
+        const double left = 2.0 * std::numbers::pi;
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            auto* w = dynamic_cast<CTwoWheels*>(probe->GetProbedPart());
+            ASSERT_NE(w, nullptr);
+            const double w1 = w->GetInertia(0).GetVelocity(), w2 = w->GetInertia(1).GetVelocity();
+            ASSERT_NEAR(std::fabs(w1), left, 0.01 * left) << "the source turns the left wheel at 60 rpm";
+            EXPECT_NEAR(w2, c.ratio * w1, 1e-6 * left) << "the right wheel by the teeth";
+            EXPECT_NEAR(LastSample(probe, kVelocity), c.ratio * w1, 1e-6 * left) << "the probe records the right wheel";
+            EXPECT_NEAR(std::fabs(LastSample(probe, kVelocity)), left / 3.0, 0.01 * left);
+            EXPECT_EQ(w->WheelAt(probe->GetTip()), 1) << "the probe stands round the right wheel";
+        };
+        Passes(kPasses);
+        check("first run");
+        Design()->OnSimulationStopped();
+        Design()->ResetRun(0);
+        Passes(kPasses);
+        check("a stop and a new run");
+        SaveAndOpen(c.command == kGears ? "gears_tip.zrn" : "chain_tip.zrn");
+        probe = First<CProbe>();
+        ASSERT_NE(probe, nullptr);
+        Passes(kPasses);
+        check("saved and opened again");
+    }
+}
+
+// A probe dropped with its tip on a switch's contact records that contact,
+// through a stop and a new run and through a save and a reopen.  The rail
+// (9 V) feeds the common pin; each contact is earthed through 10 kOhm.
+// The lever rests on the lower contact, which stands at the rail's 9 V;
+// the open upper contact is held at 0 V by its resistor.
+TEST_F(MechanismProbe, AProbeOnASwitchContactRecordsThatContact)
+{
+    struct ContactCase {
+        const char* name;
+        int pin;
+        double volts;
+    };
+    const ContactCase cases[] = {{"upper contact, open", 1, 0.0}, {"lower contact, closed", 2, 9.0}};
+    m_app->GetMainFrame()->show();
+    for (const ContactCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->OnFileNew();
+        m_view = m_app->GetActiveView();
+        auto* rail = dynamic_cast<CComponent*>(AddFromToolbar(145, 33531, QPoint(120, 140)));
+        auto* sw = dynamic_cast<CComponent*>(AddFromToolbar(kSwitchBar, kSPDT, QPoint(360, 300)));
+        auto* r1 = dynamic_cast<CComponent*>(AddFromToolbar(221, 32769, QPoint(600, 180)));
+        auto* e1 = dynamic_cast<CComponent*>(AddFromToolbar(145, 32921, QPoint(700, 200)));
+        auto* r2 = dynamic_cast<CComponent*>(AddFromToolbar(221, 32769, QPoint(760, 420)));
+        auto* e2 = dynamic_cast<CComponent*>(AddFromToolbar(145, 32921, QPoint(760, 540)));
+        ASSERT_TRUE(rail && sw && r1 && e1 && r2 && e2);
+        ASSERT_EQ(sw->GetTerminalCount(), 3);
+        ASSERT_NEAR(dynamic_cast<CVoltRail*>(rail)->GetRailVoltage(), 9.0, 1e-9);
+        Wire(r1, 0, e1, 0);
+        Wire(r2, 1, e2, 0);
+        Wire(rail, 0, sw, 0);
+        Wire(sw, 1, r1, 1);
+        Wire(sw, 2, r2, 0);
+        ASSERT_FALSE(HasFailure());
+        // The middle of the contact's stub.
+        CTerminal* contact = sw->GetTerminal(c.pin);
+        const CPoint tip((contact->GetPinPoint().x + contact->GetOuterEnd().x) / 2,
+                         (contact->GetPinPoint().y + contact->GetOuterEnd().y) / 2);
+        CProbe* probe = DropProbe(tip);
+        ASSERT_NE(probe, nullptr);
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            CComponent* now = nullptr;
+            for (CPartIterator it(Design(), 0); it.GetCurrent() && !now; it.Next())
+                if (std::string(it.GetCurrent()->GetRuntimeClass()->m_lpszClassName) == "CSPDT")
+                    now = dynamic_cast<CComponent*>(it.GetCurrent());
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(probe->GetProbedPart(), now->GetTerminal(c.pin))
+                << "the probe stands on the contact; it stands on "
+                << (probe->GetProbedPart() ? probe->GetProbedPart()->GetRuntimeClass()->m_lpszClassName : "nothing")
+                << " with its tip at " << probe->GetTip().x << "," << probe->GetTip().y << ", dropped at " << tip.x << ","
+                << tip.y;
+            EXPECT_NEAR(now->GetTerminal(c.pin)->GetVoltage(), c.volts, 1e-3) << "the contact, by hand";
+            EXPECT_NEAR(LastSample(probe, 1), c.volts, 1e-3) << "the probe records the contact";
+        };
+        Passes(kPasses);
+        check("first run");
+        Design()->OnSimulationStopped();
+        Design()->ResetRun(0);
+        Passes(kPasses);
+        check("a stop and a new run");
+        SaveAndOpen(c.pin == 1 ? "switch_upper_contact.zrn" : "switch_lower_contact.zrn");
         probe = First<CProbe>();
         ASSERT_NE(probe, nullptr);
         Passes(kPasses);

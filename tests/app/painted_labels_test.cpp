@@ -136,5 +136,6 @@ TEST_F(PaintedLabels, TheCanvasPaintsTheTextTheLabelHolds)
         const std::string reference = ReferenceInk(label->rtf.text);
         EXPECT_EQ(PaintedInk(label, static_cast<int>(reference.size())), reference) << "painted ink columns";
         if (std::string(c.name) == "photocurrent 1.2 mA") Shot("photocurrent_1_2mA.png");
+        if (std::string(c.name) == "photocurrent 0.1 uA") SaveForShots("photocurrent_0_1uA.zrn");
     }
 }

@@ -8,6 +8,7 @@
 #include "model/components/component.h"
 
 #include "canvas_window_fixture.h"
+#include "display_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -181,3 +182,124 @@ INSTANTIATE_TEST_SUITE_P(Parts, PropertyToolbarUndo, ::testing::ValuesIn(kParts)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
                          });
+
+namespace {
+
+// Parts of several kinds added by a plain click on their toolbar button,
+// which puts them in the canvas's top left corner.  There most turns do not
+// fit (the part turns about its middle and would cross the page's edge):
+// the turned part rides with the pointer until a click drops it.
+const char* const kCornerParts[] = {"CResistors", "CNAND", "CRelaySPDT", "CFlowDecision", "CVoltRail"};
+
+class PropertyToolbarUndoInTheCorner : public PropertyToolbarUndo {
+protected:
+    // The top-level part of the class the design holds (none while it rides).
+    CPart* InDesign(const std::string& cls) const
+    {
+        for (int g : {GROUP_COMPONENTS, GROUP_OTHERS})
+            for (CPart* p = Design()->GetGroup(g) ? Design()->GetGroup(g)->GetFirstChild() : nullptr; p;
+                 p = p->GetNextSibling())
+                if (cls == p->GetRuntimeClass()->m_lpszClassName) return p;
+        return nullptr;
+    }
+    bool Rides(const std::string& cls) const
+    {
+        CCircuit* floating = m_view->Controller().GetFloating();
+        return !InDesign(cls) && floating && floating->GetFirstPart();
+    }
+    // Carried to the middle of the canvas, clear of the page's edges, and
+    // dropped with a click.
+    void DropInTheMiddle()
+    {
+        const QPoint middle = Port()->rect().center();
+        QTest::mouseMove(Port(), middle - QPoint(10, 10));
+        QTest::mouseMove(Port(), middle);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, middle);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// A turn that rides with the pointer is one undo step once a click drops
+// the part; an Edit/Undo while it still rides gives the turn up and gives
+// back the design before it (not the design before the part was added).
+TEST_P(PropertyToolbarUndoInTheCorner, ATurnThatRidesWithThePointerIsOneUndoStep)
+{
+    const std::string cls = GetParam().name;
+    int layout = 0, command = 0;
+    for (const displaycheck::CatalogueClass& c : displaycheck::WalkCatalogue())
+        if (c.name == cls) layout = c.layout, command = c.command;
+    ASSERT_NE(command, 0) << cls << " is on a part toolbar";
+    Menu(kAnimation);
+    ASSERT_FALSE(Design()->GetOptions() & kOptAnimation);
+    QWidget* add = PartButton(layout, command);
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_NE(InDesign(cls), nullptr) << "a plain click added it";
+    int rides = 0;
+    for (int id = kFirstTurn; id <= kLastTurn; ++id) {
+        SCOPED_TRACE(id);
+        Reselect(InDesign(cls)->GetRect().CenterPoint());
+        ASSERT_NE(Shown(), nullptr) << "the part's settings show";
+        QToolButton* button = Button(id);
+        if (!button || !button->isEnabled() || Shown()->GetOrientation() == id - kFirstTurn) continue;
+        const std::vector<uint8_t> before = Bytes();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        if (Rides(cls)) {
+            ++rides;
+            Menu(kUndo);
+            ASSERT_NE(InDesign(cls), nullptr) << "Edit/Undo while the turned part rode lost it";
+            EXPECT_EQ(Differ(Bytes(), before), "") << "Edit/Undo while the turned part rode";
+            // Turned again, and dropped where it fits.
+            Reselect(InDesign(cls)->GetRect().CenterPoint());
+            QTest::mouseClick(Button(id), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(Rides(cls));
+            DropInTheMiddle();
+            ASSERT_NE(InDesign(cls), nullptr) << "the click dropped it";
+        }
+        ASSERT_EQ(InDesign(cls)->GetOrientation(), id - kFirstTurn) << "the button turned the part";
+        const std::vector<uint8_t> after = Bytes();
+        ASSERT_NE(after, before);
+        Menu(kUndo);
+        EXPECT_EQ(Differ(Bytes(), before), "") << "Edit/Undo did not give back the design before the turn";
+        Menu(kRedo);
+        EXPECT_EQ(Differ(Bytes(), after), "") << "Edit/Redo did not give back the turned design";
+        // The next button starts from the part as it stood.
+        Menu(kUndo);
+        ASSERT_EQ(Differ(Bytes(), before), "");
+    }
+    EXPECT_GT(rides, 0) << "a turn in the corner rode with the pointer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PropertyToolbarUndoInTheCorner,
+                         ::testing::ValuesIn([] {
+                             std::vector<PartCase> cases;
+                             for (const char* name : kCornerParts) cases.push_back({name, 0, 0, 0});
+                             return cases;
+                         }()),
+                         [](const ::testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
+
+namespace {
+class UndoWhileAPartRides : public PropertyToolbarUndoInTheCorner {};
+} // namespace
+
+// A part dragged off its toolbar button rides with the pointer until a
+// click drops it: Edit/Undo then gives the add up, and the design keeps
+// the part added before it.
+TEST_F(UndoWhileAPartRides, AnAddNotYetDroppedIsGivenUp)
+{
+    Menu(kAnimation);
+    ASSERT_FALSE(Design()->GetOptions() & kOptAnimation);
+    ASSERT_NE(AddFromToolbar(kPowerBar, kBattery, QPoint(160, 260)), nullptr);
+    const std::vector<uint8_t> before = Bytes();
+    ASSERT_NE(DragFromToolbar(221, 32769, QPoint(420, 200)), nullptr);
+    QTest::mouseMove(Port(), QPoint(430, 210));
+    Menu(kUndo);
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr) << "the riding part went";
+    EXPECT_NE(InDesign("CBattery"), nullptr) << "the cell added before stayed";
+    EXPECT_EQ(Differ(Bytes(), before), "");
+}
