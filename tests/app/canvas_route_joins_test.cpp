@@ -361,11 +361,14 @@ TEST_F(RouteJoins, APartMovedWhereItsWireCouldOnlyJoinAnotherNetIsPutBack)
     // The pins in the design as it stands (a put-back design is read in
     // again, its parts new): the left's and the middle's top pins, the
     // third's bottom one.
+    CRect middle;
     auto pins = [&]() {
         std::array<CTerminal*, 3> out{};
-        for (CComponent* part : editcheck::Components(Design()))
-            for (int i = 0; i < 3; ++i)
-                if (part->GetRect() == rects[i]) out[i] = part->GetTerminal(i == 2 ? low : 0);
+        for (CComponent* part : editcheck::Components(Design())) {
+            const int i = part->GetRect() == rects[0] ? 0 : part->GetRect() == rects[2] ? 2 : 1;
+            out[i] = part->GetTerminal(i == 2 ? low : 0);
+            if (i == 1) middle = part->GetRect();
+        }
         return out;
     };
     std::array<CTerminal*, 3> top = pins();
@@ -378,10 +381,11 @@ TEST_F(RouteJoins, APartMovedWhereItsWireCouldOnlyJoinAnotherNetIsPutBack)
     Drag(grip, grip + CPoint(0, down));
     Shot("moved_where_wire_joins_put_back.png");
     top = pins();
-    ASSERT_TRUE(top[0] && top[1] && top[2]) << "every part where it stood";
+    ASSERT_TRUE(top[0] && top[1] && top[2]);
     EXPECT_TRUE(OnOneNet(*Design(), top[0], top[1]));
     EXPECT_FALSE(OnOneNet(*Design(), top[1], top[2])) << "the drag joined two nets";
     EXPECT_FALSE(OnOneNet(*Design(), top[0], top[2]));
+    EXPECT_EQ(middle, rects[1]) << "the part goes back where it stood";
     EXPECT_EQ(Status(), FromWindows1252(LoadResString(62204)));
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
     EXPECT_TRUE(m_messages.shown.empty());
