@@ -423,6 +423,9 @@ private:
     // The route is refused where the pointer stands (forbidden cursor, the
     // reason on the status bar).
     bool m_routeRefused = false;
+    // The last move's runs could be laid back to a pin's net only by
+    // joining it to another: the move is given up.
+    bool m_moveJoinsNets = false;
     // The wire a route started from (null: a terminal or a free point); a
     // click on it that draws nothing selects it.
     CWire* m_routePressedWire = nullptr;

@@ -68,4 +68,7 @@ public:
     // A clicked picture's page action: 12 change page, 13 reload this page,
     // 14 both (the design's pending page change says where to).
     virtual void RunPageAction(int) {}
+    // Puts the design back as its last undo step left it (an edit given up
+    // after it changed the design); false where there is no such step.
+    virtual bool RestoreLastStep() { return false; }
 };

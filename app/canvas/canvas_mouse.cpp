@@ -33,6 +33,8 @@ constexpr int kStrDropOnOwnJoint = 62201;
 constexpr int kStrDropLeadOnWire = 62202;
 // "A part cannot be put down here: one of its leads would lie across a wire ..."
 constexpr int kStrLeadOnWireHere = 62203;
+// "The part was put back: a wire led back to one of its pins would join ..."
+constexpr int kStrDropJoinsNets = 62204;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -639,6 +641,21 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         // its old joints are forgotten.
         if (result == 9) LayFollowingWires();
         if (!m_dragging) ForgetJoints();
+        if (result == 9 && m_moveJoinsNets) {
+            // A pin could be led back to its net only across another net:
+            // the design goes back to where the drag began, the part with
+            // it, and the status bar says why.
+            m_moveJoinsNets = false;
+            m_movedOut = false;
+            m_pressedSelected = 0;
+            m_addPending = false;
+            DisarmAutoScroll();
+            if (m_host.RestoreLastStep()) {
+                KeepStatusPrompt(kStrDropJoinsNets);
+                m_host.Invalidate();
+                return;
+            }
+        }
         if (result == 10) {
             CPart* first = m_floating->GetFirstPart();
             CPart* parent = first && !first->IsControl() ? CPart::FindParentOf(m_design->GetFirstChild(), first) : nullptr;

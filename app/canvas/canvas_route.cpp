@@ -438,6 +438,7 @@ void CCanvasController::JoinEndsStandingTogether()
 
 void CCanvasController::LayFollowingRuns()
 {
+    m_moveJoinsNets = false;
     const std::vector<CJoint> joints = std::move(m_joints);
     const std::vector<CPart*> parts = std::move(m_jointParts);
     const std::vector<CRect> boxes = std::move(m_jointBoxes);
@@ -522,7 +523,7 @@ void CCanvasController::LayFollowingRuns()
         CTerminal* t = terminals[k];
         if (!t || !t->IsJoined() || t->GetOuterEnd() == joints[k].at) continue;
         CWire* there = standingAt(joints[k].at);
-        const std::vector<CWire*> net = CollectNet(t);
+        const std::vector<CWire*> net = WholeNet(*m_design, t);
         if (there && std::find(net.begin(), net.end(), there) != net.end()) continue;
         t->JoinConnections(m_design);
     }
@@ -684,9 +685,15 @@ void CCanvasController::LayFollowingRuns()
         std::vector<CPoint> ownPins;
         for (int i = 0; owner && i < owner->GetTerminalCount(); ++i)
             if (CTerminal* o = owner->GetTerminal(i); o && o != t) ownPins.push_back(o->GetOuterEnd());
-        if ((LayClearRoute(*m_design, t, there, body, goal, !turned) > 0 ||
-             LayDirectRoute(*m_design, t, there, goal, &ownPins) > 0) &&
-            t->IsJoined()) {
+        bool laid = LayClearRoute(*m_design, t, there, body, goal, !turned) > 0;
+        if (!laid && !turned && DirectRouteJoinsOtherNet(*m_design, t, there, goal)) {
+            // The direct run would join this pin's net to another: a drag
+            // never changes the circuit, so the move is given up whole.
+            m_moveJoinsNets = true;
+            return missed + 1;
+        }
+        if (!laid) laid = LayDirectRoute(*m_design, t, there, goal, &ownPins) > 0;
+        if (laid && t->IsJoined()) {
             // The run may have joined the old wire part way along it: the
             // piece from there to the old joint leads nowhere now.  (A run
             // laid from a taken-back wire's far end leaves the pupil's
@@ -785,7 +792,7 @@ void CCanvasController::LayFollowingRuns()
             before.OffsetRect(boxes[0].left - now.left, boxes[0].top - now.top);
             RemoveWiresOverBody(*m_design, *c, before);
         }
-    if (lost) m_host.ShowMessage(LoadResString(kStrPinLeftUnjoined));
+    if (lost && !m_moveJoinsNets) m_host.ShowMessage(LoadResString(kStrPinLeftUnjoined));
 }
 
 CRect CCanvasController::GridZone(const CRect& box) const
@@ -812,7 +819,7 @@ bool CCanvasController::LandsOnOwnWiring(CComponent& part, size_t index, const s
         if (!t || (pin >= 0 && i != pin)) continue;
         const CPoint end = t->GetOuterEnd();
         // The net the drop joined the pin to, if any.
-        const std::vector<CWire*> net = t->IsJoined() ? CollectNet(t) : std::vector<CWire*>();
+        const std::vector<CWire*> net = t->IsJoined() ? WholeNet(*m_design, t) : std::vector<CWire*>();
         // The pin's own joint, if it had one: a net it shares with another
         // pin (a part the pupil wired across itself) is its own.
         const CJoint* own = nullptr;
@@ -882,7 +889,7 @@ void CCanvasController::KeepWiringAtJoints(CComponent& part, const std::vector<C
         if (!t || !t->IsJoined()) continue;
         const auto k = std::find(takers.begin(), takers.end(), t) - takers.begin();
         if (k < static_cast<long>(takers.size()) && there[static_cast<size_t>(k)]) {
-            const std::vector<CWire*> net = CollectNet(t);
+            const std::vector<CWire*> net = WholeNet(*m_design, t);
             if (std::find(net.begin(), net.end(), there[static_cast<size_t>(k)]) != net.end()) continue;
         }
         t->JoinConnections(m_design);

@@ -552,6 +552,13 @@ void CTeskView::SetStatusText(const CString& text) { ShowStatusText(this, text);
 
 void CTeskView::ShowMessage(const CString& text) { WbMessageBox(text); }
 
+bool CTeskView::RestoreLastStep()
+{
+    if (!m_document || !m_document->HasPresent()) return false;
+    m_controller->GiveUpCarriedEdit();
+    return m_document->RestorePresent();
+}
+
 void CTeskView::RunPageAction(int result) { CarryOutPageAction(this, result); }
 
 unsigned CTeskView::KeyFlags(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) const

@@ -124,6 +124,7 @@ private:
     void ShowPartProperties(CPart* part) override;
     void RefreshPartProperties() override;
     void ShowMessage(const CString& text) override;
+    bool RestoreLastStep() override;
     void RunPageAction(int result) override;
 
     void OnDesignReplaced();

@@ -24,7 +24,7 @@ static std::unordered_map<CWire*, std::vector<CWire*>> LinksBothWays(const std::
 // at a pin whose wire was laid to it.  A run led to such a net found no
 // point of it to end on where the missing wires stood, and a pin of a
 // part slid along its wiring was left unjoined.
-static std::vector<CWire*> WholeNet(CCircuit& design, CWire* start, const CWire* except)
+std::vector<CWire*> WholeNet(CCircuit& design, CWire* start, const CWire* except)
 {
     std::vector<CWire*> net;
     if (!start || start == except) return net;
@@ -914,7 +914,7 @@ int JoinEndToNet(CCircuit& design, CWire* wire, CPoint end, CWire* target, const
 {
     if (!wire || !target || dynamic_cast<CTerminal*>(wire) || wire->EndAt(end) < 0) return 0;
     if (OnOneNet(design, wire, target)) return 0;
-    const std::vector<CWire*> net = CollectNet(target);
+    const std::vector<CWire*> net = WholeNet(design, target);
     std::vector<CPoint> corners = ClearCorners(design, wire, end, target, avoid, nullptr, false, nullptr);
     if (corners.size() < 2) {
         // The direct run: to the nearest point of the net, across the
@@ -942,30 +942,71 @@ int JoinEndToNet(CCircuit& design, CWire* wire, CPoint end, CWire* target, const
     return LayLegs(design, wire, corners);
 }
 
-int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal,
-                   const std::vector<CPoint>* keepOff)
+// The corners of the direct run from `from`'s outer end to the nearest
+// point of target's net (or `goal`): along the stub first, then across.
+// Empty when the pin stands there already.
+static std::vector<CPoint> DirectCorners(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal)
 {
-    if (!from || (!target && !goal)) return 0;
     const CPoint p = from->GetOuterEnd();
     long best = goal ? Distance(*goal, p) : LONG_MAX;
     CPoint q = goal ? *goal : p;
-    for (CWire* w : CollectNet(target, from)) {
+    for (CWire* w : WholeNet(design, target, from)) {
         const CPoint n = NearestOn(w, p);
         if (Distance(n, p) < best) {
             best = Distance(n, p);
             q = n;
         }
     }
-    if (q == p) return 0;
-    // Along the stub first, then across.
+    if (q == p) return {};
     const bool horizontal = from->GetSide() == 1 || from->GetSide() == 3;
     const CPoint corner = horizontal ? CPoint(q.x, p.y) : CPoint(p.x, q.y);
     std::vector<CPoint> corners{p};
     if (corner != p && corner != q) corners.push_back(corner);
     corners.push_back(q);
+    return corners;
+}
+
+int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal,
+                   const std::vector<CPoint>* keepOff)
+{
+    if (!from || (!target && !goal)) return 0;
+    const std::vector<CPoint> corners = DirectCorners(design, from, target, goal);
+    if (corners.size() < 2) return 0;
     if (keepOff)
         for (size_t i = 0; i + 1 < corners.size(); ++i)
             for (CPoint k : *keepOff)
                 if (CSegment{corners[i], corners[i + 1]}.Contains(k, false)) return 0;
     return LayLegs(design, from, corners);
+}
+
+bool DirectRouteJoinsOtherNet(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal)
+{
+    if (!from || (!target && !goal)) return false;
+    const std::vector<CPoint> corners = DirectCorners(design, from, target, goal);
+    if (corners.size() < 2) return false;
+    std::unordered_set<CWire*> own;
+    if (target)
+        for (CWire* w : WholeNet(design, target, from)) own.insert(w);
+    own.insert(from);
+    std::vector<CWire*> all;
+    design.CollectConnections(all);
+    // A run meets a wire where one's end lies on the other (a run lying
+    // along a wire has one of those four ends on the other too); it only
+    // crosses a wire whose middle it passes square, and a crossing is no
+    // join.
+    for (CWire* w : all) {
+        if (own.count(w)) continue;
+        auto* t = dynamic_cast<CTerminal*>(w);
+        for (size_t i = 0; i + 1 < corners.size(); ++i) {
+            const CSegment leg{corners[i], corners[i + 1]};
+            if (t) {
+                if (leg.Contains(t->GetOuterEnd(), true)) return true;
+                continue;
+            }
+            if (leg.Contains(w->GetEndA(), true) || leg.Contains(w->GetEndB(), true) ||
+                WireContains(w, corners[i], true) || WireContains(w, corners[i + 1], true))
+                return true;
+        }
+    }
+    return false;
 }

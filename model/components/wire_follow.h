@@ -16,6 +16,11 @@ class CTerminal;
 // (start included), never passing through `except`.
 std::vector<CWire*> CollectNet(CWire* start, const CWire* except = nullptr);
 
+// The wires and terminals of start's net as the links make it, whichever
+// way each link points (a tee's end names the wire it stands on, not the
+// other way round), never passing through `except`.
+std::vector<CWire*> WholeNet(CCircuit& design, CWire* start, const CWire* except = nullptr);
+
 // A straight piece of plain wire, end to end, as it stood when taken.
 struct CWirePiece {
     CPoint a, b;
@@ -133,3 +138,8 @@ int JoinEndToNet(CCircuit& design, CWire* wire, CPoint end, CWire* target, const
 // pin's net): then nothing is made.  Returns the number of wires made.
 int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal = nullptr,
                    const std::vector<CPoint>* keepOff = nullptr);
+
+// Whether the run LayDirectRoute would lay from `from` meets a wire or pin
+// that is not on target's net (an end or a corner of the one on the other,
+// or the two lying along each other): laid, it would join the two nets.
+bool DirectRouteJoinsOtherNet(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal = nullptr);

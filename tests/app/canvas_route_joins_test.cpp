@@ -7,11 +7,13 @@
 // dragged; a route over a lead's middle, which no wire can join, is
 // refused, with the reason on the status bar, and nothing lies there
 // looking joined.  A part moved, pasted or turned with a lead across a
-// wire is not put down there.
+// wire is not put down there, nor a part moved where a wire led back to
+// one of its pins could only join another net.
 #include "canvas_window_fixture.h"
 #include "edit_design.h"
 #include "edit_checker.h"
 
+#include "model/components/wire_follow.h"
 #include "model/components/wire_geometry.h"
 #include "model/parts/parttree.h"
 #include "platform/strings.h"
@@ -422,5 +424,72 @@ TEST_F(RouteJoins, APartTurnedWithALeadAcrossAWireIsNotPutDownThere)
         }
     }
     EXPECT_EQ(resistors, 3);
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The left resistor's top pin wired across to the middle one's; a third
+// resistor standing upright below the middle one, its bottom pin wired
+// down and off to the right with a corner half a grid step below its end.
+// The middle one dragged down under the third, its top pin a grid step
+// below the third's bottom pin: no wire can leave that pin upwards, the
+// way its lead points, without meeting the corner, and the only run back
+// to the pin's net is straight up through the corner and the third
+// resistor.  Laid, it would join the third resistor to the left one.  The
+// middle resistor goes back where it was, the nets stay as they were, and
+// the status bar says why.
+TEST_F(RouteJoins, APartMovedWhereItsWireCouldOnlyJoinAnotherNetIsPutBack)
+{
+    CComponent* left = Place(QPoint(200, 240));
+    CComponent* moved = Place(QPoint(360, 240));
+    CComponent* below = Place(QPoint(360, 480));
+    ASSERT_TRUE(left && moved && below);
+    const int grid = Design()->GetGridStep();
+    const CPoint a = End(left, 0), b = End(moved, 0);
+    ASSERT_EQ(a.y, b.y);
+    Drag(a, b);
+    const int low = End(below, 1).y > End(below, 0).y ? 1 : 0;
+    const CPoint c = End(below, low);
+    ASSERT_EQ(c.x, b.x) << "the two upright in one column";
+    Drag(c, CPoint(c.x + 2 * grid + grid / 2, c.y + grid / 2));
+    // The corner: the end of the new wire straight below the pin's end.
+    int corner = c.y;
+    for (CWire* w : editcheck::AllWires(Design()))
+        for (CPoint e : {w->GetEndA(), w->GetEndB()})
+            if (e.x == c.x && e.y > corner) corner = e.y;
+    ASSERT_GT(corner, c.y);
+    // Down by whole grid steps until the top pin stands just below it.
+    const int down = (corner - b.y) / grid * grid + grid;
+    ASSERT_LT(b.y + down - corner, grid);
+    const CRect rects[3] = {left->GetRect(), moved->GetRect(), below->GetRect()};
+    // The pins in the design as it stands (a put-back design is read in
+    // again, its parts new): the left's and the middle's top pins, the
+    // third's bottom one.
+    CRect middle;
+    auto pins = [&]() {
+        std::array<CTerminal*, 3> out{};
+        for (CComponent* part : editcheck::Components(Design())) {
+            const int i = part->GetRect() == rects[0] ? 0 : part->GetRect() == rects[2] ? 2 : 1;
+            out[i] = part->GetTerminal(i == 2 ? low : 0);
+            if (i == 1) middle = part->GetRect();
+        }
+        return out;
+    };
+    std::array<CTerminal*, 3> top = pins();
+    ASSERT_TRUE(top[0] && top[1] && top[2]);
+    ASSERT_TRUE(OnOneNet(*Design(), top[0], top[1]));
+    ASSERT_FALSE(OnOneNet(*Design(), top[1], top[2]));
+    ASSERT_TRUE(top[2]->IsJoined());
+    const CPoint grip = rects[1].CenterPoint();
+
+    Drag(grip, grip + CPoint(0, down));
+    Shot("moved_where_wire_joins_put_back.png");
+    top = pins();
+    ASSERT_TRUE(top[0] && top[1] && top[2]);
+    EXPECT_TRUE(OnOneNet(*Design(), top[0], top[1]));
+    EXPECT_FALSE(OnOneNet(*Design(), top[1], top[2])) << "the drag joined two nets";
+    EXPECT_FALSE(OnOneNet(*Design(), top[0], top[2]));
+    EXPECT_EQ(middle, rects[1]) << "the part goes back where it stood";
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62204)));
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
     EXPECT_TRUE(m_messages.shown.empty());
 }
