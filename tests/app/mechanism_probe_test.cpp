@@ -47,6 +47,17 @@ constexpr int kAnimation = 35011;
 constexpr DWORD kVelocity = 64;
 constexpr int kPasses = 40;
 
+struct WheelCase {
+    const char* name;
+    int command;
+    // Teeth chosen for the right wheel on the property toolbar (0: none).
+    const char* rightTeeth;
+    // Right wheel's speed over the left's, by the teeth: a gear pair turns
+    // its wheels in opposite senses, a chain in the same sense; 8 teeth
+    // against 24 turn the right wheel a third as fast.
+    double ratio;
+};
+
 class MechanismProbe : public CanvasWindowTest {
 protected:
     // Measure/Add Probe, and the probe carried to a logical point and
@@ -124,6 +135,33 @@ protected:
     {
         return w->m_rect.TopLeft() + w->GetCog(wheel).GetCentre() + CPoint(6, 0);
     }
+    // A new design: the wheels of the case, their right wheel's teeth set
+    // on the property toolbar, the left wheel's shaft turned at 60 rpm by a
+    // speed source.  Null where a step failed (the test fails there).
+    CTwoWheels* DrivenWheels(const WheelCase& c)
+    {
+        m_app->OnFileNew();
+        m_view = m_app->GetActiveView();
+        auto* wheels = dynamic_cast<CTwoWheels*>(AddFromToolbar(kRotationalBar, c.command, QPoint(400, 200)));
+        EXPECT_NE(wheels, nullptr);
+        if (!wheels) return nullptr;
+        if (c.rightTeeth) {
+            Choose(wheels, OnWheel(wheels, 1), 36059, QString::fromLatin1(c.rightTeeth));
+            EXPECT_EQ(wheels->GetCog(1).GetTeeth(), 24);
+            EXPECT_EQ(wheels->GetCog(0).GetTeeth(), 8);
+        }
+        auto* source = dynamic_cast<CComponent*>(AddFromToolbar(kRotationalBar, kSpeedSource, QPoint(150, 420)));
+        EXPECT_NE(source, nullptr);
+        if (!source) return nullptr;
+        SetValue(source, 60.0);
+        CMechTerm* drive = Shaft(source);
+        EXPECT_NE(drive, nullptr);
+        if (!drive) return nullptr;
+        // Terminal 1 is the left wheel's shaft.
+        Drag(drive->GetOuterEnd(), wheels->GetTerminal(1)->GetOuterEnd());
+        EXPECT_TRUE(drive->IsJoined() && wheels->GetTerminal(1)->IsJoined());
+        return drive->IsJoined() ? wheels : nullptr;
+    }
     template <class T>
     T* First()
     {
@@ -131,17 +169,6 @@ protected:
             if (auto* p = dynamic_cast<T*>(it.GetCurrent())) return p;
         return nullptr;
     }
-};
-
-struct WheelCase {
-    const char* name;
-    int command;
-    // Teeth chosen for the right wheel on the property toolbar (0: none).
-    const char* rightTeeth;
-    // Right wheel's speed over the left's, by the teeth: a gear pair turns
-    // its wheels in opposite senses, a chain in the same sense; 8 teeth
-    // against 24 turn the right wheel a third as fast.
-    double ratio;
 };
 
 } // namespace
@@ -155,24 +182,8 @@ TEST_F(MechanismProbe, AProbeOnTheRightWheelRecordsTheRightWheel)
     m_app->GetMainFrame()->show();
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        m_app->OnFileNew();
-        m_view = m_app->GetActiveView();
-        auto* wheels = dynamic_cast<CTwoWheels*>(AddFromToolbar(kRotationalBar, c.command, QPoint(400, 200)));
+        CTwoWheels* wheels = DrivenWheels(c);
         ASSERT_NE(wheels, nullptr);
-        if (c.rightTeeth) {
-            const CPoint middle = OnWheel(wheels, 1);
-            Choose(wheels, middle, 36059, QString::fromLatin1(c.rightTeeth));
-            ASSERT_EQ(wheels->GetCog(1).GetTeeth(), 24);
-            ASSERT_EQ(wheels->GetCog(0).GetTeeth(), 8);
-        }
-        auto* source = dynamic_cast<CComponent*>(AddFromToolbar(kRotationalBar, kSpeedSource, QPoint(150, 420)));
-        ASSERT_NE(source, nullptr);
-        SetValue(source, 60.0);
-        CMechTerm* drive = Shaft(source);
-        ASSERT_NE(drive, nullptr);
-        // Terminal 1 is the left wheel's shaft.
-        Drag(drive->GetOuterEnd(), wheels->GetTerminal(1)->GetOuterEnd());
-        ASSERT_TRUE(drive->IsJoined() && wheels->GetTerminal(1)->IsJoined());
 
         const CPoint rightMiddle = OnWheel(wheels, 1);
         CProbe* probe = DropProbe(rightMiddle);
@@ -221,52 +232,25 @@ TEST_F(MechanismProbe, AProbeOnTheRightWheelRecordsTheRightWheel)
     }
 }
 
-namespace {
-
-// A probe's tip dropped on a wheel of a gear pair or a chain drive, a few
-// pixels right of the middle between the wheels: the right wheel's near
-// half, under the pointer, though the picture's top-left corner lies over
-// the left wheel.
-struct TipCase {
-    const char* name;
-    int command;
-    const char* rightTeeth;
-    // The right wheel's speed over the left's.
-    double ratio;
-};
-
-} // namespace
-
 // The probe records what lies under its tip, the point the pointer let it
-// go at, through a stop and a new run and through a save and a reopen.
+// go at, through a stop and a new run and through a save and a reopen: its
+// tip dropped a few pixels right of the middle between the wheels, on the
+// right wheel's near half, though the picture's top-left corner lies over
+// the left wheel.
 // Gear pair 8:24 and chain drive: the left wheel turned at 60 rpm by a
 // speed source, the right wheel turns at 60 x 8/24 = 20 rpm, in the
 // opposite sense for gears and the same for a chain.
 TEST_F(MechanismProbe, AProbeRecordsTheWheelUnderItsTip)
 {
-    const TipCase cases[] = {
+    const WheelCase cases[] = {
         {"gear pair, right wheel's near half", kGears, "24", -1.0 / 3.0},
         {"chain drive, right wheel's near half", kChain, nullptr, 1.0 / 3.0},
     };
     m_app->GetMainFrame()->show();
-    for (const TipCase& c : cases) {
+    for (const WheelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        m_app->OnFileNew();
-        m_view = m_app->GetActiveView();
-        auto* wheels = dynamic_cast<CTwoWheels*>(AddFromToolbar(kRotationalBar, c.command, QPoint(400, 200)));
+        CTwoWheels* wheels = DrivenWheels(c);
         ASSERT_NE(wheels, nullptr);
-        if (c.rightTeeth) {
-            Choose(wheels, OnWheel(wheels, 1), 36059, QString::fromLatin1(c.rightTeeth));
-            ASSERT_EQ(wheels->GetCog(1).GetTeeth(), 24);
-            ASSERT_EQ(wheels->GetCog(0).GetTeeth(), 8);
-        }
-        auto* source = dynamic_cast<CComponent*>(AddFromToolbar(kRotationalBar, kSpeedSource, QPoint(150, 420)));
-        ASSERT_NE(source, nullptr);
-        SetValue(source, 60.0);
-        CMechTerm* drive = Shaft(source);
-        ASSERT_NE(drive, nullptr);
-        Drag(drive->GetOuterEnd(), wheels->GetTerminal(1)->GetOuterEnd());
-        ASSERT_TRUE(drive->IsJoined() && wheels->GetTerminal(1)->IsJoined());
         // Three pixels into the right wheel's half, at its centre's height:
         // the picture's top-left corner lies 7 pixels up and left, over the
         // left wheel's half.
