@@ -67,6 +67,26 @@ protected:
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(name)));
     }
     QString Status() const { return m_app->GetMainFrame()->statusBar()->currentMessage(); }
+    // Two resistors upright in a row, a wire drawn straight across from the
+    // left one's top pin (a) to the right one's (b).
+    bool WireAcross(CComponent*& left, CComponent*& right, CPoint& a, CPoint& b)
+    {
+        left = Place(QPoint(200, 240));
+        right = Place(QPoint(360, 240));
+        if (!left || !right) return false;
+        a = End(left, 0), b = End(right, 0);
+        EXPECT_EQ(a.y, b.y);
+        Drag(a, b);
+        return a.y == b.y && left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined();
+    }
+    // The resistors the design holds.
+    int Resistors(const CComponent* like)
+    {
+        int n = 0;
+        for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
+            n += it.GetCurrent()->GetRuntimeClass() == like->GetRuntimeClass();
+        return n;
+    }
 };
 
 // The junction picture (a round dot) inks 22 pixels of its 7 x 7 square
@@ -237,14 +257,11 @@ TEST_F(RouteJoins, AWireRunningAlongALeadThroughItsEndJoinsIt)
 // status bar says why, and nothing in the design lies over a lead.
 TEST_F(RouteJoins, APartMovedWithALeadAcrossAWireIsPutBack)
 {
-    CComponent* left = Place(QPoint(200, 240));
-    CComponent* right = Place(QPoint(360, 240));
+    CComponent *left, *right;
+    CPoint a, b;
+    ASSERT_TRUE(WireAcross(left, right, a, b));
     CComponent* moved = Place(QPoint(280, 400));
-    ASSERT_TRUE(left && right && moved);
-    const CPoint a = End(left, 0), b = End(right, 0);
-    ASSERT_EQ(a.y, b.y);
-    Drag(a, b);
-    ASSERT_TRUE(left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined());
+    ASSERT_TRUE(moved);
     const CTerminal* lead = moved->GetTerminal(0);
     ASSERT_EQ(lead->GetEndA().x, lead->GetEndB().x) << "an upright stub";
     // Up until the lead's outer end stands a grid step above the wire.
@@ -274,13 +291,9 @@ TEST_F(RouteJoins, APartMovedWithALeadAcrossAWireIsPutBack)
 // lands.
 TEST_F(RouteJoins, APastedPartIsNotPutDownWithALeadAcrossAWire)
 {
-    CComponent* left = Place(QPoint(200, 240));
-    CComponent* right = Place(QPoint(360, 240));
-    ASSERT_TRUE(left && right);
-    const CPoint a = End(left, 0), b = End(right, 0);
-    ASSERT_EQ(a.y, b.y);
-    Drag(a, b);
-    ASSERT_TRUE(left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined());
+    CComponent *left, *right;
+    CPoint a, b;
+    ASSERT_TRUE(WireAcross(left, right, a, b));
     const int wires = WireCount(Design());
 
     QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(left->GetRect().CenterPoint()));
@@ -320,10 +333,7 @@ TEST_F(RouteJoins, APastedPartIsNotPutDownWithALeadAcrossAWire)
     m_view->Controller().DeselectAll(true, true);
     EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
-    int resistors = 0;
-    for (CPartIterator it(Design(), 0); it.GetCurrent(); it.Next())
-        resistors += it.GetCurrent()->GetRuntimeClass() == left->GetRuntimeClass();
-    EXPECT_EQ(resistors, 3);
+    EXPECT_EQ(Resistors(left), 3);
     EXPECT_TRUE(m_messages.shown.empty());
 }
 
@@ -334,14 +344,11 @@ TEST_F(RouteJoins, APastedPartIsNotPutDownWithALeadAcrossAWire)
 // down clear of the wire.
 TEST_F(RouteJoins, APartTurnedWithALeadAcrossAWireIsNotPutDownThere)
 {
-    CComponent* left = Place(QPoint(200, 240));
-    CComponent* right = Place(QPoint(360, 240));
+    CComponent *left, *right;
+    CPoint a, b;
+    ASSERT_TRUE(WireAcross(left, right, a, b));
     CComponent* turned = Place(QPoint(280, 440));
-    ASSERT_TRUE(left && right && turned);
-    const CPoint a = End(left, 0), b = End(right, 0);
-    ASSERT_EQ(a.y, b.y);
-    Drag(a, b);
-    ASSERT_TRUE(left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined());
+    ASSERT_TRUE(turned);
     const int wires = WireCount(Design());
     const int grid = Design()->GetGridStep();
     const int upright = turned->GetOrientation();
