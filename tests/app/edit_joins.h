@@ -121,6 +121,18 @@ inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wire
     return "";
 }
 
+// The wires (not terminals) the design holds that `old` does not: those an
+// edit made.
+inline std::vector<CWire*> WiresNotIn(CCircuit* d, const std::vector<CWire*>& old)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    std::vector<CWire*> made;
+    for (CWire* w : all)
+        if (!dynamic_cast<CTerminal*>(w) && std::find(old.begin(), old.end(), w) == old.end()) made.push_back(w);
+    return made;
+}
+
 // A part moved with the mouse or turned: after the drop no plain wire of another net
 // lies across one of its leads anywhere but at the lead's outer end, and no
 // wire the move laid lies over any lead.
@@ -143,12 +155,7 @@ public:
     // "" or the first wire lying over a lead.
     std::string Check(CCircuit* d) const
     {
-        std::vector<CWire*> all;
-        d->CollectConnections(all);
-        std::vector<CWire*> made;
-        for (CWire* w : all)
-            if (!dynamic_cast<CTerminal*>(w) && std::find(m_old.begin(), m_old.end(), w) == m_old.end())
-                made.push_back(w);
+        const std::vector<CWire*> made = WiresNotIn(d, m_old);
         if (std::string crossing = CrossingNotShown(d, made); !crossing.empty()) return crossing;
         // Put back (or copied in as a selection), its leads stand where
         // they stood: what lay across them was there before the move.
@@ -204,12 +211,7 @@ public:
     // "" or the first pin the new wires joined that the drag did not show.
     std::string Check(CCircuit* d) const
     {
-        std::vector<CWire*> all;
-        d->CollectConnections(all);
-        std::vector<CWire*> made;
-        for (CWire* w : all)
-            if (!dynamic_cast<CTerminal*>(w) && std::find(m_old.begin(), m_old.end(), w) == m_old.end())
-                made.push_back(w);
+        const std::vector<CWire*> made = WiresNotIn(d, m_old);
         if (made.empty()) return "";
         if (!m_valid) return "wires made from a route refused while it was dragged";
         if (std::string crossing = CrossingNotShown(d, made); !crossing.empty()) return crossing;

@@ -77,6 +77,20 @@ protected:
         return action ? qobject_cast<QToolButton*>(m_app->GetMainFrame()->ControlBar()->widgetForAction(action))
                       : nullptr;
     }
+    // One Edit/Undo gives back the design before a turn, one Edit/Redo the
+    // turned design; a last Undo leaves the part as it stood for the next
+    // button.
+    void UndoAndRedoGiveTheTurn(const std::vector<uint8_t>& before)
+    {
+        const std::vector<uint8_t> after = Bytes();
+        ASSERT_NE(after, before);
+        Menu(kUndo);
+        EXPECT_EQ(Differ(Bytes(), before), "") << "Edit/Undo did not give back the design before the turn";
+        Menu(kRedo);
+        EXPECT_EQ(Differ(Bytes(), after), "") << "Edit/Redo did not give back the turned design";
+        Menu(kUndo);
+        ASSERT_EQ(Differ(Bytes(), before), "");
+    }
     // Edit/Undo or Edit/Redo from the Edit menu.
     void Menu(int id)
     {
@@ -141,15 +155,8 @@ TEST_P(PropertyToolbarUndo, EachOrientationButtonIsOneUndoStep)
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_EQ(Shown() ? Shown()->GetOrientation() : -1, code) << "the button turned the part";
-        const std::vector<uint8_t> after = Bytes();
-        ASSERT_NE(after, before);
-        Menu(kUndo);
-        EXPECT_EQ(Differ(Bytes(), before), "") << "Edit/Undo did not give back the design before the turn";
-        Menu(kRedo);
-        EXPECT_EQ(Differ(Bytes(), after), "") << "Edit/Redo did not give back the turned design";
-        // The next button starts from the part as it stood.
-        Menu(kUndo);
-        ASSERT_EQ(Differ(Bytes(), before), "");
+        UndoAndRedoGiveTheTurn(before);
+        if (HasFatalFailure()) return;
     }
     EXPECT_EQ(buttons, c.turns) << "the part offers its turns";
 }
@@ -262,15 +269,8 @@ TEST_P(PropertyToolbarUndoInTheCorner, ATurnThatRidesWithThePointerIsOneUndoStep
             ASSERT_NE(InDesign(cls), nullptr) << "the click dropped it";
         }
         ASSERT_EQ(InDesign(cls)->GetOrientation(), id - kFirstTurn) << "the button turned the part";
-        const std::vector<uint8_t> after = Bytes();
-        ASSERT_NE(after, before);
-        Menu(kUndo);
-        EXPECT_EQ(Differ(Bytes(), before), "") << "Edit/Undo did not give back the design before the turn";
-        Menu(kRedo);
-        EXPECT_EQ(Differ(Bytes(), after), "") << "Edit/Redo did not give back the turned design";
-        // The next button starts from the part as it stood.
-        Menu(kUndo);
-        ASSERT_EQ(Differ(Bytes(), before), "");
+        UndoAndRedoGiveTheTurn(before);
+        if (HasFatalFailure()) return;
     }
     EXPECT_GT(rides, 0) << "a turn in the corner rode with the pointer";
 }
