@@ -175,21 +175,6 @@ protected:
                         BubbleOver(part, p, p.x < part->GetRect().CenterPoint().x ? "left end" : "right end"));
         m_view->Controller().EndHover();
     }
-    // The leftmost and the rightmost points of the middle row of a
-    // mechanism part that a press finds it at, a few pixels in.
-    std::vector<CPoint> WheelPoints(CPart* part) const
-    {
-        const CRect rr = part->GetRect();
-        const int y = rr.CenterPoint().y;
-        int left = -1, right = -1;
-        for (int x = rr.left; x < rr.right; ++x)
-            if (Design()->FindPartAt(CPoint(x, y), 64, 1, 0) == part) {
-                if (left < 0) left = x;
-                right = x;
-            }
-        if (left < 0 || right - left <= 24) return {};
-        return {CPoint(left + 8, y), CPoint(right - 8, y)};
-    }
 
     // ---- the bubble follows a running design under a still pointer ------
     // The model's values behind the bubble's numbers, to see whether the

@@ -893,24 +893,32 @@ protected:
             CheckProbeAt(r, "pin " + std::to_string(i), t, OnPin(t));
             comp = dynamic_cast<CComponent*>(PartOf(c.name));
         }
-        // Wheels and moving ends: the leftmost and the rightmost points of
-        // its middle row that a press finds it at, a few pixels in.
+        // Wheels and moving ends.
         part = PartOf(c.name);
         if (part && c.subsystem == Subsystem::kMechanical) {
-            const CRect rr = part->GetRect();
-            const int y = rr.CenterPoint().y;
-            int left = -1, right = -1;
-            for (int x = rr.left; x < rr.right; ++x)
-                if (Design()->FindPartAt(CPoint(x, y), 64, 1, 0) == part) {
-                    if (left < 0) left = x;
-                    right = x;
-                }
-            if (left >= 0 && right - left > 24)
-                for (const CPoint p : {CPoint(left + 8, y), CPoint(right - 8, y)}) {
-                    part = PartOf(c.name);
-                    if (part) CheckProbeAt(r, p.x < rr.CenterPoint().x ? "left wheel" : "right wheel", part, p);
-                }
+            const int middle = part->GetRect().CenterPoint().x;
+            for (const CPoint p : WheelPoints(part)) {
+                part = PartOf(c.name);
+                if (part) CheckProbeAt(r, p.x < middle ? "left wheel" : "right wheel", part, p);
+            }
         }
+    }
+
+    // The leftmost and the rightmost points of the middle row of a
+    // mechanism part that a press finds it at, a few pixels in (none on a
+    // part too narrow for two).
+    std::vector<CPoint> WheelPoints(CPart* part) const
+    {
+        const CRect rr = part->GetRect();
+        const int y = rr.CenterPoint().y;
+        int left = -1, right = -1;
+        for (int x = rr.left; x < rr.right; ++x)
+            if (Design()->FindPartAt(CPoint(x, y), 64, 1, 0) == part) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        if (left < 0 || right - left <= 24) return {};
+        return {CPoint(left + 8, y), CPoint(right - 8, y)};
     }
 
     QTimer* m_dialogs = nullptr;
