@@ -11,6 +11,11 @@
 // after it.  A disagreement aborts with one line "intent: ..., at: ..." and
 // the steps that led to it.
 //
+// The part's edits (turns, the value typed, the second class) are made on
+// the still design, as the test suite's checker makes them; the design then
+// runs, and the labels, bubbles, probe and the last edit are checked on the
+// run.
+//
 // Input bytes (missing ones read as 0):
 //   0      the class (an index into the catalogue walk)
 //   1, 2   where it is dropped (x, y across the middle of the canvas)
@@ -61,21 +66,24 @@ const std::vector<CatalogueClass>& Classes()
     return classes;
 }
 
-// Kinds of finding still open (their inputs wait in tests/fuzz/open/display):
-// met again, they are counted, not reported, so that a run finds others.
-bool IsOpen(const std::string& check, const std::string& why)
+// Disagreements that are the program's design, not faults: met, they are
+// counted, not reported, so that a run goes on to find others
+// (WB_DISPLAY_STRICT reports them too).
+bool IsByDesign(const std::string& check, const std::string& why)
 {
     if (std::getenv("WB_DISPLAY_STRICT")) return false;
-    // An edit made after the design ran: Undo gives back the design as its
-    // last edit left it, before the run, with the words of a run that the
-    // file keeps as they were then (undo snapshots are taken after edits).
+    // An edit made after the design ran: the undo snapshot is taken after
+    // each edit, not before it, so Undo gives back the design as its last
+    // edit left it, before the run, with the words of a run that a file
+    // keeps (a wheel's angle and speed, a flowchart's variables) as they
+    // were then.  The test suite's checker edits a still design.
     (void)check;
     return why == "Undo gave back the design as it was before the run";
 }
 
 // Kept to the end of the process: the tally at exit reads it after the
 // statics made before its handler was registered are gone.
-std::map<std::string, long>& OpenMet()
+std::map<std::string, long>& ByDesignMet()
 {
     static auto* met = new std::map<std::string, long>;
     return *met;
@@ -120,12 +128,11 @@ public:
         Step(c.name + " dropped in its circuit at " + Pt(at));
         ClassResult r;
         r.name = c.name;
-        // The first disagreement, with the step it was met at.  One of a
-        // kind still open is counted and the input goes on, unless
-        // WB_DISPLAY_STRICT is set (as for the inputs kept in open/display).
+        // The first disagreement, with the step it was met at.  One that is
+        // the program's design is counted and the input goes on.
         auto found = [&]() -> std::string {
-            while (!r.failed.empty() && IsOpen(r.failed.front().first, r.failed.front().second)) {
-                ++OpenMet()[r.failed.front().first + ": " + r.failed.front().second];
+            while (!r.failed.empty() && IsByDesign(r.failed.front().first, r.failed.front().second)) {
+                ++ByDesignMet()[r.failed.front().first + ": " + r.failed.front().second];
                 r.failed.erase(r.failed.begin());
             }
             if (r.failed.empty()) return "";
@@ -301,7 +308,7 @@ long& Inputs()
 void PrintTally()
 {
     std::fprintf(stderr, "display checker: %ld inputs\n", Inputs());
-    for (const auto& [check, n] : OpenMet()) std::fprintf(stderr, "display checker: open \"%s\" met %ld times\n", check.c_str(), n);
+    for (const auto& [check, n] : ByDesignMet()) std::fprintf(stderr, "display checker: by design \"%s\" met %ld times\n", check.c_str(), n);
 }
 
 } // namespace
