@@ -329,6 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         why = checker.Run(Input{data, size});
     }
     ++Inputs();
+    if (std::getenv("WB_DISPLAY_STEPS")) std::fprintf(stderr, "steps: %s\n", checker.Steps().c_str());
     // Every window of the input closed: the last view gives up the shared
     // bubble's window, which would otherwise be destroyed at exit, after
     // Qt's thread storage (thread-local, gone before any exit handler).
