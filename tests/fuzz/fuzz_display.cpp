@@ -116,6 +116,15 @@ public:
         m_app->CloseAllDocuments();
     }
     const std::string& Steps() const { return m_steps; }
+    // The messages shown to the pupil in this input, after the first `from`.
+    std::string Messages(size_t from) const
+    {
+        std::string out;
+        for (size_t i = from; i < m_messages.shown.size(); ++i)
+            out += std::string(out.empty() ? "" : "; ") + "\"" + m_messages.shown[i].text.c_str() + "\"";
+        return out;
+    }
+    size_t MessageCount() const { return m_messages.shown.size(); }
 
     // One input: the steps are logged as they are taken; the first check
     // that disagrees is returned as "intent: ..., at: ..." ("" when all agree).
@@ -124,7 +133,11 @@ public:
         m_steps.clear();
         const std::vector<CatalogueClass>& classes = Classes();
         const CatalogueClass& c = classes[size_t(in[0]) % classes.size()];
-        const QPoint at(420 + in[1] * 280 / 255, 260 + in[2] * 160 / 255);
+        // A mechanism refuses a drop onto another (the drop's click leaves
+        // it riding): a mechanism part stays clear of the standard
+        // mechanism's source and flywheel, which stand on the row y = 420.
+        const bool mechanism = c.subsystem == Subsystem::kMechanical;
+        const QPoint at(420 + in[1] * (mechanism ? 220 : 280) / 255, 260 + in[2] * (mechanism ? 100 : 160) / 255);
         Step(c.name + " dropped in its circuit at " + Pt(at));
         ClassResult r;
         r.name = c.name;
@@ -182,7 +195,19 @@ public:
             const CatalogueClass& d = classes[size_t(in[14]) % classes.size()];
             const QPoint near = at + QPoint(in[15] * 320 / 255 - 160, in[16] * 240 / 255 - 120);
             Step(d.name + " dropped beside it at " + Pt(near));
-            if (CPart* other = AddFromToolbar(d.layout, d.command, near)) (void)other;
+            // Its drop may be refused (a mechanism onto another): then it
+            // is put away with Escape, as a pupil gives up the add.
+            ::testing::TestPartResultArray refused;
+            {
+                ::testing::ScopedFakeTestPartResultReporter quiet(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &refused);
+                AddFromToolbar(d.layout, d.command, near);
+            }
+            if (m_view->Controller().GetFloating()) {
+                Step("its drop refused, Escape");
+                QTest::keyClick(Port(), Qt::Key_Escape);
+                QCoreApplication::processEvents();
+            }
             Click(EmptyPoint());
         }
         Still();
@@ -323,6 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // finding too.
     ::testing::TestPartResultArray expectations;
     std::string why;
+    const size_t messages = checker.MessageCount();
     {
         ::testing::ScopedFakeTestPartResultReporter reporter(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &expectations);
@@ -337,7 +363,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (why.empty() && expectations.size() > 0) {
         std::string what = expectations.GetTestPartResult(0).message();
         std::replace(what.begin(), what.end(), '\n', ' ');
-        why = "intent: the checker's driver (" + what + "), at: " + checker.Steps();
+        const std::string shown = checker.Messages(messages);
+        why = "intent: the checker's driver (" + what + "), at: " + checker.Steps() +
+              (shown.empty() ? "" : "; messages shown: " + shown);
     }
     if (!why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());
