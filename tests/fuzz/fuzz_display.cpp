@@ -224,6 +224,13 @@ public:
         if (!found().empty()) return found();
         part = PartOf(c.name);
         if (!part) return "";
+        // A design with a part burnt out (a value typed too high) shows no
+        // bubble and takes no probe until the pupil has answered for the
+        // part: the checks of a working design end here.
+        if (Design()->HasBlownPart()) {
+            Step("a part burnt out");
+            return found();
+        }
         r.Check("bubble", CheckBubbles(part));
         // The pointer rests somewhere on or near it.
         {
