@@ -458,12 +458,13 @@ protected:
     // last pin through 1 kOhm to earth); a mechanism's first shaft or slider driven by
     // a velocity source and its last carrying a flywheel; a flowchart
     // element between a start and a stop.  The design stands still until
-    // the checker steps it.  Returns the part.
-    CPart* PlaceInCircuit(const CatalogueClass& c)
+    // the checker steps it.  Returns the part, dropped at `at` (client
+    // pixels) and run for `passes` (the fuzz target chooses both).
+    CPart* PlaceInCircuit(const CatalogueClass& c, QPoint at = QPoint(560, 330), int passes = kPasses)
     {
         NewDesign();
         Design()->SetOptionBits(OPT_SIMULATE, false);
-        CPart* part = AddFromToolbar(c.layout, c.command, QPoint(560, 330));
+        CPart* part = AddFromToolbar(c.layout, c.command, at);
         auto* comp = dynamic_cast<CComponent*>(part);
         if (!comp) return part;
         std::vector<int> electric, mechanical;
@@ -513,7 +514,7 @@ protected:
         }
         Click(EmptyPoint());
         Design()->ResetRun(0);
-        RunPasses(kPasses);
+        RunPasses(passes);
         return PartOf(c.name);
     }
 
