@@ -749,6 +749,14 @@ protected:
         const CPoint a = t->GetPinPoint(), b = t->GetOuterEnd();
         return CPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
     }
+    // The component whose part (itself, a pin, a label) the bubble's search
+    // finds first at a point, or null.
+    CComponent* ComponentAt(CPoint at) const
+    {
+        CPart* p = Design()->FindPartAt(at, 288, 0, 0);
+        while (p && !dynamic_cast<CComponent*>(p)) p = CPart::FindParentOf(Design()->GetFirstChild(), p);
+        return dynamic_cast<CComponent*>(p);
+    }
     static bool Agrees(double shown, double model, char unit)
     {
         // A bubble shows three or four figures; a reading near nothing as 0.
@@ -768,6 +776,9 @@ protected:
             // A wire of the standard circuit drawn across the stub: the
             // pointer rests on the wire, not on the pin.
             if (!editcheck::WireThrough(Design(), CRect(at.x, at.y, at.x, at.y)).empty()) continue;
+            // Another part dropped over the stub: the pointer rests on that
+            // part, and the bubble is its own.
+            if (CComponent* over = ComponentAt(at); over && over != comp) continue;
             const CString text = BubbleAt(at);
             const std::vector<bubbletext::Reading> r = bubbletext::Readings(text);
             const double volts = t->GetVoltage(), amps = t->GetCurrent();
