@@ -79,6 +79,15 @@ protected:
         Drag(a, b);
         return a.y == b.y && left->GetTerminal(0)->IsJoined() && right->GetTerminal(0)->IsJoined();
     }
+    // The pointer carries what rides with it to a client point, and a click
+    // there puts it down.
+    void CarryAndClick(QPoint at)
+    {
+        QCursor::setPos(Port()->mapToGlobal(at));
+        SendMouse(Port(), QEvent::MouseMove, at, Qt::NoButton);
+        SendMouse(Port(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        SendMouse(Port(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
     // The resistors the design holds.
     int Resistors(const CComponent* like)
     {
@@ -326,10 +335,7 @@ TEST_F(RouteJoins, APastedPartIsNotPutDownWithALeadAcrossAWire)
 
     // Carried on to below the wire, it lands there.
     const QPoint clear = across + QPoint(0, 160);
-    QCursor::setPos(Port()->mapToGlobal(clear));
-    SendMouse(Port(), QEvent::MouseMove, clear, Qt::NoButton);
-    SendMouse(Port(), QEvent::MouseButtonPress, clear, Qt::LeftButton);
-    SendMouse(Port(), QEvent::MouseButtonRelease, clear, Qt::NoButton);
+    CarryAndClick(clear);
     m_view->Controller().DeselectAll(true, true);
     EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
@@ -413,10 +419,7 @@ TEST_F(RouteJoins, APartTurnedWithALeadAcrossAWireIsNotPutDownThere)
 
     // Carried on to below the wire, a click puts it down there, upright.
     const QPoint clear = at + QPoint(0, 160);
-    QCursor::setPos(Port()->mapToGlobal(clear));
-    SendMouse(Port(), QEvent::MouseMove, clear, Qt::NoButton);
-    SendMouse(Port(), QEvent::MouseButtonPress, clear, Qt::LeftButton);
-    SendMouse(Port(), QEvent::MouseButtonRelease, clear, Qt::NoButton);
+    CarryAndClick(clear);
     m_view->Controller().DeselectAll(true, true);
     EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
