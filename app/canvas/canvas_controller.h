@@ -423,9 +423,12 @@ private:
     // The route is refused where the pointer stands (forbidden cursor, the
     // reason on the status bar).
     bool m_routeRefused = false;
-    // The last move's runs could be laid back to a pin's net only by
-    // joining it to another: the move is given up.
-    bool m_moveJoinsNets = false;
+    // Why the last move's or turn's runs are given up (0: they are not):
+    // a pin could be led back to its net only by joining it to another
+    // (kRunsJoinNets), or a run laid lies over a lead it is not joined to
+    // (kRunsOverLead).  The edit is then given up whole.
+    enum { kRunsJoinNets = 1, kRunsOverLead = 2 };
+    int m_runsRefused = 0;
     // The wire a route started from (null: a terminal or a free point); a
     // click on it that draws nothing selects it.
     CWire* m_routePressedWire = nullptr;

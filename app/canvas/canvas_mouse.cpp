@@ -8,6 +8,7 @@
 #include "model/components/component.h"
 #include "model/components/terminal.h"
 #include "model/components/wire.h"
+#include "model/components/wire_follow.h"
 #include "model/components/wire_geometry.h"
 #include "model/components/wire_route.h"
 #include "model/display/animate.h"
@@ -35,6 +36,9 @@ constexpr int kStrDropLeadOnWire = 62202;
 constexpr int kStrLeadOnWireHere = 62203;
 // "The part was put back: a wire led back to one of its pins would join ..."
 constexpr int kStrDropJoinsNets = 62204;
+// "The part was put back: a wire led back to one of its pins would have run
+// over a lead ..."
+constexpr int kStrDropRunOverLead = 62205;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -641,17 +645,19 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         // its old joints are forgotten.
         if (result == 9) LayFollowingWires();
         if (!m_dragging) ForgetJoints();
-        if (result == 9 && m_moveJoinsNets) {
-            // A pin could be led back to its net only across another net:
-            // the design goes back to where the drag began, the part with
-            // it, and the status bar says why.
-            m_moveJoinsNets = false;
+        if (result == 9 && m_runsRefused) {
+            // A pin could be led back to its net only across another net,
+            // or a run led back lies over a lead: the design goes back to
+            // where the drag began, the part with it, and the status bar
+            // says why.
+            const int why = m_runsRefused == kRunsJoinNets ? kStrDropJoinsNets : kStrDropRunOverLead;
+            m_runsRefused = 0;
             m_movedOut = false;
             m_pressedSelected = 0;
             m_addPending = false;
             DisarmAutoScroll();
             if (m_host.RestoreLastStep()) {
-                KeepStatusPrompt(kStrDropJoinsNets);
+                KeepStatusPrompt(why);
                 m_host.Invalidate();
                 return;
             }
@@ -709,20 +715,10 @@ bool LeadAcrossWire(CComponent& c, const std::vector<CWire*>& all, const std::fu
 {
     for (int i = 0; i < c.GetTerminalCount(); ++i) {
         const CTerminal* t = c.GetTerminal(i);
-        // Shafts and sliders run past the stubs of mechanisms.
-        if (!t || !KindsJoin(t->GetKind(), WIRE_ELECTRIC)) continue;
-        const CPoint outer = t->GetOuterEnd(), a = t->GetEndA(), b = t->GetEndB();
-        const CPoint unit((b.x > a.x) - (b.x < a.x), (b.y > a.y) - (b.y < a.y));
-        const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-        for (CWire* w : all) {
-            if (dynamic_cast<CTerminal*>(w) || !KindsJoin(w->GetKind(), WIRE_ELECTRIC) || !WireIsLattice(w)) continue;
+        if (!t) continue;
+        for (CWire* w : all)
             // Met at the outer end the lead joins the wire there.
-            if (WireContains(w, outer, false) || own(w)) continue;
-            for (int k = 0; k <= n; ++k) {
-                const CPoint p(a.x + k * unit.x, a.y + k * unit.y);
-                if (p != outer && WireContains(w, p, false)) return true;
-            }
-        }
+            if (!WireContains(w, t->GetOuterEnd(), false) && !own(w) && LiesOverLead(w, t)) return true;
     }
     return false;
 }

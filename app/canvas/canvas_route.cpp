@@ -30,6 +30,11 @@ constexpr int kStrPinLeftUnjoined = 62200;
 constexpr int kStrRouteRefused = 62252;
 // "A part cannot be put down here: one of its leads would lie across a wire ..."
 constexpr int kStrTurnLeadOnWire = 62203;
+// "The part was not turned: a wire led back to one of its pins would have
+// joined it to another wire ..."
+constexpr int kStrTurnJoinsNets = 62206;
+// "The part was not turned: ... would have run over a lead ..."
+constexpr int kStrTurnRunOverLead = 62207;
 
 bool Near(CWire* w, CPoint p)
 {
@@ -408,8 +413,17 @@ bool TryRoute(CCircuit& design, CPoint a, CWire* from, CPoint b, CComponent* own
 
 void CCanvasController::LayFollowingWires()
 {
+    if (!m_design) return;
+    std::vector<CWire*> all;
+    m_design->CollectConnections(all);
+    std::vector<CWirePiece> before;
+    for (CWire* w : all)
+        if (!dynamic_cast<CTerminal*>(w)) before.push_back({w->GetEndA(), w->GetEndB()});
     LayFollowingRuns();
     JoinEndsStandingTogether();
+    // Drawn over a lead's middle a run looks joined to it and is not: the
+    // edit is given up rather than left to mislead.
+    if (!m_runsRefused && LaidOverLead(*m_design, before)) m_runsRefused = kRunsOverLead;
 }
 
 void CCanvasController::JoinEndsStandingTogether()
@@ -438,7 +452,7 @@ void CCanvasController::JoinEndsStandingTogether()
 
 void CCanvasController::LayFollowingRuns()
 {
-    m_moveJoinsNets = false;
+    m_runsRefused = 0;
     const std::vector<CJoint> joints = std::move(m_joints);
     const std::vector<CPart*> parts = std::move(m_jointParts);
     const std::vector<CRect> boxes = std::move(m_jointBoxes);
@@ -686,10 +700,10 @@ void CCanvasController::LayFollowingRuns()
         for (int i = 0; owner && i < owner->GetTerminalCount(); ++i)
             if (CTerminal* o = owner->GetTerminal(i); o && o != t) ownPins.push_back(o->GetOuterEnd());
         bool laid = LayClearRoute(*m_design, t, there, body, goal, !turned) > 0;
-        if (!laid && !turned && DirectRouteJoinsOtherNet(*m_design, t, there, goal)) {
+        if (!laid && DirectRouteJoinsOtherNet(*m_design, t, there, goal)) {
             // The direct run would join this pin's net to another: a drag
-            // never changes the circuit, so the move is given up whole.
-            m_moveJoinsNets = true;
+            // or a turn never changes the circuit, so it is given up whole.
+            m_runsRefused = kRunsJoinNets;
             return missed + 1;
         }
         if (!laid) laid = LayDirectRoute(*m_design, t, there, goal, &ownPins) > 0;
@@ -792,7 +806,7 @@ void CCanvasController::LayFollowingRuns()
             before.OffsetRect(boxes[0].left - now.left, boxes[0].top - now.top);
             RemoveWiresOverBody(*m_design, *c, before);
         }
-    if (lost && !m_moveJoinsNets) m_host.ShowMessage(LoadResString(kStrPinLeftUnjoined));
+    if (lost && !m_runsRefused) m_host.ShowMessage(LoadResString(kStrPinLeftUnjoined));
 }
 
 CRect CCanvasController::GridZone(const CRect& box) const
@@ -951,6 +965,8 @@ bool CCanvasController::Reorient(CPart* part)
     // A press at the part's top-left corner and the start of its drag take
     // it out of the design; then it turns.
     const CPoint corner = part->GetRect().TopLeft();
+    const CRect stood = part->GetRect();
+    const CRuntimeClass* kind = part->GetRuntimeClass();
     part->BeginPress(m_design, corner, false);
     PickUp(part, true);
     m_pressed = true;
@@ -983,6 +999,26 @@ bool CCanvasController::Reorient(CPart* part)
     if (result == 9) LayFollowingWires();
     ForgetJoints();
     m_turnZone.SetRectEmpty();
+    if (result == 9 && m_runsRefused) {
+        // The wiring could follow the turn only by joining a pin to another
+        // net or by running over a lead: the design goes back to before the
+        // turn, and the status bar says why.  (With undo off the runs stay.)
+        const int why = m_runsRefused == kRunsJoinNets ? kStrTurnJoinsNets : kStrTurnRunOverLead;
+        m_runsRefused = 0;
+        if (m_host.RestoreLastStep()) {
+            // The design read back holds a new part where the old one stood:
+            // it stays selected, its settings on the toolbar, for the pupil
+            // to move it clear.
+            for (CPart* p = m_design ? m_design->GetFirstPart() : nullptr; p; p = p->GetNextSibling())
+                if (p->GetRuntimeClass() == kind && p->GetRect() == stood) {
+                    PickUp(p, true);
+                    break;
+                }
+            KeepStatusPrompt(why);
+            m_host.Invalidate();
+            return true;
+        }
+    }
     // The turn stopped the design (the drag began), so the drop result's
     // reset is the turn's one undo snapshot; a second reset here took
     // another, and Undo went back only to the turned part.

@@ -143,3 +143,16 @@ int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoin
 // that is not on target's net (an end or a corner of the one on the other,
 // or the two lying along each other): laid, it would join the two nets.
 bool DirectRouteJoinsOtherNet(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal = nullptr);
+
+// Whether the plain wire w lies on a point of t's lead other than its
+// outer end (`at`: the first such point from the lead's end A).  Only
+// electric wires over electric leads count (shafts and sliders run past
+// the stubs of mechanisms), and only wires along the grid's lines.
+bool LiesOverLead(const CWire* w, const CTerminal* t, CPoint* at = nullptr);
+
+// Whether a plain wire now lies over a point of a lead, other than its
+// outer end, that none of the pieces `before` covered (the wiring as it
+// stood before an edit), and neither runs through the lead's outer end
+// nor is on the lead's net: the edit drew a wire that looks joined to the
+// lead and is not.  `at`: the point.
+bool LaidOverLead(CCircuit& design, const std::vector<CWirePiece>& before, CPoint* at = nullptr);

@@ -88,6 +88,21 @@ protected:
         SendMouse(Port(), QEvent::MouseButtonPress, at, Qt::LeftButton);
         SendMouse(Port(), QEvent::MouseButtonRelease, at, Qt::NoButton);
     }
+    // The orientation button a pupil presses, found on the property toolbar.
+    QToolButton* TurnButton(int code)
+    {
+        CControlToolBar* bar = m_app->GetMainFrame()->ControlBar();
+        auto* action = bar->findChild<QAction*>(QStringLiteral("prop%1").arg(kFirstTurn + code));
+        return action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr;
+    }
+    // A click on empty canvas, then one on the part: it alone is selected,
+    // its settings on the property toolbar.
+    void SelectAlone(CPart* part)
+    {
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(Port()->width() - 30, Port()->height() - 30));
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(part->GetRect().CenterPoint()));
+        QCoreApplication::processEvents();
+    }
     // The resistors the design holds.
     int Resistors(const CComponent* like)
     {
@@ -361,17 +376,8 @@ TEST_F(RouteJoins, APartTurnedWithALeadAcrossAWireIsNotPutDownThere)
     // How far above its middle the upright part's top lead ends.
     const int reach = turned->GetRect().CenterPoint().y - End(turned, 0).y;
 
-    // The orientation button a pupil presses, found on the property toolbar.
-    auto button = [this](int code) {
-        CControlToolBar* bar = m_app->GetMainFrame()->ControlBar();
-        auto* action = bar->findChild<QAction*>(QStringLiteral("prop%1").arg(kFirstTurn + code));
-        return action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr;
-    };
-    auto select = [this](CPart* part) {
-        QTest::mouseClick(Port(), Qt::LeftButton, {}, QPoint(Port()->width() - 30, Port()->height() - 30));
-        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(part->GetRect().CenterPoint()));
-        QCoreApplication::processEvents();
-    };
+    auto button = [this](int code) { return TurnButton(code); };
+    auto select = [this](CPart* part) { SelectAlone(part); };
     // Laid across where it stands, clear of everything.
     select(turned);
     int across = -1;
@@ -501,5 +507,61 @@ TEST_F(RouteJoins, APartMovedWhereItsWireCouldOnlyJoinAnotherNetIsPutBack)
     EXPECT_EQ(middle, rects[1]) << "the part goes back where it stood";
     EXPECT_EQ(Status(), FromWindows1252(LoadResString(62204)));
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// A battery laid on its side, a wire drawn from its right-hand pin up to a
+// point above its top-left corner; then stood upright again with the
+// property toolbar's button.  The only run back to that pin's net would
+// lie over the middle of the upright battery's top lead, another net's:
+// drawn there it would look joined to it.  The battery is not turned, it
+// stays selected with its settings shown, the wiring is as it was, and
+// the status bar says why.
+TEST_F(RouteJoins, APartTurnedWhereARunBackWouldLieOverALeadIsNotTurned)
+{
+    constexpr int kBattery = 32943;
+    auto* battery = Add<CComponent>(kBattery);
+    ASSERT_TRUE(battery);
+    const CRuntimeClass* kind = battery->GetRuntimeClass();
+    const int upright = battery->GetOrientation(), onItsSide = 7;
+    // The design's battery (a refused turn reads the design in again).
+    auto find = [&]() -> CComponent* {
+        for (CComponent* c : editcheck::Components(Design()))
+            if (c->GetRuntimeClass() == kind) return c;
+        return nullptr;
+    };
+    SelectAlone(battery);
+    ASSERT_TRUE(TurnButton(onItsSide));
+    QTest::mouseClick(TurnButton(onItsSide), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    battery = find();
+    ASSERT_TRUE(battery);
+    ASSERT_EQ(battery->GetOrientation(), onItsSide);
+    const CRect box = battery->GetRect();
+    const int right = End(battery, 0).x > End(battery, 1).x ? 0 : 1;
+    Drag(End(battery, right), CPoint(box.left + 11, box.top - 20));
+    ASSERT_TRUE(battery->GetTerminal(right)->IsJoined());
+    auto pieces = [this]() {
+        std::vector<std::pair<CPoint, CPoint>> out;
+        for (CWire* w : editcheck::AllWires(Design())) out.emplace_back(w->GetEndA(), w->GetEndB());
+        return out;
+    };
+    const auto wiring = pieces();
+    ASSERT_EQ(editcheck::CheckDesign(Design()), "");
+
+    SelectAlone(battery);
+    QTest::mouseClick(TurnButton(upright), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    Shot("turn_refused_run_over_lead.png");
+    battery = find();
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->GetOrientation(), onItsSide) << "the battery was turned";
+    EXPECT_EQ(battery->GetRect(), box);
+    EXPECT_EQ(pieces(), wiring);
+    EXPECT_TRUE(battery->GetTerminal(right)->IsJoined());
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62207)));
+    EXPECT_EQ(Bar()->Part(), battery) << "the battery stays selected, its settings shown";
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
     EXPECT_TRUE(m_messages.shown.empty());
 }

@@ -8,9 +8,10 @@
 //     the crossing, and no wire drawn with the mouse lies over a lead
 //     anywhere but at the lead's outer end, where it is joined: a wire
 //     drawn straight over a lead's middle looks joined and is not.  A part
-//     moved is held to it too: no wire of another net lies across its
-//     leads, and none of the runs laid after the move lies over a lead
-//     (CMovedLeadsCheck).  (Turns, wires moved or pasted, parts added, and
+//     moved or turned is held to it too: no wire of another net lies
+//     across its leads, and none of the runs laid after the edit lies over
+//     a lead where no wire lay before, unless it is on the lead's net
+//     (CMovedLeadsCheck).  (Wires moved or pasted, parts added, and
 //     the part's own wiring after a move, cut or laid again, across its own
 //     leads, are not held to this yet: a run led back to a pin may run on
 //     along the pin's lead from its end and jog off it.)
@@ -22,6 +23,8 @@
 #include "edit_intent.h"
 #include "model/components/wire_geometry.h"
 #include "model/components/wire_route.h"
+
+#include <memory>
 
 namespace editcheck {
 
@@ -72,7 +75,37 @@ inline bool CrossoverAt(CWire* w, CWire* o, CPoint p)
 // w lies on (false when none does).  A wire that runs on along the lead
 // from its outer end (a pupil's wire across a part from pin to pin) lies
 // over a lead it meets at the end, where the two are joined.
-inline bool OverLead(CWire* w, CTerminal* t, CPoint* at)
+// A piece of wire as it stood before an edit, end to end.
+struct CPieceBefore {
+    CPoint a, b;
+};
+
+// Whether one of the pieces held p.
+inline bool HeldBefore(const std::vector<CPieceBefore>& before, CPoint p)
+{
+    for (const CPieceBefore& s : before) {
+        const bool inX = p.x >= std::min(s.a.x, s.b.x) && p.x <= std::max(s.a.x, s.b.x);
+        const bool inY = p.y >= std::min(s.a.y, s.b.y) && p.y <= std::max(s.a.y, s.b.y);
+        // Pieces along the grid only: a slanting one is never laid.
+        if (inX && inY && (s.a.x == s.b.x || s.a.y == s.b.y)) return true;
+    }
+    return false;
+}
+
+// The pieces of the plain wires of a design.
+inline std::vector<CPieceBefore> PiecesOf(CCircuit* d)
+{
+    std::vector<CPieceBefore> out;
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    for (CWire* w : all)
+        if (!dynamic_cast<CTerminal*>(w)) out.push_back({w->GetEndA(), w->GetEndB()});
+    return out;
+}
+
+// With `before`, points of the lead one of those pieces already lay on
+// are passed over: the edit did not draw them.
+inline bool OverLead(CWire* w, CTerminal* t, CPoint* at, const std::vector<CPieceBefore>* before = nullptr)
 {
     const CPoint outer = t->GetOuterEnd(), a = t->GetEndA(), b = t->GetEndB();
     if (WireContains(w, outer, false)) return false;
@@ -80,7 +113,7 @@ inline bool OverLead(CWire* w, CTerminal* t, CPoint* at)
     const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     for (int k = 0; k <= n; ++k) {
         const CPoint p(a.x + k * unit.x, a.y + k * unit.y);
-        if (p != outer && WireContains(w, p, false)) {
+        if (p != outer && WireContains(w, p, false) && !(before && HeldBefore(*before, p))) {
             *at = p;
             return true;
         }
@@ -91,11 +124,15 @@ inline bool OverLead(CWire* w, CTerminal* t, CPoint* at)
 // The first crossing of the plain wires `wires` that is not drawn as what
 // it is: over a lead off its end (when `leads`), or over a plain wire
 // without a joint and without a crossover pair.  "" when every crossing
-// shows itself.
-inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wires, bool leads = true)
+// shows itself.  With `before` (the pieces of wire before an edit that
+// laid `wires`), what lay over a lead already, and a run on the lead's own
+// net, are not held against the edit.
+inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wires, bool leads = true,
+                                    const std::vector<CPieceBefore>* before = nullptr)
 {
     std::vector<CWire*> all;
     d->CollectConnections(all);
+    std::unique_ptr<CNets> nets;
     for (CWire* w : wires) {
         if (dynamic_cast<CTerminal*>(w) || !WireIsLattice(w)) continue;
         for (CWire* o : all) {
@@ -107,8 +144,13 @@ inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wire
                 // across a part from pin to pin).
                 const bool met = std::any_of(wires.begin(), wires.end(),
                                              [t](CWire* v) { return WireContains(v, t->GetOuterEnd(), false); });
-                if (leads && !met && KindsJoin(t->GetKind(), WIRE_ELECTRIC) && KindsJoin(w->GetKind(), WIRE_ELECTRIC) &&
-                    OverLead(w, t, &x))
+                // Runs laid after an edit (`before`): one on the lead's own
+                // net is joined to it, whatever the drawing.
+                if (before && !nets) nets = std::make_unique<CNets>(NetsOf(d));
+                const bool sameNet = before && nets->NetOf(t) >= 0 && nets->ofWire.count(w) &&
+                                     nets->ofWire.at(w) == nets->NetOf(t);
+                if (leads && !met && !sameNet && KindsJoin(t->GetKind(), WIRE_ELECTRIC) &&
+                    KindsJoin(w->GetKind(), WIRE_ELECTRIC) && OverLead(w, t, &x, before))
                     return "a wire " + Where(w) + " over the lead of " + Where(t) + " at " +
                            PointText(x) + ", not joined there";
                 continue;
@@ -138,7 +180,7 @@ inline std::vector<CWire*> WiresNotIn(CCircuit* d, const std::vector<CWire*>& ol
 // wire the move laid lies over any lead.
 class CMovedLeadsCheck {
 public:
-    CMovedLeadsCheck(CCircuit* d, CComponent* moved) : m_moved(moved), m_was(moved->GetRect())
+    CMovedLeadsCheck(CCircuit* d, CComponent* moved) : m_moved(moved), m_was(moved->GetRect()), m_before(PiecesOf(d))
     {
         d->CollectConnections(m_old);
         const CNets nets = NetsOf(d);
@@ -156,7 +198,7 @@ public:
     std::string Check(CCircuit* d) const
     {
         const std::vector<CWire*> made = WiresNotIn(d, m_old);
-        if (std::string crossing = CrossingNotShown(d, made); !crossing.empty()) return crossing;
+        if (std::string crossing = CrossingNotShown(d, made, true, &m_before); !crossing.empty()) return crossing;
         // Put back (or copied in as a selection), its leads stand where
         // they stood: what lay across them was there before the move.
         // (Compared by address only: a move in delete mode deletes it.)
@@ -187,6 +229,9 @@ private:
     CComponent* m_moved;
     CRect m_was;
     std::vector<CWire*> m_old;
+    // Where wire lay before the move: a made wire (a half of a split one)
+    // may lie where the old one lay over a lead.
+    std::vector<CPieceBefore> m_before;
     // The wires of the moved part's nets before the move: a piece of them
     // that the cuts of the move leave across one of its leads is not held
     // to this yet.

@@ -95,4 +95,41 @@ TEST(WireFollow, WithoutAClearRunTheDirectRunKeepsTheConnection)
     EXPECT_TRUE(NetReaches(r->A(), {0, 160}));
 }
 
+// After a move or a turn, a wire lying over a lead anywhere but at the
+// lead's outer end looks joined to it: found when the edit drew it there
+// and it is not on the lead's net.  The resistor's lead A runs from its
+// outer end (80, 100) to (100, 100).
+TEST(WireFollow, AWireLaidOverALeadsMiddleIsFoundUnlessItLayThereOrIsOnTheLeadsNet)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<CPoint, CPoint>> wires;
+        bool before;   // the wires lay there before the edit
+        bool found;
+    };
+    const Case cases[] = {
+        {"another net's wire square across the lead", {{{90, 60}, {90, 140}}}, false, true},
+        {"the same wire, there before the edit", {{{90, 60}, {90, 140}}}, true, false},
+        {"a wire of the lead's own net ending on it", {{{80, 100}, {80, 140}}, {{80, 140}, {90, 140}}, {{90, 140}, {90, 100}}},
+         false, false},
+        {"a wire through the outer end along the lead", {{{60, 100}, {96, 100}}}, false, false},
+        {"a wire ending at the outer end", {{{60, 100}, {80, 100}}}, false, false},
+        {"another net's wire along the lead short of its end", {{{84, 100}, {96, 100}}}, false, true},
+    };
+    for (const Case& c : cases) {
+        CCircuit d;
+        AddPart<CTestResistor>(d, 100, 100);
+        std::vector<CWirePiece> before;
+        for (const auto& [a, b] : c.wires) {
+            AddWire(d, a, b);
+            if (c.before) before.push_back({a, b});
+        }
+        CPoint at(-1, -1);
+        EXPECT_EQ(LaidOverLead(d, before, &at), c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(at.y, 100) << c.what;
+        }
+    }
+}
+
 } // namespace
