@@ -566,10 +566,13 @@ int CTrolleys::OnPropertyCommand(int commandId, const CString& text)
     case kMassInPlace:
         // Either trolley's mass label may be open on the canvas, whichever
         // trolley the toolbar shows: the one being edited takes the text,
-        // as a component's own value label does.
+        // as a component's own value label does, and the toolbar turns to
+        // that trolley, so that it shows the mass being typed.
         for (int i : {0, 1})
-            if (CValue* v = GetMassLabel(i); v && v->IsBeingEdited())
+            if (CValue* v = GetMassLabel(i); v && v->IsBeingEdited()) {
                 result = v->OnPropertyCommand(commandId, text) | 0xC0;
+                m_dwShown = static_cast<DWORD>(i);
+            }
         break;
     case kPositionNumber:
     case kPositionSpin:

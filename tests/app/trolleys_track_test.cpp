@@ -11,6 +11,7 @@
 #include "mechanics/solenoid.h"
 #include "mechanics/trolleys.h"
 #include "model/circuit/circuit.h"
+#include "model/text/value.h"
 #include "model/parts/part_records.h"
 #include "platform/archive.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -130,6 +132,40 @@ TEST_F(TrolleysTrack, PlacedProbedAndChosenOnTheToolbar)
     t->SetMotion(1, 0.06, 0.0);
     m_view->SimulationHost().tick();
     EXPECT_EQ(position->text(), QStringLiteral("60"));
+}
+
+// The pupil types a mass on the right trolley's label while the toolbar
+// shows the left one's items: the toolbar turns to the right trolley and
+// shows the mass typed, not the left one's.
+TEST_F(TrolleysTrack, AMassTypedOnATrolleysLabelShowsOnTheToolbar)
+{
+    auto* t = dynamic_cast<CTrolleys*>(AddFromToolbar(kLinearBar, kTrolleys, QPoint(300, 200)));
+    ASSERT_NE(t, nullptr);
+    Design()->SetOptionBits(OPT_SIMULATE, false);
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(t->m_rect.TopLeft() + CPoint(30, 5)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ShownPart(), t);
+    ASSERT_TRUE(Button(CTrolleys::kLeftTrolley) && Button(CTrolleys::kLeftTrolley)->isChecked());
+    CValue* mass = t->GetMassLabel(1);
+    ASSERT_NE(mass, nullptr);
+    const QString left = QString::fromLatin1(t->GetMassLabel(0)->GetNumberText().c_str());
+    const QString typed = left == QLatin1String("300") ? QStringLiteral("400") : QStringLiteral("300");
+
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(mass->GetRect().CenterPoint()));
+    QCoreApplication::processEvents();
+    QTextEdit* edit = Port()->findChild<QTextEdit*>();
+    ASSERT_TRUE(mass->IsBeingEdited() && edit && edit->isVisible()) << "a click on the label opened its editor";
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, typed);
+    QCoreApplication::processEvents();
+    Shot("trolley_mass_typed.png");
+    EXPECT_EQ(QString::fromLatin1(mass->GetNumberText().c_str()), typed);
+    ASSERT_EQ(ShownPart(), t);
+    EXPECT_EQ(t->GetShownTrolley(), 1);
+    EXPECT_TRUE(Button(CTrolleys::kRightTrolley)->isChecked());
+    auto* box = qobject_cast<QLineEdit*>(m_app->GetMainFrame()->ControlBar()->Control(CTrolleys::kMassNumber));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), typed);
 }
 
 TEST_F(TrolleysTrack, SolenoidAndMicroswitchFromTheirToolbar)
