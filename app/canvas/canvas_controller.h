@@ -469,6 +469,9 @@ private:
     // nets, which the drop cuts back and leads round it): a lead is never
     // split, so the two would cross unjoined with nothing drawn to say so.
     bool DropLaysLeadAcrossWire() const;
+    // Whether a carried plain wire (pasted, or moved with several parts)
+    // would lie across a lead of the design anywhere but at its outer end.
+    bool DropLaysWireAcrossLead() const;
     std::vector<CJoint> m_joints;
     std::vector<CPart*> m_jointParts;
     // The box each of m_jointParts covered (ComponentBox) before it moved.

@@ -39,6 +39,10 @@ constexpr int kStrDropJoinsNets = 62204;
 // "The part was put back: a wire led back to one of its pins would have run
 // over a lead ..."
 constexpr int kStrDropRunOverLead = 62205;
+// "The wire cannot be put down here: it would lie across a lead ..."
+constexpr int kStrWireOnLeadHere = 62208;
+// "The parts were put back: a wire moved with them would lie across a lead ..."
+constexpr int kStrDropWireOnLead = 62209;
 
 std::vector<CPart*> TopLevelParts(CCircuit* design)
 {
@@ -622,19 +626,24 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         // put back, it would stand turned where it was, across the wire.
         putBack = kStrLeadOnWireHere;
         result = 3;
-    } else if (!click && m_movedOut && TopLevelParts(m_floating.get()).size() == 1 &&
-               (DropWouldStrandPin() || DropLaysLeadAcrossWire())) {
+    } else if (!click && m_movedOut &&
+               ((TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin()) || DropLaysLeadAcrossWire() ||
+                DropLaysWireAcrossLead())) {
         // A pin would come to stand on a joint of the part's own other
         // wiring that no cut can clear, or a lead across a wire it cannot
-        // join: the part goes back where it was, and the status bar says
-        // why (a part that springs back unexplained looks like a fault).
-        putBack = DropWouldStrandPin() ? kStrDropOnOwnJoint : kStrDropLeadOnWire;
+        // join (or a wire moved with several parts across a lead): the
+        // parts go back where they were, and the status bar says why (a
+        // part that springs back unexplained looks like a fault).
+        putBack = TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin() ? kStrDropOnOwnJoint
+                  : DropLaysLeadAcrossWire()                                           ? kStrDropLeadOnWire
+                                                                                       : kStrDropWireOnLead;
         DeselectAll(true, true);
         result = 7;
-    } else if (!m_movedOut && !m_heldInDesign && DropLaysLeadAcrossWire()) {
-        // An added or pasted part with a lead across a wire: it stays with
-        // the pointer until it is put down clear of the wire.
-        putBack = kStrLeadOnWireHere;
+    } else if (!m_movedOut && !m_heldInDesign && (DropLaysLeadAcrossWire() || DropLaysWireAcrossLead())) {
+        // An added or pasted part with a lead across a wire, or a pasted
+        // wire across a lead: it stays with the pointer until it is put
+        // down clear.
+        putBack = DropLaysLeadAcrossWire() ? kStrLeadOnWireHere : kStrWireOnLeadHere;
         result = 3;
     } else {
         if (!click) CollectCarriedProbes(dropped);
@@ -740,6 +749,21 @@ bool CCanvasController::DropLaysLeadAcrossWire() const
     for (CPart* part : TopLevelParts(m_floating.get())) {
         auto* c = dynamic_cast<CComponent*>(part);
         if (c && LeadAcrossWire(*c, all, own)) return true;
+    }
+    return false;
+}
+
+bool CCanvasController::DropLaysWireAcrossLead() const
+{
+    if (!m_floating || !m_design) return false;
+    std::vector<CWire*> all, carried;
+    m_design->CollectConnections(all);
+    m_floating->CollectConnections(carried);
+    for (CWire* w : carried) {
+        if (dynamic_cast<CTerminal*>(w)) continue;
+        for (CWire* o : all)
+            if (auto* t = dynamic_cast<CTerminal*>(o); t && !WireContains(w, t->GetOuterEnd(), false) && LiesOverLead(w, t))
+                return true;
     }
     return false;
 }

@@ -7,8 +7,9 @@
 // dragged; a route over a lead's middle, which no wire can join, is
 // refused, with the reason on the status bar, and nothing lies there
 // looking joined.  A part moved, pasted or turned with a lead across a
-// wire is not put down there, nor a part moved where a wire led back to
-// one of its pins could only join another net.
+// wire is not put down there, nor a wire pasted or moved with other parts
+// across a lead, nor a part moved or turned where a wire led back to one
+// of its pins could only join another net or would lie over a lead.
 #include "canvas_window_fixture.h"
 #include "edit_design.h"
 #include "edit_checker.h"
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -561,6 +563,119 @@ TEST_F(RouteJoins, APartTurnedWhereARunBackWouldLieOverALeadIsNotTurned)
     EXPECT_TRUE(battery->GetTerminal(right)->IsJoined());
     EXPECT_EQ(Status(), FromWindows1252(LoadResString(62207)));
     EXPECT_EQ(Bar()->Part(), battery) << "the battery stays selected, its settings shown";
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The wire across the two resistors copied and pasted: carried so that it
+// lies square across the middle of a third resistor's lead, a click does
+// not put it down there (drawn there it would look joined to the lead); it
+// rides on, the status bar saying why, until a click puts it down clear.
+TEST_F(RouteJoins, APastedWireIsNotPutDownAcrossALead)
+{
+    CComponent *left, *right;
+    CPoint a, b;
+    ASSERT_TRUE(WireAcross(left, right, a, b));
+    CComponent* third = Place(QPoint(600, 480));
+    ASSERT_TRUE(third);
+    const int wires = WireCount(Design());
+    CWire* across = editcheck::AllWires(Design()).front();
+
+    QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(CPoint((a.x + b.x) / 2, a.y)));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(across->IsSelected()) << "a click on the wire selects it";
+    ASSERT_TRUE(m_app->RouteCommand(editcheck::kCopy));
+    m_app->GetMainFrame()->show();
+    QCoreApplication::processEvents();
+    const QPoint free(700, 200);
+    QCursor::setPos(Port()->mapToGlobal(free));
+    ASSERT_TRUE(m_app->RouteCommand(editcheck::kPaste));
+    SendMouse(Port(), QEvent::MouseMove, free, Qt::NoButton);
+    CCircuit* carried = m_view->Controller().GetFloating();
+    ASSERT_NE(carried, nullptr);
+    std::vector<CWire*> pasted;
+    carried->CollectConnections(pasted);
+    ASSERT_EQ(pasted.size(), 1u);
+    CWire* copy = pasted.front();
+    // Its left end a grid step left of the third resistor's top lead, a
+    // grid step below the lead's outer end.
+    const int grid = Design()->GetGridStep();
+    const CPoint pin = End(third, 0);
+    const CPoint target(pin.x - grid, pin.y + grid);
+    const QPoint over = free + Client(target) - Client(copy->GetEndA().x < copy->GetEndB().x ? copy->GetEndA() : copy->GetEndB());
+    QCursor::setPos(Port()->mapToGlobal(over));
+    SendMouse(Port(), QEvent::MouseMove, over, Qt::NoButton);
+    // (The carried wire keeps to the grid: it lies where the grid line
+    // nearest the target crosses the lead, short of the lead's end.)
+    const CPoint crossing(pin.x, copy->GetEndA().y);
+    ASSERT_TRUE(WireContains(copy, crossing, false) && WireContains(third->GetTerminal(0), crossing, false) &&
+                crossing != pin)
+        << "the wire crosses the lead";
+    SendMouse(Port(), QEvent::MouseButtonPress, over, Qt::LeftButton);
+    SendMouse(Port(), QEvent::MouseButtonRelease, over, Qt::NoButton);
+    Shot("pasted_wire_across_lead.png");
+    EXPECT_EQ(m_view->Controller().GetFloating(), carried) << "still carried";
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62208)));
+    EXPECT_EQ(WireCount(Design()), wires);
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+
+    // Carried on to above the lead's end, it lands there.
+    CarryAndClick(over - QPoint(0, 3 * grid));
+    m_view->Controller().DeselectAll(true, true);
+    EXPECT_EQ(m_view->Controller().GetFloating(), nullptr);
+    EXPECT_EQ(WireCount(Design()), wires + 1);
+    EXPECT_EQ(editcheck::CheckDesign(Design()), "");
+    EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
+    EXPECT_TRUE(m_messages.shown.empty());
+}
+
+// The two resistors and the wire across them, framed with the mouse and
+// dragged together so that the wire would lie square across the middle of
+// a third resistor's lead: they go back where they were, and the status
+// bar says why.
+TEST_F(RouteJoins, PartsMovedWithAWireAcrossALeadArePutBack)
+{
+    CComponent *left, *right;
+    CPoint a, b;
+    ASSERT_TRUE(WireAcross(left, right, a, b));
+    CComponent* third = Place(QPoint(600, 560));
+    ASSERT_TRUE(third);
+    const int grid = Design()->GetGridStep();
+    const CRect rects[3] = {left->GetRect(), right->GetRect(), third->GetRect()};
+    auto pieces = [this]() {
+        std::vector<std::pair<CPoint, CPoint>> out;
+        for (CWire* w : editcheck::AllWires(Design())) out.emplace_back(w->GetEndA(), w->GetEndB());
+        return out;
+    };
+    const auto wiring = pieces();
+
+    // Framed from beyond the top-left of the left one to beyond the
+    // bottom-right of the right one.
+    CRect frame(rects[0].TopLeft(), rects[1].BottomRight());
+    frame.UnionRect(frame, CRect(a, b));
+    Drag(frame.TopLeft() - CPoint(24, 24), frame.BottomRight() + CPoint(24, 24));
+    ASSERT_TRUE(left->IsSelected() && right->IsSelected());
+    // Moved by whole grid steps so that the wire runs a grid step below the
+    // third resistor's top pin, its middle over the pin's column.
+    const CPoint pin = End(third, 0);
+    const CPoint by((pin.x - (a.x + b.x) / 2) / grid * grid, pin.y + grid - a.y);
+    ASSERT_EQ(by.y % grid, 0);
+    const CPoint grip = rects[0].CenterPoint();
+    Drag(grip, grip + by);
+    Shot("parts_moved_with_wire_across_lead.png");
+    EXPECT_EQ(Status(), FromWindows1252(LoadResString(62209)));
+    // (Put back, the carried parts are filed after the one left standing.)
+    auto sorted = [](std::vector<CRect> v) {
+        std::sort(v.begin(), v.end(), [](const CRect& p, const CRect& q) {
+            return std::make_pair(p.left, p.top) < std::make_pair(q.left, q.top);
+        });
+        return v;
+    };
+    std::vector<CRect> now;
+    for (CComponent* c : editcheck::Components(Design())) now.push_back(c->GetRect());
+    EXPECT_EQ(sorted(now), sorted(std::vector<CRect>(std::begin(rects), std::end(rects))));
+    EXPECT_EQ(pieces(), wiring);
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
     EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
     EXPECT_TRUE(m_messages.shown.empty());

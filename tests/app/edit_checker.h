@@ -16,7 +16,8 @@
 //     saved again, give the same bytes.
 // Each move and turn is also checked against what the pupil meant
 // (CIntentCheck): it keeps the nets, but where a pin is dropped.  After
-// every operation the ends of each mechanical joint stand at one place
+// every operation no wire lies newly over a lead's middle, unjoined
+// (NewlyOverLead), and the ends of each mechanical joint stand at one place
 // (CEditDriver::JointFault), so that no join gives a mechanism a jump, and
 // no flowchart keeps a link to a part that is gone (CEditDriver::
 // FlowLinkFault: a lit stop deleted was reset through it).  Whatever a
@@ -438,6 +439,7 @@ private:
         CCircuit* d = Design();
         const int op = in.Next() % kOpCount;
         const int grid = std::max(4, d->GetGridStep());
+        const std::vector<CPieceBefore> before = PiecesOf(d);
         switch (op) {
         case kOpAdd: {
             if (m_rows.empty() || Components(d).size() >= 12) break;
@@ -596,6 +598,12 @@ private:
             m_leads.reset();
             if (!why.empty() && m_intent.empty()) m_intent = "intent: " + why + ", at: " + m_last;
         }
+        // Whatever the operation, no wire it left lies over a lead looking
+        // joined to it.  (A design read back, by Undo or a put-back, is
+        // another design: what it holds was checked when it was made.)
+        if (Design() == d && m_intent.empty())
+            if (const std::string why = NewlyOverLead(d, before); !why.empty())
+                m_intent = "intent: " + why + ", at: " + m_last;
         NoteJointApart();
         NoteDeadFlowLink();
     }

@@ -163,6 +163,32 @@ inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wire
     return "";
 }
 
+// After any edit: the first wire that now lies over a lead's middle where
+// none of the pieces `before` lay, neither running through the lead's
+// outer end nor on the lead's net ("" when none does).  Drawn there it
+// looks joined to the lead and is not, whatever edit put it there (a
+// paste, parts moved together with their wires).
+inline std::string NewlyOverLead(CCircuit* d, const std::vector<CPieceBefore>& before)
+{
+    std::vector<CWire*> all;
+    d->CollectConnections(all);
+    std::unique_ptr<CNets> nets;
+    for (CWire* o : all) {
+        auto* t = dynamic_cast<CTerminal*>(o);
+        if (!t || !KindsJoin(t->GetKind(), WIRE_ELECTRIC)) continue;
+        for (CWire* w : all) {
+            CPoint x;
+            if (dynamic_cast<CTerminal*>(w) || !WireIsLattice(w) || !KindsJoin(w->GetKind(), WIRE_ELECTRIC) ||
+                !OverLead(w, t, &x, &before))
+                continue;
+            if (!nets) nets = std::make_unique<CNets>(NetsOf(d));
+            if (nets->NetOf(t) >= 0 && nets->ofWire.count(w) && nets->ofWire.at(w) == nets->NetOf(t)) continue;
+            return "a wire " + Where(w) + " over the lead of " + Where(t) + " at " + PointText(x) + ", not joined there";
+        }
+    }
+    return "";
+}
+
 // The wires (not terminals) the design holds that `old` does not: those an
 // edit made.
 inline std::vector<CWire*> WiresNotIn(CCircuit* d, const std::vector<CWire*>& old)
