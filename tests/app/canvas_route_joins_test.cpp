@@ -105,6 +105,13 @@ protected:
         QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(part->GetRect().CenterPoint()));
         QCoreApplication::processEvents();
     }
+    // The design's plain wires, end to end.
+    std::vector<std::pair<CPoint, CPoint>> Pieces()
+    {
+        std::vector<std::pair<CPoint, CPoint>> out;
+        for (CWire* w : editcheck::AllWires(Design())) out.emplace_back(w->GetEndA(), w->GetEndB());
+        return out;
+    }
     // The resistors the design holds.
     int Resistors(const CComponent* like)
     {
@@ -543,12 +550,7 @@ TEST_F(RouteJoins, APartTurnedWhereARunBackWouldLieOverALeadIsNotTurned)
     const int right = End(battery, 0).x > End(battery, 1).x ? 0 : 1;
     Drag(End(battery, right), CPoint(box.left + 11, box.top - 20));
     ASSERT_TRUE(battery->GetTerminal(right)->IsJoined());
-    auto pieces = [this]() {
-        std::vector<std::pair<CPoint, CPoint>> out;
-        for (CWire* w : editcheck::AllWires(Design())) out.emplace_back(w->GetEndA(), w->GetEndB());
-        return out;
-    };
-    const auto wiring = pieces();
+    const auto wiring = Pieces();
     ASSERT_EQ(editcheck::CheckDesign(Design()), "");
 
     SelectAlone(battery);
@@ -559,7 +561,7 @@ TEST_F(RouteJoins, APartTurnedWhereARunBackWouldLieOverALeadIsNotTurned)
     ASSERT_TRUE(battery);
     EXPECT_EQ(battery->GetOrientation(), onItsSide) << "the battery was turned";
     EXPECT_EQ(battery->GetRect(), box);
-    EXPECT_EQ(pieces(), wiring);
+    EXPECT_EQ(Pieces(), wiring);
     EXPECT_TRUE(battery->GetTerminal(right)->IsJoined());
     EXPECT_EQ(Status(), FromWindows1252(LoadResString(62207)));
     EXPECT_EQ(Bar()->Part(), battery) << "the battery stays selected, its settings shown";
@@ -643,12 +645,7 @@ TEST_F(RouteJoins, PartsMovedWithAWireAcrossALeadArePutBack)
     ASSERT_TRUE(third);
     const int grid = Design()->GetGridStep();
     const CRect rects[3] = {left->GetRect(), right->GetRect(), third->GetRect()};
-    auto pieces = [this]() {
-        std::vector<std::pair<CPoint, CPoint>> out;
-        for (CWire* w : editcheck::AllWires(Design())) out.emplace_back(w->GetEndA(), w->GetEndB());
-        return out;
-    };
-    const auto wiring = pieces();
+    const auto wiring = Pieces();
 
     // Framed from beyond the top-left of the left one to beyond the
     // bottom-right of the right one.
@@ -675,7 +672,7 @@ TEST_F(RouteJoins, PartsMovedWithAWireAcrossALeadArePutBack)
     std::vector<CRect> now;
     for (CComponent* c : editcheck::Components(Design())) now.push_back(c->GetRect());
     EXPECT_EQ(sorted(now), sorted(std::vector<CRect>(std::begin(rects), std::end(rects))));
-    EXPECT_EQ(pieces(), wiring);
+    EXPECT_EQ(Pieces(), wiring);
     EXPECT_EQ(editcheck::CheckDesign(Design()), "");
     EXPECT_EQ(editcheck::CrossingNotShown(Design(), editcheck::AllWires(Design())), "");
     EXPECT_TRUE(m_messages.shown.empty());
