@@ -439,6 +439,8 @@ void CFlowObject::OnSimulationStopped()
         return;
     }
     m_bNeedsCheck = 1;
+    // The next reset checks it as after any edit, ending its run.
+    m_bUnchecked = 0;
     m_pFlowStart = nullptr;
     m_pSubStart = nullptr;
     m_nErrorCode = kFlowNoError;

@@ -166,7 +166,9 @@ public:
     CPart* m_pLastDragged = nullptr;
     int m_bNeedsCheck = 1;
     // Made, pasted or read (a file, an undo step) and not yet reset: the
-    // first reset checks it whatever stopped the run before it.
+    // first reset checks it whatever stopped the run before it, and keeps
+    // the run the record holds unless the stop was an edit of a flowchart
+    // (which clears the mark) or the check finds errors.
     int m_bUnchecked = 1;
     int m_nReserved = 0;
     int m_nBusy = 0;

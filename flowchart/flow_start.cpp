@@ -1,6 +1,7 @@
 #include "flowchart/flow_start.h"
 
 #include "flowchart/flow_errors.h"
+#include "flowchart/flow_stop.h"
 #include "flowchart/flow_visuals.h"
 #include "flowchart/meter_message.h"
 #include "flowchart/panel_buttons.h"
@@ -115,6 +116,28 @@ void CFlowStart::Serialize(CArchive& ar)
     m_nCallDepth = 0;
     m_nErrorCount = 0;
     m_bFreshName = false;
+}
+
+void CFlowStart::AfterLoad(CPartTree* design, DWORD flags, WORD version)
+{
+    CFlowObject::AfterLoad(design, flags, version);
+    // The record names no current element (a pointer), but every element
+    // keeps its run flags and its owner: the element of this flowchart that
+    // holds the token (active, finishing, or the stop the run reached) is
+    // the current element again, as when the design was saved.  Without it
+    // the first reset lit the start as ready to run while its stop still
+    // showed the run ended, and a stop that was an edit left that stop lit.
+    auto* circuit = dynamic_cast<CCircuit*>(design);
+    if (m_pCurrent || !circuit) return;
+    for (CPart* p : circuit->CollectFlowObjects()) {
+        auto* e = static_cast<CFlowObject*>(p);
+        if (e == this || e->m_pFlowStart != this || e->m_pSubStart) continue;
+        const auto* stop = dynamic_cast<const CFlowStop*>(e);
+        if (e->m_bActive || e->m_bFinishing || e->m_nBusy || (stop && stop->m_bStopped)) {
+            m_pCurrent = e;
+            return;
+        }
+    }
 }
 
 void CFlowStart::DropDeadLinks(const std::unordered_set<const CObject*>& gone)

@@ -46,6 +46,9 @@ public:
     // The status bar text of a refused run: the first error the check
     // found, with the caption of the element it stands on.
     CString RefusedRunText() const;
+    // A start read (a file, an undo step, a paste) takes back as its
+    // current element the element of its flowchart that holds the token.
+    void AfterLoad(CPartTree* design, DWORD flags, WORD version) override;
     void OnSimulationStopped() override;
     void OnSimulationReset() override;
     void RefreshState() override;
@@ -72,8 +75,10 @@ public:
     // count is kept as the check result (non-zero blocks a run).
     int CheckFlowchart();
     // The reset's re-check: the run's tables cleared, the flowchart traced,
-    // and the run state cleared when errors were found.
-    void Recheck();
+    // and the run state cleared when errors were found.  With keepRun (a
+    // flowchart read and not edited since) a trace that finds no error
+    // leaves the run as it stands.
+    void Recheck(bool keepRun = false);
     // The re-check, when no reset has checked this flowchart since it was
     // made or read.
     void CheckIfNeverReset();

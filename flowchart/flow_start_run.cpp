@@ -170,12 +170,17 @@ void CFlowStart::ClearRunTables()
 void CFlowStart::OnSimulationStopped()
 {
     CFlowObject::OnSimulationStopped();
-    if (!m_bNeedsCheck) return;
+    // A flowchart read and not yet reset keeps its check due through a
+    // stop that was no edit of it (CFlowObject::OnSimulationStopped), but
+    // not to end its run: the live design's run goes on through such a
+    // stop, and so does the reopened one's.
+    if (!m_bNeedsCheck || m_bUnchecked) return;
     StopCurrent();
 }
 
-void CFlowStart::Recheck()
+void CFlowStart::Recheck(bool keepRun)
 {
+    if (keepRun && CheckFlowchart() == 0) return;
     ClearVariables();
     // The element that held the token goes dark (a reached stop, an
     // element halted by an error) before it is forgotten.
@@ -198,13 +203,17 @@ void CFlowStart::CheckIfNeverReset()
     if (!m_bUnchecked || !m_bNeedsCheck) return;
     const CCircuit* design = GetDesign();
     if (!design || design->IsTemporary()) return;
-    Recheck();
+    Recheck(true);
     m_bUnchecked = 0;
 }
 
 void CFlowStart::OnSimulationReset()
 {
-    if (m_bNeedsCheck) Recheck();
+    // The first reset of a flowchart read from its record makes the check
+    // whose errors the record cannot name; only an edit of the flowchart
+    // (which cleared the unchecked mark as it stopped the run) ends the run
+    // the record holds: its variables, and the element holding its token.
+    if (m_bNeedsCheck) Recheck(m_bUnchecked != 0);
     CFlowObject::OnSimulationReset();
     if (m_nErrorCode == kFlowNoError && !m_bActive && !m_pCurrent) {
         SetLook(FLOW_LOOK_RUNNING);

@@ -122,8 +122,47 @@ inline void RunPass(CCircuit* d)
 // last run left.  The comparison ends at the first pass cut short in
 // either design: from there on what is compared is an unsettled search,
 // not what an edit left.
+// A host for a design that has no window: no timer, no input waiting,
+// nothing shown.
+struct CWindowlessHost : CSimulationHost {
+    bool SetStepTimer(int) override { return true; }
+    void KillStepTimer() override {}
+    bool TakePendingTick() override { return false; }
+    Input PeekInput() override { return Input::kNone; }
+    void DiscardMouseMove() override {}
+};
+
+// A stop of a design in a window asks the window whether it was an edit of
+// a flowchart (a flowchart part selected alone, or one dragged, or a flow
+// wire drawn): then the flowcharts' runs end and the next reset checks
+// them; otherwise their runs go on (a chart that reached its stop keeps
+// the stop lit and the start dark).  A design opened from a file has its
+// window.  The reload here has none, and a stop without one asks nothing,
+// so it kept every check due and ended the flowchart's run at each stop,
+// where the live design's, with nothing of its flowchart selected, went on:
+// no pupil's design is stopped so.  The reload is stopped as the reopened
+// design would be, in a window holding the live design's selection.
+class CStoppedAsInAWindow {
+public:
+    CStoppedAsInAWindow(CCircuit* live, CCircuit* copy) : m_copy(copy), m_previous(copy->GetHost())
+    {
+        const std::vector<CPart*> a = AllParts(live), b = AllParts(copy);
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) b[i]->m_bSelected = a[i]->m_bSelected;
+        if (!m_previous) copy->SetHost(&m_host);
+    }
+    ~CStoppedAsInAWindow() { m_copy->SetHost(m_previous); }
+    CStoppedAsInAWindow(const CStoppedAsInAWindow&) = delete;
+    CStoppedAsInAWindow& operator=(const CStoppedAsInAWindow&) = delete;
+
+private:
+    CWindowlessHost m_host;
+    CCircuit* m_copy;
+    CSimulationHost* m_previous;
+};
+
 inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
 {
+    const CStoppedAsInAWindow window(live, copy);
     for (CCircuit* d : {live, copy}) {
         d->OnSimulationStopped();
         d->ResetRun(0);
