@@ -110,18 +110,6 @@ inline void RunPass(CCircuit* d)
     }
 }
 
-// Node values and shown states after a reset of both and the same passes.
-//
-// The passes run with the program's own cap on re-solves.  A pass that
-// reaches the cap ends on the last solution of a search that has not
-// settled.  The stop below starts every device model new in both designs
-// (as a reopened design starts them), so both searches begin alike; with
-// a cap of 6 the fuzzer had found a current source into a dark
-// phototransistor, searching its way up to its 1000 V limit, 0.06 % apart
-// after one pass while the live design still began from the segments its
-// last run left.  The comparison ends at the first pass cut short in
-// either design: from there on what is compared is an unsettled search,
-// not what an edit left.
 // A host for a design that has no window: no timer, no input waiting,
 // nothing shown.
 struct CWindowlessHost : CSimulationHost {
@@ -160,6 +148,18 @@ private:
     CSimulationHost* m_previous;
 };
 
+// Node values and shown states after a reset of both and the same passes.
+//
+// The passes run with the program's own cap on re-solves.  A pass that
+// reaches the cap ends on the last solution of a search that has not
+// settled.  The stop below starts every device model new in both designs
+// (as a reopened design starts them), so both searches begin alike; with
+// a cap of 6 the fuzzer had found a current source into a dark
+// phototransistor, searching its way up to its 1000 V limit, 0.06 % apart
+// after one pass while the live design still began from the segments its
+// last run left.  The comparison ends at the first pass cut short in
+// either design: from there on what is compared is an unsettled search,
+// not what an edit left.
 inline std::string CompareRuns(CCircuit* live, CCircuit* copy, int passes)
 {
     const CStoppedAsInAWindow window(live, copy);
