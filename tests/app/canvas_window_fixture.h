@@ -6,6 +6,7 @@
 #include "app/examples/example_activities.h"
 #include "app/frame/control_toolbar.h"
 #include "app/frame/main_frame.h"
+#include "flowchart/panel_buttons.h"
 #include "app/document/tesk_app.h"
 #include "app/document/tesk_doc.h"
 #include "model/circuit/circuit.h"
@@ -92,6 +93,20 @@ protected:
         return part;
     }
     CControlToolBar* Bar() { return m_app->GetMainFrame()->ControlBar(); }
+    // The design stepped as its timer steps it.
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps; ++i) m_view->Controller().OnTimer(TIMER_STEP);
+    }
+    // A flowchart start's run button pressed with the mouse.
+    void PressRun(CPart* start)
+    {
+        CPart* button = nullptr;
+        for (CPart* c = start->GetFirstChild(); c; c = c->GetNextSibling())
+            if (dynamic_cast<CFlowStartButton*>(c)) button = c;
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
+    }
     // The outer end of a part's terminal (logical), where a wire starts.
     static CPoint End(CPart* part, int terminal)
     {

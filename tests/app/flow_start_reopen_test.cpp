@@ -30,19 +30,6 @@ bool IsRunningGreen(QRgb c) { return (c & 0xFFFFFF) == 0xA0F0A0; }
 
 class FlowchartReopened : public CanvasWindowTest {
 protected:
-    void Step(int steps)
-    {
-        for (int i = 0; i < steps; ++i) m_view->Controller().OnTimer(TIMER_STEP);
-    }
-    // The start's run button clicked.
-    void PressRun(CFlowStart* start)
-    {
-        CPart* button = nullptr;
-        for (CPart* c = start->GetFirstChild(); c; c = c->GetNextSibling())
-            if (dynamic_cast<CFlowStartButton*>(c)) button = c;
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
-    }
     template <class T>
     T* Find()
     {

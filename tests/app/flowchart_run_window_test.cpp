@@ -78,20 +78,6 @@ protected:
         EXPECT_TRUE(c.start && c.stop && c.steps.size() == 4u);
         return c;
     }
-    // The start's run button pressed with the mouse.
-    void PressRun(CFlowStart* start)
-    {
-        CPart* button = nullptr;
-        for (CPart* c = start->GetFirstChild(); c; c = c->GetNextSibling())
-            if (dynamic_cast<CFlowStartButton*>(c)) button = c;
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(button->GetRect().CenterPoint()));
-    }
-    // The design stepped as its timer steps it.
-    void Step(int steps)
-    {
-        for (int i = 0; i < steps; ++i) m_view->Controller().OnTimer(TIMER_STEP);
-    }
     void Click(CPoint logical) { QTest::mouseClick(Port(), Qt::LeftButton, {}, Client(logical)); }
     QString Status() const { return m_app->GetMainFrame()->statusBar()->currentMessage(); }
     bool Holds(const CPart* part)
