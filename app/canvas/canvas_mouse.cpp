@@ -615,6 +615,11 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
     // the place they land on.
     if (m_editMode != 2 && m_dragging && !m_heldInDesign && (m_turnRides || !m_movedOut))
         Ops().DragFloating(*m_floating, *m_design, p);
+    // The prompt saying what a carried lead (leadText) or carried wire
+    // (wireText) would lie across where the release is; 0: nothing.
+    auto crossing = [this](int leadText, int wireText) {
+        return DropLaysLeadAcrossWire() ? leadText : DropLaysWireAcrossLead() ? wireText : 0;
+    };
     if (m_editMode == 2) {
         m_editMode = 0;
         DeleteHeldSelection();
@@ -626,24 +631,24 @@ void CCanvasController::PerformRelease(CPoint p, unsigned, bool click)
         // put back, it would stand turned where it was, across the wire.
         putBack = kStrLeadOnWireHere;
         result = 3;
-    } else if (!click && m_movedOut &&
-               ((TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin()) || DropLaysLeadAcrossWire() ||
-                DropLaysWireAcrossLead())) {
+    } else if (const int why = !click && m_movedOut
+                                   ? (TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin()
+                                          ? kStrDropOnOwnJoint
+                                          : crossing(kStrDropLeadOnWire, kStrDropWireOnLead))
+                                   : 0) {
         // A pin would come to stand on a joint of the part's own other
         // wiring that no cut can clear, or a lead across a wire it cannot
         // join (or a wire moved with several parts across a lead): the
         // parts go back where they were, and the status bar says why (a
         // part that springs back unexplained looks like a fault).
-        putBack = TopLevelParts(m_floating.get()).size() == 1 && DropWouldStrandPin() ? kStrDropOnOwnJoint
-                  : DropLaysLeadAcrossWire()                                           ? kStrDropLeadOnWire
-                                                                                       : kStrDropWireOnLead;
+        putBack = why;
         DeselectAll(true, true);
         result = 7;
-    } else if (!m_movedOut && !m_heldInDesign && (DropLaysLeadAcrossWire() || DropLaysWireAcrossLead())) {
+    } else if (const int why = !m_movedOut && !m_heldInDesign ? crossing(kStrLeadOnWireHere, kStrWireOnLeadHere) : 0) {
         // An added or pasted part with a lead across a wire, or a pasted
         // wire across a lead: it stays with the pointer until it is put
         // down clear.
-        putBack = DropLaysLeadAcrossWire() ? kStrLeadOnWireHere : kStrWireOnLeadHere;
+        putBack = why;
         result = 3;
     } else {
         if (!click) CollectCarriedProbes(dropped);
@@ -726,8 +731,7 @@ bool LeadAcrossWire(CComponent& c, const std::vector<CWire*>& all, const std::fu
         const CTerminal* t = c.GetTerminal(i);
         if (!t) continue;
         for (CWire* w : all)
-            // Met at the outer end the lead joins the wire there.
-            if (!WireContains(w, t->GetOuterEnd(), false) && !own(w) && LiesOverLead(w, t)) return true;
+            if (!own(w) && LiesOverLead(w, t)) return true;
     }
     return false;
 }
@@ -762,8 +766,7 @@ bool CCanvasController::DropLaysWireAcrossLead() const
     for (CWire* w : carried) {
         if (dynamic_cast<CTerminal*>(w)) continue;
         for (CWire* o : all)
-            if (auto* t = dynamic_cast<CTerminal*>(o); t && !WireContains(w, t->GetOuterEnd(), false) && LiesOverLead(w, t))
-                return true;
+            if (auto* t = dynamic_cast<CTerminal*>(o); t && LiesOverLead(w, t)) return true;
     }
     return false;
 }

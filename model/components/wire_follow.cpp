@@ -1011,16 +1011,23 @@ bool DirectRouteJoinsOtherNet(CCircuit& design, CTerminal* from, CWire* target, 
     return false;
 }
 
-bool LiesOverLead(const CWire* w, const CTerminal* t, CPoint* at)
+bool LiesOverLead(const CWire* w, const CTerminal* t, CPoint* at, const std::vector<CWirePiece>* before)
 {
     if (!w || !t || dynamic_cast<const CTerminal*>(w) || !WireIsLattice(w)) return false;
     if (!KindsJoin(t->GetKind(), WIRE_ELECTRIC) || !KindsJoin(w->GetKind(), WIRE_ELECTRIC)) return false;
     const CPoint outer = t->GetOuterEnd(), a = t->GetEndA(), b = t->GetEndB();
+    if (WireContains(w, outer, false)) return false;
+    auto covered = [before](CPoint p) {
+        if (before)
+            for (const CWirePiece& s : *before)
+                if (s.a == s.b ? s.a == p : CSegment{s.a, s.b}.Contains(p, false)) return true;
+        return false;
+    };
     const CPoint unit(Sign(b.x - a.x), Sign(b.y - a.y));
     const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     for (int k = 0; k <= n; ++k) {
         const CPoint p(a.x + k * unit.x, a.y + k * unit.y);
-        if (p != outer && WireContains(w, p, false)) {
+        if (p != outer && WireContains(w, p, false) && !covered(p)) {
             if (at) *at = p;
             return true;
         }
@@ -1030,43 +1037,21 @@ bool LiesOverLead(const CWire* w, const CTerminal* t, CPoint* at)
 
 bool LaidOverLead(CCircuit& design, const std::vector<CWirePiece>& before, CPoint* at)
 {
-    std::vector<CWire*> all, plain;
+    std::vector<CWire*> all;
     design.CollectConnections(all);
-    for (CWire* w : all)
-        if (!dynamic_cast<CTerminal*>(w) && WireIsLattice(w) && KindsJoin(w->GetKind(), WIRE_ELECTRIC))
-            plain.push_back(w);
-    auto covered = [&](CPoint p) {
-        for (const CWirePiece& s : before)
-            if (s.a == s.b ? s.a == p : CSegment{s.a, s.b}.Contains(p, false)) return true;
-        return false;
-    };
     for (CWire* o : all) {
         auto* t = dynamic_cast<CTerminal*>(o);
-        if (!t || !KindsJoin(t->GetKind(), WIRE_ELECTRIC)) continue;
+        if (!t) continue;
         CRect lead(t->GetEndA(), t->GetEndB());
         lead.NormalizeRect();
-        for (CWire* w : plain) {
+        for (CWire* w : all) {
             CRect r(w->GetEndA(), w->GetEndB());
             r.NormalizeRect();
             if (r.right < lead.left || r.left > lead.right || r.bottom < lead.top || r.top > lead.bottom) continue;
-            const CPoint a = t->GetEndA(), b = t->GetEndB(), outer = t->GetOuterEnd();
-            const CPoint unit(Sign(b.x - a.x), Sign(b.y - a.y));
-            const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-            // Through the outer end the wire is joined to the lead there and
-            // may run on along it (a run from a pin a pixel or two off the
-            // grid, jogging off).
-            if (WireContains(w, outer, false)) continue;
-            for (int k = 0; k <= n; ++k) {
-                const CPoint p(a.x + k * unit.x, a.y + k * unit.y);
-                if (p == outer || !WireContains(w, p, false) || covered(p)) continue;
-                // On the lead's own net the wire is joined to it whatever
-                // the drawing: a run led to a corner that the pupil's wire
-                // makes on the lead, or one that runs along the lead to
-                // the pin's end.
-                if (OnOneNet(design, w, t)) break;
-                if (at) *at = p;
-                return true;
-            }
+            // On the lead's own net the wire is joined to it whatever the
+            // drawing: a run led to a corner that the pupil's wire makes on
+            // the lead, or one that runs along the lead to the pin's end.
+            if (LiesOverLead(w, t, at, &before) && !OnOneNet(design, w, t)) return true;
         }
     }
     return false;

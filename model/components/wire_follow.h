@@ -145,10 +145,15 @@ int LayDirectRoute(CCircuit& design, CTerminal* from, CWire* target, const CPoin
 bool DirectRouteJoinsOtherNet(CCircuit& design, CTerminal* from, CWire* target, const CPoint* goal = nullptr);
 
 // Whether the plain wire w lies on a point of t's lead other than its
-// outer end (`at`: the first such point from the lead's end A).  Only
-// electric wires over electric leads count (shafts and sliders run past
-// the stubs of mechanisms), and only wires along the grid's lines.
-bool LiesOverLead(const CWire* w, const CTerminal* t, CPoint* at = nullptr);
+// outer end without running through that end (`at`: the first such point
+// from the lead's end A).  Through the outer end the wire is joined to the
+// lead there and may run on along it (a run from a pin a pixel or two off
+// the grid, jogging off; a pupil's wire across a part from pin to pin).
+// Only electric wires over electric leads count (shafts and sliders run
+// past the stubs of mechanisms), and only wires along the grid's lines.
+// With `before`, points one of those pieces lies on are passed over.
+bool LiesOverLead(const CWire* w, const CTerminal* t, CPoint* at = nullptr,
+                  const std::vector<CWirePiece>* before = nullptr);
 
 // Whether a plain wire now lies over a point of a lead, other than its
 // outer end, that none of the pieces `before` covered (the wiring as it

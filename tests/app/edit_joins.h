@@ -71,10 +71,6 @@ inline bool CrossoverAt(CWire* w, CWire* o, CPoint p)
     return false;
 }
 
-// The first point of a lead other than its outer end that the plain wire
-// w lies on (false when none does).  A wire that runs on along the lead
-// from its outer end (a pupil's wire across a part from pin to pin) lies
-// over a lead it meets at the end, where the two are joined.
 // A piece of wire as it stood before an edit, end to end.
 struct CPieceBefore {
     CPoint a, b;
@@ -103,6 +99,10 @@ inline std::vector<CPieceBefore> PiecesOf(CCircuit* d)
     return out;
 }
 
+// The first point of a lead other than its outer end that the plain wire
+// w lies on (false when none does).  A wire that runs on along the lead
+// from its outer end (a pupil's wire across a part from pin to pin) lies
+// over a lead it meets at the end, where the two are joined.
 // With `before`, points of the lead one of those pieces already lay on
 // are passed over: the edit did not draw them.
 inline bool OverLead(CWire* w, CTerminal* t, CPoint* at, const std::vector<CPieceBefore>* before = nullptr)
@@ -119,6 +119,13 @@ inline bool OverLead(CWire* w, CTerminal* t, CPoint* at, const std::vector<CPiec
         }
     }
     return false;
+}
+
+// Whether the wire w is on t's net (one a pin stands on).
+inline bool OnNetOf(const CNets& nets, const CTerminal* t, const CWire* w)
+{
+    const auto it = nets.ofWire.find(w);
+    return nets.NetOf(t) >= 0 && it != nets.ofWire.end() && it->second == nets.NetOf(t);
 }
 
 // The first crossing of the plain wires `wires` that is not drawn as what
@@ -147,8 +154,7 @@ inline std::string CrossingNotShown(CCircuit* d, const std::vector<CWire*>& wire
                 // Runs laid after an edit (`before`): one on the lead's own
                 // net is joined to it, whatever the drawing.
                 if (before && !nets) nets = std::make_unique<CNets>(NetsOf(d));
-                const bool sameNet = before && nets->NetOf(t) >= 0 && nets->ofWire.count(w) &&
-                                     nets->ofWire.at(w) == nets->NetOf(t);
+                const bool sameNet = before && OnNetOf(*nets, t, w);
                 if (leads && !met && !sameNet && KindsJoin(t->GetKind(), WIRE_ELECTRIC) &&
                     KindsJoin(w->GetKind(), WIRE_ELECTRIC) && OverLead(w, t, &x, before))
                     return "a wire " + Where(w) + " over the lead of " + Where(t) + " at " +
@@ -182,7 +188,7 @@ inline std::string NewlyOverLead(CCircuit* d, const std::vector<CPieceBefore>& b
                 !OverLead(w, t, &x, &before))
                 continue;
             if (!nets) nets = std::make_unique<CNets>(NetsOf(d));
-            if (nets->NetOf(t) >= 0 && nets->ofWire.count(w) && nets->ofWire.at(w) == nets->NetOf(t)) continue;
+            if (OnNetOf(*nets, t, w)) continue;
             return "a wire " + Where(w) + " over the lead of " + Where(t) + " at " + PointText(x) + ", not joined there";
         }
     }
